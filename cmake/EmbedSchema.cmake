@@ -1,0 +1,12 @@
+# Writes a C++ source that holds each schema file as a string literal.
+file(GLOB _files ${SCHEMA_DIR}/*.sql)
+list(SORT _files)
+set(_out "// Generated from resources/schema; do not edit.\n#include <QString>\n#include <QStringList>\n\nQString EmbeddedSchema(const QString &fileName)\n{\n")
+foreach(_f ${_files})
+  get_filename_component(_base ${_f} NAME_WE)
+  file(READ ${_f} _sql)
+  string(APPEND _out "    if (fileName == QLatin1String(\"${_base}.mdb\"))\n        return QString::fromUtf8(R\"rdsql(${_sql})rdsql\");\n")
+endforeach()
+string(APPEND _out "    return QString();\n}\n")
+file(WRITE ${OUTPUT}.tmp "${_out}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,297 @@
+#include "Database.h"
+
+#include <QFileInfo>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+QString sqliteMessage(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database is open");
+}
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    Close();
+}
+
+void Database::SetDatabaseFile(const QString &path)
+{
+    if (path == m_path)
+        return;
+    Close();
+    m_path = path;
+}
+
+bool Database::IsDatabaseFile(const QString &path)
+{
+    QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    // An empty file is a valid (empty) SQLite database too, but never one of ours.
+    return head == QByteArray("SQLite format 3\0", 16);
+}
+
+void Database::Open()
+{
+    if (m_db)
+        return;
+    if (m_path.isEmpty())
+        throw DatabaseError(QStringLiteral("No database file has been set."));
+    if (!QFileInfo(m_path).isFile())
+        throw DatabaseError(QStringLiteral("The database '%1' cannot be found.").arg(m_path));
+    if (!IsDatabaseFile(m_path))
+        throw DatabaseError(QStringLiteral("The file '%1' is not a database.").arg(m_path));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = sqliteMessage(db);
+        sqlite3_close(db);
+        throw DatabaseError(QStringLiteral("The database '%1' cannot be opened: %2").arg(m_path, msg));
+    }
+    sqlite3_busy_timeout(db, 30000); // the old engine's query time-out of 30 seconds
+    m_db = db;
+    try {
+        // Reading the schema proves the file really is a database.
+        QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        Execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void Database::finalizeAll()
+{
+    for (auto &entry : m_statements)
+        sqlite3_finalize(entry.second);
+    m_statements.clear();
+}
+
+void Database::Close()
+{
+    if (!m_db)
+        return;
+    while (m_depth > 0) {
+        try {
+            Rollback();
+        } catch (...) {
+            m_depth = 0;
+        }
+    }
+    finalizeAll();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3 *Database::handle()
+{
+    Open();
+    return m_db;
+}
+
+QString Database::LastError() const
+{
+    return sqliteMessage(m_db);
+}
+
+sqlite3_stmt *Database::Prepare(const QString &sql)
+{
+    sqlite3 *db = handle();
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        throw DatabaseError(QStringLiteral("The database '%1' refused a statement: %2").arg(m_path, sqliteMessage(db)));
+    }
+    m_statements.emplace(sql, stmt);
+    return stmt;
+}
+
+void BindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+}
+
+QVariant ColumnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(stmt, column);
+        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, column)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+    }
+    }
+}
+
+namespace {
+void bindAll(sqlite3_stmt *stmt, const QVariantList &values)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    if (count != values.size())
+        throw DatabaseError(QStringLiteral("A statement expects %1 values but was given %2.").arg(count).arg(values.size()));
+    for (int i = 0; i < count; ++i)
+        BindValue(stmt, i + 1, values.at(i));
+}
+} // namespace
+
+void Database::Execute(const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *stmt = Prepare(sql);
+    bindAll(stmt, values);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(QStringLiteral("The database '%1' refused a change: %2").arg(m_path, sqliteMessage(m_db)));
+}
+
+QVariant Database::QueryValue(const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *stmt = Prepare(sql);
+    bindAll(stmt, values);
+    QVariant result;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        result = ColumnValue(stmt, 0);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DatabaseError(QStringLiteral("The database '%1' could not be read: %2").arg(m_path, sqliteMessage(m_db)));
+    return result;
+}
+
+bool Database::HasTable(const QString &table)
+{
+    return QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                      {table}).toLongLong() > 0;
+}
+
+qint64 Database::LastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+void Database::Begin()
+{
+    Execute(QStringLiteral("SAVEPOINT rd_%1").arg(m_depth + 1));
+    ++m_depth;
+}
+
+void Database::Commit()
+{
+    if (m_depth == 0)
+        throw DatabaseError(QStringLiteral("No transaction is open."));
+    Execute(QStringLiteral("RELEASE rd_%1").arg(m_depth));
+    --m_depth;
+}
+
+void Database::Rollback()
+{
+    if (m_depth == 0)
+        throw DatabaseError(QStringLiteral("No transaction is open."));
+    const int depth = m_depth--;
+    Execute(QStringLiteral("ROLLBACK TO rd_%1").arg(depth));
+    Execute(QStringLiteral("RELEASE rd_%1").arg(depth));
+}
+
+bool Database::BackupTo(const QString &path)
+{
+    try {
+        Open();
+    } catch (const DatabaseError &) {
+        return false;
+    }
+    sqlite3 *target = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &target,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(target);
+        return false;
+    }
+    bool ok = false;
+    if (sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main")) {
+        ok = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        ok = (sqlite3_backup_finish(backup) == SQLITE_OK) && ok;
+    }
+    sqlite3_close(target);
+    return ok;
+}
+
+Transaction::Transaction(Database &db)
+    : m_db(db)
+{
+    m_db.Begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::Commit()
+{
+    m_db.Commit();
+    m_done = true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "DatabaseError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <map>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One database file. Stands in for the DAO database component: the file is
+// set at run time and opened on demand. Opening never creates a missing file.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Switches the file; an open connection is closed first.
+    void SetDatabaseFile(const QString &path);
+    QString DatabaseFile() const { return m_path; }
+
+    // Opens the file (read-write). Throws DatabaseError when the file is
+    // missing, is not a database, or cannot be opened. Opening twice is a no-op.
+    void Open();
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+    // True when the file exists and SQLite accepts it as a database.
+    static bool IsDatabaseFile(const QString &path);
+
+    // Runs one statement that returns no rows. Values bind to ? or :Name
+    // placeholders in order.
+    void Execute(const QString &sql, const QVariantList &values = {});
+    // Runs one statement and returns the first column of its first row (null when none).
+    QVariant QueryValue(const QString &sql, const QVariantList &values = {});
+    bool HasTable(const QString &table);
+    qint64 LastInsertRowId() const;
+
+    // Nestable transactions (savepoints). Prefer the Transaction guard.
+    void Begin();
+    void Commit();
+    void Rollback();
+    int TransactionDepth() const { return m_depth; }
+
+    // Copies the whole database to a file through SQLite's backup API,
+    // replacing that file. Returns false on failure.
+    bool BackupTo(const QString &path);
+
+    sqlite3 *handle();
+    // A prepared statement kept for the connection's life, reset and cleared.
+    sqlite3_stmt *Prepare(const QString &sql);
+    QString LastError() const;
+
+private:
+    void finalizeAll();
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    int m_depth = 0;
+    std::map<QString, sqlite3_stmt *> m_statements;
+};
+
+// Binds one value to a statement parameter (1-based). Strings bind as text,
+// integers and flags as integers, a null variant as NULL.
+void BindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+// Reads one column of the current row as a variant.
+QVariant ColumnValue(sqlite3_stmt *stmt, int column);
+
+// All-or-nothing scope: rolls back unless Commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    void Commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,81 @@
+#include "Pocketfuncs.h"
+
+#include <QIODevice>
+#include <QtEndian>
+#include <vector>
+
+namespace {
+void writeAll(QIODevice &file, const char *data, qint64 size)
+{
+    if (file.write(data, size) != size)
+        throw ExchangeFileError(QStringLiteral("The file could not be written."));
+}
+
+void readAll(QIODevice &file, char *data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(data + done, size - done);
+        if (n <= 0)
+            throw ExchangeFileError(QStringLiteral("The file ends too early."));
+        done += n;
+    }
+}
+} // namespace
+
+void WriteWideString(QIODevice &file, const QString &text)
+{
+    const qsizetype units = text.size();
+    if (units + 1 > qsizetype(MaxWideStringUnits))
+        throw ExchangeFileError(QStringLiteral("A text is too long for the file."));
+    std::vector<char> bytes(size_t(4 + 2 * (units + 1)));
+    qToLittleEndian<quint32>(quint32(units + 1), bytes.data());
+    const char16_t *utf16 = reinterpret_cast<const char16_t *>(text.utf16());
+    for (qsizetype i = 0; i < units; ++i)
+        qToLittleEndian<quint16>(quint16(utf16[i]), bytes.data() + 4 + 2 * i);
+    qToLittleEndian<quint16>(0, bytes.data() + 4 + 2 * units);
+    writeAll(file, bytes.data(), qint64(bytes.size()));
+}
+
+bool ReadWideString(QIODevice &file, QString &target)
+{
+    char countBytes[4];
+    readAll(file, countBytes, 4);
+    const quint32 count = qFromLittleEndian<quint32>(countBytes);
+    if (count > MaxWideStringUnits)
+        return false;
+    std::vector<char> bytes(size_t(count) * 2);
+    if (count > 0)
+        readAll(file, bytes.data(), qint64(bytes.size()));
+    QString text;
+    text.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        const quint16 unit = qFromLittleEndian<quint16>(bytes.data() + 2 * i);
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    target = text;
+    return true;
+}
+
+void WriteInt(QIODevice &file, qint32 value)
+{
+    char bytes[4];
+    qToLittleEndian<qint32>(value, bytes);
+    writeAll(file, bytes, 4);
+}
+
+qint32 ReadInt(QIODevice &file)
+{
+    char bytes[4];
+    readAll(file, bytes, 4);
+    return qFromLittleEndian<qint32>(bytes);
+}
+
+quint8 ReadByte(QIODevice &file)
+{
+    char byte;
+    readAll(file, &byte, 1);
+    return quint8(byte);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <stdexcept>
+
+class QIODevice;
+
+// The three items every binary exchange file is built from: a counted
+// UTF-16LE string (WideStringRecord), a 32-bit little-endian integer and a
+// one-byte flag. The functions read and write at the device's current
+// position and keep no state.
+//
+// A short read or a failed write throws ExchangeFileError, so a caller never
+// goes on with a garbage value; the readers of whole files catch it.
+class ExchangeFileError : public std::runtime_error
+{
+public:
+    explicit ExchangeFileError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Largest count (terminating zero unit included) a reader accepts.
+constexpr quint32 MaxWideStringUnits = 255000;
+
+// Writes the count N (UTF-16 units of the text plus one), the units and a
+// terminating zero unit.
+void WriteWideString(QIODevice &file, const QString &text);
+// Reads one record. Returns false, leaving the position just behind the count
+// and the target unchanged, when the count is above MaxWideStringUnits
+// (compared unsigned). Otherwise consumes all N units and stores the text up
+// to the first zero unit.
+bool ReadWideString(QIODevice &file, QString &target);
+void WriteInt(QIODevice &file, qint32 value);
+qint32 ReadInt(QIODevice &file);
+quint8 ReadByte(QIODevice &file);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and GUI tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target briefly.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/tools/install-deps.sh"
+jobs="$(nproc)"
+
+build="$root/build-test"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRD_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 600)
+
+if compgen -G "$root/fuzz/*.cpp" >/dev/null; then
+  fuzzbuild="$root/build-fuzz"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRD_FUZZ=ON >/dev/null
+  cmake --build "$fuzzbuild" -j "$jobs"
+  seconds="${RD_FUZZ_SECONDS:-30}"
+  for f in "$fuzzbuild"/fuzz/*; do
+    [ -x "$f" ] || continue
+    name="$(basename "$f")"
+    corpus="$(mktemp -d)"
+    seeds="$root/fuzz/corpus/$name"
+    [ -d "$seeds" ] || seeds=""
+    echo "fuzzing $name for ${seconds}s"
+    "$f" -max_total_time="$seconds" -rss_limit_mb=4096 -print_final_stats=0 "$corpus" $seeds >"$corpus.log" 2>&1 \
+      || { tail -60 "$corpus.log"; echo "fuzz target $name failed"; exit 1; }
+    rm -rf "$corpus" "$corpus.log"
+  done
+fi
