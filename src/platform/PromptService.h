@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// Every message box, input box and file dialog of the program goes through
+// the current prompt service, so tests can answer them. The program installs
+// the Qt implementation at start; tests install a scripted one.
+class PromptService
+{
+public:
+    enum Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+    enum Icon { NoIcon, Error, Question, Exclamation, Information };
+    enum Result { IdOk = 1, IdCancel = 2, IdRetry = 4, IdYes = 6, IdNo = 7 };
+
+    struct FileDialog {
+        QString caption;
+        QString directory;      // initial folder
+        QString fileName;       // proposed name
+        QString filter;         // "Description|*.ext|..." or Qt form "Description (*.ext);;..."
+        QString defaultSuffix;
+        bool mustExist = true;  // open dialogs
+        bool confirmOverwrite = false; // save dialogs
+    };
+
+    virtual ~PromptService() = default;
+
+    // A message box; owner may be null (the application's own box).
+    virtual Result Message(QWidget *owner, const QString &text, const QString &caption,
+                           Buttons buttons = Ok, Icon icon = NoIcon) = 0;
+    // A one-line input box; nullopt when cancelled.
+    virtual std::optional<QString> Input(QWidget *owner, const QString &caption, const QString &prompt,
+                                         const QString &value) = 0;
+    // File dialogs; an empty text when cancelled.
+    virtual QString OpenFileName(QWidget *owner, const FileDialog &dialog) = 0;
+    virtual QString SaveFileName(QWidget *owner, const FileDialog &dialog) = 0;
+    virtual QString ExistingDirectory(QWidget *owner, const QString &caption, const QString &directory) = 0;
+
+    // The service in use; never null once the program or a test installed one.
+    static PromptService &Current();
+    // Installs a service (not owned); returns the previous one.
+    static PromptService *Install(PromptService *service);
+};
+
+// Shorthand for PromptService::Current().Message(...).
+inline PromptService::Result MessageBox(QWidget *owner, const QString &text, const QString &caption,
+                                        PromptService::Buttons buttons = PromptService::Ok,
+                                        PromptService::Icon icon = PromptService::NoIcon)
+{
+    return PromptService::Current().Message(owner, text, caption, buttons, icon);
+}
