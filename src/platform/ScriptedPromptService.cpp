@@ -1,0 +1,82 @@
+#include "ScriptedPromptService.h"
+
+QStringList ScriptedPromptService::messageTexts() const
+{
+    QStringList texts;
+    for (const Shown &s : m_shown)
+        if (s.kind == Shown::MessageBox)
+            texts.append(s.text);
+    return texts;
+}
+
+void ScriptedPromptService::clear()
+{
+    m_shown.clear();
+    m_messages.clear();
+    m_inputs.clear();
+    m_files.clear();
+}
+
+PromptService::Result ScriptedPromptService::Message(QWidget *, const QString &text, const QString &caption,
+                                                     Buttons buttons, Icon icon)
+{
+    Shown s{Shown::MessageBox, text, caption, buttons, icon, {}};
+    m_shown.append(s);
+    if (!m_messages.empty()) {
+        const Result r = m_messages.front();
+        m_messages.pop_front();
+        return r;
+    }
+    switch (buttons) {
+    case Ok:
+        return IdOk;
+    case YesNo:
+        return IdNo;
+    default:
+        return IdCancel;
+    }
+}
+
+std::optional<QString> ScriptedPromptService::Input(QWidget *, const QString &caption, const QString &prompt,
+                                                    const QString &)
+{
+    m_shown.append(Shown{Shown::InputBox, prompt, caption, Ok, NoIcon, {}});
+    if (m_inputs.empty())
+        return std::nullopt;
+    auto r = m_inputs.front();
+    m_inputs.pop_front();
+    return r;
+}
+
+QString ScriptedPromptService::OpenFileName(QWidget *, const FileDialog &dialog)
+{
+    m_shown.append(Shown{Shown::OpenFile, QString(), dialog.caption, Ok, NoIcon, dialog});
+    if (m_files.empty())
+        return QString();
+    const QString r = m_files.front();
+    m_files.pop_front();
+    return r;
+}
+
+QString ScriptedPromptService::SaveFileName(QWidget *, const FileDialog &dialog)
+{
+    m_shown.append(Shown{Shown::SaveFile, QString(), dialog.caption, Ok, NoIcon, dialog});
+    if (m_files.empty())
+        return QString();
+    const QString r = m_files.front();
+    m_files.pop_front();
+    return r;
+}
+
+QString ScriptedPromptService::ExistingDirectory(QWidget *, const QString &caption, const QString &directory)
+{
+    FileDialog d;
+    d.caption = caption;
+    d.directory = directory;
+    m_shown.append(Shown{Shown::Directory, QString(), caption, Ok, NoIcon, d});
+    if (m_files.empty())
+        return QString();
+    const QString r = m_files.front();
+    m_files.pop_front();
+    return r;
+}
