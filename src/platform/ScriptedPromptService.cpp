@@ -43,8 +43,10 @@ std::optional<QString> ScriptedPromptService::Input(QWidget *, const QString &ca
     m_shown.append(Shown{Shown::InputBox, prompt, caption, Ok, NoIcon, {}});
     if (m_inputs.empty())
         return std::nullopt;
-    auto r = m_inputs.front();
+    const QString r = m_inputs.front();
     m_inputs.pop_front();
+    if (r.isNull())
+        return std::nullopt;
     return r;
 }
 

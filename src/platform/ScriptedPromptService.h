@@ -24,7 +24,9 @@ public:
     ScriptedPromptService() = default;
 
     void AnswerMessage(Result result) { m_messages.push_back(result); }
-    void AnswerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
+    // A null text scripts a cancelled input box.
+    void AnswerInput(const QString &text) { m_inputs.push_back(text); }
+    void CancelInput() { m_inputs.push_back(QString()); }
     void AnswerFile(const QString &path) { m_files.push_back(path); }
 
     const QList<Shown> &shown() const { return m_shown; }
@@ -40,7 +42,7 @@ public:
 private:
     QList<Shown> m_shown;
     std::deque<Result> m_messages;
-    std::deque<std::optional<QString>> m_inputs;
+    std::deque<QString> m_inputs; // null = cancelled
     std::deque<QString> m_files;
 };
 
