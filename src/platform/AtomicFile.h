@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Saving a document must never leave a half-written file in place of the
+// old one: the bytes go to a temporary file in the target's folder, which
+// is renamed over the target only once everything was written.
+class AtomicFile
+{
+public:
+    // True when the file now holds exactly the data. False when anything
+    // failed, with a message for the user in *error; the old file, if any,
+    // is then untouched.
+    [[nodiscard]] static bool Write(const QString &path, const QByteArray &data, QString *error = nullptr);
+    // The same, throwing WordEngineError with the message on failure.
+    static void WriteOrThrow(const QString &path, const QByteArray &data);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Paths of pictures and files to insert come from answer texts, that is
+// from outside input: before anything opens one it must be a regular file
+// given with its full path that this process can read (not a folder, a
+// device or a pipe, which would hang or feed endless data).
+class ReadableFile
+{
+public:
+    // The empty text when the path is such a file; else a message for the user.
+    static QString Problem(const QString &path);
+    // Throws WordEngineError with that message when there is a problem.
+    static void Require(const QString &path);
+};
