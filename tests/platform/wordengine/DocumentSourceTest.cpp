@@ -1,9 +1,11 @@
 #include "platform/DocumentSource.h"
+#include "platform/PictureSource.h"
 #include "platform/WordEngineError.h"
 
 #include "common/TempDir.h"
 
 #include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,4 +54,48 @@ TEST(DocumentSource, ReadsRtfAndTextAndRefusesTheRest)
     QByteArray ole = QByteArray::fromHex("D0CF11E0A1B11AE1");
     ole += QByteArray(504, '\0');
     EXPECT_TRUE(messageOf(writeFile(dir, QStringLiteral("old.doc"), ole)).contains(QStringLiteral("without LibreOffice")));
+}
+
+TEST(PictureSource, KeepsPngAndJpegConvertsOthersAndRefusesTheRest)
+{
+    TempDir dir;
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const struct {
+        const char *save;
+        const char *name;
+        QString format;
+        bool asStored;
+    } cases[] = {
+        {"PNG", "a.png", QStringLiteral("png"), true},
+        {"JPEG", "b.photo", QStringLiteral("jpeg"), true},
+        {"BMP", "c.bmp", QStringLiteral("png"), false},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(image.save(path, c.save));
+        QFile stored(path);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        const PictureSource picture = PictureSource::Read(path);
+        EXPECT_EQ(picture.format, c.format) << c.name;
+        EXPECT_EQ(picture.size, QSize(6, 3)) << c.name;
+        EXPECT_EQ(picture.data == stored.readAll(), c.asStored) << c.name;
+        EXPECT_EQ(QImage::fromData(picture.data).size(), QSize(6, 3)) << c.name;
+    }
+
+    const auto messageOfPicture = [](const QString &path) {
+        try {
+            PictureSource::Read(path);
+        } catch (const WordEngineError &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(messageOfPicture(writeFile(dir, QStringLiteral("n.jpg"), "{\\rtf1 no picture}")).contains(QStringLiteral("not a picture")));
+    QFile png(dir.file(QStringLiteral("a.png")));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QString damaged = writeFile(dir, QStringLiteral("cut.png"), png.readAll().left(40));
+    EXPECT_TRUE(messageOfPicture(damaged).contains(QStringLiteral("cannot be read"))) << messageOfPicture(damaged).toStdString();
+    EXPECT_TRUE(messageOfPicture(dir.path()).contains(QStringLiteral("folder")));
+    EXPECT_TRUE(messageOfPicture(QStringLiteral("relative.png")).contains(QStringLiteral("full path")));
 }
