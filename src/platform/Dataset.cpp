@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -207,18 +208,30 @@ int Dataset::RecordCount() const
     return int(m_rows.size());
 }
 
+// Moving to another row, or starting a new one, posts a pending change, as
+// the old datasets did; an edit or a new row without changed fields is
+// dropped.
+void Dataset::checkBrowseMode()
+{
+    if (m_state == State::Browse)
+        return;
+    if (std::find(m_modified.begin(), m_modified.end(), true) != m_modified.end())
+        Post();
+    else
+        Cancel();
+}
+
 void Dataset::First()
 {
     requireActive();
-    Cancel();
+    checkBrowseMode();
     m_cursor = 0;
 }
 
 void Dataset::Next()
 {
     requireActive();
-    if (m_state != State::Browse)
-        Post();
+    checkBrowseMode();
     if (m_cursor < int(m_rows.size()))
         ++m_cursor;
 }
@@ -247,8 +260,7 @@ void Dataset::Append()
     requireActive();
     if (m_table.isEmpty())
         throw DatabaseError(QStringLiteral("This dataset cannot be changed."));
-    if (m_state != State::Browse)
-        Post();
+    checkBrowseMode();
     m_state = State::Insert;
     m_buffer = Row();
     m_buffer.values.assign(size_t(m_columns.size()), QVariant());
@@ -260,8 +272,8 @@ void Dataset::Edit()
     requireRow();
     if (m_table.isEmpty())
         throw DatabaseError(QStringLiteral("This dataset cannot be changed."));
-    if (m_state == State::Edit)
-        return;
+    if (m_state != State::Browse)
+        return; // already editing, or a new row not yet posted
     m_state = State::Edit;
     m_buffer = m_rows[size_t(m_cursor)];
     m_modified.assign(size_t(m_columns.size()), false);
