@@ -83,11 +83,28 @@ QVariant Dataset::bindForm(const QVariant &value)
 // values in order. Tokens inside quoted literals are left alone.
 QString Dataset::selectSql() const
 {
+    // The ordering goes on a line of its own, so a comment closing the
+    // caller's text cannot swallow it.
     if (m_isTable)
-        return QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoted(m_table));
+        return QStringLiteral("SELECT rowid, * FROM %1\nORDER BY rowid").arg(quoted(m_table));
     if (!m_table.isEmpty())
-        return QStringLiteral("SELECT rowid, * FROM %1%2 ORDER BY rowid")
+        return QStringLiteral("SELECT rowid, * FROM %1%2\nORDER BY rowid")
             .arg(quoted(m_table), m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where);
+    // A plain read-only query of one table: without an ordering SQLite may
+    // walk an index and hand the rows back sorted by it instead.
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b|ALL\\b)[^;()'\"]*?\\s+FROM\\s+[A-Za-z_][A-Za-z0-9_]*"
+                       "(?:\\s+WHERE\\s+[^;]*?)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ordered(
+        QStringLiteral("\\b(?:ORDER|GROUP|HAVING|LIMIT|UNION|INTERSECT|EXCEPT|JOIN)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (plain.match(m_sql).hasMatch() && !ordered.match(m_sql).hasMatch()) {
+        QString sql = m_sql.trimmed();
+        if (sql.endsWith(QLatin1Char(';')))
+            sql.chop(1);
+        return sql + QStringLiteral("\nORDER BY rowid");
+    }
     return m_sql;
 }
 

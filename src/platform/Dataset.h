@@ -15,7 +15,9 @@
 // parameters are written :Name in the SQL text and are always bound by
 // SQLite, never spliced into the text.
 //
-// Rows come back in insertion order (rowid), which every reader relies on.
+// Rows come back in insertion order (rowid), which every reader relies on:
+// tables and single-table queries get that order added; a query that joins,
+// groups or orders its rows itself keeps its own.
 // A query of the form "SELECT * FROM Table [WHERE ...]" can also be edited;
 // any other query is read-only.
 class Dataset

@@ -30,10 +30,10 @@ QUrl ShellLinks::Accepted(const QString &link)
     const QString text = link.trimmed();
     if (text.isEmpty())
         return QUrl();
-    QUrl url(text, QUrl::StrictMode);
+    QUrl url(text, QUrl::TolerantMode);
     if (url.scheme().isEmpty()) {
         // Stored web addresses are often written without their scheme.
-        url = QUrl(QStringLiteral("http://") + text, QUrl::StrictMode);
+        url = QUrl(QStringLiteral("http://") + text, QUrl::TolerantMode);
     }
     if (!url.isValid())
         return QUrl();

@@ -174,6 +174,24 @@ TEST_F(DatasetTest, RowsComeBackInInsertionOrder)
     EXPECT_EQ(query.RecordCount(), 6);
     EXPECT_EQ(numbers(query), expected);
 
+    // Read-only queries of one table too, though an index covers them.
+    for (const char *sql : {"SELECT Name, QuestionNum FROM Questions WHERE Name = :NameParam;",
+                            "select QuestionNum,Name\nfrom Questions\nwhere Name = :NameParam -- ours\n",
+                            "SELECT Name, QuestionNum FROM Questions"}) {
+        SCOPED_TRACE(sql);
+        Dataset readOnly(&db);
+        readOnly.SetSQL(QString::fromUtf8(sql));
+        readOnly.SetParam(QStringLiteral("NameParam"), QStringLiteral("Q"));
+        readOnly.Open();
+        EXPECT_EQ(numbers(readOnly), expected);
+    }
+    // A query that orders its rows itself keeps its order.
+    Dataset sorted(&db);
+    sorted.SetSQL(QStringLiteral("SELECT Name, QuestionNum FROM Questions WHERE Name = :NameParam ORDER BY QuestionNum DESC"));
+    sorted.SetParam(QStringLiteral("NameParam"), QStringLiteral("Q"));
+    sorted.Open();
+    EXPECT_EQ(numbers(sorted), (std::vector<int>{5, 4, 3, 2, 1, 0}));
+
     // An edited row keeps its place.
     query.First();
     query.Next();

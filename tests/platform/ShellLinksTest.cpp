@@ -57,6 +57,7 @@ TEST(ShellLinks, OnlyWebAndMailLinksAreHandedOn)
         {"mailto:support@example.com", "mailto:support@example.com"},
         {"mailto:support@example.com?subject=Sitelark", "mailto:support@example.com?subject=Sitelark"},
         {"  www.epa.gov  ", "http://www.epa.gov"},
+        {"https://example.com/a b", "https://example.com/a%20b"},
         {"file:///etc/passwd", nullptr},
         {"C:\\Windows\\notepad.exe", nullptr},
         {"/usr/bin/xterm", nullptr},
