@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QFile>
+#include <filesystem>
 #include <sqlite3.h>
+#include <system_error>
 
 namespace {
 QString sqliteMessage(sqlite3 *db)
@@ -114,10 +116,24 @@ sqlite3_stmt *Database::Prepare(const QString &sql)
     }
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK || !stmt) {
         sqlite3_finalize(stmt);
         throw DatabaseError(QStringLiteral("The database '%1' refused a statement: %2").arg(m_path, sqliteMessage(db)));
+    }
+    // SQLite runs only the first statement of a text; a second one would be
+    // dropped without a word, so a text holding more is refused.
+    if (tail && tail < text.constData() + text.size()) {
+        sqlite3_stmt *next = nullptr;
+        const char *end = text.constData() + text.size();
+        const int tailRc = sqlite3_prepare_v2(db, tail, int(end - tail), &next, nullptr);
+        const bool another = tailRc != SQLITE_OK || next != nullptr;
+        sqlite3_finalize(next);
+        if (another) {
+            sqlite3_finalize(stmt);
+            throw DatabaseError(QStringLiteral("The database '%1' refused a text of more than one statement.").arg(m_path));
+        }
     }
     m_statements.emplace(sql, stmt);
     return stmt;
@@ -259,18 +275,35 @@ bool Database::BackupTo(const QString &path)
     } catch (const DatabaseError &) {
         return false;
     }
-    sqlite3 *target = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &target,
+    const QFileInfo target(path);
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(m_path).canonicalFilePath())
+        return false;
+    // Copied beside the target and then put in its place, so a failed backup
+    // leaves the previous copy whole, and whatever the previous file was
+    // (even no database at all) does not stop a new copy.
+    const QString temp = path + QStringLiteral(".part");
+    QFile::remove(temp);
+    sqlite3 *copy = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &copy,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(target);
+        sqlite3_close(copy);
+        QFile::remove(temp);
         return false;
     }
     bool ok = false;
-    if (sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main")) {
+    if (sqlite3_backup *backup = sqlite3_backup_init(copy, "main", m_db, "main")) {
         ok = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
         ok = (sqlite3_backup_finish(backup) == SQLITE_OK) && ok;
     }
-    sqlite3_close(target);
+    ok = (sqlite3_close(copy) == SQLITE_OK) && ok;
+    if (ok) {
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), error);
+        ok = !error;
+    }
+    if (!ok)
+        QFile::remove(temp);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -82,11 +83,28 @@ QVariant Dataset::bindForm(const QVariant &value)
 // values in order. Tokens inside quoted literals are left alone.
 QString Dataset::selectSql() const
 {
+    // The ordering goes on a line of its own, so a comment closing the
+    // caller's text cannot swallow it.
     if (m_isTable)
-        return QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoted(m_table));
+        return QStringLiteral("SELECT rowid, * FROM %1\nORDER BY rowid").arg(quoted(m_table));
     if (!m_table.isEmpty())
-        return QStringLiteral("SELECT rowid, * FROM %1%2 ORDER BY rowid")
+        return QStringLiteral("SELECT rowid, * FROM %1%2\nORDER BY rowid")
             .arg(quoted(m_table), m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where);
+    // A plain read-only query of one table: without an ordering SQLite may
+    // walk an index and hand the rows back sorted by it instead.
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b|ALL\\b)[^;()'\"]*?\\s+FROM\\s+[A-Za-z_][A-Za-z0-9_]*"
+                       "(?:\\s+WHERE\\s+[^;]*?)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ordered(
+        QStringLiteral("\\b(?:ORDER|GROUP|HAVING|LIMIT|UNION|INTERSECT|EXCEPT|JOIN)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (plain.match(m_sql).hasMatch() && !ordered.match(m_sql).hasMatch()) {
+        QString sql = m_sql.trimmed();
+        if (sql.endsWith(QLatin1Char(';')))
+            sql.chop(1);
+        return sql + QStringLiteral("\nORDER BY rowid");
+    }
     return m_sql;
 }
 
@@ -207,18 +225,30 @@ int Dataset::RecordCount() const
     return int(m_rows.size());
 }
 
+// Moving to another row, or starting a new one, posts a pending change, as
+// the old datasets did; an edit or a new row without changed fields is
+// dropped.
+void Dataset::checkBrowseMode()
+{
+    if (m_state == State::Browse)
+        return;
+    if (std::find(m_modified.begin(), m_modified.end(), true) != m_modified.end())
+        Post();
+    else
+        Cancel();
+}
+
 void Dataset::First()
 {
     requireActive();
-    Cancel();
+    checkBrowseMode();
     m_cursor = 0;
 }
 
 void Dataset::Next()
 {
     requireActive();
-    if (m_state != State::Browse)
-        Post();
+    checkBrowseMode();
     if (m_cursor < int(m_rows.size()))
         ++m_cursor;
 }
@@ -247,8 +277,7 @@ void Dataset::Append()
     requireActive();
     if (m_table.isEmpty())
         throw DatabaseError(QStringLiteral("This dataset cannot be changed."));
-    if (m_state != State::Browse)
-        Post();
+    checkBrowseMode();
     m_state = State::Insert;
     m_buffer = Row();
     m_buffer.values.assign(size_t(m_columns.size()), QVariant());
@@ -260,8 +289,8 @@ void Dataset::Edit()
     requireRow();
     if (m_table.isEmpty())
         throw DatabaseError(QStringLiteral("This dataset cannot be changed."));
-    if (m_state == State::Edit)
-        return;
+    if (m_state != State::Browse)
+        return; // already editing, or a new row not yet posted
     m_state = State::Edit;
     m_buffer = m_rows[size_t(m_cursor)];
     m_modified.assign(size_t(m_columns.size()), false);

@@ -11,10 +11,13 @@
 // A dataset over one table or one query, in place of the DAO dataset
 // component. Rows are read when it opens and are walked with First, Next and
 // Eof; Append/Edit, field writes and Post change the table; Delete removes the
-// current row. Query parameters are written :Name in the SQL text and are
-// always bound by SQLite, never spliced into the text.
+// current row. First, Next and Append post a pending change first. Query
+// parameters are written :Name in the SQL text and are always bound by
+// SQLite, never spliced into the text.
 //
-// Rows come back in insertion order (rowid), which every reader relies on.
+// Rows come back in insertion order (rowid), which every reader relies on:
+// tables and single-table queries get that order added; a query that joins,
+// groups or orders its rows itself keeps its own.
 // A query of the form "SELECT * FROM Table [WHERE ...]" can also be edited;
 // any other query is read-only.
 class Dataset
@@ -76,6 +79,7 @@ private:
     Database &db() const;
     void requireActive() const;
     void requireRow() const;
+    void checkBrowseMode();
     int columnIndex(const QString &name) const;
     QString selectSql() const;
     QString boundSql(const QString &source, QVariantList &values) const;

@@ -1,0 +1,179 @@
+#include "QtPromptService.h"
+
+#include "DialogRunner.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::StandardButtons standardButtons(PromptService::Buttons buttons)
+{
+    switch (buttons) {
+    case PromptService::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptService::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case PromptService::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptService::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptService::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon messageIcon(PromptService::Icon icon)
+{
+    switch (icon) {
+    case PromptService::Error:
+        return QMessageBox::Critical;
+    case PromptService::Question:
+        return QMessageBox::Question;
+    case PromptService::Exclamation:
+        return QMessageBox::Warning;
+    case PromptService::Information:
+        return QMessageBox::Information;
+    case PromptService::NoIcon:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// What a box answers when it is closed without one of its buttons: never a
+// consent.
+PromptService::Result closedAnswer(PromptService::Buttons buttons)
+{
+    switch (buttons) {
+    case PromptService::Ok:
+        return PromptService::IdOk;
+    case PromptService::YesNo:
+        return PromptService::IdNo;
+    default:
+        return PromptService::IdCancel;
+    }
+}
+
+QString withoutLeadingDot(const QString &suffix)
+{
+    QString s = suffix.trimmed();
+    while (s.startsWith(QLatin1Char('.')) || s.startsWith(QLatin1Char('*')))
+        s.remove(0, 1);
+    return s;
+}
+
+void prepareFileDialog(QFileDialog &box, const PromptService::FileDialog &dialog)
+{
+    box.setWindowTitle(dialog.caption);
+    if (!dialog.directory.isEmpty())
+        box.setDirectory(dialog.directory);
+    const QStringList filters = QtPromptService::NameFilters(dialog.filter);
+    if (!filters.isEmpty())
+        box.setNameFilters(filters);
+    box.setDefaultSuffix(withoutLeadingDot(dialog.defaultSuffix));
+    if (!dialog.fileName.isEmpty())
+        box.selectFile(dialog.fileName);
+}
+
+QString chosenFile(QFileDialog &box)
+{
+    if (DialogRunner::Exec(box) != QDialog::Accepted)
+        return QString();
+    return box.selectedFiles().value(0);
+}
+} // namespace
+
+PromptService::Result QtPromptService::Message(QWidget *owner, const QString &text, const QString &caption,
+                                               Buttons buttons, Icon icon)
+{
+    QMessageBox box(messageIcon(icon), caption, text, standardButtons(buttons), owner);
+    const int code = DialogRunner::Exec(box);
+    QAbstractButton *clicked = box.clickedButton();
+    const int answer = clicked ? int(box.standardButton(clicked)) : code;
+    switch (answer) {
+    case QMessageBox::Ok:
+        return IdOk;
+    case QMessageBox::Cancel:
+        return IdCancel;
+    case QMessageBox::Yes:
+        return IdYes;
+    case QMessageBox::No:
+        return IdNo;
+    case QMessageBox::Retry:
+        return IdRetry;
+    default:
+        return closedAnswer(buttons);
+    }
+}
+
+std::optional<QString> QtPromptService::Input(QWidget *owner, const QString &caption, const QString &prompt,
+                                              const QString &value)
+{
+    QInputDialog box(owner);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(value);
+    if (DialogRunner::Exec(box) != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
+QString QtPromptService::OpenFileName(QWidget *owner, const FileDialog &dialog)
+{
+    QFileDialog box(owner);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(dialog.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    prepareFileDialog(box, dialog);
+    return chosenFile(box);
+}
+
+QString QtPromptService::SaveFileName(QWidget *owner, const FileDialog &dialog)
+{
+    QFileDialog box(owner);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    // The callers ask about an existing file themselves where they must;
+    // Qt may ask only when the caller wants it to.
+    box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.confirmOverwrite);
+    prepareFileDialog(box, dialog);
+    return chosenFile(box);
+}
+
+QString QtPromptService::ExistingDirectory(QWidget *owner, const QString &caption, const QString &directory)
+{
+    QFileDialog box(owner, caption, directory);
+    box.setFileMode(QFileDialog::Directory);
+    box.setOption(QFileDialog::ShowDirsOnly, true);
+    return chosenFile(box);
+}
+
+QStringList QtPromptService::NameFilters(const QString &filter)
+{
+    if (filter.trimmed().isEmpty())
+        return {};
+    if (!filter.contains(QLatin1Char('|')))
+        return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    // A description left without masks at the end is dropped.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        QStringList masks;
+        for (const QString &mask : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!mask.trimmed().isEmpty())
+                masks.append(mask.trimmed());
+        if (masks.isEmpty())
+            continue;
+        const QString maskText = masks.join(QLatin1Char(' '));
+        // Descriptions often show their masks already: "Documents (*.doc)".
+        if (description.endsWith(QLatin1Char('(') + maskText + QLatin1Char(')')))
+            result.append(description);
+        else if (description.isEmpty())
+            result.append(maskText);
+        else
+            result.append(description + QStringLiteral(" (") + maskText + QLatin1Char(')'));
+    }
+    return result;
+}
