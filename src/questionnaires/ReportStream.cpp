@@ -201,8 +201,8 @@ QString ReportStream::ScanRtfFields(const QString &text)
             }
             break;
         case 1:
-            if (token.size() == 1 && c != QLatin1Char('\\') && !c.isLetter()) {
-                // A control symbol such as \{ \} \' \*: never a group brace.
+            if (token.size() == 1 && !c.isLetter()) {
+                // A control symbol (\\ \{ \} \' ...): never a group brace.
                 output += token;
                 output += c;
                 token.clear();
