@@ -16,6 +16,18 @@ inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+inline void PrintTo(const tagRQuestion &q, std::ostream *os)
+{
+    *os << '{' << q.Question.toStdString() << " type " << q.Type << " section " << q.QuestionSection << " report "
+        << q.ReportSection.toStdString() << " choices " << q.MultipleAnswer[0].toStdString() << ",...}";
+}
+inline void PrintTo(const CharPointer &p, std::ostream *os)
+{
+    *os << '{';
+    for (const QString &t : p.Texts)
+        *os << t.toStdString() << ';';
+    *os << '}';
+}
 
 // A blank questionnaire database in a scratch folder, opened, with scripted
 // prompts installed.
