@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireDatabase.h"
+#include "questionnaires/QuestionnaireExchange.h"
 #include "questionnaires/QuestionnaireFile.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireSaver.h"
@@ -298,7 +299,6 @@ void BM_ExportImport_Files(benchmark::State &state)
 {
     World &w = world();
     const QString qtn = QDir(w.dir.path()).filePath(QStringLiteral("bench.qtn"));
-    const QString rpt = ReportTextFile::CompanionPath(qtn);
     const int index = w.list.Find(Name);
     for (auto _ : state) {
         state.PauseTiming();
@@ -306,10 +306,8 @@ void BM_ExportImport_Files(benchmark::State &state)
         QuestionnaireList target;
         target.LoadQuestionnaireList(w.other);
         state.ResumeTiming();
-        const bool ok = QuestionnaireFile::WriteQuestionnaireFile(w.db, w.list, index, qtn)
-            && ReportTextFile::WriteReportFile(w.db, w.list, index, rpt)
-            && QuestionnaireFile::ReadQuestionnaireFile(w.other, target, qtn, {})
-            && ReportTextFile::ReadReportFile(w.other, target, rpt, target.QuestionnaireCount() - 1);
+        const bool ok = QuestionnaireExchange::Export(w.db, w.list, index, qtn)
+            && QuestionnaireExchange::Import(w.other, target, qtn, {}).ReportsRead;
         if (!ok)
             state.SkipWithError("export or import failed");
     }

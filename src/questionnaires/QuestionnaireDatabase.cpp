@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <climits>
 #include <sqlite3.h>
 
 const QString QuestionnaireDatabase::FileName = QStringLiteral("ZizudOQuestionnaires.mdb");
@@ -42,7 +43,8 @@ bool QuestionnaireDatabase::Backup(Database &db, const QString &folder)
     return db.BackupTo(QDir(folder).filePath(BackupFileName));
 }
 
-std::vector<QuestionnaireDatabase::StoredQuestion> QuestionnaireDatabase::ReadQuestions(Database &db, const QString &name)
+std::vector<tagRQuestion> QuestionnaireDatabase::ReadQuestions(Database &db, const QString &name,
+                                                               std::vector<qint32> *storedNums)
 {
     // Multiple-choice texts of every question first, grouped by number.
     QHash<qint64, QStringList> answers;
@@ -54,26 +56,32 @@ std::vector<QuestionnaireDatabase::StoredQuestion> QuestionnaireDatabase::ReadQu
         answers[sqlite3_column_int64(stmt, 0)].append(columnText(stmt, 1));
     finish(db, stmt, rc, QStringLiteral("The multiple-choice texts of '%1'").arg(name));
 
-    std::vector<StoredQuestion> questions;
+    std::vector<tagRQuestion> questions;
+    questions.reserve(size_t(qMax(0, CountQuestions(db, name))));
+    if (storedNums) {
+        storedNums->clear();
+        storedNums->reserve(questions.capacity());
+    }
     stmt = db.Prepare(QStringLiteral(
         "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection FROM Questions "
         "WHERE Name = ? ORDER BY QuestionNum, rowid"));
     BindValue(stmt, 1, nameValue(name));
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        StoredQuestion q;
-        q.QuestionNum = sqlite3_column_int64(stmt, 0);
-        q.Question.Question = columnText(stmt, 1);
-        q.Question.Type = qint32(sqlite3_column_int64(stmt, 2));
-        q.Question.QuestionSection = qint32(sqlite3_column_int64(stmt, 3));
-        q.Question.ReportSection = columnText(stmt, 4);
-        const int k = MultipleChoiceCount(q.Question.Type);
+        const qint64 num = sqlite3_column_int64(stmt, 0);
+        tagRQuestion q;
+        q.Question = columnText(stmt, 1);
+        q.Type = qint32(sqlite3_column_int64(stmt, 2));
+        q.QuestionSection = qint32(sqlite3_column_int64(stmt, 3));
+        q.ReportSection = columnText(stmt, 4);
+        const int k = MultipleChoiceCount(q.Type);
         if (k > 0) {
-            const auto it = answers.constFind(q.QuestionNum);
+            const auto it = answers.constFind(num);
             for (int i = 0; i < k; ++i)
-                q.Question.MultipleAnswer[size_t(i)] =
-                    (it != answers.constEnd() && i < it->size()) ? it->at(i) : QString();
+                q.MultipleAnswer[size_t(i)] = (it != answers.constEnd() && i < it->size()) ? it->at(i) : QString();
         }
         questions.push_back(std::move(q));
+        if (storedNums)
+            storedNums->push_back(num < INT_MIN || num > INT_MAX ? INT_MIN : qint32(num));
     }
     finish(db, stmt, rc, QStringLiteral("The questions of '%1'").arg(name));
     return questions;

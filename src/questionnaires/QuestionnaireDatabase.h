@@ -23,16 +23,13 @@ public:
     // the write that follows.
     static bool Backup(Database &db, const QString &folder);
 
-    // One Questions row with its multiple-choice texts.
-    struct StoredQuestion
-    {
-        qint64 QuestionNum = 0; // as stored; checked by whoever indexes with it
-        tagRQuestion Question;
-    };
     // The questionnaire's Questions rows ordered by QuestionNum (rows with an
     // equal number in insertion order), each with as many multiple-choice
     // texts as its type stores, taken in row order; a missing one is empty.
-    static std::vector<StoredQuestion> ReadQuestions(Database &db, const QString &name);
+    // `storedNums` receives each question's stored number, fitted to 32 bits
+    // (a number outside them becomes INT_MIN, which no report row carries).
+    static std::vector<tagRQuestion> ReadQuestions(Database &db, const QString &name,
+                                                   std::vector<qint32> *storedNums = nullptr);
     // Sections in row order, each with the subsections whose SectionNum is
     // the section's position, in row order.
     static QuestionnaireOutline ReadSections(Database &db, const QString &name);

@@ -1,12 +1,14 @@
 #include "QuestionnaireFile.h"
 
 #include "Pocketfuncs.h"
+#include "PreparedRow.h"
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireList.h"
 #include "QuestionnaireName.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -118,8 +120,7 @@ QuestionnaireFile::Contents QuestionnaireFile::FromDatabase(Database &db, const 
     c.Name = entry.Name;
     c.Standard = entry.Standard;
     c.ReportTemplate = entry.ReportTemplate;
-    for (auto &stored : QuestionnaireDatabase::ReadQuestions(db, entry.Name))
-        c.Questions.push_back(std::move(stored.Question));
+    c.Questions = QuestionnaireDatabase::ReadQuestions(db, entry.Name);
     c.Sections = QuestionnaireDatabase::ReadSections(db, entry.Name);
     return c;
 }
@@ -148,7 +149,15 @@ bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &l
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return ReadQuestionnaireFile(db, list, file, path, resolveName);
+    // Parsed from memory: one read instead of many small ones.
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+        return false;
+    }
+    buffer.open(QIODevice::ReadOnly);
+    return ReadQuestionnaireFile(db, list, buffer, path, resolveName);
 }
 
 bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file, const QString &path,
@@ -187,27 +196,29 @@ bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &l
         const QVariant nameParam = nameValue(name);
         db.Execute(QStringLiteral("DELETE FROM Questions WHERE Name = ?"), {nameParam});
         db.Execute(QStringLiteral("DELETE FROM MultipleAnswers WHERE Name = ?"), {nameParam});
-        const QString insertQuestion = QStringLiteral(
+        PreparedRow question(db, QStringLiteral(
             "INSERT INTO Questions (ID, Name, QuestionNum, Question, Type, QuestionSection, ReportSection) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        const QString insertAnswer = QStringLiteral(
-            "INSERT INTO MultipleAnswers (ID, Name, QuestionNum, AnswerNum, MultipleAnswer) VALUES (?, ?, ?, ?, ?)");
+            "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        PreparedRow answer(db, QStringLiteral(
+            "INSERT INTO MultipleAnswers (ID, Name, QuestionNum, AnswerNum, MultipleAnswer) VALUES (?, ?, ?, ?, ?)"));
         for (size_t j = 0; j < c.Questions.size(); ++j) {
             const tagRQuestion &q = c.Questions[j];
-            db.Execute(insertQuestion, {entry.ID, name, qint32(j), q.Question, q.Type, q.QuestionSection, q.ReportSection});
+            question.integer(entry.ID).text(name).integer(qint64(j)).text(q.Question).integer(q.Type)
+                .integer(q.QuestionSection).text(q.ReportSection).run();
             const int k = MultipleChoiceCount(q.Type);
             for (int a = 0; a < k; ++a)
-                db.Execute(insertAnswer, {entry.ID, name, qint32(j), a, q.MultipleAnswer[size_t(a)]});
+                answer.integer(entry.ID).text(name).integer(qint64(j)).integer(a).text(q.MultipleAnswer[size_t(a)]).run();
         }
         db.Execute(QStringLiteral("DELETE FROM Sections WHERE Name = ?"), {nameParam});
         db.Execute(QStringLiteral("DELETE FROM Subsections WHERE Name = ?"), {nameParam});
-        const QString insertSection = QStringLiteral("INSERT INTO Sections (ID, Name, SectionNum, Section) VALUES (?, ?, ?, ?)");
-        const QString insertSubsection = QStringLiteral(
-            "INSERT INTO Subsections (ID, Name, SectionNum, SubsectionNum, Subsection) VALUES (?, ?, ?, ?, ?)");
+        PreparedRow section(db, QStringLiteral("INSERT INTO Sections (ID, Name, SectionNum, Section) VALUES (?, ?, ?, ?)"));
+        PreparedRow subsection(db, QStringLiteral(
+            "INSERT INTO Subsections (ID, Name, SectionNum, SubsectionNum, Subsection) VALUES (?, ?, ?, ?, ?)"));
         for (size_t l = 0; l < c.Sections.size(); ++l) {
-            db.Execute(insertSection, {entry.ID, name, qint32(l), c.Sections[l].Name});
+            section.integer(entry.ID).text(name).integer(qint64(l)).text(c.Sections[l].Name).run();
             for (size_t m = 0; m < c.Sections[l].Subsections.size(); ++m)
-                db.Execute(insertSubsection, {entry.ID, name, qint32(l), qint32(m), c.Sections[l].Subsections[m].Name});
+                subsection.integer(entry.ID).text(name).integer(qint64(l)).integer(qint64(m))
+                    .text(c.Sections[l].Subsections[m].Name).run();
         }
         transaction.Commit();
     } catch (const DatabaseError &) {

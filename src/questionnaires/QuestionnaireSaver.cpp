@@ -2,47 +2,14 @@
 
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireList.h"
+#include "PreparedRow.h"
 #include "platform/AppLog.h"
 #include "platform/Database.h"
 
-#include <sqlite3.h>
 
 namespace {
 const QString TraceSource = QStringLiteral("\\Sections");
 
-// A prepared statement bound and run for one row.
-class RowWriter
-{
-public:
-    RowWriter(Database &db, const QString &sql)
-        : m_db(db), m_stmt(db.Prepare(sql)) {}
-
-    RowWriter &text(const QString &value)
-    {
-        const QByteArray utf8 = value.toUtf8();
-        sqlite3_bind_text64(m_stmt, ++m_index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-        return *this;
-    }
-    RowWriter &integer(qint64 value)
-    {
-        sqlite3_bind_int64(m_stmt, ++m_index, value);
-        return *this;
-    }
-    void run()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        m_index = 0;
-        if (rc != SQLITE_DONE)
-            throw DatabaseError(QStringLiteral("The database '%1' refused a change: %2").arg(m_db.DatabaseFile(), m_db.LastError()));
-    }
-
-private:
-    Database &m_db;
-    sqlite3_stmt *m_stmt;
-    int m_index = 0;
-};
 } // namespace
 
 int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTEMPLATEHEADER &header,
@@ -60,11 +27,11 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
         for (const char *table : {"Questions", "MultipleAnswers", "Reports"})
             questionDB.Execute(QStringLiteral("DELETE FROM %1 WHERE Name = ?").arg(QLatin1String(table)), {nameParam});
 
-        RowWriter question(questionDB, QStringLiteral(
+        PreparedRow question(questionDB, QStringLiteral(
             "INSERT INTO Questions (Name, QuestionNum, Question, Type, QuestionSection, ReportSection) VALUES (?, ?, ?, ?, ?, ?)"));
-        RowWriter report(questionDB, QStringLiteral(
+        PreparedRow report(questionDB, QStringLiteral(
             "INSERT INTO Reports (Name, QuestionNum, AnswerNum, ReportText) VALUES (?, ?, ?, ?)"));
-        RowWriter answer(questionDB, QStringLiteral(
+        PreparedRow answer(questionDB, QStringLiteral(
             "INSERT INTO MultipleAnswers (Name, QuestionNum, AnswerNum, MultipleAnswer) VALUES (?, ?, ?, ?)"));
 
         std::vector<bool> done(header.Questions.size(), false);
@@ -102,8 +69,8 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
 
         for (const char *table : {"Sections", "Subsections"})
             questionDB.Execute(QStringLiteral("DELETE FROM %1 WHERE Name = ?").arg(QLatin1String(table)), {nameParam});
-        RowWriter section(questionDB, QStringLiteral("INSERT INTO Sections (Name, SectionNum, Section) VALUES (?, ?, ?)"));
-        RowWriter subsection(questionDB, QStringLiteral(
+        PreparedRow section(questionDB, QStringLiteral("INSERT INTO Sections (Name, SectionNum, Section) VALUES (?, ?, ?)"));
+        PreparedRow subsection(questionDB, QStringLiteral(
             "INSERT INTO Subsections (Name, SectionNum, SubsectionNum, Subsection) VALUES (?, ?, ?, ?)"));
         for (size_t s = 0; s < tree.size(); ++s) {
             section.text(name).integer(qint64(s)).text(tree[s].Name).run();

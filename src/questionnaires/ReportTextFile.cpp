@@ -1,15 +1,16 @@
 #include "ReportTextFile.h"
 
 #include "Pocketfuncs.h"
+#include "PreparedRow.h"
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireList.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <climits>
 
 const QString ReportTextFile::ReadErrorText = QStringLiteral("Cannot read Questionnaire Report file.");
 const QString ReportTextFile::ReadErrorCaption = QStringLiteral("Error Cannot Read Questionnaire Report");
@@ -57,11 +58,8 @@ ReportTextFile::Contents ReportTextFile::Read(QIODevice &file)
 
 ReportTextFile::Contents ReportTextFile::FromDatabase(Database &db, const QString &name)
 {
-    const auto questions = QuestionnaireDatabase::ReadQuestions(db, name);
     std::vector<qint32> nums;
-    nums.reserve(questions.size());
-    for (const auto &q : questions)
-        nums.push_back(q.QuestionNum < INT_MIN || q.QuestionNum > INT_MAX ? INT_MIN : qint32(q.QuestionNum));
+    QuestionnaireDatabase::ReadQuestions(db, name, &nums);
     ReportStream texts;
     texts.LoadReportTexts(db, name, nums);
     return Contents{name, texts.Entries()};
@@ -92,7 +90,14 @@ bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return ReadReportFile(db, list, file, index);
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+        return false;
+    }
+    buffer.open(QIODevice::ReadOnly);
+    return ReadReportFile(db, list, buffer, index);
 }
 
 bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index)
@@ -109,12 +114,12 @@ bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list,
         Transaction transaction(db);
         db.Execute(QStringLiteral("DELETE FROM Reports WHERE Name = ?"),
                    {entry.Name.isEmpty() ? QVariant() : QVariant(entry.Name)});
-        const QString insert = QStringLiteral(
-            "INSERT INTO Reports (ID, Name, QuestionNum, AnswerNum, ReportText) VALUES (?, ?, ?, ?, ?)");
+        PreparedRow row(db, QStringLiteral(
+            "INSERT INTO Reports (ID, Name, QuestionNum, AnswerNum, ReportText) VALUES (?, ?, ?, ?, ?)"));
         const QString id = QString::number(entry.ID);
         for (size_t i = 0; i < c.Texts.size(); ++i)
             for (int j = 0; j < 6; ++j)
-                db.Execute(insert, {id, entry.Name, qint32(i), j, c.Texts[i].Texts[size_t(j)]});
+                row.text(id).text(entry.Name).integer(qint64(i)).integer(j).text(c.Texts[i].Texts[size_t(j)]).run();
         transaction.Commit();
     } catch (const ExchangeFileError &) {
         MessageBox(nullptr, ReadErrorText, ReadErrorCaption);

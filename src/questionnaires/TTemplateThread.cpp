@@ -54,8 +54,8 @@ bool TTemplateThread::ReadHeader(const QString &name)
     m_header->ReportTemplate = row.ReportTemplate;
     m_header->NumberOfQuestions = row.NumberOfQuestions;
     FileName = row.FileName;
-    // The count is only a hint for the progress bar; the rows decide.
-    m_header->Questions.assign(size_t(qBound(0, row.NumberOfQuestions, 100000)), tagRQuestion());
+    // The count only sizes the progress bar: the Questions rows decide how
+    // many questions there are, so none is made up here.
     (m_controls ? *m_controls : noControls()).SetProgressMaximum(qMax(0, row.NumberOfQuestions));
     return true;
 }
@@ -70,19 +70,13 @@ void TTemplateThread::LoadQuestionnaire()
 
     // Questions.
     controls.SetStatusText(LoadingQuestionsText);
-    std::vector<QuestionnaireDatabase::StoredQuestion> rows = QuestionnaireDatabase::ReadQuestions(m_db, name);
-    std::vector<tagRQuestion> questions;
     std::vector<qint32> storedNums;
-    questions.reserve(rows.size());
-    storedNums.reserve(rows.size());
+    std::vector<tagRQuestion> questions = QuestionnaireDatabase::ReadQuestions(m_db, name, &storedNums);
+    // Repeated or negative numbers are loaded all the same, in order.
     bool irregular = false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const qint64 num = rows[i].QuestionNum;
-        if (num < 0 || num > INT_MAX || (i > 0 && rows[i - 1].QuestionNum == num))
+    for (size_t i = 0; i < storedNums.size(); ++i) {
+        if (storedNums[i] < 0 || (i > 0 && storedNums[i - 1] == storedNums[i]))
             irregular = true;
-        // A number outside 32 bits cannot match any report row.
-        storedNums.push_back(num < INT_MIN || num > INT_MAX ? INT_MIN : qint32(num));
-        questions.push_back(std::move(rows[i].Question));
         controls.StepProgress();
         controls.ProcessPendingEvents();
     }

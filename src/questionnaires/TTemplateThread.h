@@ -23,7 +23,8 @@ public:
     void SetOwnerWindow(TemplateLoaderWindow *window);
 
     // Reads the questionnaire's Questionnaires row into the header (Name,
-    // Standard, ReportTemplate, NumberOfQuestions) and FileName. False when
+    // Standard, ReportTemplate, NumberOfQuestions) and FileName; the count
+    // sets the progress bar's maximum. False when
     // the questionnaire has no row; the header is then left as it was.
     bool ReadHeader(const QString &name);
     // Reads questions, sections, subsections and report texts and builds

@@ -1,5 +1,6 @@
 #include "QuestionnaireFixture.h"
 #include "questionnaires/Pocketfuncs.h"
+#include "questionnaires/QuestionnaireExchange.h"
 #include "questionnaires/QuestionnaireFile.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireSaver.h"
@@ -352,4 +353,64 @@ TEST_F(ExchangeFiles, ExportThenImportGivesAnEqualQuestionnaire)
         EXPECT_EQ(imported.Sections[s].Name, tree[s].Name);
         EXPECT_EQ(imported.Sections[s].Subsections.size(), tree[s].Subsections.size());
     }
+}
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+TEST_F(ExchangeFiles, ImportCommandTakesThePairInOneGo)
+{
+    const QString qtn = dir.file(QStringLiteral("in.dir/site.qtn"));
+    QDir().mkpath(dir.file(QStringLiteral("in.dir")));
+    writeFile(qtn, goldenQtn());
+
+    // No companion: imported without report texts, nothing shown.
+    auto result = QuestionnaireExchange::Import(db, list, qtn, noRename());
+    EXPECT_TRUE(result.Imported);
+    EXPECT_FALSE(result.ReportsRead);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Reports")), 0);
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+
+    // A broken companion: the questionnaire stays, its message is shown.
+    writeFile(dir.file(QStringLiteral("in.dir/site.rpt")), goldenRpt().left(40));
+    result = QuestionnaireExchange::Import(db, list, qtn, [](const QString &, bool) { return QStringLiteral("Second"); });
+    EXPECT_TRUE(result.Imported);
+    EXPECT_FALSE(result.ReportsRead);
+    EXPECT_EQ(prompts.service.messageTexts(), QStringList{ReportTextFile::ReadErrorText});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Questions WHERE Name = 'Second'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Reports")), 0);
+
+    // A good pair, exported again, gives the same bytes.
+    writeFile(dir.file(QStringLiteral("in.dir/site.rpt")), goldenRpt());
+    TempDir fresh;
+    BlankDatabases::CreateMissing(fresh.path());
+    Database other;
+    other.SetDatabaseFile(fresh.file(BlankDatabases::QuestionnaireDatabase));
+    QuestionnaireList otherList;
+    ASSERT_TRUE(otherList.LoadQuestionnaireList(other));
+    result = QuestionnaireExchange::Import(other, otherList, qtn, noRename());
+    EXPECT_TRUE(result.Imported && result.ReportsRead);
+    const QString out = fresh.file(QStringLiteral("out.qtn"));
+    ASSERT_TRUE(QuestionnaireExchange::Export(other, otherList, 0, out));
+    EXPECT_EQ(readAll(out), goldenQtn());
+    EXPECT_EQ(readAll(fresh.file(QStringLiteral("out.rpt"))), goldenRpt());
+    EXPECT_FALSE(QuestionnaireExchange::Export(other, otherList, 1, out));
+    EXPECT_FALSE(QuestionnaireExchange::Export(other, otherList, 0, fresh.file(QStringLiteral("none/out.qtn"))));
+
+    // A broken questionnaire file: nothing at all changes.
+    const QStringList before = dumpAll();
+    const auto entries = list.QuestionnaireEntries;
+    prompts.service.clear();
+    writeFile(qtn, goldenQtn().left(77));
+    result = QuestionnaireExchange::Import(db, list, qtn, [](const QString &, bool) { return QStringLiteral("Third"); });
+    EXPECT_FALSE(result.Imported);
+    EXPECT_EQ(prompts.service.messageTexts(), QStringList{QuestionnaireFile::ReadErrorText});
+    EXPECT_EQ(dumpAll(), before);
+    EXPECT_EQ(list.QuestionnaireEntries, entries);
 }
