@@ -10,7 +10,8 @@ class TemplateLoaderWindow;
 
 // Reads one stored questionnaire into a window's tagTEMPLATEHEADER and builds
 // the window's tree through TemplateLoaderWindow. In spite of its name it is
-// a plain object that runs synchronously on the caller's thread.
+// a plain object that runs synchronously on the caller's thread. Database
+// errors are not caught here: they throw DatabaseError to the window.
 class TTemplateThread
 {
 public:

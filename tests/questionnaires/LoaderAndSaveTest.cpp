@@ -205,7 +205,10 @@ TEST_F(LoaderAndSave, AFailingWriteChangesNoRowAndNoEntry)
 
 TEST_F(LoaderAndSave, TraceLines)
 {
-    const QString cwd = QDir::currentPath();
+    struct CurrentDir {
+        QString previous = QDir::currentPath();
+        ~CurrentDir() { QDir::setCurrent(previous); }
+    } restore;
     QDir::setCurrent(dir.path());
     makeHeader();
     AppLog log;
@@ -213,7 +216,6 @@ TEST_F(LoaderAndSave, TraceLines)
     QFile file(dir.file(QStringLiteral("ReportdeskLog.log")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\\Sections [Save():265] \n\\Sections [Save():557] FileSaved\n"));
-    QDir::setCurrent(cwd);
 }
 
 TEST_F(LoaderAndSave, GapsAndRepeatsInStoredNumbersDropNoQuestion)
