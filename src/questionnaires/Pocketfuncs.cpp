@@ -47,14 +47,14 @@ bool ReadWideString(QIODevice &file, QString &target)
     std::vector<char> bytes(size_t(count) * 2);
     if (count > 0)
         readAll(file, bytes.data(), qint64(bytes.size()));
-    QString text;
-    text.reserve(count);
-    for (quint32 i = 0; i < count; ++i) {
-        const quint16 unit = qFromLittleEndian<quint16>(bytes.data() + 2 * i);
-        if (unit == 0)
-            break;
-        text.append(QChar(unit));
-    }
+    // The text ends at the first zero unit; all N units are consumed anyway.
+    quint32 length = 0;
+    while (length < count && (bytes[2 * length] != 0 || bytes[2 * length + 1] != 0))
+        ++length;
+    QString text(qsizetype(length), Qt::Uninitialized);
+    char16_t *units = reinterpret_cast<char16_t *>(text.data());
+    for (quint32 i = 0; i < length; ++i)
+        units[i] = qFromLittleEndian<quint16>(bytes.data() + 2 * i);
     target = text;
     return true;
 }

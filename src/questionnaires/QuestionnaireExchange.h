@@ -1,0 +1,33 @@
+#pragma once
+
+#include "QuestionnaireFile.h"
+
+#include <QString>
+
+class Database;
+class QuestionnaireList;
+
+// The main window's Export and Import commands without their dialogs: a
+// stored questionnaire to a ".qtn" file and its ".rpt" companion, and such a
+// pair back into the database.
+class QuestionnaireExchange
+{
+public:
+    // Writes entry `index` to `questionnairePath` and its texts to the
+    // companion path. Both files list the questions in the same order, read
+    // once. False when either file could not be written completely.
+    static bool Export(Database &db, const QuestionnaireList &list, int index, const QString &questionnairePath);
+
+    struct ImportResult
+    {
+        bool Imported = false;    // a new stored questionnaire was made
+        bool ReportsRead = false; // its report texts came from the companion
+    };
+    // Imports the questionnaire file and then its companion, as one
+    // transaction. A broken questionnaire file changes nothing (message as
+    // ReadQuestionnaireFile); a missing companion leaves the questionnaire
+    // without report texts, a broken one shows its message and leaves the
+    // questionnaire imported without them. The new entry is the list's last.
+    static ImportResult Import(Database &db, QuestionnaireList &list, const QString &questionnairePath,
+                               const QuestionnaireFile::NameResolver &resolveName);
+};

@@ -1,0 +1,230 @@
+#include "QuestionnaireFile.h"
+
+#include "Pocketfuncs.h"
+#include "PreparedRow.h"
+#include "QuestionnaireDatabase.h"
+#include "QuestionnaireList.h"
+#include "QuestionnaireName.h"
+#include "platform/Database.h"
+#include "platform/PromptService.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+const QString QuestionnaireFile::ReadErrorText = QStringLiteral("Cannot read Questionnaire file.");
+const QString QuestionnaireFile::ReadErrorCaption = QStringLiteral("Error Cannot Read Questionnaire");
+
+namespace {
+QString readString(QIODevice &file, const char *what)
+{
+    QString text;
+    if (!ReadWideString(file, text))
+        throw ExchangeFileError(QStringLiteral("The %1 is too long.").arg(QLatin1String(what)));
+    return text;
+}
+
+// A count must be non-negative and fit in what is left of the file, each
+// item taking at least `minimumBytes`.
+qint32 readCount(QIODevice &file, qint64 minimumBytes, const char *what)
+{
+    const qint32 count = ReadInt(file);
+    if (count < 0)
+        throw ExchangeFileError(QStringLiteral("The %1 count is negative.").arg(QLatin1String(what)));
+    if (!file.isSequential()) {
+        const qint64 left = file.size() - file.pos();
+        if (qint64(count) * minimumBytes > left)
+            throw ExchangeFileError(QStringLiteral("The %1 count is larger than the file.").arg(QLatin1String(what)));
+    }
+    return count;
+}
+
+QVariant nameValue(const QString &name)
+{
+    return name.isEmpty() ? QVariant() : QVariant(name);
+}
+} // namespace
+
+void QuestionnaireFile::Write(QIODevice &file, const Contents &contents)
+{
+    WriteWideString(file, contents.Name);
+    WriteWideString(file, contents.Standard);
+    WriteWideString(file, contents.ReportTemplate);
+    WriteInt(file, qint32(contents.Questions.size()));
+    for (const tagRQuestion &q : contents.Questions) {
+        WriteWideString(file, q.Question);
+        WriteInt(file, q.Type);
+        WriteInt(file, q.QuestionSection);
+        WriteWideString(file, q.ReportSection);
+        const int k = MultipleChoiceCount(q.Type);
+        for (int i = 0; i < k; ++i)
+            WriteWideString(file, q.MultipleAnswer[size_t(i)]);
+    }
+    WriteInt(file, qint32(contents.Sections.size()));
+    for (const SSection &section : contents.Sections) {
+        WriteWideString(file, section.Name);
+        WriteInt(file, qint32(section.Subsections.size()));
+        for (const SSubsection &sub : section.Subsections)
+            WriteWideString(file, sub.Name);
+    }
+}
+
+QuestionnaireFile::Contents QuestionnaireFile::Read(QIODevice &file)
+{
+    Contents c;
+    c.Name = readString(file, "questionnaire name");
+    c.Standard = readString(file, "standard");
+    c.ReportTemplate = readString(file, "report template");
+    // A question block is at least two empty-count strings and two integers.
+    const qint32 n = readCount(file, 16, "question");
+    for (qint32 j = 0; j < n; ++j) {
+        tagRQuestion q;
+        q.Question = readString(file, "question text");
+        q.Type = ReadInt(file);
+        if (!IsValidQuestionType(q.Type))
+            throw ExchangeFileError(QStringLiteral("Question %1 has the unknown type %2.").arg(j + 1).arg(q.Type));
+        q.QuestionSection = ReadInt(file);
+        q.ReportSection = readString(file, "report section");
+        const int k = MultipleChoiceCount(q.Type);
+        for (int i = 0; i < k; ++i)
+            q.MultipleAnswer[size_t(i)] = readString(file, "multiple-choice text");
+        c.Questions.push_back(std::move(q));
+    }
+    const qint32 s = readCount(file, 8, "section");
+    if (s > 0xFFFF)
+        throw ExchangeFileError(QStringLiteral("The file has more sections than a questionnaire can hold."));
+    for (qint32 l = 0; l < s; ++l) {
+        SSection section;
+        section.Name = readString(file, "section name");
+        const qint32 subs = readCount(file, 4, "subsection");
+        if (subs > 0xFFFF)
+            throw ExchangeFileError(QStringLiteral("A section has more subsections than it can hold."));
+        for (qint32 m = 0; m < subs; ++m)
+            section.Subsections.push_back(SSubsection{readString(file, "subsection name"), {}});
+        c.Sections.push_back(std::move(section));
+    }
+    // Every question must stand in a subsection that the file defines.
+    for (size_t j = 0; j < c.Questions.size(); ++j) {
+        const qint32 packed = c.Questions[j].QuestionSection;
+        const int section = SectionIndexOf(packed);
+        const int sub = SubsectionIndexOf(packed);
+        if (section >= int(c.Sections.size()) || sub >= int(c.Sections[size_t(section)].Subsections.size()))
+            throw ExchangeFileError(QStringLiteral("Question %1 belongs to no section of the file.").arg(j + 1));
+    }
+    return c;
+}
+
+QuestionnaireFile::Contents QuestionnaireFile::FromDatabase(Database &db, const SQList &entry)
+{
+    Contents c;
+    c.Name = entry.Name;
+    c.Standard = entry.Standard;
+    c.ReportTemplate = entry.ReportTemplate;
+    c.Questions = QuestionnaireDatabase::ReadQuestions(db, entry.Name);
+    c.Sections = QuestionnaireDatabase::ReadSections(db, entry.Name);
+    return c;
+}
+
+bool QuestionnaireFile::WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index, const QString &path)
+{
+    if (index < 0 || index >= list.QuestionnaireCount() || path.isEmpty())
+        return false;
+    try {
+        const Contents contents = FromDatabase(db, list.QuestionnaireEntries[size_t(index)]);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        Write(file, contents);
+        return file.commit();
+    } catch (const ExchangeFileError &) {
+        return false;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
+                                              const NameResolver &resolveName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Parsed from memory: one read instead of many small ones.
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+        return false;
+    }
+    buffer.open(QIODevice::ReadOnly);
+    return ReadQuestionnaireFile(db, list, buffer, path, resolveName);
+}
+
+bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file, const QString &path,
+                                              const NameResolver &resolveName)
+{
+    Contents c;
+    try {
+        c = Read(file);
+    } catch (const ExchangeFileError &) {
+        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+        return false;
+    }
+
+    // The name must be new and usable as a file name.
+    QString name = c.Name;
+    for (;;) {
+        const bool duplicate = list.Find(name) >= 0;
+        if (!duplicate && QuestionnaireName::IsValid(name))
+            break;
+        name = resolveName ? resolveName(name, duplicate) : QString();
+        if (name.isEmpty())
+            return false;
+    }
+
+    SQList entry;
+    entry.Name = name;
+    entry.Standard = c.Standard;
+    entry.ReportTemplate = c.ReportTemplate;
+    entry.NumberOfQuestions = qint32(c.Questions.size());
+    try {
+        Transaction transaction(db);
+        db.Execute(QStringLiteral("INSERT INTO Questionnaires (Name, Standard, ReportTemplate, NumberOfQuestions, FileName) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {name, c.Standard, c.ReportTemplate, entry.NumberOfQuestions, path});
+        entry.ID = qint32(db.LastInsertRowId());
+        const QVariant nameParam = nameValue(name);
+        db.Execute(QStringLiteral("DELETE FROM Questions WHERE Name = ?"), {nameParam});
+        db.Execute(QStringLiteral("DELETE FROM MultipleAnswers WHERE Name = ?"), {nameParam});
+        PreparedRow question(db, QStringLiteral(
+            "INSERT INTO Questions (ID, Name, QuestionNum, Question, Type, QuestionSection, ReportSection) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        PreparedRow answer(db, QStringLiteral(
+            "INSERT INTO MultipleAnswers (ID, Name, QuestionNum, AnswerNum, MultipleAnswer) VALUES (?, ?, ?, ?, ?)"));
+        for (size_t j = 0; j < c.Questions.size(); ++j) {
+            const tagRQuestion &q = c.Questions[j];
+            question.integer(entry.ID).text(name).integer(qint64(j)).text(q.Question).integer(q.Type)
+                .integer(q.QuestionSection).text(q.ReportSection).run();
+            const int k = MultipleChoiceCount(q.Type);
+            for (int a = 0; a < k; ++a)
+                answer.integer(entry.ID).text(name).integer(qint64(j)).integer(a).text(q.MultipleAnswer[size_t(a)]).run();
+        }
+        db.Execute(QStringLiteral("DELETE FROM Sections WHERE Name = ?"), {nameParam});
+        db.Execute(QStringLiteral("DELETE FROM Subsections WHERE Name = ?"), {nameParam});
+        PreparedRow section(db, QStringLiteral("INSERT INTO Sections (ID, Name, SectionNum, Section) VALUES (?, ?, ?, ?)"));
+        PreparedRow subsection(db, QStringLiteral(
+            "INSERT INTO Subsections (ID, Name, SectionNum, SubsectionNum, Subsection) VALUES (?, ?, ?, ?, ?)"));
+        for (size_t l = 0; l < c.Sections.size(); ++l) {
+            section.integer(entry.ID).text(name).integer(qint64(l)).text(c.Sections[l].Name).run();
+            for (size_t m = 0; m < c.Sections[l].Subsections.size(); ++m)
+                subsection.integer(entry.ID).text(name).integer(qint64(l)).integer(qint64(m))
+                    .text(c.Sections[l].Subsections[m].Name).run();
+        }
+        transaction.Commit();
+    } catch (const DatabaseError &) {
+        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+        return false;
+    }
+    list.QuestionnaireEntries.push_back(std::move(entry));
+    return true;
+}

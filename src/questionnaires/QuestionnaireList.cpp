@@ -1,0 +1,138 @@
+#include "QuestionnaireList.h"
+
+#include "QuestionnaireDatabase.h"
+#include "platform/Database.h"
+#include "platform/PromptService.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <sqlite3.h>
+
+const QString QuestionnaireList::MissingDatabaseText = QStringLiteral(
+    "Cannot open Questionnaire database file. Check directory where the file ZizudOQuestionnaires.mdb is located in Preferences.");
+const QString QuestionnaireList::MissingDatabaseCaption = QStringLiteral("Error Cannot Locate Questionnaires");
+
+namespace {
+bool databaseExists(Database &db)
+{
+    if (Database::IsDatabaseFile(db.DatabaseFile()))
+        return true;
+    MessageBox(nullptr, QuestionnaireList::MissingDatabaseText, QuestionnaireList::MissingDatabaseCaption);
+    return false;
+}
+
+QString canonical(const QString &path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
+
+QString columnText(sqlite3_stmt *stmt, int column)
+{
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)) : QString();
+}
+} // namespace
+
+bool QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
+{
+    m_loadedFrom.clear();
+    if (!databaseExists(questionDB))
+        return false;
+    std::vector<SQList> entries;
+    try {
+        sqlite3_stmt *stmt = questionDB.Prepare(QStringLiteral(
+            "SELECT Name, Standard, ReportTemplate, FileName, NumberOfQuestions FROM Questionnaires ORDER BY rowid"));
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            SQList entry;
+            entry.Name = columnText(stmt, 0);
+            entry.Standard = columnText(stmt, 1);
+            entry.ReportTemplate = columnText(stmt, 2);
+            entry.FileName = columnText(stmt, 3);
+            entry.NumberOfQuestions = qint32(sqlite3_column_int64(stmt, 4));
+            entries.push_back(std::move(entry));
+        }
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE)
+            throw DatabaseError(QStringLiteral("The questionnaire list could not be read: %1").arg(questionDB.LastError()));
+    } catch (const DatabaseError &e) {
+        MessageBox(nullptr, e.message(), QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+        return false;
+    }
+    // Entries that stay keep their ID; loading never reads it.
+    for (size_t i = 0; i < entries.size() && i < QuestionnaireEntries.size(); ++i)
+        entries[i].ID = QuestionnaireEntries[i].ID;
+    QuestionnaireEntries = std::move(entries);
+    Sort();
+    m_loadedFrom = canonical(questionDB.DatabaseFile());
+    return true;
+}
+
+bool QuestionnaireList::SaveQuestionnaireList(Database &questionDB, const QString &backupFolder)
+{
+    if (!databaseExists(questionDB))
+        return false;
+    if (m_loadedFrom.isEmpty() || m_loadedFrom != canonical(questionDB.DatabaseFile()))
+        return false;
+    QuestionnaireDatabase::Backup(questionDB, backupFolder);
+    Transaction transaction(questionDB);
+    questionDB.Execute(QStringLiteral("DELETE FROM Questionnaires"));
+    for (const SQList &entry : QuestionnaireEntries) {
+        questionDB.Execute(QStringLiteral("INSERT INTO Questionnaires (Name, Standard, ReportTemplate, FileName, "
+                                          "NumberOfQuestions) VALUES (?, ?, ?, ?, ?)"),
+                           {entry.Name, entry.Standard, entry.ReportTemplate, entry.FileName, entry.NumberOfQuestions});
+    }
+    transaction.Commit();
+    return true;
+}
+
+int QuestionnaireList::Find(const QString &name) const
+{
+    for (size_t i = 0; i < QuestionnaireEntries.size(); ++i)
+        if (QuestionnaireEntries[i].Name == name)
+            return int(i);
+    return -1;
+}
+
+int QuestionnaireList::AddOrUpdate(const QString &name, const QString &standard, const QString &reportTemplate,
+                                   qint32 numberOfQuestions)
+{
+    int index = Find(name);
+    if (index < 0) {
+        QuestionnaireEntries.emplace_back();
+        index = int(QuestionnaireEntries.size()) - 1;
+    }
+    SQList &entry = QuestionnaireEntries[size_t(index)];
+    entry.Name = name;
+    entry.Standard = standard;
+    entry.ReportTemplate = reportTemplate;
+    entry.NumberOfQuestions = numberOfQuestions;
+    return index;
+}
+
+bool QuestionnaireList::Remove(int index)
+{
+    if (index < 0 || size_t(index) >= QuestionnaireEntries.size())
+        return false;
+    if (size_t(index) + 1 != QuestionnaireEntries.size())
+        QuestionnaireEntries[size_t(index)] = std::move(QuestionnaireEntries.back());
+    QuestionnaireEntries.pop_back();
+    return true;
+}
+
+bool QuestionnaireList::NameLess(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    const int common = int(qMin(x.size(), y.size()));
+    const int c = common ? std::memcmp(x.constData(), y.constData(), size_t(common)) : 0;
+    return c < 0 || (c == 0 && x.size() < y.size());
+}
+
+void QuestionnaireList::Sort()
+{
+    std::stable_sort(QuestionnaireEntries.begin(), QuestionnaireEntries.end(),
+                     [](const SQList &a, const SQList &b) { return NameLess(a.Name, b.Name); });
+}

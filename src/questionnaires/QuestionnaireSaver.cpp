@@ -1,0 +1,90 @@
+#include "QuestionnaireSaver.h"
+
+#include "QuestionnaireDatabase.h"
+#include "QuestionnaireList.h"
+#include "PreparedRow.h"
+#include "platform/AppLog.h"
+#include "platform/Database.h"
+
+
+namespace {
+const QString TraceSource = QStringLiteral("\\Sections");
+
+} // namespace
+
+int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTEMPLATEHEADER &header,
+                             const QuestionnaireOutline &tree, QuestionnaireList &list, const AppLog *log)
+{
+    if (log)
+        log->WriteLogLine(TraceSource, QStringLiteral("Save()"), QString(), 265);
+    QuestionnaireDatabase::Backup(questionDB, folders.QuestionDirectory);
+
+    const QString &name = header.Name;
+    const QVariant nameParam = name.isEmpty() ? QVariant() : QVariant(name);
+    int written = 0;
+    {
+        Transaction transaction(questionDB);
+        for (const char *table : {"Questions", "MultipleAnswers", "Reports"})
+            questionDB.Execute(QStringLiteral("DELETE FROM %1 WHERE Name = ?").arg(QLatin1String(table)), {nameParam});
+
+        PreparedRow question(questionDB, QStringLiteral(
+            "INSERT INTO Questions (Name, QuestionNum, Question, Type, QuestionSection, ReportSection) VALUES (?, ?, ?, ?, ?, ?)"));
+        PreparedRow report(questionDB, QStringLiteral(
+            "INSERT INTO Reports (Name, QuestionNum, AnswerNum, ReportText) VALUES (?, ?, ?, ?)"));
+        PreparedRow answer(questionDB, QStringLiteral(
+            "INSERT INTO MultipleAnswers (Name, QuestionNum, AnswerNum, MultipleAnswer) VALUES (?, ?, ?, ?)"));
+
+        std::vector<bool> done(header.Questions.size(), false);
+        for (size_t s = 0; s < tree.size(); ++s) {
+            for (size_t sub = 0; sub < tree[s].Subsections.size(); ++sub) {
+                for (const qint32 index : tree[s].Subsections[sub].Questions) {
+                    if (index < 0 || size_t(index) >= header.Questions.size() || done[size_t(index)])
+                        continue;
+                    done[size_t(index)] = true;
+                    const tagRQuestion &q = header.Questions[size_t(index)];
+                    question.text(name).integer(written).text(q.Question).integer(q.Type)
+                        .integer(PackQuestionSection(int(s), int(sub))).text(q.ReportSection).run();
+                    const CharPointer texts = header.ReportTexts.Entry(index);
+                    for (int a = 0; a < 6; ++a)
+                        report.text(name).integer(written).integer(a).text(texts.Texts[size_t(a)]).run();
+                    const int k = MultipleChoiceCount(q.Type);
+                    for (int a = 0; a < k; ++a)
+                        answer.text(name).integer(written).integer(a).text(q.MultipleAnswer[size_t(a)]).run();
+                    ++written;
+                }
+            }
+        }
+
+        const QVariant first = questionDB.QueryValue(
+            QStringLiteral("SELECT rowid FROM Questionnaires WHERE Name = ? ORDER BY rowid LIMIT 1"), {nameParam});
+        if (first.isNull()) {
+            questionDB.Execute(QStringLiteral("INSERT INTO Questionnaires (Name, Standard, ReportTemplate, NumberOfQuestions, "
+                                              "FileName) VALUES (?, ?, ?, ?, '')"),
+                               {name, header.Standard, header.ReportTemplate, written});
+        } else {
+            questionDB.Execute(QStringLiteral("UPDATE Questionnaires SET Name = ?, Standard = ?, ReportTemplate = ?, "
+                                              "NumberOfQuestions = ?, FileName = '' WHERE rowid = ?"),
+                               {name, header.Standard, header.ReportTemplate, written, first});
+        }
+
+        for (const char *table : {"Sections", "Subsections"})
+            questionDB.Execute(QStringLiteral("DELETE FROM %1 WHERE Name = ?").arg(QLatin1String(table)), {nameParam});
+        PreparedRow section(questionDB, QStringLiteral("INSERT INTO Sections (Name, SectionNum, Section) VALUES (?, ?, ?)"));
+        PreparedRow subsection(questionDB, QStringLiteral(
+            "INSERT INTO Subsections (Name, SectionNum, SubsectionNum, Subsection) VALUES (?, ?, ?, ?)"));
+        for (size_t s = 0; s < tree.size(); ++s) {
+            section.text(name).integer(qint64(s)).text(tree[s].Name).run();
+            for (size_t sub = 0; sub < tree[s].Subsections.size(); ++sub)
+                subsection.text(name).integer(qint64(s)).integer(qint64(sub)).text(tree[s].Subsections[sub].Name).run();
+        }
+        transaction.Commit();
+    }
+
+    header.ReportTexts.TextsChanged = false;
+    list.AddOrUpdate(name, header.Standard, header.ReportTemplate, written);
+    list.Sort();
+    list.SaveQuestionnaireList(questionDB, folders.ProjectDirectory);
+    if (log)
+        log->WriteLogLine(TraceSource, QStringLiteral("Save()"), QStringLiteral("FileSaved"), 557);
+    return written;
+}

@@ -1,0 +1,132 @@
+#include "ReportTextFile.h"
+
+#include "Pocketfuncs.h"
+#include "PreparedRow.h"
+#include "QuestionnaireDatabase.h"
+#include "QuestionnaireList.h"
+#include "platform/Database.h"
+#include "platform/PromptService.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+const QString ReportTextFile::ReadErrorText = QStringLiteral("Cannot read Questionnaire Report file.");
+const QString ReportTextFile::ReadErrorCaption = QStringLiteral("Error Cannot Read Questionnaire Report");
+
+QString ReportTextFile::CompanionPath(const QString &questionnairePath)
+{
+    // The file name starts after the last separator of either kind.
+    const qsizetype slash = qMax(questionnairePath.lastIndexOf(QLatin1Char('/')),
+                                 questionnairePath.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = questionnairePath.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return questionnairePath.left(dot + 1) + QStringLiteral("rpt");
+    return questionnairePath + QStringLiteral(".rpt");
+}
+
+void ReportTextFile::Write(QIODevice &file, const Contents &contents)
+{
+    WriteWideString(file, contents.Name);
+    WriteInt(file, qint32(contents.Texts.size()));
+    for (const CharPointer &entry : contents.Texts)
+        for (const QString &text : entry.Texts)
+            WriteWideString(file, text);
+}
+
+ReportTextFile::Contents ReportTextFile::Read(QIODevice &file)
+{
+    Contents c;
+    if (!ReadWideString(file, c.Name))
+        throw ExchangeFileError(QStringLiteral("The questionnaire name is too long."));
+    const qint32 n = ReadInt(file);
+    if (n < 0)
+        throw ExchangeFileError(QStringLiteral("The question count is negative."));
+    // Six strings of at least four bytes each per question.
+    if (!file.isSequential() && qint64(n) * 24 > file.size() - file.pos())
+        throw ExchangeFileError(QStringLiteral("The question count is larger than the file."));
+    for (qint32 i = 0; i < n; ++i) {
+        CharPointer entry;
+        for (QString &text : entry.Texts)
+            if (!ReadWideString(file, text))
+                throw ExchangeFileError(QStringLiteral("A report text of question %1 is too long.").arg(i + 1));
+        c.Texts.push_back(std::move(entry));
+    }
+    return c;
+}
+
+ReportTextFile::Contents ReportTextFile::FromDatabase(Database &db, const QString &name)
+{
+    std::vector<qint32> nums;
+    QuestionnaireDatabase::ReadQuestions(db, name, &nums);
+    ReportStream texts;
+    texts.LoadReportTexts(db, name, nums);
+    return Contents{name, texts.Entries()};
+}
+
+bool ReportTextFile::WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path)
+{
+    if (index < 0 || index >= list.QuestionnaireCount() || path.isEmpty())
+        return false;
+    try {
+        const Contents contents = FromDatabase(db, list.QuestionnaireEntries[size_t(index)].Name);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        Write(file, contents);
+        return file.commit();
+    } catch (const ExchangeFileError &) {
+        return false;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index)
+{
+    if (index < 0 || index >= list.QuestionnaireCount())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+        return false;
+    }
+    buffer.open(QIODevice::ReadOnly);
+    return ReadReportFile(db, list, buffer, index);
+}
+
+bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index)
+{
+    if (index < 0 || index >= list.QuestionnaireCount())
+        return false;
+    const SQList &entry = list.QuestionnaireEntries[size_t(index)];
+    try {
+        const Contents c = Read(file);
+        // Texts for questions the questionnaire does not have would be rows
+        // nothing ever reads: such a file belongs to another questionnaire.
+        if (qint64(c.Texts.size()) > QuestionnaireDatabase::CountQuestions(db, entry.Name))
+            throw ExchangeFileError(QStringLiteral("The file holds texts for more questions than the questionnaire has."));
+        Transaction transaction(db);
+        db.Execute(QStringLiteral("DELETE FROM Reports WHERE Name = ?"),
+                   {entry.Name.isEmpty() ? QVariant() : QVariant(entry.Name)});
+        PreparedRow row(db, QStringLiteral(
+            "INSERT INTO Reports (ID, Name, QuestionNum, AnswerNum, ReportText) VALUES (?, ?, ?, ?, ?)"));
+        const QString id = QString::number(entry.ID);
+        for (size_t i = 0; i < c.Texts.size(); ++i)
+            for (int j = 0; j < 6; ++j)
+                row.text(id).text(entry.Name).integer(qint64(i)).integer(j).text(c.Texts[i].Texts[size_t(j)]).run();
+        transaction.Commit();
+    } catch (const ExchangeFileError &) {
+        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+        return false;
+    } catch (const DatabaseError &) {
+        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+        return false;
+    }
+    return true;
+}

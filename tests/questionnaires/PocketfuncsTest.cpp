@@ -1,0 +1,60 @@
+#include "questionnaires/Pocketfuncs.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+} // namespace
+
+TEST(Pocketfuncs, WideStringRecords)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    WriteWideString(out, QString());
+    WriteWideString(out, QStringLiteral("abc"));
+    EXPECT_EQ(out.data().toHex(' '), QByteArray("01 00 00 00 00 00 04 00 00 00 61 00 62 00 63 00 00 00"));
+
+    // A zero unit in the middle ends the text; the next read starts after all N units.
+    QByteArray bytes = le32(5) + QByteArray("a\0b\0\0\0c\0\0\0", 10) + le32(0) + le32(2) + QByteArray("x\0y\0", 4);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    QString text = QStringLiteral("old");
+    ASSERT_TRUE(ReadWideString(in, text));
+    EXPECT_EQ(text, QStringLiteral("ab"));
+    ASSERT_TRUE(ReadWideString(in, text)); // N = 0
+    EXPECT_TRUE(text.isEmpty());
+    ASSERT_TRUE(ReadWideString(in, text)); // no zero unit
+    EXPECT_EQ(text, QStringLiteral("xy"));
+    EXPECT_THROW(ReadWideString(in, text), ExchangeFileError);
+}
+
+TEST(Pocketfuncs, CountLimit)
+{
+    QByteArray exact = le32(255000) + QByteArray(510000, 'a');
+    QBuffer a(&exact);
+    a.open(QIODevice::ReadOnly);
+    QString text;
+    EXPECT_TRUE(ReadWideString(a, text));
+    EXPECT_EQ(text.size(), 255000);
+
+    for (quint32 count : {255001u, 0x80000000u, 0xFFFFFFFFu}) {
+        QByteArray over = le32(count) + QByteArray(16, 'a');
+        QBuffer b(&over);
+        b.open(QIODevice::ReadOnly);
+        QString kept = QStringLiteral("kept");
+        EXPECT_FALSE(ReadWideString(b, kept)) << count;
+        EXPECT_EQ(kept, QStringLiteral("kept"));
+        EXPECT_EQ(b.pos(), 4);
+    }
+    QByteArray shortInt("\x01\x02", 2);
+    QBuffer c(&shortInt);
+    c.open(QIODevice::ReadOnly);
+    EXPECT_THROW(ReadInt(c), ExchangeFileError);
+}
