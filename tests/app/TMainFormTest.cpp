@@ -398,12 +398,13 @@ TEST_F(MainFormTest, AListIsWrittenOnlyIntoTheFileItWasLoadedFrom)
     moved.MainDatabaseDirectory = other;
     projects.loads = false;
     form->ApplyPreferences(moved);
-    EXPECT_EQ(projects.calls, (QStringList{"load", "load"}));
+    // The list read at start went back to its own file before the switch.
+    EXPECT_EQ(projects.calls, (QStringList{"load", "save", "load"}));
     EXPECT_TRUE(form->ProjectListSource().isEmpty());
 
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(questionnaires.calls.contains(QStringLiteral("save")));
-    EXPECT_FALSE(projects.calls.contains(QStringLiteral("save")));
+    EXPECT_EQ(projects.calls, (QStringList{"load", "save", "load"}));
 }
 
 TEST_F(MainFormTest, PreferencesApplyWholeOrNotAtAll)
@@ -444,7 +445,7 @@ TEST_F(MainFormTest, PreferencesApplyWholeOrNotAtAll)
     EXPECT_EQ(form->Settings.StorageTankContents, QStringList{QStringLiteral("Diesel")});
     EXPECT_EQ(form->QuestionDB.DatabaseFile(), DatabaseLocations::InFolder(other, BlankDatabases::QuestionnaireDatabase));
     EXPECT_EQ(form->QuestionnaireListSource(), form->QuestionDB.DatabaseFile());
-    EXPECT_EQ(questionnaires.calls, QStringList{QStringLiteral("load")});
+    EXPECT_EQ(questionnaires.calls, (QStringList{"save", "load"}));
     EXPECT_EQ(form->ResourcesMenu->actions().size(), 1);
     EXPECT_EQ(stored(QStringLiteral("Directories/Section Header Name")), QStringLiteral("Changed"));
     EXPECT_EQ(stored(QStringLiteral("Storage Tank Contents/0")), QStringLiteral("Diesel"));

@@ -580,6 +580,9 @@ void TMainForm::SaveLists()
 
 void TMainForm::ApplyPreferences(const ProgramSettings &settings)
 {
+    // The lists are read again below; what changed in them since the start
+    // (an imported project, say) goes back to its own database first.
+    SaveLists();
     Settings = settings;
     RebuildResourcesMenu();
     ProjectDB.SetDatabaseFile(DatabaseLocations::MainDatabaseFile(Settings));
