@@ -1,12 +1,32 @@
+// The program's entry point: splash window, services, main window, message loop.
+#include "app/DesktopServices.h"
+#include "app/forms/TMainForm.h"
+#include "app/forms/TSplash.h"
+#include "platform/SettingsDefaults.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sitelark"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Sitelark"));
-    window.show();
-    return app.exec();
+
+    // Visible at once, while everything else is created.
+    auto *splash = new TSplash;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    QApplication::setApplicationName(QString::fromLatin1(SettingsDefaults::Application));
+    QApplication::setOrganizationName(QString::fromLatin1(SettingsDefaults::Organisation));
+
+    TMainForm mainForm;
+    DesktopServices services(mainForm.HelpFilePath);
+    AppServices::Install(&services);
+
+    mainForm.SetSplash(splash);
+    mainForm.FormCreate();
+    mainForm.showMaximized();
+    app.exec();
+    AppServices::Install(nullptr);
+    return 0;
 }

@@ -1,0 +1,32 @@
+#include "AppServices.h"
+
+namespace {
+// Until the program installs its services nothing leaves the process.
+class NoServices : public AppServices
+{
+public:
+    void OpenHelpContents() override {}
+    void OpenHelpIndex() override {}
+    void OpenHelpTopic(int) override {}
+    bool OpenMail(const QString &) override { return false; }
+    bool OpenWeb(const QString &) override { return false; }
+};
+
+AppServices *g_current = nullptr;
+} // namespace
+
+AppServices &AppServices::Current()
+{
+    if (!g_current) {
+        static NoServices none;
+        return none;
+    }
+    return *g_current;
+}
+
+AppServices *AppServices::Install(AppServices *services)
+{
+    AppServices *previous = g_current;
+    g_current = services;
+    return previous;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// The services the main window and its dialogs ask of the desktop: the help
+// file (contents, index, a topic by its context number) and links handed to
+// the default mail client and browser. The program installs the real ones at
+// start; tests install a recording double. Until one is installed every call
+// does nothing and reports failure.
+class AppServices
+{
+public:
+    // Help topics of the dialogs' Help buttons.
+    enum HelpContext {
+        NewQuestionnaireHelp = 573, // also Save As questionnaire
+        OpenQuestionnaireHelp = 574,
+        QuestionEditorHelp = 575,   // also questionnaire properties
+        ExportHelp = 583,
+        NewProjectHelp = 586,
+        OpenProjectHelp = 597,
+        ImportHelp = 598,
+        NewSurveyHelp = 599,
+        SurveyWindowHelp = 600,
+        MergeHelp = 601,
+        MacroEditorHelp = 603,
+        PreferencesHelp = 616,
+    };
+
+    virtual ~AppServices() = default;
+
+    virtual void OpenHelpContents() = 0;
+    virtual void OpenHelpIndex() = 0;
+    virtual void OpenHelpTopic(int context) = 0;
+    // Hands a new message to the given address to the default mail client;
+    // false when none could be started.
+    virtual bool OpenMail(const QString &address) = 0;
+    // Opens a web address in the default browser; false when it could not.
+    virtual bool OpenWeb(const QString &url) = 0;
+
+    static AppServices &Current();
+    // Installs a service (not owned); returns the previous one.
+    static AppServices *Install(AppServices *services);
+};

@@ -1,0 +1,45 @@
+#include "SettingsCheck.h"
+
+#include "DatabaseLocations.h"
+#include "platform/Database.h"
+#include "platform/ProgramSettings.h"
+
+#include <QFileInfo>
+
+namespace {
+struct DirectoryField {
+    const char *label;
+    QString ProgramSettings::*member;
+};
+
+const DirectoryField directoryFields[] = {
+    {"Main Database Directory", &ProgramSettings::MainDatabaseDirectory},
+    {"Questionnaire Directory", &ProgramSettings::QuestionDirectory},
+    {"Report Template Directory", &ProgramSettings::ReportDirectory},
+    {"Default Project Directory", &ProgramSettings::ProjectDirectory},
+};
+} // namespace
+
+QString SettingsCheck::Check(const ProgramSettings &current, const ProgramSettings &proposed)
+{
+    for (const DirectoryField &field : directoryFields) {
+        const QString &directory = proposed.*field.member;
+        if (directory.trimmed().isEmpty())
+            return QStringLiteral("%1 can not be blank.").arg(QString::fromLatin1(field.label));
+        if (directory != current.*field.member && !QFileInfo(directory).isDir())
+            return QStringLiteral("The directory '%1' does not exist.").arg(directory);
+    }
+    if (proposed.MainDatabaseDirectory != current.MainDatabaseDirectory) {
+        const QString file = DatabaseLocations::MainDatabaseFile(proposed);
+        if (!Database::IsDatabaseFile(file))
+            return QStringLiteral("The directory '%1' holds no main database '%2'.")
+                .arg(proposed.MainDatabaseDirectory, QFileInfo(file).fileName());
+    }
+    if (proposed.QuestionDirectory != current.QuestionDirectory) {
+        const QString file = DatabaseLocations::QuestionnaireDatabaseFile(proposed);
+        if (!Database::IsDatabaseFile(file))
+            return QStringLiteral("The directory '%1' holds no questionnaire database '%2'.")
+                .arg(proposed.QuestionDirectory, QFileInfo(file).fileName());
+    }
+    return QString();
+}

@@ -1,0 +1,1 @@
+#include "SurveyChild.h"

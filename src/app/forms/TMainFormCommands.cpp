@@ -1,0 +1,319 @@
+// The main window's own commands: child windows, Window and Help menus,
+// preferences, recent lists, web resources, project files and the merge action.
+#include "TMainForm.h"
+
+#include "MdiChild.h"
+#include "QuestionnaireChild.h"
+#include "TAboutBox.h"
+#include "TPreferencesForm.h"
+#include "app/AppServices.h"
+#include "app/DatabaseLocations.h"
+#include "app/ExchangeCommands.h"
+#include "app/ProjectCommands.h"
+#include "app/ProjectDatabaseTransfer.h"
+#include "app/QuestionnaireCommands.h"
+#include "app/WebAddress.h"
+#include "platform/PromptService.h"
+#include "platform/SettingsDefaults.h"
+
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+
+void TMainForm::AddChild(MdiChild *child)
+{
+    QMdiSubWindow *window = MdiArea->addSubWindow(child);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // Once a child is gone the Window menu and the save commands follow.
+    connect(window, &QObject::destroyed, this, [self = QPointer<TMainForm>(this)] {
+        if (self)
+            QTimer::singleShot(0, self, &TMainForm::UpdateMenuItems);
+    });
+    window->show();
+    MdiArea->setActiveSubWindow(window);
+    UpdateMenuItems();
+}
+
+MdiChild *TMainForm::ActiveChild() const
+{
+    // The current child stays current while a modal dialog has the focus.
+    QMdiSubWindow *window = MdiArea->currentSubWindow();
+    if (!window || window->isHidden())
+        return nullptr;
+    return qobject_cast<MdiChild *>(window->widget());
+}
+
+QList<MdiChild *> TMainForm::Children() const
+{
+    QList<MdiChild *> children;
+    for (QMdiSubWindow *window : MdiArea->subWindowList()) {
+        if (window->isHidden())
+            continue; // closed, waiting to be deleted
+        if (auto *child = qobject_cast<MdiChild *>(window->widget()))
+            children.append(child);
+    }
+    return children;
+}
+
+void TMainForm::UpdateSaveCommands()
+{
+    const bool questionnaire = qobject_cast<QuestionnaireChild *>(ActiveChild()) != nullptr;
+    for (QAction *action : std::as_const(m_saveCommands))
+        action->setEnabled(questionnaire);
+}
+
+void TMainForm::UpdateMenuItems()
+{
+    const bool children = !Children().isEmpty();
+    for (QAction *action : std::as_const(m_windowItems))
+        action->setEnabled(children);
+    UpdateSaveCommands();
+}
+
+void TMainForm::UpdateProjectCommands()
+{
+    const bool open = m_projects && m_projects->IsProjectOpen();
+    ProjectDocumentWindow->setVisible(open);
+    if (open && !m_projectWindowSized) {
+        resizeDocks({ProjectDocumentWindow}, {241}, Qt::Horizontal);
+        m_projectWindowSized = true;
+    }
+    for (QAction *action : std::as_const(m_closeProjectCommands))
+        action->setEnabled(open);
+    for (QAction *action : std::as_const(m_surveyCommands))
+        action->setEnabled(open);
+    m_currentPopup = open ? ProjectPopup : MainPopup;
+    ProjectTreeChange();
+}
+
+void TMainForm::WMCommand(int command)
+{
+    if (command < MergeFieldCommandBase || command >= MergeFieldCommandBase + MergeFieldCount)
+        return;
+    if (auto *questionnaire = qobject_cast<QuestionnaireChild *>(ActiveChild()))
+        RunCommand([&] { questionnaire->InsertMergeField(command - MergeFieldCommandBase); });
+}
+
+void TMainForm::FileCloseItemClick()
+{
+    QMdiSubWindow *window = MdiArea->currentSubWindow();
+    if (window && !window->isHidden())
+        window->close();
+}
+
+void TMainForm::FileSaveItemClick()
+{
+    if (MdiChild *child = ActiveChild())
+        RunCommand([child] { child->Save(); });
+}
+
+void TMainForm::FileSaveAsItemClick()
+{
+    if (auto *questionnaire = qobject_cast<QuestionnaireChild *>(ActiveChild()))
+        RunCommand([questionnaire] { questionnaire->SaveAs(); });
+}
+
+void TMainForm::FileExitItemClick()
+{
+    close();
+}
+
+void TMainForm::WindowCascadeItemClick()
+{
+    MdiArea->cascadeSubWindows();
+}
+
+void TMainForm::WindowTileItemClick()
+{
+    MdiArea->tileSubWindows();
+}
+
+void TMainForm::WindowArrangeItemClick()
+{
+    // Minimised children in a row along the bottom of the frame.
+    int x = 0;
+    for (QMdiSubWindow *window : MdiArea->subWindowList()) {
+        if (window->isHidden() || !window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > MdiArea->viewport()->width())
+            x = 0;
+        window->move(x, MdiArea->viewport()->height() - size.height());
+        x += size.width();
+    }
+}
+
+void TMainForm::WindowMinimizeItemClick()
+{
+    const QList<QMdiSubWindow *> windows = MdiArea->subWindowList();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (!(*it)->isHidden())
+            (*it)->showMinimized();
+    }
+}
+
+void TMainForm::HelpAboutItemClick()
+{
+    AboutBox->ProgramTitle = ProgramName;
+    AboutBox->exec();
+}
+
+void TMainForm::Contents1Click()
+{
+    AppServices::Current().OpenHelpContents();
+}
+
+void TMainForm::SearchforHelpon1Click()
+{
+    AppServices::Current().OpenHelpIndex();
+}
+
+void TMainForm::EmailTechnicalSupportMenuItemClick()
+{
+    if (!AppServices::Current().OpenMail(QString::fromLatin1(SettingsDefaults::SupportMailAddress)))
+        MessageBox(this, QStringLiteral("Cannot open default mail client."), QStringLiteral("Error"), PromptService::Ok,
+                   PromptService::Error);
+}
+
+void TMainForm::VelmorasWebSite1Click()
+{
+    if (!AppServices::Current().OpenWeb(QString::fromLatin1(SettingsDefaults::WebSite)))
+        MessageBox(this, QStringLiteral("Cannot open default browser."), QStringLiteral("Error"), PromptService::Ok,
+                   PromptService::Error);
+}
+
+void TMainForm::SelectResourceClick(int tag)
+{
+    // Only web pages are handed on: the addresses are typed by the user.
+    const QString address = WebAddress::Browsable(Settings.ResourceURLs.value(tag));
+    if (address.isEmpty() || !AppServices::Current().OpenWeb(address))
+        MessageBox(this, QStringLiteral("Cannot open default browser."), QStringLiteral("Error"), PromptService::Ok,
+                   PromptService::Error);
+}
+
+void TMainForm::PreferencesMenuItemClick()
+{
+    PreferencesForm->SetStore(m_store.get());
+    PreferencesForm->FormActivate(Settings);
+    if (PreferencesForm->exec() != QDialog::Accepted)
+        return;
+    ApplyPreferences(PreferencesForm->Result());
+}
+
+void TMainForm::TemplateOptionOneClick(int tag)
+{
+    if (!m_questionnaires || tag < 0 || tag >= m_recent.Templates().size())
+        return;
+    const QString name = RecentLists::TemplateName(m_recent.Templates().at(tag));
+    bool opened = false;
+    if (!RunCommand([&] { opened = m_questionnaires->OpenStoredQuestionnaire(name); }))
+        return;
+    if (!opened) {
+        MessageBox(this, QStringLiteral("Can not find questionnaire database entry."), QStringLiteral("Error"),
+                   PromptService::Ok, PromptService::Error);
+        return;
+    }
+    AddRecentItem(name, RecentLists::QuestionnaireKind, name);
+}
+
+void TMainForm::ProjectOptionOneClick(int tag)
+{
+    if (!m_projects || tag < 0 || tag >= m_recent.Projects().size())
+        return;
+    const QString name = m_recent.Projects().at(tag);
+    ProjectCommands::OpenResult result = ProjectCommands::OpenResult::NotFound;
+    const bool ran = RunCommand([&] { result = m_projects->OpenRecentProject(name); });
+    if (ran && result == ProjectCommands::OpenResult::NotFound) {
+        MessageBox(this, QStringLiteral("Can not find project database directory."), QStringLiteral("Error"),
+                   PromptService::Ok, PromptService::Error);
+        return;
+    }
+    if (!ran || result == ProjectCommands::OpenResult::Failed)
+        MessageBox(this, QStringLiteral("Project '%1' could not be opened.").arg(name), QString(), PromptService::Ok,
+                   PromptService::Error);
+    AddRecentItem(name, RecentLists::ProjectKind, QString());
+    // Close Project and the project window follow whether a project is open
+    // now; a failed open leaves none.
+    UpdateProjectCommands();
+}
+
+void TMainForm::ImportProjectMenuItemClick()
+{
+    if (!m_projects)
+        return;
+    PromptService::FileDialog dialog;
+    dialog.caption = QStringLiteral("Select Project to Import");
+    dialog.directory = Settings.ProjectDirectory;
+    dialog.filter = QStringLiteral("Project|*.mdb");
+    dialog.defaultSuffix = QStringLiteral("mdb");
+    const QString file = PromptService::Current().OpenFileName(this, dialog);
+    if (file.isEmpty())
+        return;
+    const ProjectDatabaseTransfer::ImportCheck check = ProjectDatabaseTransfer::CheckImport(
+        file, [this](const QString &name) { return m_projects->HasProject(name); });
+    if (!check.ok) {
+        MessageBox(this, check.message, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+        return;
+    }
+    RunCommand([&] { m_projects->AddProjectEntry(check.projectName, check.directory); });
+}
+
+void TMainForm::ExportProjectMenuItemClick()
+{
+    if (!m_projects)
+        return;
+    std::optional<ProjectCommands::Location> project;
+    if (!RunCommand([&] { project = m_projects->SelectProjectForExport(); }) || !project)
+        return;
+    const QString source = DatabaseLocations::ProjectDatabaseFile(project->directory, project->name);
+    if (!QFileInfo(source).isFile()) {
+        MessageBox(this, QStringLiteral("Can not find project database file."), QStringLiteral("Error"),
+                   PromptService::Ok, PromptService::Error);
+        return;
+    }
+    PromptService::FileDialog dialog;
+    dialog.caption = QStringLiteral("Specify File for Exported Project");
+    dialog.directory = Settings.ProjectDirectory;
+    dialog.filter = QStringLiteral("Projects|*.mdb");
+    dialog.defaultSuffix = QStringLiteral("mdb");
+    dialog.mustExist = false;
+    const QString target = PromptService::Current().SaveFileName(this, dialog);
+    if (target.isEmpty())
+        return;
+    if (!ProjectDatabaseTransfer::Export(source, target))
+        MessageBox(this, QStringLiteral("Can not copy project database file to exported file."), QStringLiteral("Error"));
+}
+
+bool TMainForm::IsMergeable(const QTreeWidgetItem *node)
+{
+    if (!node)
+        return false;
+    const QTreeWidgetItem *parent = node->parent();
+    if (!parent)
+        return node->childCount() > 0; // the project with its surveys
+    return parent->parent() == nullptr; // one survey
+}
+
+void TMainForm::ESAMergeExecute()
+{
+    QTreeWidgetItem *node = ProjectTree->currentItem();
+    if (!node) {
+        MessageBox(this, QStringLiteral("Select a survey to merge."), QStringLiteral("Error No Survey Selected"),
+                   PromptService::Ok, PromptService::Error);
+        return;
+    }
+    if (m_exchange && IsMergeable(node))
+        RunCommand([this] { m_exchange->MergeSelection(); });
+}
+
+void TMainForm::ProjectTreeChange()
+{
+    const bool mergeable = m_exchange && IsMergeable(ProjectTree->currentItem());
+    ESAMerge->setEnabled(mergeable);
+    if (m_mergeSurveyItem)
+        m_mergeSurveyItem->setEnabled(mergeable);
+}

@@ -1,0 +1,291 @@
+#include "TPreferencesForm.h"
+
+#include "DirectoryEdit.h"
+#include "app/AppServices.h"
+#include "app/SettingsCheck.h"
+#include "platform/PromptService.h"
+#include "platform/RegIniFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+} // namespace
+
+TPreferencesForm::TPreferencesForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PreferencesForm"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(600, 480);
+
+    Pages = new QTabWidget(this);
+    Pages->addTab(buildGeneralPage(), QStringLiteral("General"));
+    Pages->addTab(buildResourcesPage(), QStringLiteral("Resources"));
+
+    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    BitBtn1 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    HelpBtn = new QPushButton(QStringLiteral("Help"), this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    connect(BitBtn2, &QPushButton::clicked, this, &TPreferencesForm::OkBtnClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, &TPreferencesForm::HelpBtnClick);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(HelpBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Pages);
+    layout->addLayout(buttons);
+}
+
+QWidget *TPreferencesForm::buildGeneralPage()
+{
+    auto *page = new QWidget;
+    auto *directories = new QFormLayout;
+    auto addDirectory = [&](const char *name, const char *label) {
+        auto *edit = new DirectoryEdit(page);
+        edit->setObjectName(QString::fromLatin1(name));
+        directories->addRow(QString::fromLatin1(label), edit);
+        return edit;
+    };
+    MainDir = addDirectory("MainDir", "Main Database Directory:");
+    QuestionDir = addDirectory("QuestionDir", "Questionnaire Directory:");
+    ReportDir = addDirectory("ReportDir", "Report Template Directory:");
+    ProjectDir = addDirectory("ProjectDir", "Default Project Directory:");
+    SectionHeader = new QLineEdit(page);
+    SectionHeader->setObjectName(QStringLiteral("SectionHeader"));
+    directories->addRow(QStringLiteral("Style Name:"), SectionHeader);
+    // The handheld folder is kept in the settings but not offered.
+    PocketPCDir = new QLineEdit(page);
+    PocketPCDir->setObjectName(QStringLiteral("PocketPCDir"));
+    PocketPCDir->hide();
+
+    auto *tanks = new QGroupBox(QStringLiteral("Storage Tank Contents"), page);
+    Contents = new QListWidget(tanks);
+    Contents->setObjectName(QStringLiteral("Contents"));
+    ContentsEdit = new QLineEdit(tanks);
+    ContentsEdit->setObjectName(QStringLiteral("ContentsEdit"));
+    Button2 = new QPushButton(QStringLiteral("Add"), tanks);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = new QPushButton(QStringLiteral("Remove"), tanks);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button2, &QPushButton::clicked, this, &TPreferencesForm::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &TPreferencesForm::Button1Click);
+    auto *tankButtons = new QVBoxLayout;
+    tankButtons->addWidget(ContentsEdit);
+    tankButtons->addWidget(Button2);
+    tankButtons->addWidget(Button1);
+    tankButtons->addStretch();
+    auto *tankLayout = new QHBoxLayout(tanks);
+    tankLayout->addWidget(Contents);
+    tankLayout->addLayout(tankButtons);
+
+    auto *upgrades = new QGroupBox(QStringLiteral("Auto Upgrades"), page);
+    AutoUpgrades = new QCheckBox(QStringLiteral("Auto Upgrades On"), upgrades);
+    AutoUpgrades->setObjectName(QStringLiteral("AutoUpgrades"));
+    UpgradeInterval = new QComboBox(upgrades);
+    UpgradeInterval->setObjectName(QStringLiteral("UpgradeInterval"));
+    UpgradeInterval->addItems(ProgramSettings::IntervalItems());
+    auto *upgradeLayout = new QFormLayout(upgrades);
+    upgradeLayout->addRow(AutoUpgrades);
+    upgradeLayout->addRow(QStringLiteral("Interval:"), UpgradeInterval);
+
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(tanks, 3);
+    lower->addWidget(upgrades, 2);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(directories);
+    layout->addLayout(lower);
+    return page;
+}
+
+QWidget *TPreferencesForm::buildResourcesPage()
+{
+    auto *page = new QWidget;
+    ResourceGrid = new QTableWidget(0, 2, page);
+    ResourceGrid->setObjectName(QStringLiteral("ResourceGrid"));
+    ResourceGrid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Web Site")});
+    ResourceGrid->setColumnWidth(0, 200);
+    ResourceGrid->setColumnWidth(1, 370);
+    ResourceGrid->verticalHeader()->hide();
+    ResourceGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ResourceGrid->installEventFilter(this);
+
+    InsertRowBtn = new QPushButton(QStringLiteral("Insert Row"), page);
+    InsertRowBtn->setObjectName(QStringLiteral("InsertRowBtn"));
+    DeleteRowBtn = new QPushButton(QStringLiteral("Delete Row"), page);
+    DeleteRowBtn->setObjectName(QStringLiteral("DeleteRowBtn"));
+    connect(InsertRowBtn, &QPushButton::clicked, this, &TPreferencesForm::InsertResourceRow);
+    connect(DeleteRowBtn, &QPushButton::clicked, this, &TPreferencesForm::DeleteResourceRow);
+    auto *rowButtons = new QHBoxLayout;
+    rowButtons->addWidget(InsertRowBtn);
+    rowButtons->addWidget(DeleteRowBtn);
+    rowButtons->addStretch();
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(ResourceGrid);
+    layout->addLayout(rowButtons);
+    return page;
+}
+
+void TPreferencesForm::FormActivate(const ProgramSettings &settings)
+{
+    m_original = settings;
+    m_result = settings;
+    MainDir->setText(settings.MainDatabaseDirectory);
+    QuestionDir->setText(settings.QuestionDirectory);
+    ReportDir->setText(settings.ReportDirectory);
+    ProjectDir->setText(settings.ProjectDirectory);
+    PocketPCDir->setText(settings.PocketPCDirectory);
+    SectionHeader->setText(settings.SectionHeaderName);
+    AutoUpgrades->setChecked(settings.UpgradesOn);
+    UpgradeInterval->setCurrentIndex(ProgramSettings::IntervalItem(settings.UpgradeIntervalDays));
+
+    Contents->clear();
+    Contents->addItems(settings.StorageTankContents);
+    ContentsEdit->clear();
+
+    const int resources = int(std::min(settings.ResourceNames.size(), settings.ResourceURLs.size()));
+    ResourceGrid->clearContents();
+    ResourceGrid->setRowCount(resources);
+    for (int i = 0; i < resources; ++i) {
+        ResourceGrid->setItem(i, 0, new QTableWidgetItem(settings.ResourceNames.at(i)));
+        ResourceGrid->setItem(i, 1, new QTableWidgetItem(settings.ResourceURLs.at(i)));
+    }
+    Pages->setCurrentIndex(0);
+}
+
+ProgramSettings TPreferencesForm::ControlSettings() const
+{
+    ProgramSettings settings = m_original;
+    settings.MainDatabaseDirectory = MainDir->text();
+    settings.QuestionDirectory = QuestionDir->text();
+    settings.ReportDirectory = ReportDir->text();
+    settings.ProjectDirectory = ProjectDir->text();
+    settings.PocketPCDirectory = PocketPCDir->text();
+    settings.SectionHeaderName = SectionHeader->text();
+    settings.UpgradesOn = AutoUpgrades->isChecked();
+    settings.UpgradeIntervalDays = ProgramSettings::IntervalDays(UpgradeInterval->currentIndex());
+
+    // A row without a name is dropped, its address with it.
+    settings.ResourceNames.clear();
+    settings.ResourceURLs.clear();
+    for (int row = 0; row < ResourceGrid->rowCount(); ++row) {
+        const QString name = cellText(ResourceGrid, row, 0);
+        if (name.trimmed().isEmpty())
+            continue;
+        settings.ResourceNames.append(name);
+        settings.ResourceURLs.append(cellText(ResourceGrid, row, 1));
+    }
+
+    settings.StorageTankContents.clear();
+    for (int i = 0; i < Contents->count(); ++i)
+        settings.StorageTankContents.append(Contents->item(i)->text());
+    return settings;
+}
+
+void TPreferencesForm::Button2Click()
+{
+    const QString text = ContentsEdit->text();
+    if (text.isEmpty() || !Contents->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+        return;
+    Contents->addItem(text);
+    ContentsEdit->clear();
+}
+
+void TPreferencesForm::Button1Click()
+{
+    delete Contents->takeItem(Contents->currentRow());
+}
+
+void TPreferencesForm::OkBtnClick()
+{
+    const ProgramSettings proposed = ControlSettings();
+    const QString problem = SettingsCheck::Check(m_original, proposed);
+    if (!problem.isEmpty()) {
+        MessageBox(this, problem, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+        return;
+    }
+    if (m_store) {
+        proposed.Write(*m_store);
+        if (!m_store->Sync()) {
+            // Put the store back as it was, so nothing of the change remains.
+            m_original.Write(*m_store);
+            MessageBox(this, QStringLiteral("The preferences could not be saved to '%1'.").arg(m_store->FileName()),
+                       QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+            return;
+        }
+    }
+    m_result = proposed;
+    accept();
+}
+
+void TPreferencesForm::HelpBtnClick()
+{
+    AppServices::Current().OpenHelpTopic(AppServices::PreferencesHelp);
+}
+
+void TPreferencesForm::InsertResourceRow()
+{
+    const int row = ResourceGrid->currentRow() < 0 ? ResourceGrid->rowCount() : ResourceGrid->currentRow();
+    ResourceGrid->insertRow(row);
+    ResourceGrid->setCurrentCell(row, 0);
+}
+
+void TPreferencesForm::DeleteResourceRow()
+{
+    if (ResourceGrid->currentRow() >= 0)
+        ResourceGrid->removeRow(ResourceGrid->currentRow());
+}
+
+bool TPreferencesForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter moves to the next cell, and past the last cell adds a row.
+    if (watched == ResourceGrid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // While a cell is edited its editor has already taken the key;
+            // it must not go on to the dialog's OK button.
+            const QWidget *focus = QApplication::focusWidget();
+            if (focus && focus != ResourceGrid && ResourceGrid->isAncestorOf(focus))
+                return true;
+            int row = std::max(ResourceGrid->currentRow(), 0);
+            int column = ResourceGrid->currentColumn() + 1;
+            if (column >= ResourceGrid->columnCount()) {
+                column = 0;
+                ++row;
+            }
+            if (row >= ResourceGrid->rowCount())
+                ResourceGrid->insertRow(ResourceGrid->rowCount());
+            ResourceGrid->setCurrentCell(row, column);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

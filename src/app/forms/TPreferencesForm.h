@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/ProgramSettings.h"
+
+#include <QDialog>
+
+class DirectoryEdit;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class RegIniFile;
+
+// The preferences dialog: folders, report section style, upgrade settings,
+// storage tank contents and web resources. OK checks the whole change first
+// and then writes it to the settings store in one step; the owner applies
+// Result() once the dialog is accepted.
+class TPreferencesForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TPreferencesForm(QWidget *parent = nullptr);
+
+    // The store OK writes to (not owned; none: nothing is written).
+    void SetStore(RegIniFile *store) { m_store = store; }
+    // Fills every control from the settings in use.
+    void FormActivate(const ProgramSettings &settings);
+    // The settings as confirmed by the last OK.
+    const ProgramSettings &Result() const { return m_result; }
+    // The settings the controls hold now, on top of those the dialog was filled from.
+    ProgramSettings ControlSettings() const;
+
+    // General page
+    DirectoryEdit *MainDir;
+    DirectoryEdit *QuestionDir;
+    DirectoryEdit *ReportDir;
+    DirectoryEdit *ProjectDir;
+    QLineEdit *SectionHeader;
+    QLineEdit *PocketPCDir; // kept, never shown
+    QListWidget *Contents;
+    QLineEdit *ContentsEdit;
+    QPushButton *Button2; // Add
+    QPushButton *Button1; // Remove
+    QCheckBox *AutoUpgrades;
+    QComboBox *UpgradeInterval;
+    // Resources page
+    QTableWidget *ResourceGrid;
+    QPushButton *InsertRowBtn;
+    QPushButton *DeleteRowBtn;
+    // Buttons
+    QPushButton *BitBtn2; // OK
+    QPushButton *BitBtn1; // Cancel
+    QPushButton *HelpBtn;
+    QTabWidget *Pages;
+
+public Q_SLOTS:
+    void Button2Click();
+    void Button1Click();
+    void OkBtnClick();
+    void HelpBtnClick();
+    void InsertResourceRow();
+    void DeleteResourceRow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildGeneralPage();
+    QWidget *buildResourcesPage();
+
+    RegIniFile *m_store = nullptr;
+    ProgramSettings m_original;
+    ProgramSettings m_result;
+};

@@ -1,0 +1,92 @@
+#include "RegIniFile.h"
+
+#include "SettingsDefaults.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+RegIniFile::RegIniFile()
+    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                             QString::fromLatin1(SettingsDefaults::Organisation),
+                                             QString::fromLatin1(SettingsDefaults::Application)))
+{
+}
+
+RegIniFile::RegIniFile(const QString &iniPath)
+    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
+
+RegIniFile::~RegIniFile() = default;
+
+QString RegIniFile::SubkeySection(const QString &subkey, const QString &section)
+{
+    return subkey + QLatin1Char('/') + section;
+}
+
+QString RegIniFile::key(const QString &section, const QString &ident)
+{
+    return section + QLatin1Char('/') + ident;
+}
+
+QString RegIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
+{
+    const QVariant value = m_settings->value(key(section, ident));
+    QString text;
+    // An ini file edited by hand may hold "a, b", which QSettings hands back
+    // as a list; the program only ever stores single texts.
+    if (value.typeId() == QMetaType::QStringList)
+        text = value.toStringList().join(QStringLiteral(", "));
+    else
+        text = value.toString();
+    return text.isEmpty() ? defaultValue : text;
+}
+
+bool RegIniFile::ParseInteger(const QString &text, qint32 *value)
+{
+    bool ok = false;
+    const int parsed = text.trimmed().toInt(&ok, 10);
+    if (ok && value)
+        *value = parsed;
+    return ok;
+}
+
+qint32 RegIniFile::ReadInteger(const QString &section, const QString &ident, qint32 defaultValue) const
+{
+    qint32 value = defaultValue;
+    if (!ParseInteger(ReadString(section, ident, QString()), &value))
+        return defaultValue;
+    return value;
+}
+
+bool RegIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void RegIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    m_settings->setValue(key(section, ident), value);
+}
+
+void RegIniFile::WriteInteger(const QString &section, const QString &ident, qint32 value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void RegIniFile::WriteBool(const QString &section, const QString &ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool RegIniFile::Sync()
+{
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+QString RegIniFile::FileName() const
+{
+    return m_settings->fileName();
+}

@@ -1,0 +1,74 @@
+#include "app/ProjectDatabaseTransfer.h"
+
+#include "app/BlankDatabases.h"
+#include "app/DatabaseLocations.h"
+#include "app/WebAddress.h"
+
+#include "common/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(ProjectDatabaseTransfer, ProjectNamesMustBeUsableInFileNames)
+{
+    const struct {
+        const char *name;
+        bool valid;
+    } cases[] = {
+        {"Smith", true}, {"Main Street 12-B", true}, {"", false}, {"  ", false}, {"a:b", false},
+        {"a\\b", false}, {"a/b", false}, {"what?", false}, {"#1", false}, {"say \"hi\"", false}, {"tab\there", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProjectDatabaseTransfer::IsValidProjectName(QString::fromLatin1(c.name)), c.valid) << c.name;
+}
+
+TEST(ProjectDatabaseTransfer, ImportTakesNameAndFolderFromTheFile)
+{
+    TempDir dir;
+    ASSERT_FALSE(BlankDatabases::CreateMissing(dir.path()).isEmpty());
+    const QString file = dir.file(QStringLiteral("SmithzizudOprj.mdb"));
+    ASSERT_TRUE(QFile::copy(dir.file(BlankDatabases::BlankProjectDatabase), file));
+    const auto check = ProjectDatabaseTransfer::CheckImport(file, [](const QString &) { return false; });
+    ASSERT_TRUE(check.ok) << check.message.toStdString();
+    EXPECT_EQ(check.projectName, QStringLiteral("Smith"));
+    EXPECT_EQ(check.directory, dir.path());
+    EXPECT_EQ(DatabaseLocations::ProjectDatabaseFile(check.directory, check.projectName), file);
+}
+
+TEST(ProjectDatabaseTransfer, ExportRefusesAnExistingTarget)
+{
+    TempDir dir;
+    const QString source = dir.file(QStringLiteral("source.mdb"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("data");
+    }
+    EXPECT_FALSE(ProjectDatabaseTransfer::Export(source, source));
+    EXPECT_FALSE(ProjectDatabaseTransfer::Export(source, QString()));
+    EXPECT_TRUE(ProjectDatabaseTransfer::Export(source, dir.file(QStringLiteral("copy.mdb"))));
+    EXPECT_FALSE(ProjectDatabaseTransfer::Export(source, dir.file(QStringLiteral("copy.mdb"))));
+    EXPECT_FALSE(ProjectDatabaseTransfer::Export(dir.file(QStringLiteral("none.mdb")), dir.file(QStringLiteral("other.mdb"))));
+}
+
+TEST(WebAddress, OnlyWebPagesAreBrowsable)
+{
+    const struct {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"http://www.epa.gov/enviro/", "http://www.epa.gov/enviro/"},
+        {"https://example.org/a?b=1,2", "https://example.org/a?b=1,2"},
+        {" www.usgs.gov ", "http://www.usgs.gov"},
+        {"HTTP://Example.org/", "http://example.org/"},
+        {"", ""},
+        {"file:///etc/passwd", ""},
+        {"/etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"mailto:someone@example.org", ""},
+        {"ftp://example.org/", ""},
+        {"http://", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WebAddress::Browsable(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected)) << c.text;
+}
