@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppLog.h"
+#include "platform/AppLog.h"
 #include "app/RecentLists.h"
 #include "platform/Database.h"
 #include "platform/ProgramSettings.h"
