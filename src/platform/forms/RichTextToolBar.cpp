@@ -3,6 +3,7 @@
 #include "RichTextEdit.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QTextDocument>
 
@@ -57,11 +58,15 @@ void RichTextToolBar::SetEditor(RichTextEdit *editor)
     for (const auto &c : m_connections)
         disconnect(c);
     m_connections.clear();
+    if (m_editor)
+        m_editor->removeEventFilter(this);
     m_editor = editor;
     if (editor) {
+        editor->installEventFilter(this); // read-only changes come as an event only
         auto update = [this] { updateStates(); };
         m_connections << connect(editor, &QTextEdit::currentCharFormatChanged, this, update)
                       << connect(editor, &QTextEdit::selectionChanged, this, update)
+                      << connect(editor, &QTextEdit::cursorPositionChanged, this, update)
                       << connect(editor, &QTextEdit::undoAvailable, this, update)
                       << connect(editor, &QTextEdit::textChanged, this, update)
                       << connect(editor, &QObject::destroyed, this, [this] {
@@ -70,6 +75,13 @@ void RichTextToolBar::SetEditor(RichTextEdit *editor)
                          });
     }
     updateStates();
+}
+
+bool RichTextToolBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::ReadOnlyChange)
+        updateStates();
+    return QToolBar::eventFilter(watched, event);
 }
 
 void RichTextToolBar::updateStates()

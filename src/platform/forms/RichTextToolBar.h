@@ -30,6 +30,9 @@ public:
     QAction *CopyAction() const { return m_copy; }
     QAction *PasteAction() const { return m_paste; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QAction *addButton(const QString &name, const QString &text, const QString &icon, const QString &hint,
                        bool checkable);
