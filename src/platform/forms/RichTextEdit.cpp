@@ -306,8 +306,7 @@ void RichTextEdit::cleanCaretFormat()
 {
     // Text typed next to a merge field takes the field's look, never the
     // field itself.
-    static thread_local bool busy = false;
-    if (busy)
+    if (m_cleaning)
         return;
     QTextCursor c = textCursor();
     if (c.hasSelection())
@@ -315,7 +314,7 @@ void RichTextEdit::cleanCaretFormat()
     const QTextCharFormat f = c.charFormat();
     if (f.objectType() != RtfTextDocument::ObjectType)
         return;
-    QScopedValueRollback<bool> guard(busy, true);
+    QScopedValueRollback<bool> guard(m_cleaning, true);
     c.setCharFormat(RtfTextDocument::TextFormat(f));
     setTextCursor(c);
 }

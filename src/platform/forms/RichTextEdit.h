@@ -97,4 +97,5 @@ private:
     QByteArray m_loaded;
     bool m_loadedRtf = false;
     QString m_loadError;
+    bool m_cleaning = false;
 };

@@ -11,7 +11,9 @@
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -407,4 +409,36 @@ TEST(RichTextEditTest, ToolBarForgetsADeletedEditor)
     EXPECT_EQ(bar.Editor(), nullptr);
     bar.BoldAction()->trigger();
     EXPECT_FALSE(bar.BoldAction()->isEnabled());
+}
+
+// Fields, pictures and check boxes take their room in the line and paint.
+TEST(RichTextEditTest, ObjectsAreLaidOutAndPainted)
+{
+    const QByteArray png = "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c63f8"
+                           "cfc0000003010100c9fe92ef0000000049454e44ae426082";
+    RichTextEdit asField;
+    RichTextEdit asText;
+    ASSERT_TRUE(asField.LoadFromBuffer(kBlankHeader + "\\pard\\plain\\f0\\fs22 "
+                                       + MergeField::StoredForm(QStringLiteral("Additional Information")) + "}"));
+    asText.InputText(MergeField::DisplayText(QStringLiteral("Additional Information")));
+    asField.resize(600, 200);
+    asText.resize(600, 200);
+    auto lineWidth = [](RichTextEdit &e) {
+        e.document()->setTextWidth(2000);
+        const QTextLayout *layout = e.document()->firstBlock().layout();
+        return layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0.0;
+    };
+    EXPECT_GT(lineWidth(asText), 50.0);
+    EXPECT_NEAR(lineWidth(asField), lineWidth(asText), 2.0);
+
+    RichTextEdit mixed;
+    ASSERT_TRUE(mixed.LoadFromBuffer(kBlankHeader + "\\pard {\\pict\\pngblip\\picw1\\pich1\\picwgoal300\\pichgoal300 " + png
+                                     + "}{\\pict\\wmetafile8\\picw100\\pich100 0100}"
+                                       "{\\field{\\*\\fldinst{ FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres1}}}}{\\fldrslt }}"
+                                     + MergeField::StoredForm(QStringLiteral("Age")) + "}"));
+    mixed.resize(400, 200);
+    EXPECT_GT(lineWidth(mixed), 20.0 + 64.0);
+    const QPixmap shot = mixed.grab();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(mixed.SaveToBuffer(), mixed.SaveRtf());
 }
