@@ -1,35 +1,24 @@
 #include "DesktopServices.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
+#include "WebAddress.h"
+#include "platform/HelpSystem.h"
+#include "platform/ShellLinks.h"
+
 #include <QUrl>
-
-DesktopServices::DesktopServices(const QString &helpFilePath)
-    : m_helpFilePath(helpFilePath)
-{
-}
-
-void DesktopServices::openHelp()
-{
-    // A missing help file is the viewer's business on Windows; here there is
-    // no viewer to say so, and the program itself shows nothing.
-    if (QFileInfo(m_helpFilePath).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFilePath));
-}
 
 void DesktopServices::OpenHelpContents()
 {
-    openHelp();
+    HelpSystem::ShowContents();
 }
 
 void DesktopServices::OpenHelpIndex()
 {
-    openHelp();
+    HelpSystem::ShowIndex();
 }
 
-void DesktopServices::OpenHelpTopic(int)
+void DesktopServices::OpenHelpTopic(int context)
 {
-    openHelp();
+    HelpSystem::ShowTopic(context);
 }
 
 bool DesktopServices::OpenMail(const QString &address)
@@ -37,10 +26,11 @@ bool DesktopServices::OpenMail(const QString &address)
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address);
-    return QDesktopServices::openUrl(url);
+    return ShellLinks::Open(url.toString());
 }
 
 bool DesktopServices::OpenWeb(const QString &url)
 {
-    return QDesktopServices::openUrl(QUrl(url));
+    const QString address = WebAddress::Browsable(url);
+    return !address.isEmpty() && ShellLinks::Open(address);
 }

@@ -2,13 +2,17 @@
 #include "app/DesktopServices.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TSplash.h"
+#include "platform/PromptService.h"
 #include "platform/SettingsDefaults.h"
+#include "platform/forms/QtPromptService.h"
+#include "platform/forms/ReportdeskApplication.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Shows any error that escapes an event handler instead of ending the program.
+    ReportdeskApplication app(argc, argv);
 
     // Visible at once, while everything else is created.
     auto *splash = new TSplash;
@@ -19,14 +23,19 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QString::fromLatin1(SettingsDefaults::Application));
     QApplication::setOrganizationName(QString::fromLatin1(SettingsDefaults::Organisation));
 
-    TMainForm mainForm;
-    DesktopServices services(mainForm.HelpFilePath);
+    QtPromptService prompts;
+    PromptService::Install(&prompts);
+    DesktopServices services;
     AppServices::Install(&services);
 
-    mainForm.SetSplash(splash);
-    mainForm.FormCreate();
-    mainForm.showMaximized();
-    app.exec();
+    {
+        TMainForm mainForm;
+        mainForm.SetSplash(splash);
+        mainForm.FormCreate();
+        mainForm.showMaximized();
+        app.exec();
+    }
     AppServices::Install(nullptr);
+    PromptService::Install(nullptr);
     return 0;
 }
