@@ -1,6 +1,7 @@
 #include "SettingsCheck.h"
 
 #include "DatabaseLocations.h"
+#include "WebAddress.h"
 #include "platform/Database.h"
 #include "platform/ProgramSettings.h"
 
@@ -40,6 +41,14 @@ QString SettingsCheck::Check(const ProgramSettings &current, const ProgramSettin
         if (!Database::IsDatabaseFile(file))
             return QStringLiteral("The directory '%1' holds no questionnaire database '%2'.")
                 .arg(proposed.QuestionDirectory, QFileInfo(file).fileName());
+    }
+    // Web resources are opened in the browser later; an address that is not
+    // a web page is refused here rather than dropped without a word.
+    for (int i = 0; i < proposed.ResourceURLs.size(); ++i) {
+        const QString &address = proposed.ResourceURLs.at(i);
+        if (WebAddress::Browsable(address).isEmpty())
+            return QStringLiteral("The address '%1' of the web resource '%2' is not a web address (http or https).")
+                .arg(address, proposed.ResourceNames.value(i));
     }
     return QString();
 }

@@ -8,7 +8,7 @@ class ProgramSettings;
 // Checked before anything is written or applied, so a confirmed dialog
 // changes everything or nothing: every directory must be given, a directory
 // that changed must exist, and a changed main database or question directory
-// must hold its database.
+// must hold its database, and every web resource must be a web address.
 class SettingsCheck
 {
 public:

@@ -78,3 +78,31 @@ TEST(SettingsCheck, UnchangedDirectoriesAreNotChecked)
     proposed.StorageTankContents = {QStringLiteral("Diesel")};
     EXPECT_EQ(SettingsCheck::Check(current, proposed), QString());
 }
+
+TEST(SettingsCheck, WebResourcesMustBeWebAddresses)
+{
+    TempDir dir;
+    const ProgramSettings current = settingsIn(dir.file(QStringLiteral("gone")));
+    const struct {
+        const char *address;
+        bool accepted;
+    } cases[] = {
+        {"https://www.epa.gov/", true},
+        {"http://example.com/maps", true},
+        {"www.example.com", true},
+        {"file:///etc/passwd", false},
+        {"mailto:someone@example.com", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    for (const auto &c : cases) {
+        ProgramSettings proposed = current;
+        proposed.ResourceNames = {QStringLiteral("First"), QStringLiteral("Second")};
+        proposed.ResourceURLs = {QStringLiteral("https://www.epa.gov/"), QString::fromLatin1(c.address)};
+        const QString message = SettingsCheck::Check(current, proposed);
+        if (c.accepted)
+            EXPECT_EQ(message, QString()) << c.address;
+        else
+            EXPECT_TRUE(message.contains(QStringLiteral("'Second'"))) << c.address << " " << message.toStdString();
+    }
+}
