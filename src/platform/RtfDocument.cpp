@@ -1,0 +1,586 @@
+#include "RtfDocument.h"
+
+#include <algorithm>
+
+namespace {
+const QChar kObject(0xFFFC);
+
+// Appends what `under` sets to the extra words of `over`, its own words last
+// so that they win when read again.
+QByteArray mergedExtra(const QByteArray &under, const QByteArray &over)
+{
+    if (under.isEmpty())
+        return over;
+    if (over.isEmpty() || under == over)
+        return under == over ? over : under;
+    return under + over;
+}
+} // namespace
+
+void RtfCharFormat::Inherit(const RtfCharFormat &u)
+{
+    if (!(set & BoldBit) && (u.set & BoldBit)) SetBold(u.bold);
+    if (!(set & ItalicBit) && (u.set & ItalicBit)) SetItalic(u.italic);
+    if (!(set & UnderlineBit) && (u.set & UnderlineBit)) SetUnderline(u.underline);
+    if (!(set & FontBit) && (u.set & FontBit)) SetFont(u.font);
+    if (!(set & SizeBit) && (u.set & SizeBit)) SetSize(u.size);
+    if (!(set & ColorBit) && (u.set & ColorBit)) SetColor(u.color);
+    extra = mergedExtra(u.extra, extra);
+}
+
+void RtfParaFormat::Inherit(const RtfParaFormat &u)
+{
+    if (!(set & AlignBit) && (u.set & AlignBit)) SetAlign(u.align);
+    if (!(set & LeftIndentBit) && (u.set & LeftIndentBit)) SetLeftIndent(u.leftIndent);
+    if (!(set & RightIndentBit) && (u.set & RightIndentBit)) SetRightIndent(u.rightIndent);
+    if (!(set & FirstIndentBit) && (u.set & FirstIndentBit)) SetFirstIndent(u.firstIndent);
+    if (!(set & SpaceBeforeBit) && (u.set & SpaceBeforeBit)) SetSpaceBefore(u.spaceBefore);
+    if (!(set & SpaceAfterBit) && (u.set & SpaceAfterBit)) SetSpaceAfter(u.spaceAfter);
+    if (!(set & InTableBit) && (u.set & InTableBit)) SetInTable(u.inTable);
+    extra = mergedExtra(u.extra, extra);
+}
+
+QStringList RtfStyle::Names() const
+{
+    QStringList names;
+    for (const QString &part : name.split(u',')) {
+        const QString n = part.trimmed();
+        if (!n.isEmpty())
+            names.append(n);
+    }
+    return names;
+}
+
+bool RtfStyle::HasName(const QString &nameOrAlias) const
+{
+    const QString wanted = nameOrAlias.trimmed();
+    for (const QString &n : Names()) {
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int RtfInline::Length() const
+{
+    switch (kind) {
+    case Text:
+    case Field:
+        return int(text.size());
+    case CheckBox:
+    case Picture:
+        return 1;
+    case Raw:
+        return 0;
+    }
+    return 0;
+}
+
+bool RtfInline::IsMergeField() const
+{
+    return kind == Field && instruction.trimmed().startsWith(u"MERGEFIELD", Qt::CaseInsensitive);
+}
+
+QString RtfInline::MergeFieldName() const
+{
+    if (!IsMergeField())
+        return QString();
+    QStringView rest = QStringView(instruction).trimmed().sliced(10).trimmed();
+    if (rest.startsWith(u'"')) {
+        rest = rest.sliced(1);
+        const qsizetype q = rest.indexOf(u'"');
+        return (q < 0 ? rest : rest.first(q)).toString();
+    }
+    qsizetype e = 0;
+    while (e < rest.size() && !rest[e].isSpace() && rest[e] != u'\\')
+        ++e;
+    return rest.first(e).toString();
+}
+
+int RtfParagraph::Length() const
+{
+    int n = 1;
+    for (const RtfInline &i : items)
+        n += i.Length();
+    return n;
+}
+
+QString RtfParagraph::Text() const
+{
+    QString s;
+    for (const RtfInline &i : items) {
+        if (i.kind == RtfInline::Text || i.kind == RtfInline::Field)
+            s += i.text;
+        else if (i.kind == RtfInline::CheckBox || i.kind == RtfInline::Picture)
+            s += kObject;
+    }
+    return s;
+}
+
+const RtfFont *RtfDocument::FindFont(int number) const
+{
+    for (const RtfFont &f : fonts) {
+        if (f.number == number)
+            return &f;
+    }
+    return nullptr;
+}
+
+int RtfDocument::FontNumberByName(const QString &name) const
+{
+    for (const RtfFont &f : fonts) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return f.number;
+    }
+    return -1;
+}
+
+const RtfStyle *RtfDocument::FindStyle(int number, RtfStyle::Kind kind) const
+{
+    for (const RtfStyle &s : styles) {
+        if (s.kind == kind && s.number == number)
+            return &s;
+    }
+    return nullptr;
+}
+
+const RtfStyle *RtfDocument::FindStyleByName(const QString &nameOrAlias) const
+{
+    for (const RtfStyle &s : styles) {
+        if (s.kind == RtfStyle::Paragraph && s.HasName(nameOrAlias))
+            return &s;
+    }
+    return nullptr;
+}
+
+RtfParaFormat RtfDocument::ResolvedParaFormat(int styleNumber) const
+{
+    RtfParaFormat f;
+    int n = styleNumber;
+    for (int guard = 0; guard < 32; ++guard) { // \sbasedon chains may loop
+        const RtfStyle *s = FindStyle(n);
+        if (!s)
+            break;
+        f.Inherit(s->para);
+        if (s->basedOn < 0 || s->basedOn == 222 || s->basedOn == n)
+            break;
+        n = s->basedOn;
+    }
+    return f;
+}
+
+RtfCharFormat RtfDocument::ResolvedCharFormat(int styleNumber) const
+{
+    RtfCharFormat f;
+    int n = styleNumber;
+    for (int guard = 0; guard < 32; ++guard) {
+        const RtfStyle *s = FindStyle(n);
+        if (!s)
+            break;
+        f.Inherit(s->chr);
+        if (s->basedOn < 0 || s->basedOn == 222 || s->basedOn == n)
+            break;
+        n = s->basedOn;
+    }
+    return f;
+}
+
+int RtfDocument::Length() const
+{
+    int n = 0;
+    for (const RtfParagraph &p : paragraphs)
+        n += p.Length();
+    return n;
+}
+
+QString RtfDocument::PlainText() const
+{
+    QString s;
+    for (const RtfParagraph &p : paragraphs) {
+        for (const RtfInline &i : p.items) {
+            if (i.kind == RtfInline::Text || i.kind == RtfInline::Field || i.kind == RtfInline::Raw) {
+                for (QChar c : i.text) {
+                    if (c.unicode() == 0x2028)
+                        s += QStringLiteral("\r\n");
+                    else
+                        s += c;
+                }
+            }
+        }
+        switch (p.end) {
+        case RtfParagraph::Par:
+        case RtfParagraph::Row:
+            s += QStringLiteral("\r\n");
+            break;
+        case RtfParagraph::Cell:
+            s += u'\t';
+            break;
+        case RtfParagraph::None:
+            break;
+        }
+    }
+    return s;
+}
+
+bool RtfDocument::FindParagraphWithStyle(const QString &nameOrAlias, int from, int *start, int *end) const
+{
+    const RtfStyle *style = FindStyleByName(nameOrAlias);
+    if (!style)
+        return false;
+    int pos = 0;
+    for (const RtfParagraph &p : paragraphs) {
+        const int len = p.Length();
+        if (pos >= from && (p.format.set & RtfParaFormat::StyleBit) && p.format.style == style->number) {
+            if (start)
+                *start = pos;
+            if (end)
+                *end = pos + len;
+            return true;
+        }
+        pos += len;
+    }
+    return false;
+}
+
+RtfDocument::Place RtfDocument::locate(int position) const
+{
+    int pos = 0;
+    for (int pi = 0; pi < int(paragraphs.size()); ++pi) {
+        const RtfParagraph &p = paragraphs[pi];
+        const int len = p.Length();
+        if (position < pos + len) {
+            int rest = position - pos;
+            for (int ii = 0; ii < int(p.items.size()); ++ii) {
+                const int l = p.items[ii].Length();
+                if (rest < l)
+                    return {pi, ii, rest};
+                rest -= l;
+            }
+            return {pi, int(p.items.size()), 0}; // the paragraph mark
+        }
+        pos += len;
+    }
+    return {int(paragraphs.size()), 0, 0};
+}
+
+QString RtfDocument::TextBetween(int start, int end) const
+{
+    QString s;
+    if (end <= start)
+        return s;
+    int pos = 0;
+    for (const RtfParagraph &p : paragraphs) {
+        if (pos >= end)
+            break;
+        for (const RtfInline &i : p.items) {
+            const int l = i.Length();
+            if (l > 0 && pos + l > start && pos < end) {
+                const int a = std::max(start - pos, 0);
+                const int b = std::min(end - pos, l);
+                if (i.kind == RtfInline::Text || i.kind == RtfInline::Field)
+                    s += QStringView(i.text).sliced(a, b - a);
+                else
+                    s += kObject;
+            }
+            pos += l;
+        }
+        if (pos >= start && pos < end)
+            s += p.end == RtfParagraph::Cell || p.end == RtfParagraph::Row ? QChar(7) : QChar(u'\r');
+        ++pos;
+    }
+    return s;
+}
+
+RtfDocument RtfDocument::CopyRange(int start, int end) const
+{
+    RtfDocument copy;
+    copy.charset = charset;
+    copy.defaultFont = defaultFont;
+    copy.defaultFontGiven = defaultFontGiven;
+    copy.fonts = fonts;
+    copy.colors = colors;
+    copy.hasColorTable = hasColorTable;
+    if (end <= start)
+        return copy;
+    int pos = 0;
+    for (const RtfParagraph &p : paragraphs) {
+        const int len = p.Length();
+        if (pos >= end)
+            break;
+        if (pos + len <= start) {
+            pos += len;
+            continue;
+        }
+        // The style becomes direct formatting: the copy carries no stylesheet.
+        const int styleNumber = (p.format.set & RtfParaFormat::StyleBit) ? p.format.style : 0;
+        RtfParaFormat pf = p.format;
+        pf.Inherit(ResolvedParaFormat(styleNumber));
+        pf.set &= ~unsigned(RtfParaFormat::StyleBit);
+        pf.style = 0;
+        const RtfCharFormat styleChars = ResolvedCharFormat(styleNumber);
+
+        RtfParagraph out;
+        out.format = pf;
+        out.rowDefinition = p.rowDefinition;
+        int ipos = pos;
+        for (const RtfInline &i : p.items) {
+            const int l = i.Length();
+            const bool inside = l == 0 ? (ipos >= start && ipos < end) : (ipos + l > start && ipos < end);
+            if (inside) {
+                RtfInline c = i;
+                c.format.Inherit(styleChars);
+                if (i.kind == RtfInline::Text) {
+                    const int a = std::max(start - ipos, 0);
+                    const int b = std::min(end - ipos, l);
+                    c.text = i.text.mid(a, b - a);
+                }
+                out.items.push_back(std::move(c));
+            }
+            ipos += l;
+        }
+        const int mark = pos + len - 1;
+        out.end = (mark >= start && mark < end) ? p.end : RtfParagraph::None;
+        copy.paragraphs.push_back(std::move(out));
+        pos += len;
+    }
+    copy.Normalize();
+    return copy;
+}
+
+void RtfDocument::splitAt(int position, int *paragraphIndex, int *itemIndex)
+{
+    if (paragraphs.empty()) {
+        RtfParagraph p;
+        p.end = RtfParagraph::None;
+        paragraphs.push_back(p);
+    }
+    Place at = locate(std::max(position, 0));
+    if (at.paragraph >= int(paragraphs.size())) {
+        // Past the end: after the last paragraph's content.
+        at.paragraph = int(paragraphs.size()) - 1;
+        at.item = int(paragraphs[at.paragraph].items.size());
+        at.offset = 0;
+    }
+    RtfParagraph &p = paragraphs[at.paragraph];
+    if (at.offset > 0) {
+        RtfInline &i = p.items[at.item];
+        if (i.kind == RtfInline::Text) {
+            RtfInline tail = i;
+            tail.text = i.text.mid(at.offset);
+            i.text.truncate(at.offset);
+            p.items.insert(p.items.begin() + at.item + 1, std::move(tail));
+        }
+        ++at.item; // fields are never split: insert after them
+    }
+    *paragraphIndex = at.paragraph;
+    *itemIndex = at.item;
+}
+
+int RtfDocument::mapFont(const RtfDocument &from, int font)
+{
+    const RtfFont *f = from.FindFont(font);
+    if (!f)
+        return font;
+    const int have = FontNumberByName(f->name);
+    if (have >= 0)
+        return have;
+    int next = 0;
+    for (const RtfFont &g : fonts)
+        next = std::max(next, g.number + 1);
+    RtfFont added = *f;
+    added.number = next;
+    fonts.push_back(added);
+    return next;
+}
+
+int RtfDocument::mapColor(const RtfDocument &from, int color)
+{
+    if (color < 0 || color >= int(from.colors.size()))
+        return color;
+    const RtfColor &c = from.colors[color];
+    for (int i = 0; i < int(colors.size()); ++i) {
+        if (colors[i] == c)
+            return i;
+    }
+    if (colors.empty() && !c.isAuto)
+        colors.push_back(RtfColor()); // entry 0 stays the automatic colour
+    hasColorTable = true;
+    colors.push_back(c);
+    return int(colors.size()) - 1;
+}
+
+int RtfDocument::mapStyle(const RtfDocument &from, int style)
+{
+    const RtfStyle *s = from.FindStyle(style);
+    if (!s)
+        return style;
+    for (const RtfStyle &mine : styles) {
+        if (mine.kind == RtfStyle::Paragraph && mine.name.compare(s->name, Qt::CaseInsensitive) == 0)
+            return mine.number;
+    }
+    int next = 1;
+    for (const RtfStyle &mine : styles)
+        next = std::max(next, mine.number + 1);
+    RtfStyle added = *s;
+    added.number = next;
+    added.numberGiven = true;
+    added.basedOn = -1;
+    added.next = -1;
+    if (added.chr.set & RtfCharFormat::FontBit)
+        added.chr.font = mapFont(from, added.chr.font);
+    if (added.chr.set & RtfCharFormat::ColorBit)
+        added.chr.color = mapColor(from, added.chr.color);
+    hasStyleSheet = true;
+    styles.push_back(added);
+    return next;
+}
+
+void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
+{
+    if (fragment.paragraphs.empty())
+        return;
+    std::vector<RtfParagraph> frag = fragment.paragraphs;
+    for (RtfParagraph &p : frag) {
+        if (p.format.set & RtfParaFormat::StyleBit)
+            p.format.style = mapStyle(fragment, p.format.style);
+        for (RtfInline &i : p.items) {
+            if (i.format.set & RtfCharFormat::FontBit)
+                i.format.font = mapFont(fragment, i.format.font);
+            if (i.format.set & RtfCharFormat::ColorBit)
+                i.format.color = mapColor(fragment, i.format.color);
+        }
+    }
+    int pi = 0, ii = 0;
+    splitAt(position, &pi, &ii);
+    RtfParagraph original = paragraphs[pi];
+    std::vector<RtfInline> tail(original.items.begin() + ii, original.items.end());
+
+    std::vector<RtfParagraph> result;
+    RtfParagraph cur = original;
+    cur.items.assign(original.items.begin(), original.items.begin() + ii);
+    for (RtfParagraph &f : frag) {
+        for (RtfInline &i : f.items)
+            cur.items.push_back(std::move(i));
+        if (f.end == RtfParagraph::None)
+            break;
+        cur.format = f.format;
+        cur.end = f.end;
+        cur.rowDefinition = f.rowDefinition;
+        result.push_back(std::move(cur));
+        cur = original;
+        cur.items.clear();
+    }
+    for (RtfInline &i : tail)
+        cur.items.push_back(std::move(i));
+    result.push_back(std::move(cur));
+    paragraphs.erase(paragraphs.begin() + pi);
+    paragraphs.insert(paragraphs.begin() + pi, result.begin(), result.end());
+    Normalize();
+}
+
+QStringList RtfDocument::MergeFieldNames() const
+{
+    QStringList names;
+    for (const RtfParagraph &p : paragraphs) {
+        for (const RtfInline &i : p.items) {
+            if (i.IsMergeField())
+                names.append(i.MergeFieldName());
+        }
+    }
+    return names;
+}
+
+void RtfDocument::FillMergeFields(const std::function<QString(const QString &)> &value)
+{
+    for (RtfParagraph &p : paragraphs) {
+        for (RtfInline &i : p.items) {
+            if (i.IsMergeField())
+                i.text = value(i.MergeFieldName());
+        }
+    }
+}
+
+void RtfDocument::ReplaceMergeFields(const std::function<QString(const QString &)> &value)
+{
+    for (RtfParagraph &p : paragraphs) {
+        for (RtfInline &i : p.items) {
+            if (!i.IsMergeField())
+                continue;
+            RtfInline text;
+            text.format = i.format;
+            text.text = value(i.MergeFieldName());
+            i = std::move(text);
+        }
+    }
+    Normalize();
+}
+
+RtfCharFormat RtfDocument::FormatAtEnd() const
+{
+    for (auto p = paragraphs.rbegin(); p != paragraphs.rend(); ++p) {
+        for (auto i = p->items.rbegin(); i != p->items.rend(); ++i) {
+            if (i->kind != RtfInline::Raw)
+                return i->format;
+        }
+    }
+    return RtfCharFormat();
+}
+
+void RtfDocument::AppendText(const QString &text, const RtfCharFormat &format)
+{
+    if (paragraphs.empty() || paragraphs.back().end != RtfParagraph::None) {
+        RtfParagraph p;
+        if (!paragraphs.empty())
+            p.format = paragraphs.back().format;
+        p.end = RtfParagraph::None;
+        paragraphs.push_back(p);
+    }
+    auto addRun = [&](QStringView run) {
+        if (run.isEmpty())
+            return;
+        RtfInline item;
+        item.format = format;
+        item.text = run.toString();
+        paragraphs.back().items.push_back(std::move(item));
+    };
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        addRun(QStringView(text).sliced(from, i - from));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        paragraphs.back().end = RtfParagraph::Par;
+        RtfParagraph next;
+        next.format = paragraphs.back().format;
+        next.end = RtfParagraph::None;
+        paragraphs.push_back(next);
+        from = i + 1;
+    }
+    addRun(QStringView(text).sliced(from));
+    Normalize();
+}
+
+void RtfDocument::Normalize()
+{
+    for (RtfParagraph &p : paragraphs) {
+        std::vector<RtfInline> &items = p.items;
+        size_t out = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind == RtfInline::Text && items[i].text.isEmpty())
+                continue;
+            if (out > 0 && items[i].kind == RtfInline::Text && items[out - 1].kind == RtfInline::Text
+                && items[out - 1].format == items[i].format) {
+                items[out - 1].text += items[i].text;
+                continue;
+            }
+            if (out != i)
+                items[out] = std::move(items[i]);
+            ++out;
+        }
+        items.resize(out);
+    }
+    while (!paragraphs.empty() && paragraphs.back().end == RtfParagraph::None && paragraphs.back().items.empty())
+        paragraphs.pop_back();
+}

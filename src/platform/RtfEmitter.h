@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+#include <string_view>
+
+// Writes RTF syntax in one canonical 7-bit form: a control word is followed
+// by a blank only when text follows it, bytes outside printable ASCII are
+// written \'hh, characters the code page lacks \uN with one "?" fallback.
+// The writer and the reader's copy of groups it keeps use the same form, so
+// a kept group survives any number of round trips unchanged.
+class RtfEmitter
+{
+public:
+    explicit RtfEmitter(QByteArray *out) : m_out(out) {}
+
+    void Open() { m_out->append('{'); m_afterWord = false; }
+    void Close() { m_out->append('}'); m_afterWord = false; }
+    void Word(std::string_view name);
+    void Word(std::string_view name, qint64 param);
+    void Symbol(char symbol);
+    void Byte(unsigned char byte);
+    // A \u character with `fallbacks` question marks (the current \uc).
+    void Unicode(char32_t codePoint, int fallbacks = 1);
+    // Literal bytes of a text token, escaped as needed.
+    void Bytes(std::string_view bytes);
+    void Binary(std::string_view data);
+    // Document text: tabs, line breaks and the special characters as control
+    // words, cp1252 characters as themselves or \'hh, others as \uN?.
+    void Text(QStringView text);
+    // Like Text, but "{", "}" and "\" are written as \'7b, \'7d and \'5c, so
+    // that scanners that count braces never see them. `guardFieldWord` off
+    // writes "MERGEFIELD" as it stands (in a field instruction).
+    void ScannerSafeText(QStringView text, bool guardFieldWord = true);
+    void Newline() { m_out->append("\r\n"); m_afterWord = false; }
+    // Already canonical RTF.
+    void Raw(const QByteArray &canonical);
+
+private:
+    void beforeText()
+    {
+        if (m_afterWord) {
+            m_out->append(' ');
+            m_afterWord = false;
+        }
+    }
+    void text(QStringView text, bool scannerSafe, bool guard);
+
+    QByteArray *m_out;
+    bool m_afterWord = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <string_view>
+#include <vector>
+
+// Bounds that keep hostile input from exhausting the program.
+struct RtfLimits {
+    int maxDepth = 512;                       // nested groups
+    qint64 maxBinary = 64 * 1024 * 1024;      // one \bin block
+    qint64 maxPicture = 64 * 1024 * 1024;     // one picture's data
+    qint64 maxFieldText = 1024 * 1024;        // a field instruction or result
+};
+
+// One token of an RTF text. Views point into the tokenizer's input.
+struct RtfToken {
+    enum Type : unsigned char {
+        End,           // input exhausted
+        Error,         // malformed input; see RtfTokenizer::ErrorString
+        GroupStart,
+        GroupEnd,
+        ControlWord,   // name (letters) in data, optional parameter
+        ControlSymbol, // backslash and one non-letter, in symbol
+        Text,          // run of literal bytes (code page), without CR/LF
+        HexByte,       // \'hh
+        Unicode,       // \uN (fallback already skipped), a whole code point
+        Binary,        // \binN data
+    };
+    Type type = End;
+    bool hasParam = false;
+    char symbol = 0;
+    unsigned char byte = 0;
+    qint32 param = 0;
+    char32_t codePoint = 0;
+    std::string_view data;
+    qsizetype offset = 0; // first byte of the token in the input
+    qsizetype end = 0;    // one past its last byte
+};
+
+// Splits RTF (version 1.9.1 syntax) into tokens, without recursion: control
+// words of at most 32 letters with an optional signed 32-bit parameter (the
+// delimiting blank consumed), control symbols, \'hh bytes, \u characters with
+// their \ucN fallback skipped (the count is kept per group), surrogate pairs
+// joined, and \bin data consumed wherever it occurs.
+class RtfTokenizer
+{
+public:
+    explicit RtfTokenizer(QByteArrayView input, const RtfLimits &limits = RtfLimits());
+
+    RtfToken Next();
+
+    int Depth() const { return m_depth; }
+    qsizetype Offset() const { return m_pos; }
+    // The fallback count of the current group (\ucN).
+    int UnicodeSkip() const { return m_uc.back(); }
+    QString ErrorString() const { return m_error; }
+    qsizetype ErrorOffset() const { return m_errorOffset; }
+
+private:
+    RtfToken nextUnpaired();
+    RtfToken readRaw(qsizetype maxText);
+    RtfToken fail(const QString &message, qsizetype offset);
+
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    RtfLimits m_limits;
+    int m_depth = 0;
+    std::vector<int> m_uc;
+    int m_skip = 0;
+    bool m_failed = false;
+    QString m_error;
+    qsizetype m_errorOffset = -1;
+    bool m_hasStash = false;
+    RtfToken m_stash;
+    bool m_hasHigh = false;
+    RtfToken m_high;
+};

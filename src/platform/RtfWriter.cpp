@@ -1,0 +1,290 @@
+#include "RtfWriter.h"
+
+#include "RtfEmitter.h"
+
+void RtfWriter::WriteCharFormat(RtfEmitter &out, const RtfCharFormat &f)
+{
+    if (f.set & RtfCharFormat::FontBit)
+        out.Word("f", f.font);
+    if (f.set & RtfCharFormat::SizeBit)
+        out.Word("fs", f.size);
+    if (f.set & RtfCharFormat::ColorBit)
+        out.Word("cf", f.color);
+    // Bold, italic and underline as the bare words; the report output's
+    // scanners compare them whole.
+    if (f.set & RtfCharFormat::BoldBit) {
+        if (f.bold)
+            out.Word("b");
+        else
+            out.Word("b", 0);
+    }
+    if (f.set & RtfCharFormat::ItalicBit) {
+        if (f.italic)
+            out.Word("i");
+        else
+            out.Word("i", 0);
+    }
+    if (f.set & RtfCharFormat::UnderlineBit) {
+        if (f.underline)
+            out.Word("ul");
+        else
+            out.Word("ulnone");
+    }
+    out.Raw(f.extra);
+}
+
+void RtfWriter::WriteParaFormat(RtfEmitter &out, const RtfParaFormat &f)
+{
+    if (f.set & RtfParaFormat::StyleBit)
+        out.Word("s", f.style);
+    if (f.set & RtfParaFormat::AlignBit) {
+        static const char *const words[] = {"ql", "qc", "qr", "qj", "qd"};
+        out.Word(words[f.align]);
+    }
+    if (f.set & RtfParaFormat::LeftIndentBit)
+        out.Word("li", f.leftIndent);
+    if (f.set & RtfParaFormat::RightIndentBit)
+        out.Word("ri", f.rightIndent);
+    if (f.set & RtfParaFormat::FirstIndentBit)
+        out.Word("fi", f.firstIndent);
+    if (f.set & RtfParaFormat::SpaceBeforeBit)
+        out.Word("sb", f.spaceBefore);
+    if (f.set & RtfParaFormat::SpaceAfterBit)
+        out.Word("sa", f.spaceAfter);
+    if (f.set & RtfParaFormat::InTableBit) {
+        if (f.inTable)
+            out.Word("intbl");
+        else
+            out.Word("intbl", 0);
+    }
+    out.Raw(f.extra);
+}
+
+void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
+{
+    switch (item.kind) {
+    case RtfInline::Text:
+        out.Text(item.text);
+        return;
+    case RtfInline::Raw:
+        out.Raw(item.raw);
+        return;
+    case RtfInline::Field:
+        // {\field{\*\fldinst{MERGEFIELD Name }}#display} - the stored form;
+        // no line break inside the group, braces and backslashes in the texts
+        // as \'hh so that brace-counting scanners stay in step.
+        out.Open();
+        out.Word("field");
+        out.Raw(item.fieldExtra);
+        out.Open();
+        out.Symbol('*');
+        out.Word("fldinst");
+        out.Open();
+        out.ScannerSafeText(item.instruction, false);
+        out.Close();
+        out.Close();
+        if (item.markerForm) {
+            out.ScannerSafeText(item.marker, false);
+            out.ScannerSafeText(item.text);
+        } else {
+            out.Open();
+            out.Word("fldrslt");
+            out.Open();
+            out.ScannerSafeText(item.text);
+            out.Close();
+            out.Close();
+        }
+        out.Close();
+        return;
+    case RtfInline::CheckBox: {
+        const RtfCheckBox &b = item.box;
+        out.Open();
+        out.Word("field");
+        out.Raw(item.fieldExtra);
+        out.Open();
+        out.Symbol('*');
+        out.Word("fldinst");
+        out.Open();
+        out.Text(u" FORMCHECKBOX ");
+        out.Open();
+        out.Symbol('*');
+        out.Word("formfield");
+        out.Open();
+        out.Word("fftype", 1);
+        out.Word("ffres", b.result);
+        out.Word("ffhps", b.halfPoints);
+        out.Word("ffdefres", b.defaultChecked ? 1 : 0);
+        out.Raw(b.extra);
+        if (!b.name.isEmpty()) {
+            out.Open();
+            out.Symbol('*');
+            out.Word("ffname");
+            out.ScannerSafeText(b.name);
+            out.Close();
+        }
+        out.Close();
+        out.Close();
+        out.Close();
+        out.Close();
+        out.Open();
+        out.Word("fldrslt");
+        out.Close();
+        out.Close();
+        return;
+    }
+    case RtfInline::Picture: {
+        const RtfPicture &p = item.picture;
+        out.Open();
+        out.Word("pict");
+        switch (p.format) {
+        case RtfPicture::Png: out.Word("pngblip"); break;
+        case RtfPicture::Jpeg: out.Word("jpegblip"); break;
+        case RtfPicture::Emf: out.Word("emfblip"); break;
+        case RtfPicture::Wmf: out.Word("wmetafile", p.formatParam); break;
+        case RtfPicture::Dib: out.Word("dibitmap", p.formatParam); break;
+        case RtfPicture::Bitmap: out.Word("wbitmap", p.formatParam); break;
+        case RtfPicture::Other: break;
+        }
+        out.Word("picw", p.width);
+        out.Word("pich", p.height);
+        out.Word("picwgoal", p.goalWidth);
+        out.Word("pichgoal", p.goalHeight);
+        out.Word("picscalex", p.scaleX);
+        out.Word("picscaley", p.scaleY);
+        out.Raw(p.extra);
+        if (!p.data.isEmpty())
+            out.Bytes(p.data.toHex().toStdString());
+        out.Close();
+        return;
+    }
+    }
+}
+
+QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &options)
+{
+    QByteArray bytes;
+    bytes.reserve(4096);
+    RtfEmitter out(&bytes);
+    out.Open();
+    out.Word("rtf", 1);
+    out.Word(std::string_view(doc.charset.constData(), size_t(doc.charset.size())));
+    out.Word("ansicpg", 1252);
+    out.Word("uc", 1);
+    if (doc.defaultFontGiven)
+        out.Word("deff", doc.defaultFont);
+
+    if (!doc.fonts.empty()) {
+        out.Open();
+        out.Word("fonttbl");
+        for (const RtfFont &f : doc.fonts) {
+            out.Open();
+            out.Word("f", f.number);
+            if (!f.family.isEmpty())
+                out.Word(std::string_view(f.family.constData(), size_t(f.family.size())));
+            if (f.charset >= 0)
+                out.Word("fcharset", f.charset);
+            if (f.pitch >= 0)
+                out.Word("fprq", f.pitch);
+            out.Raw(f.extra);
+            out.Text(f.name);
+            out.Text(u";");
+            out.Close();
+        }
+        out.Close();
+    }
+    if (doc.hasColorTable || !doc.colors.empty()) {
+        out.Open();
+        out.Word("colortbl");
+        for (const RtfColor &c : doc.colors) {
+            if (!c.isAuto) {
+                out.Word("red", c.red);
+                out.Word("green", c.green);
+                out.Word("blue", c.blue);
+            }
+            out.Raw(c.extra);
+            out.Text(u";");
+        }
+        out.Close();
+    }
+    if (doc.hasStyleSheet || !doc.styles.empty()) {
+        out.Open();
+        out.Word("stylesheet");
+        for (const RtfStyle &s : doc.styles) {
+            out.Open();
+            switch (s.kind) {
+            case RtfStyle::Paragraph:
+                if (s.numberGiven)
+                    out.Word("s", s.number);
+                break;
+            case RtfStyle::Character: out.Symbol('*'); out.Word("cs", s.number); break;
+            case RtfStyle::Table: out.Symbol('*'); out.Word("ts", s.number); break;
+            case RtfStyle::Section: out.Symbol('*'); out.Word("ds", s.number); break;
+            }
+            WriteParaFormat(out, s.para);
+            WriteCharFormat(out, s.chr);
+            if (s.basedOn >= 0)
+                out.Word("sbasedon", s.basedOn);
+            if (s.next >= 0)
+                out.Word("snext", s.next);
+            out.Raw(s.extra);
+            out.Text(s.name);
+            out.Text(u";");
+            out.Close();
+        }
+        out.Close();
+    }
+    out.Raw(doc.headerExtra);
+    out.Newline();
+
+    const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
+    RtfCharFormat current; // the reader's character state after what was written
+    QByteArray rowDef;
+    for (const RtfParagraph &para : doc.paragraphs) {
+        if (!para.rowDefinition.isEmpty() && para.rowDefinition != rowDef) {
+            out.Raw(para.rowDefinition);
+            rowDef = para.rowDefinition;
+        }
+        out.Word("pard");
+        if (grouped) {
+            out.Word("plain");
+            current = RtfCharFormat();
+        }
+        WriteParaFormat(out, para.format);
+        for (const RtfInline &item : para.items) {
+            if (item.kind == RtfInline::Raw) {
+                out.Raw(item.raw);
+                continue;
+            }
+            if (grouped) {
+                out.Open();
+                WriteCharFormat(out, item.format);
+                WriteInline(out, item);
+                out.Close();
+                continue;
+            }
+            if (item.kind == RtfInline::Text || !(item.format == current)) {
+                out.Word("plain");
+                WriteCharFormat(out, item.format);
+                current = item.format;
+            }
+            WriteInline(out, item);
+        }
+        switch (para.end) {
+        case RtfParagraph::Par:
+            out.Word("par");
+            out.Newline();
+            break;
+        case RtfParagraph::Cell:
+            out.Word("cell");
+            break;
+        case RtfParagraph::Row:
+            out.Word("row");
+            out.Newline();
+            break;
+        case RtfParagraph::None:
+            break;
+        }
+    }
+    out.Close();
+    return bytes;
+}

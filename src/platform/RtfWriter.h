@@ -1,0 +1,31 @@
+#pragma once
+
+#include "RtfDocument.h"
+
+#include <QByteArray>
+
+struct RtfWriterOptions {
+    enum RunForm {
+        // The editor form of stored texts: every text run starts with \plain
+        // and its character properties, a paragraph ends with \par and CR LF.
+        PlainRuns,
+        // The form of a copied selection: after \pard\plain and the paragraph
+        // properties each run is a group {props text}.
+        GroupedRuns,
+    };
+    RunForm runs = PlainRuns;
+};
+
+// Writes an RtfDocument as 7-bit RTF, deterministically: the same document
+// always gives the same bytes. Text outside ASCII is written \'hh where code
+// page 1252 has the character, else \uN?; the text always ends with "}".
+class RtfWriter
+{
+public:
+    static QByteArray Write(const RtfDocument &document, const RtfWriterOptions &options = RtfWriterOptions());
+
+    // Pieces, for callers that build RTF around them.
+    static void WriteCharFormat(class RtfEmitter &out, const RtfCharFormat &format);
+    static void WriteParaFormat(class RtfEmitter &out, const RtfParaFormat &format);
+    static void WriteInline(class RtfEmitter &out, const RtfInline &item);
+};
