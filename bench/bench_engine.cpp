@@ -1,0 +1,145 @@
+// The merge's work on the document, done by our engine, beside LibreOffice
+// doing no more than converting the same template to RTF:
+//   engine:      open -> find every heading -> paste one fragment under each -> save
+//   LibreOffice: soffice --headless --convert-to rtf (profile already made)
+// The template has 200 headings in the section header style.
+
+#include "platform/LibreOfficeConverter.h"
+#include "platform/RtfText.h"
+#include "platform/RtfWordEngine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int HeadingCount = 200;
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString templatePath;
+    QString outputPath;
+    QByteArray fragment;
+
+    Fixture()
+    {
+        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\r\n"
+                         "{\\colortbl;\\red0\\green0\\blue128;}\r\n"
+                         "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs28\\sbasedon0\\snext0 Phase 1 ESA;}}\r\n"
+                         "\\paperw12240\\paperh15840\\margl1440\\margr1440\r\n"
+                         "\\pard\\plain\\s0\\qc\\f0\\fs24 Phase I Environmental Site Assessment\\par\r\n";
+        for (int i = 1; i <= HeadingCount; ++i) {
+            rtf += "\\pard\\plain\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs28 Section " + QByteArray::number(i) + " Heading\\par\r\n";
+            rtf += "\\pard\\plain\\s0\\f0\\fs24 Body text of section " + QByteArray::number(i)
+                + " with {\\b bold} and {\\i italic} words, \\'e9t\\'e9 and \\u8364? signs.\\par\r\n";
+            rtf += "\\pard\\plain\\s0\\f0\\fs24 A second paragraph that the merge leaves alone.\\par\r\n";
+        }
+        rtf += "}";
+        templatePath = dir.filePath(QStringLiteral("template.rtf"));
+        outputPath = dir.filePath(QStringLiteral("merged.doc"));
+        QFile file(templatePath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(rtf);
+        fragment = RtfText::FromPlainText(QStringLiteral("The answer written under the heading, with a few words "
+                                                         "\u2013 na\u00EFve \u20AC \u2013 and a second line.\r"
+                                                         "Second line of the answer.\r"));
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+double g_engineSeconds = 0;
+double g_officeSeconds = 0;
+
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+void MergeWithEngine(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    int headings = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        RtfWordEngine word([](const QUrl &) { return true; });
+        word.FileOpen(f.templatePath);
+        word.StartOfDocument();
+        word.EditFindClearFormatting();
+        word.EditFindStyle(QStringLiteral("Phase 1 ESA"));
+        word.EditFind();
+        headings = 0;
+        while (word.EditFindFound() != 0) {
+            const int s = word.GetSelStartPos();
+            const int e = word.GetSelEndPos();
+            benchmark::DoNotOptimize(word.GetText(s, e));
+            word.EditCopy();
+            benchmark::DoNotOptimize(word.ClipboardRtf());
+            word.EndOfLine();
+            word.LineDown();
+            word.SetClipboardRtf(f.fragment);
+            word.EditPasteSpecial();
+            word.EditFind();
+            ++headings;
+        }
+        word.FileSaveAs(f.outputPath);
+        word.FileExit(WordEngine::DoNotSaveChanges);
+        total += seconds(std::chrono::steady_clock::now() - start);
+    }
+    if (headings != HeadingCount)
+        state.SkipWithError("not every heading was found");
+    state.counters["headings"] = headings;
+    g_engineSeconds = total / double(state.iterations());
+}
+
+void ConvertWithLibreOffice(benchmark::State &state)
+{
+    if (!LibreOfficeConverter::IsAvailable()) {
+        state.SkipWithError("LibreOffice (soffice) is not installed");
+        return;
+    }
+    Fixture &f = fixture();
+    static LibreOfficeConverter converter;
+    try {
+        converter.ToRtf(f.templatePath); // makes LibreOffice's profile, outside the timing
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(converter.ToRtf(f.templatePath));
+        total += seconds(std::chrono::steady_clock::now() - start);
+    }
+    g_officeSeconds = total / double(state.iterations());
+}
+
+BENCHMARK(MergeWithEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_engineSeconds > 0 && g_officeSeconds > 0)
+        std::printf("\n%d headings: engine %.2f ms per merge, LibreOffice %.1f ms per conversion: engine %.0fx faster "
+                    "(target: at least 20x)\n",
+                    HeadingCount, g_engineSeconds * 1000, g_officeSeconds * 1000, g_officeSeconds / g_engineSeconds);
+    return 0;
+}

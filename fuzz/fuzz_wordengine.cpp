@@ -1,0 +1,113 @@
+// The word engine pastes RTF that the report output puts together from
+// stored texts, and opens and inserts files from anywhere. Whatever the
+// bytes, every command either works or throws WordEngineError, and the
+// document stays one the engine can save and read again.
+//
+// The first byte chooses the commands; the rest is the RTF.
+#include "platform/RtfWordEngine.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+const char *const Template =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+    "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\f1\\fs28 Phase 1 ESA,ESA;}}"
+    "\\pard\\s0 Title\\par\\pard\\s1 First\\par\\pard\\s0 Body {\\b bold}\\par"
+    "\\pard\\s1 Second\\par\\pard\\intbl A\\cell B\\cell\\row\\pard\\s1 Third\\par\\pard Last}";
+
+struct Setup {
+    QTemporaryDir dir;
+    QString templatePath = dir.filePath(QStringLiteral("template.rtf"));
+    QString inputPath = dir.filePath(QStringLiteral("input.rtf"));
+    QString savedPath = dir.filePath(QStringLiteral("saved.rtf"));
+
+    Setup()
+    {
+        QFile file(templatePath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(Template);
+    }
+};
+
+Setup &setup()
+{
+    static Setup s;
+    return s;
+}
+
+void write(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const unsigned mode = data[0];
+    const QByteArray rtf(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    Setup &s = setup();
+    RtfWordEngine word([](const QUrl &) { return true; });
+    try {
+        word.FileOpen(s.templatePath);
+        if (mode & 8) {
+            write(s.inputPath, rtf);
+            try {
+                word.InsertFile(s.inputPath);
+            } catch (const WordEngineError &) {
+            }
+        }
+        word.StartOfDocument();
+        word.EditFindClearFormatting();
+        word.EditFindStyle(QStringLiteral("ESA"));
+        word.EditFind();
+        for (int round = 0; word.EditFindFound() != 0 && round < 8; ++round) {
+            word.GetText(word.GetSelStartPos(), word.GetSelEndPos());
+            word.EditCopy();
+            if (mode & 1) {
+                word.EndOfLine();
+                word.LineDown();
+            }
+            word.SetClipboardRtf(rtf);
+            try {
+                word.EditPasteSpecial();
+            } catch (const WordEngineError &) {
+            }
+            if (mode & 2)
+                word.CheckBoxFormField();
+            word.EditFind();
+        }
+        const int length = word.Document().Length();
+        word.GetText(0, length);
+        if (mode & 4) {
+            // The whole document copied into a new one.
+            word.StartOfDocument();
+            word.EditFindClearFormatting();
+            word.EditFindStyle(QStringLiteral("Normal"));
+            word.EditFind();
+            if (word.EditFindFound() != 0) {
+                word.EditCopy();
+                const QByteArray copied = word.ClipboardRtf();
+                word.FileNew();
+                word.SetClipboardRtf(copied);
+                word.EditPaste();
+            }
+        }
+        if (mode & 16) {
+            word.FormShading();
+            word.FileSaveAs(s.savedPath);
+            word.FileOpen(s.savedPath);
+            word.GetText(0, word.Document().Length());
+        }
+    } catch (const WordEngineError &) {
+    }
+    return 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "RtfDocument.h"
+#include "WordEngine.h"
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class LibreOfficeConverter;
+
+// The program's own word processor: it holds one RTF document in memory and
+// carries out the word engine's commands on it, with no outside program but
+// LibreOffice for reading Word and OpenDocument files.
+//
+// Positions count the body's characters: a paragraph mark counts one, a
+// picture or a check box one, text one per UTF-16 unit. The document always
+// holds at least one paragraph, so every position up to its length is a
+// place to insert at.
+//
+// Documents are written as RTF whatever the file's extension (a word
+// processor recognises RTF by its content), always through a temporary file
+// renamed over the target. A Word or OpenDocument file is converted when it
+// is opened and never written back over: FileSave refuses such a document
+// (and one read from plain text), FileSaveAs writes RTF wherever asked.
+class RtfWordEngine : public WordEngine
+{
+public:
+    // Shows a file to the user with the desktop's application for it; false
+    // when that could not be done.
+    using Opener = std::function<bool(const QUrl &)>;
+
+    // opener: what AppShow uses; empty gives QDesktopServices::openUrl.
+    explicit RtfWordEngine(Opener opener = Opener());
+    ~RtfWordEngine() override;
+    RtfWordEngine(const RtfWordEngine &) = delete;
+    RtfWordEngine &operator=(const RtfWordEngine &) = delete;
+
+    // Makes WordEngine::Create() build RtfWordEngines (with that opener);
+    // called once at program start.
+    static void InstallAsDefault(Opener opener = Opener());
+
+    // The converter for Word and OpenDocument files. Unless one is set, every
+    // engine of the process shares one (LibreOffice is slow to start with a
+    // new profile).
+    void SetConverter(std::shared_ptr<LibreOfficeConverter> converter) { m_converter = std::move(converter); }
+
+    // --- state, for callers and tests that look ---
+    bool HasDocument() const { return m_document.has_value(); }
+    // The current document; throws WordEngineError when none is open.
+    const RtfDocument &Document() const;
+    // The file the document is saved under; empty for a new document.
+    QString FilePath() const { return m_path; }
+    bool IsModified() const { return m_modified; }
+    // Width in twips of the text area of the document's pages: page width
+    // minus left and right margins, 6.5 inches unless the document says.
+    static int TextWidth(const RtfDocument &document);
+
+    // --- the engine ---
+    void FileOpen(const QString &path) override;
+    void FileNew() override;
+    void FileSave() override;
+    void FileSaveAs(const QString &path) override;
+    void FileExit(int saveOption) override;
+    void AppShow() override;
+    void StartOfDocument() override;
+    void EndOfLine() override;
+    void LineDown() override;
+    void EditFindClearFormatting() override;
+    void EditFindStyle(const QString &styleName) override;
+    void EditFind() override;
+    int EditFindFound() override;
+    int GetSelStartPos() override;
+    int GetSelEndPos() override;
+    QString GetText(int start, int end) override;
+    void EditCopy() override;
+    void EditPaste() override;
+    void EditPasteSpecial() override;
+    void InsertPicture(const QString &path) override;
+    void InsertFile(const QString &path) override;
+    void FormShading() override;
+    void CheckBoxFormField() override;
+
+private:
+    enum class Origin { New, Rtf, Converted, Text };
+
+    RtfDocument &document();
+    void requireRunning() const;
+    LibreOfficeConverter *converter();
+    // Removes a non-empty selection; the insertion point is then its start.
+    void deleteSelection();
+    // Inserts the fragment at the insertion point (replacing a selection)
+    // and leaves the insertion point after it.
+    void insertFragment(const RtfDocument &fragment);
+    void pasteSlot(const char *command);
+    void clampSelection();
+
+    Opener m_opener;
+    std::shared_ptr<LibreOfficeConverter> m_converter;
+    std::optional<RtfDocument> m_document;
+    QString m_path;
+    Origin m_origin = Origin::New;
+    bool m_modified = false;
+    bool m_exited = false;
+    int m_selStart = 0;
+    int m_selEnd = 0;
+    QString m_findStyle;
+    bool m_found = false;
+};
