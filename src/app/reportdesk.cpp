@@ -3,6 +3,7 @@
 #include "app/forms/TMainForm.h"
 #include "app/forms/TSplash.h"
 #include "platform/PromptService.h"
+#include "platform/RtfWordEngine.h"
 #include "platform/SettingsDefaults.h"
 #include "platform/forms/QtPromptService.h"
 #include "platform/forms/ReportdeskApplication.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
 
     QtPromptService prompts;
     PromptService::Install(&prompts);
+    // Report documents are built by our own engine over RTF.
+    RtfWordEngine::InstallAsDefault();
     DesktopServices services;
     AppServices::Install(&services);
 
