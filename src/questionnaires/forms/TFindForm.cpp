@@ -71,6 +71,7 @@ TFindForm::TFindForm(QWidget *owner, HeaderSource header, QuestionOpener openQue
     Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Result->setHeaderLabels({QStringLiteral("Question"), QStringLiteral("Number"), QStringLiteral("Text Found")});
     Result->headerItem()->setTextAlignment(NumberColumn, Qt::AlignRight | Qt::AlignVCenter);
+    Result->header()->setStretchLastSection(false);
     Result->setColumnWidth(QuestionColumn, 200);
     Result->setColumnWidth(TextColumn, 250);
 
