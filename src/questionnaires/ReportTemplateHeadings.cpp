@@ -66,13 +66,15 @@ bool ReportTemplateHeadings::AddKeyword(QStringList *keywords, const QString &ke
     return true;
 }
 
-ReportTemplateHeadings::Result ReportTemplateHeadings::Read(const QString &templatePath, const QString &styleName,
-                                                            QStringList *headings, QString *error)
+bool ReportTemplateHeadings::Read(const QString &templatePath, const QString &styleName, QStringList *headings,
+                                  QString *error, Result *result)
 {
-    const auto fail = [error](Result result, const QString &message) {
+    const auto fail = [error, result](Result failure, const QString &message) {
         if (error)
             *error = message;
-        return result;
+        if (result)
+            *result = failure;
+        return false;
     };
     if (!TemplateExists(templatePath))
         return fail(TemplateMissing, CannotOpenMessage);
@@ -108,15 +110,17 @@ ReportTemplateHeadings::Result ReportTemplateHeadings::Read(const QString &templ
         QuitQuietly(*engine);
         return fail(HeadingsUnreadable, CannotLocateMessage);
     }
-    return Complete;
+    if (result)
+        *result = Complete;
+    return true;
 }
 
 bool ReportTemplateHeadings::ReadReportKeywords(const QString &templatePath, const QString &styleName,
                                                 QStringList *keywords, bool reportMissing)
 {
     QString error;
-    const Result result = Read(templatePath, styleName, keywords, &error);
-    if (result == Complete)
+    Result result = Complete;
+    if (Read(templatePath, styleName, keywords, &error, &result))
         return true;
     if (result != TemplateMissing || reportMissing)
         MessageBox(nullptr, error, ErrorCaption, PromptService::Ok, PromptService::Error);

@@ -27,11 +27,13 @@ public:
 
     // Adds the template's headings to `headings` (which is kept sorted,
     // without duplicates or empty entries; what it already holds stays).
-    // On a failure `error` gets the message for the user (for a missing
-    // template too) and the headings read before it stay added. Each engine
-    // started is told to quit without saving before it is released.
-    static Result Read(const QString &templatePath, const QString &styleName, QStringList *headings,
-                       QString *error = nullptr);
+    // Returns true after a complete read. On a failure `error` gets the
+    // message for the user (for a missing template too), `result` says what
+    // failed, and the headings read before it stay added. Each engine
+    // started is told to quit without saving before it is released. Shows
+    // nothing.
+    static bool Read(const QString &templatePath, const QString &styleName, QStringList *headings,
+                     QString *error = nullptr, Result *result = nullptr);
 
     // The questionnaire window's keyword read: Read, then the message box of
     // a failure. A missing template is told only when `reportMissing`

@@ -60,7 +60,9 @@ TEST_F(ReportTemplateHeadingsTest, ReadsSortedHeadingsWithoutBlanksOrDuplicates)
     word.engine.ScriptHeadings({S("Site Description"), S("Site Description "), S("Records Review"), S("\t\r")});
     QStringList headings;
     QString error;
-    EXPECT_EQ(ReportTemplateHeadings::Read(path, Style, &headings, &error), ReportTemplateHeadings::Complete);
+    ReportTemplateHeadings::Result result = ReportTemplateHeadings::CannotOpen;
+    EXPECT_TRUE(ReportTemplateHeadings::Read(path, Style, &headings, &error, &result));
+    EXPECT_EQ(result, ReportTemplateHeadings::Complete);
     EXPECT_EQ(headings, (QStringList{S("Records Review"), S("Site Description")}));
     EXPECT_TRUE(error.isEmpty());
     // "Site Description\r" 0..17, "Body text.\r" 17..28, and so on.
@@ -74,7 +76,7 @@ TEST_F(ReportTemplateHeadingsTest, KeepsWhatTheListHeldAndSortsNewHeadingsIn)
 {
     word.engine.ScriptHeadings({S("Mid"), S("alpha"), S("Zeta")});
     QStringList headings{S("Alpha"), S("Zeta")};
-    EXPECT_EQ(ReportTemplateHeadings::Read(path, Style, &headings), ReportTemplateHeadings::Complete);
+    EXPECT_TRUE(ReportTemplateHeadings::Read(path, Style, &headings));
     EXPECT_EQ(headings, (QStringList{S("Alpha"), S("alpha"), S("Mid"), S("Zeta")}));
 
     // Refresh empties the list first: a heading gone from the template goes.
@@ -152,7 +154,9 @@ TEST_F(ReportTemplateHeadingsTest, FailuresAreToldAndTheEngineQuits)
         QStringList again;
         engine.engine.clearLog();
         engine.engine.ScriptHeadings({S("First"), S("Second")});
-        EXPECT_EQ(R::Read(path, Style, &again, &error), c.result) << c.name;
+        R::Result result = R::Complete;
+        EXPECT_FALSE(R::Read(path, Style, &again, &error, &result)) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
         EXPECT_FALSE(error.isEmpty());
     }
 }
@@ -163,7 +167,9 @@ TEST_F(ReportTemplateHeadingsTest, MissingTemplateSendsNothing)
     QStringList headings{S("Kept")};
     QString error;
     for (const QString &missing : {dir.file(S("gone.doc")), QString(), dir.path()}) {
-        EXPECT_EQ(R::Read(missing, Style, &headings, &error), R::TemplateMissing);
+        R::Result result = R::Complete;
+        EXPECT_FALSE(R::Read(missing, Style, &headings, &error, &result));
+        EXPECT_EQ(result, R::TemplateMissing);
         EXPECT_EQ(error, R::CannotOpenMessage);
     }
     // Opening the questionnaire window stays silent; a refresh tells it.
@@ -183,7 +189,7 @@ TEST_F(ReportTemplateHeadingsTest, AFindThatWrapsRoundEndsTheRead)
     word.engine.AddFound(0, 8); // found again from the start
     word.engine.AddFound(0, 8);
     QStringList headings;
-    EXPECT_EQ(ReportTemplateHeadings::Read(path, Style, &headings), ReportTemplateHeadings::Complete);
+    EXPECT_TRUE(ReportTemplateHeadings::Read(path, Style, &headings));
     EXPECT_EQ(headings, QStringList{S("Heading")});
     EXPECT_EQ(word.engine.count(S("GetText")), 1);
     EXPECT_EQ(word.engine.commands().back(), S("FileExit(2)"));
