@@ -1,0 +1,60 @@
+#include "TKeywordListForm.h"
+
+#include "platform/forms/DialogRunner.h"
+#include "platform/PromptService.h"
+#include "questionnaires/QuestionnaireModel.h"
+#include "questionnaires/ReportTemplateHeadings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TKeywordListForm::TKeywordListForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("KeywordListForm"));
+    setWindowTitle(QStringLiteral("Unused Report Sections (Keywords)"));
+    resize(489, 441);
+
+    Label1 = new QLabel(
+        QStringLiteral("The report sections (keywords) below have not been used by the questionnaire."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    KeywordList = new QListWidget(this);
+    KeywordList->setObjectName(QStringLiteral("KeywordList"));
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(KeywordList, 1);
+    layout->addLayout(buttons);
+}
+
+QStringList TKeywordListForm::CheckKeywordBtnClick(QWidget *owner, const tagTEMPLATEHEADER &header,
+                                                   const QString &styleName)
+{
+    QStringList keywords;
+    if (!ReportTemplateHeadings::ReadReportKeywords(header.ReportTemplate, styleName, &keywords, true))
+        return {};
+    const QStringList unused = ReportTemplateHeadings::Unused(keywords, header.Questions);
+    if (unused.isEmpty()) {
+        MessageBox(nullptr, ReportTemplateHeadings::AllUsedMessage, ReportTemplateHeadings::AllUsedCaption);
+        return unused;
+    }
+    TKeywordListForm form(owner);
+    form.KeywordList->addItems(unused);
+    DialogRunner::Exec(form);
+    return unused;
+}

@@ -1,0 +1,310 @@
+#include "QuestionnaireFixture.h"
+#include "platform/RecordingWordEngine.h"
+#include "platform/forms/DialogRunner.h"
+#include "questionnaires/ReportTemplateHeadings.h"
+#include "questionnaires/forms/TKeywordListForm.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+const QString Style = QStringLiteral("Phase 1 ESA");
+
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+class ReportTemplateHeadingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.file(QStringLiteral("Site Template.doc"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("template");
+    }
+
+    // The commands of one complete read of the scripted headings, whose
+    // selections are given as start/end pairs.
+    QStringList readCommands(const std::vector<std::pair<int, int>> &selections) const
+    {
+        QStringList commands{S("FileOpen(\"") + path + S("\")"), S("EditFindClearFormatting"),
+                             S("EditFindStyle(\"Phase 1 ESA\")"), S("EditFind")};
+        for (const auto &[start, end] : selections)
+            commands << S("EditFindFound") << S("GetSelStartPos") << S("GetSelEndPos")
+                     << S("GetText(%1, %2)").arg(start).arg(end) << S("EditFind");
+        commands << S("EditFindFound") << S("FileExit(2)");
+        return commands;
+    }
+
+    TempDir dir;
+    QString path;
+    ScopedPrompts prompts;
+    ScopedRecordingWordEngine word;
+};
+
+tagRQuestion WithKeyword(const QString &keyword)
+{
+    tagRQuestion q;
+    q.Question = S("Question");
+    q.ReportSection = keyword;
+    return q;
+}
+
+} // namespace
+
+TEST_F(ReportTemplateHeadingsTest, ReadsSortedHeadingsWithoutBlanksOrDuplicates)
+{
+    word.engine.ScriptHeadings({S("Site Description"), S("Site Description "), S("Records Review"), S("\t\r")});
+    QStringList headings;
+    QString error;
+    ReportTemplateHeadings::Result result = ReportTemplateHeadings::CannotOpen;
+    EXPECT_TRUE(ReportTemplateHeadings::Read(path, Style, &headings, &error, &result));
+    EXPECT_EQ(result, ReportTemplateHeadings::Complete);
+    EXPECT_EQ(headings, (QStringList{S("Records Review"), S("Site Description")}));
+    EXPECT_TRUE(error.isEmpty());
+    // "Site Description\r" 0..17, "Body text.\r" 17..28, and so on.
+    EXPECT_EQ(word.engine.commands(), readCommands({{0, 17}, {28, 46}, {57, 72}, {83, 86}}));
+    EXPECT_EQ(word.created(), 1);
+    EXPECT_EQ(word.alive(), 0);
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+}
+
+TEST_F(ReportTemplateHeadingsTest, KeepsWhatTheListHeldAndSortsNewHeadingsIn)
+{
+    word.engine.ScriptHeadings({S("Mid"), S("alpha"), S("Zeta")});
+    QStringList headings{S("Alpha"), S("Zeta")};
+    EXPECT_TRUE(ReportTemplateHeadings::Read(path, Style, &headings));
+    EXPECT_EQ(headings, (QStringList{S("Alpha"), S("alpha"), S("Mid"), S("Zeta")}));
+
+    // Refresh empties the list first: a heading gone from the template goes.
+    word.engine.clearLog();
+    word.engine.ScriptHeadings({S("Records Review"), S("Adjoining Properties")});
+    EXPECT_TRUE(ReportTemplateHeadings::RefreshKeywords(path, Style, &headings));
+    EXPECT_EQ(headings, (QStringList{S("Adjoining Properties"), S("Records Review")}));
+}
+
+TEST_F(ReportTemplateHeadingsTest, CleanAndAddKeywordTable)
+{
+    EXPECT_EQ(ReportTemplateHeadings::Clean(S(" \t Site Description\r\x07")), S("Site Description"));
+    EXPECT_EQ(ReportTemplateHeadings::Clean(S("\xc2\xa0Site\xc2\xa0")), S("\xc2\xa0Site\xc2\xa0")); // only blanks and controls
+    EXPECT_EQ(ReportTemplateHeadings::Clean(S("\r\n")), QString());
+
+    QStringList list;
+    EXPECT_TRUE(ReportTemplateHeadings::AddKeyword(&list, S("b")));
+    EXPECT_FALSE(ReportTemplateHeadings::AddKeyword(&list, S("b")));
+    EXPECT_FALSE(ReportTemplateHeadings::AddKeyword(&list, QString()));
+    EXPECT_TRUE(ReportTemplateHeadings::AddKeyword(&list, S("B")));
+    EXPECT_TRUE(ReportTemplateHeadings::AddKeyword(&list, S("a")));
+    EXPECT_TRUE(ReportTemplateHeadings::AddKeyword(&list, S("C")));
+    EXPECT_EQ(list, (QStringList{S("a"), S("B"), S("b"), S("C")}));
+}
+
+TEST_F(ReportTemplateHeadingsTest, FailuresAreToldAndTheEngineQuits)
+{
+    using R = ReportTemplateHeadings;
+    const QString open = S("FileOpen(\"") + path + S("\")");
+    struct Case {
+        const char *name;
+        const char *failing;   // command that throws, or "create"
+        int occurrence;
+        R::Result result;
+        QStringList commands;
+        QStringList headings;
+    };
+    const Case cases[] = {
+        {"engine cannot start", "create", 0, R::CannotOpen, {}, {}},
+        {"template cannot be opened", "FileOpen", 0, R::CannotOpen, {open, S("FileExit(2)")}, {}},
+        {"no section header style", "EditFindStyle", 0, R::HeadingsUnreadable,
+         {open, S("EditFindClearFormatting"), S("EditFindStyle(\"Phase 1 ESA\")"), S("FileExit(2)")}, {}},
+        {"second heading unreadable", "GetText", 2, R::HeadingsUnreadable,
+         {open, S("EditFindClearFormatting"), S("EditFindStyle(\"Phase 1 ESA\")"), S("EditFind"),
+          S("EditFindFound"), S("GetSelStartPos"), S("GetSelEndPos"), S("GetText(0, 6)"), S("EditFind"),
+          S("EditFindFound"), S("GetSelStartPos"), S("GetSelEndPos"), S("GetText(17, 24)"), S("FileExit(2)")},
+         {S("First")}},
+        {"quitting fails as well", "FileExit", 0, R::HeadingsUnreadable,
+         QStringList{open, S("EditFindClearFormatting"), S("EditFindStyle(\"Phase 1 ESA\")"), S("EditFind"),
+                     S("EditFindFound"), S("GetSelStartPos"), S("GetSelEndPos"), S("GetText(0, 6)"), S("EditFind"),
+                     S("EditFindFound"), S("GetSelStartPos"), S("GetSelEndPos"), S("GetText(17, 24)"),
+                     S("EditFind"), S("EditFindFound"), S("FileExit(2)"), S("FileExit(2)")},
+         {S("First"), S("Second")}},
+    };
+    for (const Case &c : cases) {
+        ScopedPrompts scoped;
+        ScopedRecordingWordEngine engine;
+        engine.engine.ScriptHeadings({S("First"), S("Second")});
+        if (QLatin1String(c.failing) == QLatin1String("create"))
+            engine.FailCreate(S("no word processor"));
+        else
+            engine.engine.FailOn(QLatin1String(c.failing), S("failed"), c.occurrence);
+        QStringList headings;
+        EXPECT_FALSE(R::ReadReportKeywords(path, Style, &headings)) << c.name;
+        EXPECT_EQ(engine.engine.commands(), c.commands) << c.name;
+        EXPECT_EQ(headings, c.headings) << c.name;
+        EXPECT_EQ(engine.alive(), 0) << c.name;
+        ASSERT_EQ(scoped.service.shown().size(), 1) << c.name;
+        const auto &box = scoped.service.shown().front();
+        EXPECT_EQ(box.text, c.result == R::CannotOpen ? R::CannotOpenMessage : R::CannotLocateMessage) << c.name;
+        EXPECT_EQ(box.caption, S("Error"));
+        EXPECT_EQ(box.icon, PromptService::Error);
+
+        QString error;
+        QStringList again;
+        engine.engine.clearLog();
+        engine.engine.ScriptHeadings({S("First"), S("Second")});
+        R::Result result = R::Complete;
+        EXPECT_FALSE(R::Read(path, Style, &again, &error, &result)) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST_F(ReportTemplateHeadingsTest, MissingTemplateSendsNothing)
+{
+    using R = ReportTemplateHeadings;
+    QStringList headings{S("Kept")};
+    QString error;
+    for (const QString &missing : {dir.file(S("gone.doc")), QString(), dir.path()}) {
+        R::Result result = R::Complete;
+        EXPECT_FALSE(R::Read(missing, Style, &headings, &error, &result));
+        EXPECT_EQ(result, R::TemplateMissing);
+        EXPECT_EQ(error, R::CannotOpenMessage);
+    }
+    // Opening the questionnaire window stays silent; a refresh tells it.
+    EXPECT_FALSE(R::ReadReportKeywords(dir.file(S("gone.doc")), Style, &headings));
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+    EXPECT_EQ(headings, QStringList{S("Kept")});
+    EXPECT_FALSE(R::RefreshKeywords(dir.file(S("gone.doc")), Style, &headings));
+    EXPECT_TRUE(headings.isEmpty());
+    EXPECT_EQ(prompts.service.messageTexts(), QStringList{R::CannotOpenMessage});
+    EXPECT_EQ(word.created(), 0);
+}
+
+TEST_F(ReportTemplateHeadingsTest, AFindThatWrapsRoundEndsTheRead)
+{
+    word.engine.SetDocumentText(S("Heading\rBody\r"));
+    word.engine.AddFound(0, 8);
+    word.engine.AddFound(0, 8); // found again from the start
+    word.engine.AddFound(0, 8);
+    QStringList headings;
+    EXPECT_TRUE(ReportTemplateHeadings::Read(path, Style, &headings));
+    EXPECT_EQ(headings, QStringList{S("Heading")});
+    EXPECT_EQ(word.engine.count(S("GetText")), 1);
+    EXPECT_EQ(word.engine.commands().back(), S("FileExit(2)"));
+}
+
+TEST_F(ReportTemplateHeadingsTest, OpenForUserShowsTheTemplate)
+{
+    EXPECT_TRUE(ReportTemplateHeadings::OpenForUser(path));
+    EXPECT_EQ(word.engine.commands(), (QStringList{S("FileOpen(\"") + path + S("\")"), S("AppShow")}));
+    EXPECT_EQ(word.alive(), 0);
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+
+    word.engine.clearLog();
+    word.engine.FailOn(S("AppShow"), S("cannot show"));
+    EXPECT_FALSE(ReportTemplateHeadings::OpenForUser(path));
+    EXPECT_EQ(word.engine.commands(), (QStringList{S("FileOpen(\"") + path + S("\")"), S("AppShow"), S("FileExit(2)")}));
+
+    word.engine.clearLog();
+    EXPECT_FALSE(ReportTemplateHeadings::OpenForUser(dir.file(S("gone.doc"))));
+    EXPECT_TRUE(word.engine.commands().isEmpty());
+    EXPECT_EQ(prompts.service.messageTexts(),
+              (QStringList{ReportTemplateHeadings::CannotOpenMessage, ReportTemplateHeadings::CannotOpenMessage}));
+}
+
+TEST(ReportTemplateHeadings, UnusedKeywordsTable)
+{
+    const QStringList keywords{S("A"), S("B"), S("C")};
+    struct Case { const char *name; std::vector<QString> used; QStringList unused; };
+    const Case cases[] = {
+        {"none used", {}, {S("A"), S("B"), S("C")}},
+        {"exact comparison", {S("a"), S("B "), S("C")}, {S("A"), S("B")}},
+        {"keyword not in the template is not reported", {S("A"), S("X"), S("0")}, {S("B"), S("C")}},
+        {"all used", {S("C"), S("B"), S("A")}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<tagRQuestion> questions;
+        for (const QString &k : c.used)
+            questions.push_back(WithKeyword(k));
+        EXPECT_EQ(ReportTemplateHeadings::Unused(keywords, questions), c.unused) << c.name;
+    }
+}
+
+TEST_F(ReportTemplateHeadingsTest, KeywordCheckListsUnusedHeadings)
+{
+    tagTEMPLATEHEADER header;
+    header.ReportTemplate = path;
+    // "Records Review" is used; "Site Reconnaissance" is used only by a
+    // question whose node is gone (it is still in memory, so it counts);
+    // "Ownership" is a keyword the template lacks (never reported).
+    header.Questions = {WithKeyword(S("Records Review")), WithKeyword(S("Ownership")),
+                        WithKeyword(S("Site Reconnaissance"))};
+    word.engine.ScriptHeadings(
+        {S("Site Reconnaissance"), S("Records Review"), S("Site Description"), S("Adjoining Properties")});
+
+    QStringList listed;
+    QString caption, label;
+    int shown = 0;
+    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+        auto &form = dynamic_cast<TKeywordListForm &>(dialog);
+        ++shown;
+        caption = form.windowTitle();
+        label = form.Label1->text();
+        for (int i = 0; i < form.KeywordList->count(); ++i)
+            listed << form.KeywordList->item(i)->text();
+        EXPECT_EQ(form.BitBtn1->text(), S("OK"));
+        EXPECT_EQ(form.BitBtn2->text(), S("Cancel"));
+        EXPECT_EQ(form.size(), QSize(489, 441));
+        return int(QDialog::Accepted);
+    });
+    QWidget owner;
+    const QStringList unused = TKeywordListForm::CheckKeywordBtnClick(&owner, header, Style);
+    EXPECT_EQ(unused, (QStringList{S("Adjoining Properties"), S("Site Description")}));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(listed, unused);
+    EXPECT_EQ(caption, S("Unused Report Sections (Keywords)"));
+    EXPECT_EQ(label, S("The report sections (keywords) below have not been used by the questionnaire."));
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+    EXPECT_EQ(word.engine.commands().back(), S("FileExit(2)"));
+    EXPECT_EQ(word.alive(), 0);
+}
+
+TEST_F(ReportTemplateHeadingsTest, KeywordCheckAllUsedMissingOrUnreadable)
+{
+    tagTEMPLATEHEADER header;
+    header.ReportTemplate = path;
+    header.Questions = {WithKeyword(S("Records Review")), WithKeyword(S("Site Description"))};
+    int dialogs = 0;
+    DialogRunner::ScopedHook hook([&](QDialog &) { ++dialogs; return int(QDialog::Accepted); });
+    QWidget owner;
+
+    word.engine.ScriptHeadings({S("Site Description"), S("Records Review")});
+    EXPECT_TRUE(TKeywordListForm::CheckKeywordBtnClick(&owner, header, Style).isEmpty());
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    const auto &allUsed = prompts.service.shown().front();
+    EXPECT_EQ(allUsed.text, S("All of the report sections (keywords) in the report template have been used by the "
+                              "questionnaire."));
+    EXPECT_EQ(allUsed.caption, S("All Report Secrions Used"));
+    EXPECT_EQ(allUsed.buttons, PromptService::Ok);
+    EXPECT_EQ(allUsed.icon, PromptService::NoIcon);
+
+    // A missing template is never reported as fully used.
+    prompts.service.clear();
+    word.engine.clearLog();
+    header.ReportTemplate = dir.file(S("gone.doc"));
+    EXPECT_TRUE(TKeywordListForm::CheckKeywordBtnClick(&owner, header, Style).isEmpty());
+    EXPECT_EQ(prompts.service.messageTexts(), QStringList{S("Cannot open Report Template file.")});
+    EXPECT_EQ(prompts.service.shown().front().icon, PromptService::Error);
+    EXPECT_TRUE(word.engine.commands().isEmpty());
+
+    // Nor is a template whose headings cannot be read.
+    prompts.service.clear();
+    header.ReportTemplate = path;
+    word.engine.FailOn(S("EditFindStyle"), S("no such style"));
+    EXPECT_TRUE(TKeywordListForm::CheckKeywordBtnClick(&owner, header, Style).isEmpty());
+    EXPECT_EQ(prompts.service.messageTexts(), QStringList{S("Cannot locate section headings in Report Template file.")});
+    EXPECT_EQ(word.engine.commands().back(), S("FileExit(2)"));
+    EXPECT_EQ(dialogs, 0);
+}
