@@ -16,10 +16,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if compgen -G "$root/fuzz/*.cpp" >/dev/null; then
   fuzzbuild="$root/build-fuzz"
   CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRD_FUZZ=ON >/dev/null
-  cmake --build "$fuzzbuild" -j "$jobs"
+  cmake --build "$fuzzbuild" -j "$jobs" --target fuzzers
   seconds="${RD_FUZZ_SECONDS:-30}"
   for f in "$fuzzbuild"/fuzz/*; do
-    [ -x "$f" ] || continue
+    [ -f "$f" ] && [ -x "$f" ] || continue
     name="$(basename "$f")"
     corpus="$(mktemp -d)"
     seeds="$root/fuzz/corpus/$name"

@@ -282,7 +282,7 @@ void TMainForm::buildMenus()
 void TMainForm::buildToolbars()
 {
     auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
-    auto button = [this](QAction *action, QIcon glyph) {
+    auto button = [](QAction *action, QIcon glyph) {
         action->setIcon(glyph);
         // Buttons show glyphs only; the hint is their text for tool tips and readers.
         if (action->text().isEmpty())
