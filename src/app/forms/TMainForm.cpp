@@ -2,15 +2,15 @@
 // Its commands are in TMainFormCommands.cpp.
 #include "TMainForm.h"
 
-#include "MdiChild.h"
-#include "QuestionnaireChild.h"
+#include "platform/forms/MdiChild.h"
+#include "platform/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "TSelectDirForm.h"
 #include "app/DatabaseLocations.h"
 #include "app/ExchangeCommands.h"
 #include "app/ProjectCommands.h"
-#include "app/QuestionnaireCommands.h"
+#include "questionnaires/forms/QuestionnaireCommands.h"
 #include "platform/IniFileReader.h"
 #include "platform/PromptService.h"
 #include "platform/RegIniFile.h"
