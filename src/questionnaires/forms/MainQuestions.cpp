@@ -22,7 +22,7 @@ MainQuestions::MainQuestions(Database &questionDB, const ProgramSettings &settin
 
 MainQuestions::~MainQuestions()
 {
-    delete m_newForm;
+    delete m_newForm.data();
 }
 
 bool MainQuestions::LoadQuestionnaireList()
@@ -221,4 +221,9 @@ void MainQuestions::ExportQuestionnaire()
     else
         MessageBox(m_host.Window, QStringLiteral("The questionnaire could not be written to '") + path + QStringLiteral("'."),
                    QStringLiteral("Write Error"), PromptService::Ok, PromptService::Error);
+}
+
+TNewQuestionnaireForm *MainQuestions::NewQuestionnaireForm() const
+{
+    return m_newForm.data();
 }

@@ -54,7 +54,7 @@ public:
     // Opens a window on stored entry `entry`; null when it could not be made or loaded.
     TSectionForm *OpenWindow(int entry);
 
-    TNewQuestionnaireForm *NewQuestionnaireForm() const { return m_newForm; }
+    TNewQuestionnaireForm *NewQuestionnaireForm() const;
     // The picker of Open, Delete and Export: the chosen entry, or -1.
     int PickQuestionnaire(const QString &caption, const QString &okCaption);
 
@@ -67,5 +67,5 @@ private:
     const ProgramSettings &m_settings;
     const AppLog *m_log;
     Host m_host;
-    TNewQuestionnaireForm *m_newForm = nullptr;
+    QPointer<TNewQuestionnaireForm> m_newForm; // owned by the main window once made
 };
