@@ -1,10 +1,9 @@
 // The program's entry point: splash window, services, main window, message loop.
 #include "app/DesktopServices.h"
+#include "app/forms/MainQuestionsHost.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TSplash.h"
-#include "app/RecentLists.h"
 #include "platform/SettingsDefaults.h"
-#include "questionnaires/forms/MainQuestions.h"
 
 #include <QApplication>
 
@@ -25,17 +24,8 @@ int main(int argc, char **argv)
     DesktopServices services(mainForm.HelpFilePath);
     AppServices::Install(&services);
 
-    MainQuestions::Host host;
-    host.Window = &mainForm;
-    host.AddChild = [&mainForm](MdiChild *child) { mainForm.AddChild(child); };
-    host.Children = [&mainForm] { return mainForm.Children(); };
-    host.ActivateChild = [&mainForm](MdiChild *child) { mainForm.ActivateChild(child); };
-    host.AddRecentQuestionnaire = [&mainForm](const QString &name) {
-        mainForm.AddRecentItem(name, RecentLists::QuestionnaireKind, name);
-    };
-    // The question editor's insert-field menu goes through the main window.
-    host.SendCommand = [&mainForm](int command) { mainForm.WMCommand(command); };
-    MainQuestions questionnaires(mainForm.QuestionDB, mainForm.Settings, &mainForm.ProgramLog, host);
+    MainQuestions questionnaires(mainForm.QuestionDB, mainForm.Settings, &mainForm.ProgramLog,
+                                 MainQuestionsHost::For(mainForm));
     mainForm.SetQuestionnaireCommands(&questionnaires);
 
     mainForm.SetSplash(splash);

@@ -102,7 +102,8 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
 TMainForm::~TMainForm()
 {
     // Child windows go first: they may still reach the databases and lists.
-    qDeleteAll(MdiArea->subWindowList());
+    // Closed ones still waiting for deletion too, while this is a TMainForm.
+    qDeleteAll(MdiArea->findChildren<QMdiSubWindow *>());
 }
 
 void TMainForm::SetQuestionnaireCommands(QuestionnaireCommands *commands)

@@ -626,3 +626,29 @@ TEST_F(WindowFixture, KeywordHookAndDisabledCommands)
     EXPECT_FALSE(window->BlankFormBtn->isEnabled());
     EXPECT_FALSE(window->Find1->isEnabled());
 }
+
+// The blank-form command offers to save first; Cancel still goes on, and the
+// window's close prompt still sees the unsaved change afterwards.
+TEST_F(WindowFixture, BlankFormPromptNeverRenewsTheSnapshot)
+{
+    StoreSmall();
+    int forms = 0;
+    questions->Hooks.BlankForm = [&](TSectionForm &) { ++forms; };
+    TSectionForm *window = Open(QStringLiteral("Small"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->BlankFormBtn->isEnabled());
+    window->BlankFormBtnClick();
+    EXPECT_EQ(forms, 1);
+    EXPECT_TRUE(prompts.service.shown().isEmpty()); // unchanged: nothing asked
+
+    window->SectionTreeEditing(Node(window, {0}));
+    window->SectionTreeEdited(Node(window, {0}), QStringLiteral("Changed"));
+    prompts.service.AnswerMessage(PromptService::IdCancel);
+    window->BlankFormBtnClick();
+    EXPECT_EQ(forms, 2);
+    EXPECT_EQ(prompts.service.shown().size(), 1);
+    prompts.service.AnswerMessage(PromptService::IdCancel);
+    EXPECT_FALSE(Close(window));
+    EXPECT_EQ(prompts.service.shown().size(), 2);
+    EXPECT_EQ(prompts.service.shown().last().caption, QStringLiteral("Save?"));
+}
