@@ -1,5 +1,6 @@
 // The program's entry point: splash window, services, main window, message loop.
 #include "app/DesktopServices.h"
+#include "app/forms/MainQuestionsHost.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TSplash.h"
 #include "platform/PromptService.h"
@@ -33,10 +34,15 @@ int main(int argc, char **argv)
 
     {
         TMainForm mainForm;
+        MainQuestions questionnaires(mainForm.QuestionDB, mainForm.Settings, &mainForm.ProgramLog,
+                                     MainQuestionsHost::For(mainForm));
+        mainForm.SetQuestionnaireCommands(&questionnaires);
+
         mainForm.SetSplash(splash);
         mainForm.FormCreate();
         mainForm.showMaximized();
         app.exec();
+        mainForm.SetQuestionnaireCommands(nullptr);
     }
     AppServices::Install(nullptr);
     PromptService::Install(nullptr);

@@ -2,9 +2,9 @@
 
 #include "app/ExchangeCommands.h"
 #include "app/ProjectCommands.h"
-#include "app/QuestionnaireCommands.h"
-#include "app/forms/QuestionnaireChild.h"
-#include "app/forms/SurveyChild.h"
+#include "questionnaires/forms/QuestionnaireCommands.h"
+#include "platform/forms/QuestionnaireChild.h"
+#include "platform/forms/SurveyChild.h"
 #include "platform/PromptService.h"
 
 #include <QMap>

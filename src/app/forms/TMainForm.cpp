@@ -2,15 +2,15 @@
 // Its commands are in TMainFormCommands.cpp.
 #include "TMainForm.h"
 
-#include "MdiChild.h"
-#include "QuestionnaireChild.h"
+#include "platform/forms/MdiChild.h"
+#include "platform/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "TSelectDirForm.h"
 #include "app/DatabaseLocations.h"
 #include "app/ExchangeCommands.h"
 #include "app/ProjectCommands.h"
-#include "app/QuestionnaireCommands.h"
+#include "questionnaires/forms/QuestionnaireCommands.h"
 #include "platform/IniFileReader.h"
 #include "platform/PromptService.h"
 #include "platform/RegIniFile.h"
@@ -102,7 +102,8 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
 TMainForm::~TMainForm()
 {
     // Child windows go first: they may still reach the databases and lists.
-    qDeleteAll(MdiArea->subWindowList());
+    // Closed ones still waiting for deletion too, while this is a TMainForm.
+    qDeleteAll(MdiArea->findChildren<QMdiSubWindow *>());
 }
 
 void TMainForm::SetQuestionnaireCommands(QuestionnaireCommands *commands)

@@ -99,6 +99,8 @@ public:
     // Child windows.
     void AddChild(MdiChild *child);
     MdiChild *ActiveChild() const;
+    // Brings a child window to the front.
+    void ActivateChild(MdiChild *child);
     QList<MdiChild *> Children() const;
 
     // The database file each list was loaded from; empty when it was not

@@ -2,8 +2,8 @@
 // preferences, recent lists, web resources, project files and the merge action.
 #include "TMainForm.h"
 
-#include "MdiChild.h"
-#include "QuestionnaireChild.h"
+#include "platform/forms/MdiChild.h"
+#include "platform/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "app/AppServices.h"
@@ -11,7 +11,7 @@
 #include "app/ExchangeCommands.h"
 #include "app/ProjectCommands.h"
 #include "app/ProjectDatabaseTransfer.h"
-#include "app/QuestionnaireCommands.h"
+#include "questionnaires/forms/QuestionnaireCommands.h"
 #include "app/WebAddress.h"
 #include "platform/PromptService.h"
 #include "platform/SettingsDefaults.h"
@@ -45,6 +45,18 @@ MdiChild *TMainForm::ActiveChild() const
     if (!window || window->isHidden())
         return nullptr;
     return qobject_cast<MdiChild *>(window->widget());
+}
+
+void TMainForm::ActivateChild(MdiChild *child)
+{
+    for (QMdiSubWindow *window : MdiArea->subWindowList()) {
+        if (window->widget() == child && !window->isHidden()) {
+            if (window->isMinimized())
+                window->showNormal();
+            MdiArea->setActiveSubWindow(window);
+            return;
+        }
+    }
 }
 
 QList<MdiChild *> TMainForm::Children() const

@@ -1,0 +1,146 @@
+#include "SectionTree.h"
+
+#include "TSectionForm.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyle>
+
+SectionTree::SectionTree(TSectionForm *form, QWidget *parent)
+    : QTreeWidget(parent), m_form(form)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setEditTriggers(QAbstractItemView::SelectedClicked);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+int SectionTree::Level(const QTreeWidgetItem *item)
+{
+    int level = 0;
+    for (const QTreeWidgetItem *p = item ? item->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return item ? level : -1;
+}
+
+int SectionTree::ImageIndex(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, ImageRole).toInt() : -1;
+}
+
+QIcon SectionTree::Image(int image)
+{
+    QStyle *style = QApplication::style();
+    switch (image) {
+    case 0:
+        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case 2:
+        return style->standardIcon(QStyle::SP_ArrowRight);
+    case 8:
+        return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case 9:
+        return style->standardIcon(QStyle::SP_DirIcon);
+    default:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+void SectionTree::SetImageIndex(QTreeWidgetItem *item, int image)
+{
+    if (!item)
+        return;
+    item->setData(0, ImageRole, image);
+    item->setIcon(0, Image(image));
+}
+
+bool SectionTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Every label edit starts here, whether by a click or by editItem().
+    if (trigger != QAbstractItemView::NoEditTriggers && index.isValid() && index.column() == 0) {
+        QTreeWidgetItem *item = itemFromIndex(index);
+        if (!m_form->SectionTreeEditing(item))
+            return false;
+    }
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+void SectionTree::keyPressEvent(QKeyEvent *event)
+{
+    if (state() != QAbstractItemView::EditingState && m_form->SectionTreeKeyDown(event->key())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void SectionTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeWidgetItem *under = itemAt(event->position().toPoint());
+    m_form->SectionTreeDblClick(under);
+    event->accept();
+}
+
+void SectionTree::startDrag(Qt::DropActions)
+{
+    QTreeWidgetItem *item = currentItem();
+    if (!item)
+        return;
+    m_form->SectionTreeStartDrag();
+    m_dropTarget = nullptr;
+    m_dropped = false;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mimeData({item}));
+    drag->setPixmap(item->icon(0).pixmap(16, 16));
+    // The drop only tells the window; nodes change in the window's handlers,
+    // never through the view's own move, which would re-parent or remove them.
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    m_form->SectionTreeEndDrag(m_dropped ? m_dropTarget : nullptr);
+    m_dropTarget = nullptr;
+    m_dropped = false;
+}
+
+void SectionTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->source() == this) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void SectionTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    m_form->SectionTreeDragOver(itemAt(event->position().toPoint()));
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void SectionTree::dropEvent(QDropEvent *event)
+{
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    m_dropTarget = itemAt(event->position().toPoint());
+    m_dropped = true;
+    m_form->SectionTreeDragDrop(m_dropTarget);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}

@@ -1,0 +1,104 @@
+#include "TOpenQuestionnaireForm.h"
+
+#include "platform/HelpSystem.h"
+#include "platform/PromptService.h"
+#include "questionnaires/QuestionnaireList.h"
+
+#include <QStyle>
+#include <QHeaderView>
+#include <QSizeGrip>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TOpenQuestionnaireForm::TOpenQuestionnaireForm(const QuestionnaireList &list, QWidget *parent)
+    : QDialog(parent), m_list(list)
+{
+    setObjectName(QStringLiteral("OpenQuestionnaireForm"));
+    setWindowTitle(QStringLiteral("Open Questionnaire"));
+    setSizeGripEnabled(true);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    OkBtn = bar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    HelpBtn = bar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Help"));
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    HelpBtn->setToolTip(QStringLiteral("Help Contents"));
+
+    List = new QTableWidget(this);
+    List->setObjectName(QStringLiteral("List"));
+    List->setColumnCount(4);
+    List->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Standard"), QStringLiteral("# Questions"),
+                                     QStringLiteral("Report Template")});
+    const int widths[] = {150, 120, 70, 259};
+    for (int c = 0; c < 4; ++c)
+        List->setColumnWidth(c, widths[c]);
+    List->verticalHeader()->hide();
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    List->setSortingEnabled(false); // rows must stay in list order
+    QPalette palette = List->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    List->setPalette(palette);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(List, 1);
+    resize(640, 360);
+
+    connect(OkBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::OkBtnClick);
+    connect(HelpBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::HelpBtnClick);
+    connect(List, &QTableWidget::cellDoubleClicked, this, &TOpenQuestionnaireForm::ListDblClick);
+}
+
+void TOpenQuestionnaireForm::FormActivate()
+{
+    // The grid's row 0 is the header row of the old grid: entry i is row i + 1.
+    const int count = m_list.QuestionnaireCount();
+    List->clearContents();
+    if (count > 0) {
+        List->setRowCount(count);
+        for (int i = 0; i < count; ++i) {
+            const SQList &entry = m_list.QuestionnaireEntries[size_t(i)];
+            const QString cells[] = {entry.Name, entry.Standard, QString::number(entry.NumberOfQuestions),
+                                     entry.ReportTemplate};
+            for (int c = 0; c < 4; ++c)
+                List->setItem(i, c, new QTableWidgetItem(cells[c]));
+        }
+        List->setEnabled(true);
+        OkBtn->setEnabled(true);
+        List->selectRow(0);
+    } else {
+        List->setRowCount(0);
+        MessageBox(this, QStringLiteral("There are no questionnaires currently stored."), QStringLiteral("Warning"),
+                   PromptService::Ok, PromptService::Error);
+        List->setEnabled(false);
+        OkBtn->setEnabled(false);
+    }
+}
+
+void TOpenQuestionnaireForm::OkBtnClick()
+{
+    if (ChosenEntry() >= 0)
+        accept();
+}
+
+void TOpenQuestionnaireForm::ListDblClick()
+{
+    if (ChosenEntry() >= 0)
+        accept();
+}
+
+void TOpenQuestionnaireForm::HelpBtnClick()
+{
+    HelpSystem::ShowTopic(HelpSystem::OpenQuestionnaire);
+}
+
+int TOpenQuestionnaireForm::ChosenEntry() const
+{
+    const int row = List->currentRow();
+    return List->isEnabled() && row >= 0 && row < m_list.QuestionnaireCount() ? row : -1;
+}

@@ -1,0 +1,87 @@
+#include "TQuestionGeneralForm.h"
+
+#include "platform/HelpSystem.h"
+#include "platform/PromptService.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+TQuestionGeneralForm::TQuestionGeneralForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("QuestionGeneralForm"));
+    setWindowTitle(QStringLiteral("General Question Information"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    NameEdit = new QLineEdit(this);
+    NameEdit->setObjectName(QStringLiteral("NameEdit"));
+    StandardEdit = new QLineEdit(this);
+    StandardEdit->setObjectName(QStringLiteral("StandardEdit"));
+    ReportEdit = new QLineEdit(this);
+    ReportEdit->setObjectName(QStringLiteral("ReportEdit"));
+    ReportBtn = new QToolButton(this);
+    ReportBtn->setObjectName(QStringLiteral("ReportBtn"));
+    ReportBtn->setText(QStringLiteral("..."));
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn3 = new QPushButton(QStringLiteral("Help"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+
+    auto *report = new QHBoxLayout;
+    report->addWidget(ReportEdit, 1);
+    report->addWidget(ReportBtn);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Name:"), NameEdit);
+    form->addRow(QStringLiteral("Standard:"), StandardEdit);
+    form->addRow(QStringLiteral("Report Template:"), report);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(460, sizeHint().height());
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TQuestionGeneralForm::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &TQuestionGeneralForm::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, &TQuestionGeneralForm::BitBtn3Click);
+    connect(ReportBtn, &QToolButton::clicked, this, &TQuestionGeneralForm::ReportBtnClick);
+}
+
+void TQuestionGeneralForm::accept()
+{
+    if (NameCheck) {
+        const QString problem = NameCheck(NameEdit->text());
+        if (!problem.isEmpty()) {
+            MessageBox(this, problem, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+void TQuestionGeneralForm::ReportBtnClick()
+{
+    PromptService::FileDialog dialog;
+    dialog.caption = QStringLiteral("Select Report Template");
+    const QFileInfo current(ReportEdit->text());
+    dialog.directory = current.isDir() ? current.filePath() : current.path();
+    dialog.defaultSuffix = QStringLiteral("doc");
+    dialog.filter = QStringLiteral("Report Template|*.doc;*.docx;*.odt;*.rtf|All Files|*");
+    const QString chosen = PromptService::Current().OpenFileName(this, dialog);
+    if (!chosen.isEmpty())
+        ReportEdit->setText(chosen);
+}
+
+void TQuestionGeneralForm::BitBtn3Click()
+{
+    HelpSystem::ShowTopic(HelpSystem::QuestionEditor);
+}

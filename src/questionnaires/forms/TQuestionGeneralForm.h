@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The questionnaire properties dialog: name, standard and report template.
+class TQuestionGeneralForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TQuestionGeneralForm(QWidget *parent = nullptr);
+
+    void ReportBtnClick();
+    void BitBtn3Click();
+
+    // Why a name cannot be taken (empty when it can); checked on OK.
+    std::function<QString(const QString &name)> NameCheck;
+
+    QLineEdit *NameEdit;
+    QLineEdit *StandardEdit;
+    QLineEdit *ReportEdit;
+    QToolButton *ReportBtn;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QPushButton *BitBtn3;
+
+public Q_SLOTS:
+    void accept() override;
+};

@@ -1,0 +1,635 @@
+#include "TQuestionnaireForm.h"
+
+#include "QuestionEditorHost.h"
+#include "QuestionTypePicture.h"
+#include "platform/HelpSystem.h"
+#include "platform/MergeField.h"
+#include "platform/PromptService.h"
+#include "platform/RtfText.h"
+#include "platform/forms/RichTextEdit.h"
+#include "platform/forms/RichTextToolBar.h"
+
+#include <QStyle>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int InsertCommandBase = 1000;
+} // namespace
+
+TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, tagTEMPLATEHEADER *header)
+    : QDialog(owner), m_header(header)
+{
+    setObjectName(QStringLiteral("QuestionEditor"));
+    setModal(true);
+    resize(496, 461);
+
+    QuestionNumber = new QLabel(QStringLiteral("0"), this);
+    QuestionNumber->setObjectName(QStringLiteral("QuestionNumber"));
+    NumQuestions = new QLabel(QStringLiteral("0"), this);
+    NumQuestions->setObjectName(QStringLiteral("NumQuestions"));
+    NumQuestions->hide();
+    Name = new QLineEdit(this);
+    Name->setObjectName(QStringLiteral("Name"));
+    Name->setReadOnly(true);
+    Name->setFrame(false);
+    Standard = new QLineEdit(this);
+    Standard->setObjectName(QStringLiteral("Standard"));
+    Standard->setReadOnly(true);
+    Standard->setFrame(false);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    QuestionTab = new QWidget;
+    QuestionTab->setObjectName(QStringLiteral("QuestionTab"));
+    ResponseTabOne = new QWidget;
+    ResponseTabOne->setObjectName(QStringLiteral("ResponseTabOne"));
+    PageControl1->addTab(QuestionTab, QStringLiteral("Question"));
+    PageControl1->addTab(ResponseTabOne, QStringLiteral("Report"));
+
+    // Page "Question".
+    Question = new QPlainTextEdit(QuestionTab);
+    Question->setObjectName(QStringLiteral("Question"));
+    QFont questionFont = Question->font();
+    questionFont.setPointSize(10);
+    Question->setFont(questionFont);
+    QuestionType = new QComboBox(QuestionTab);
+    QuestionType->setObjectName(QStringLiteral("QuestionType"));
+    QuestionType->setToolTip(QStringLiteral("Question type"));
+    QuestionType->setMaxVisibleItems(16);
+    for (int p = 0; p < QuestionTypeComboCount; ++p)
+        QuestionType->addItem(style()->standardIcon(QStyle::SP_FileIcon), QuestionTypeName(QuestionTypeCodeAt(p)));
+    SectionReplace = new QCheckBox(QStringLiteral("Section Replacement"), QuestionTab);
+    SectionReplace->setObjectName(QStringLiteral("SectionReplace"));
+    ReportSection = new QComboBox(QuestionTab);
+    ReportSection->setObjectName(QStringLiteral("ReportSection"));
+    ReportSection->setEditable(true);
+    ReportSection->setInsertPolicy(QComboBox::NoInsert);
+    ReportSection->setMaxVisibleItems(20);
+    ReportSection->setToolTip(QStringLiteral("Select section in report"));
+    MultipleAnswers = new QTableWidget(5, 2, QuestionTab);
+    MultipleAnswers->setObjectName(QStringLiteral("MultipleAnswers"));
+    MultipleAnswers->horizontalHeader()->hide();
+    MultipleAnswers->verticalHeader()->hide();
+    MultipleAnswers->setColumnWidth(0, 30);
+    MultipleAnswers->horizontalHeader()->setStretchLastSection(true);
+    for (int r = 0; r < 5; ++r) {
+        MultipleAnswers->setRowHeight(r, 18);
+        auto *number = new QTableWidgetItem(QString::number(r + 1));
+        number->setFlags(Qt::ItemIsEnabled);
+        MultipleAnswers->setItem(r, 0, number);
+        MultipleAnswers->setItem(r, 1, new QTableWidgetItem);
+    }
+    MultipleAnswers->hide();
+    auto *questionLayout = new QGridLayout(QuestionTab);
+    questionLayout->addWidget(new QLabel(QStringLiteral("Question:"), QuestionTab), 0, 0, 1, 2);
+    questionLayout->addWidget(Question, 1, 0, 1, 2);
+    questionLayout->addWidget(new QLabel(QStringLiteral("Type:"), QuestionTab), 2, 0);
+    questionLayout->addWidget(QuestionType, 2, 1);
+    questionLayout->addWidget(new QLabel(QStringLiteral("Report section:"), QuestionTab), 3, 0);
+    questionLayout->addWidget(ReportSection, 3, 1);
+    questionLayout->addWidget(SectionReplace, 4, 1);
+    questionLayout->addWidget(MultipleAnswers, 5, 0, 1, 2);
+    questionLayout->setRowStretch(1, 1);
+
+    // Page "Report".
+    ResponseCombo = new QComboBox(ResponseTabOne);
+    ResponseCombo->setObjectName(QStringLiteral("ResponseCombo"));
+    ResponseCombo->setToolTip(QStringLiteral("Select the response to enter text for"));
+    InsertMenu = new QMenu(this);
+    InsertMenu->setObjectName(QStringLiteral("InsertMenu"));
+    InsertMenuBtn = new QToolButton(ResponseTabOne);
+    InsertMenuBtn->setObjectName(QStringLiteral("InsertMenuBtn"));
+    InsertMenuBtn->setText(QStringLiteral("Insert"));
+    InsertMenuBtn->setToolTip(QStringLiteral("Inserts an answer into the current report."));
+    InsertMenuBtn->setMenu(InsertMenu);
+    InsertMenuBtn->setPopupMode(QToolButton::InstantPopup);
+    ResponseText = new RichTextEdit(ResponseTabOne);
+    ResponseText->setObjectName(QStringLiteral("ResponseText"));
+    ResponseText->setTabChangesFocus(false);
+    ResponseToolBar = new RichTextToolBar(ResponseTabOne);
+    ResponseToolBar->SetEditor(ResponseText);
+    auto *responseRow = new QHBoxLayout;
+    responseRow->addWidget(new QLabel(QStringLiteral(" Choose a Response:"), ResponseTabOne));
+    responseRow->addWidget(ResponseCombo, 1);
+    responseRow->addWidget(InsertMenuBtn);
+    auto *reportLayout = new QVBoxLayout(ResponseTabOne);
+    reportLayout->addLayout(responseRow);
+    reportLayout->addWidget(ResponseToolBar);
+    reportLayout->addWidget(ResponseText, 1);
+
+    // The floating preview of the question types.
+    Preview = new QDialog(this, Qt::Tool);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setWindowTitle(QStringLiteral("Preview"));
+    Preview->setFixedSize(QuestionTypePicture::Width, QuestionTypePicture::Height);
+    Image1 = new QLabel(Preview);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, QuestionTypePicture::Width, QuestionTypePicture::Height);
+
+    // Navigation tool bar and buttons.
+    auto *bottom = new QToolBar(this);
+    auto tool = [&](const char *name, QStyle::StandardPixmap icon, const char *hint, void (TQuestionnaireForm::*handler)()) {
+        QAction *a = bottom->addAction(style()->standardIcon(icon), QString::fromLatin1(hint));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(QString::fromLatin1(hint));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    FirstToolBtn = tool("FirstToolBtn", QStyle::SP_MediaSkipBackward, "Goto first question", &TQuestionnaireForm::StartBtnClick);
+    PrevToolBtn = tool("PrevToolBtn", QStyle::SP_MediaSeekBackward, "Goto previous question", &TQuestionnaireForm::PrevBtnClick);
+    NextToolBtn = tool("NextToolBtn", QStyle::SP_MediaSeekForward, "Goto next question", &TQuestionnaireForm::NextBtnClick);
+    EndToolBtn = tool("EndToolBtn", QStyle::SP_MediaSkipForward, "Goto last question", &TQuestionnaireForm::EndBtnClick);
+    bottom->addSeparator();
+    InsertToolBtn = tool("InsertToolBtn", QStyle::SP_FileDialogNewFolder, "Insert a question", &TQuestionnaireForm::InsertBtnClick);
+    DeleteToolBtn = tool("DeleteToolBtn", QStyle::SP_TrashIcon, "Delete this question", &TQuestionnaireForm::DeleteBtnClick);
+    PreviewButton = tool("PreviewButton", QStyle::SP_FileDialogContentsView, "Preview question type",
+                         &TQuestionnaireForm::PreviewButtonClick);
+    auto button = [&](const char *name, const char *caption, const char *hint, void (TQuestionnaireForm::*handler)()) {
+        auto *b = new QPushButton(QString::fromLatin1(caption), this);
+        auto *a = new QAction(b);
+        a->setObjectName(QString::fromLatin1(name));
+        b->setObjectName(QString::fromLatin1(name));
+        if (*hint)
+            b->setToolTip(QString::fromLatin1(hint));
+        connect(a, &QAction::triggered, this, handler);
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        return std::make_pair(b, a);
+    };
+    auto ok = button("OkBtn", "Ok", "Save changes and exit ", &TQuestionnaireForm::OkBtnClick);
+    auto cancel = button("CancelBtn", "Cancel", "Do not save changes and exit", &TQuestionnaireForm::CancelBtnClick);
+    auto help = button("HelpBtn", "Help", "", &TQuestionnaireForm::HelpBtnClick);
+    OkBtn = ok.second;
+    CancelBtn = cancel.second;
+    HelpBtn = help.second;
+    ok.first->setDefault(false);
+    ok.first->setAutoDefault(false);
+
+    auto *head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("Questionnaire:"), this), 0, 0);
+    head->addWidget(Name, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Question:"), this), 0, 2);
+    head->addWidget(QuestionNumber, 0, 3);
+    head->addWidget(NumQuestions, 0, 4);
+    head->addWidget(new QLabel(QStringLiteral("Standard:"), this), 1, 0);
+    head->addWidget(Standard, 1, 1, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bottom, 1);
+    buttons->addWidget(ok.first);
+    buttons->addWidget(cancel.first);
+    buttons->addWidget(help.first);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttons);
+
+    connect(QuestionType, &QComboBox::activated, this, &TQuestionnaireForm::QuestionTypeChosen);
+    connect(QuestionType, &QComboBox::highlighted, this, [this](int position) {
+        if (m_dropDownOpen)
+            showPicture(position);
+    });
+    QuestionType->view()->installEventFilter(this);
+    connect(ResponseCombo, &QComboBox::activated, this, &TQuestionnaireForm::ResponseComboChange);
+    connect(MultipleAnswers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_filling && item->column() == 1)
+            MultipleAnswersSetEditText();
+    });
+    connect(ReportSection, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_filling)
+            ReportSectionChange();
+    });
+    connect(Question, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_filling)
+            return;
+        // Typing and pasting stop at the limit; a longer stored text stays whole.
+        const QString text = Question->toPlainText();
+        const int limit = qMax(MaxQuestionLength, QuestionNumber->property("loadedLength").toInt());
+        if (text.size() > limit) {
+            m_filling = true;
+            Question->setPlainText(text.left(limit));
+            QTextCursor cursor = Question->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            Question->setTextCursor(cursor);
+            m_filling = false;
+        }
+    });
+
+    Name->setText(m_header->Name);
+    Standard->setText(m_header->Standard);
+    setWindowTitle(m_header->Name);
+    ResponseIndex = 0;
+    if (!m_header->Questions.empty())
+        GoToQuestion(-1, firstQuestion);
+}
+
+TQuestionnaireForm::~TQuestionnaireForm() = default;
+
+int TQuestionnaireForm::questionCount() const
+{
+    return int(m_header->Questions.size());
+}
+
+int TQuestionnaireForm::CurrentIndex() const
+{
+    return QuestionNumber->text().toInt() - 1;
+}
+
+qint32 TQuestionnaireForm::shownType() const
+{
+    return QuestionTypeCodeAt(QuestionType->currentIndex()) | (SectionReplace->isChecked() ? SectionReplacementFlag : 0);
+}
+
+void TQuestionnaireForm::loadReportText(int q, int response)
+{
+    const QString text = m_header->ReportTexts.GetReportText(q, response);
+    if (text.isEmpty())
+        ResponseText->Clear();
+    else
+        ResponseText->LoadFromBuffer(RtfText::ToAnsi(text));
+    ResponseText->document()->setModified(false);
+}
+
+void TQuestionnaireForm::storeShownText(int q, bool evenEmpty)
+{
+    // Only an edited text is stored: an unchanged one keeps its stored form
+    // exactly, and a type the editor does not know keeps its texts.
+    if (q < 0 || q >= questionCount() || m_unknownType || ResponseCombo->count() == 0 || ResponseIndex < 0
+        || !ResponseText->document()->isModified())
+        return;
+    const QByteArray bytes = ResponseText->SaveToBuffer();
+    if (!evenEmpty && bytes.size() <= 1)
+        return;
+    m_header->ReportTexts.SetReportText(q, ResponseIndex, RtfText::FromAnsi(bytes));
+    ResponseText->document()->setModified(false);
+}
+
+void TQuestionnaireForm::StoreReportText(int from, int to)
+{
+    ResponseText->setUpdatesEnabled(false);
+    storeShownText(from, true);
+    loadReportText(to, 0);
+    ResponseText->setUpdatesEnabled(true);
+}
+
+void TQuestionnaireForm::GoToQuestion(int from, int to)
+{
+    const int count = questionCount();
+    if (to < 0 || to >= count) {
+        if (from != -1)
+            MessageBox(this, QStringLiteral("Invalid question number"), QStringLiteral("Caption"), PromptService::Ok,
+                       PromptService::Error);
+        return;
+    }
+    if (from >= 0 && from < count && !Question->toPlainText().isEmpty()) {
+        tagRQuestion &q = m_header->Questions[size_t(from)];
+        const QString text = Question->toPlainText();
+        const qint32 type = m_unknownType ? q.Type : shownType();
+        const int k = MultipleChoiceCount(type);
+        bool changed = text != q.Question || type != q.Type;
+        for (int r = 0; r < k; ++r) {
+            if (MultipleAnswers->item(r, 1)->text() != q.MultipleAnswer[size_t(r)])
+                changed = true;
+        }
+        if (changed)
+            QuestionChanged = true;
+        q.Question = text;
+        q.Type = type;
+        // A keyword the template lacks is kept; an emptied box means none.
+        const QString keyword = ReportSection->currentText();
+        if (!keyword.isEmpty())
+            q.ReportSection = keyword;
+        else if (!q.ReportSection.isEmpty() && q.ReportSection != QLatin1String("0"))
+            q.ReportSection = QStringLiteral("0");
+        for (int r = 0; r < k; ++r)
+            q.MultipleAnswer[size_t(r)] = MultipleAnswers->item(r, 1)->text();
+        storeShownText(from, true);
+    }
+    ResponseText->setUpdatesEnabled(false);
+    loadReportText(to, 0);
+    ResponseText->setUpdatesEnabled(true);
+    ResponseIndex = 0;
+
+    const tagRQuestion &q = m_header->Questions[size_t(to)];
+    m_filling = true;
+    QuestionNumber->setProperty("loadedLength", int(q.Question.size()));
+    Question->setPlainText(q.Question);
+    m_unknownType = !IsValidQuestionType(q.Type);
+    QuestionType->setCurrentIndex(m_unknownType ? -1 : QuestionTypePosition(QuestionTypeCode(q.Type)));
+    SectionReplace->setChecked((q.Type & SectionReplacementFlag) != 0);
+    SectionReplace->setEnabled(!m_unknownType);
+    ResponseText->setReadOnly(m_unknownType);
+    ReportSection->setCurrentText(q.ReportSection == QLatin1String("0") ? QString() : q.ReportSection);
+    const int k = m_unknownType ? 0 : MultipleChoiceCount(q.Type);
+    for (int r = 0; r < 5; ++r)
+        MultipleAnswers->item(r, 1)->setText(r < k ? q.MultipleAnswer[size_t(r)] : QString());
+    QuestionNumber->setText(QString::number(to + 1));
+    NumQuestions->setText(QString::number(count));
+    NextToolBtn->setEnabled(to != count - 1);
+    EndToolBtn->setEnabled(to != count - 1);
+    FirstToolBtn->setEnabled(to != 0);
+    PrevToolBtn->setEnabled(to != 0);
+    m_filling = false;
+    QuestionTypeChange(false);
+}
+
+void TQuestionnaireForm::StartBtnClick()
+{
+    GoToQuestion(CurrentIndex(), 0);
+}
+
+void TQuestionnaireForm::PrevBtnClick()
+{
+    GoToQuestion(CurrentIndex(), CurrentIndex() - 1);
+}
+
+void TQuestionnaireForm::NextBtnClick()
+{
+    GoToQuestion(CurrentIndex(), CurrentIndex() + 1);
+}
+
+void TQuestionnaireForm::EndBtnClick()
+{
+    GoToQuestion(CurrentIndex(), questionCount() - 1);
+}
+
+void TQuestionnaireForm::InsertBtnClick()
+{
+    const int cur = CurrentIndex();
+    if (cur < 0 || cur >= questionCount())
+        return;
+    auto &questions = m_header->Questions;
+    m_header->ReportTexts.Resize(qMax(m_header->ReportTexts.Count(), questionCount()));
+    tagRQuestion inserted = tagRQuestion::NewQuestion();
+    inserted.QuestionSection = 0;
+    questions.insert(questions.begin() + cur + 1, inserted);
+    m_header->ReportTexts.InsertReportTexts(cur + 1);
+    NumQuestions->setText(QString::number(questionCount()));
+    if (OwnerWindow)
+        OwnerWindow->OnQuestionInserted(cur + 1);
+    GoToQuestion(cur, cur + 1);
+    if (OwnerWindow)
+        OwnerWindow->OnQuestionText(cur, questions[size_t(cur)].Question);
+}
+
+void TQuestionnaireForm::DeleteBtnClick()
+{
+    const int cur = CurrentIndex();
+    const int count = questionCount();
+    if (cur < 0 || cur >= count)
+        return;
+    // Any question may go but the only one left.
+    if (count <= 1) {
+        MessageBox(this, QStringLiteral("You cannot delete the last remaining question."),
+                   QStringLiteral("Unable to delete"), PromptService::Ok, PromptService::Error);
+        return;
+    }
+    auto &questions = m_header->Questions;
+    m_header->ReportTexts.Resize(qMax(m_header->ReportTexts.Count(), count));
+    questions.erase(questions.begin() + cur);
+    m_header->ReportTexts.DeleteReportTexts(cur);
+    if (OwnerWindow)
+        OwnerWindow->OnQuestionDeleted(cur);
+    ResponseText->document()->setModified(false); // the shown text went with its question
+    GoToQuestion(-1, cur > 0 ? cur - 1 : 0);
+}
+
+void TQuestionnaireForm::QuestionTypeChosen(int position)
+{
+    const int cur = CurrentIndex();
+    if (position < 0 || cur < 0 || cur >= questionCount())
+        return;
+    // The text shown belongs to its own response: stored there before the
+    // responses change, then the new type's first response is shown.
+    storeShownText(cur, true);
+    m_unknownType = false;
+    SectionReplace->setEnabled(true);
+    ResponseText->setReadOnly(false);
+    QuestionTypeChange(true);
+    loadReportText(cur, 0);
+}
+
+void TQuestionnaireForm::QuestionTypeChange(bool chosenByUser)
+{
+    Preview->setVisible(PreviewWasVisible);
+    const int cur = CurrentIndex();
+    const int position = QuestionType->currentIndex();
+    if (!m_unknownType && position >= 0 && cur >= 0 && cur < questionCount()) {
+        const qint32 type = shownType();
+        tagRQuestion &q = m_header->Questions[size_t(cur)];
+        if (q.Type != type) {
+            if (chosenByUser)
+                QuestionChanged = true;
+            q.Type = type;
+        }
+    }
+    showPicture(position);
+    const QString name = position >= 0 ? QuestionType->itemText(position) : QString();
+    int rows = 0;
+    if (name.contains(QLatin1String("3 Responses")))
+        rows = 3;
+    else if (name.contains(QLatin1String("4 Responses")))
+        rows = 4;
+    else if (name.contains(QLatin1String("5 Responses")))
+        rows = 5;
+    if (rows > 0) {
+        for (int r = 0; r < 5; ++r)
+            MultipleAnswers->setRowHidden(r, r >= rows);
+        MultipleAnswers->setFixedHeight(rows * 20);
+        MultipleAnswers->show();
+    } else {
+        MultipleAnswers->hide();
+    }
+    BuildInsertMenu(cur);
+    FillResponseCombo(cur, false);
+}
+
+void TQuestionnaireForm::showPicture(int position)
+{
+    Image1->setPixmap(QuestionTypePicture::Draw(position));
+}
+
+void TQuestionnaireForm::FillResponseCombo(int q, bool keep)
+{
+    const int previous = ResponseCombo->currentIndex();
+    QStringList names;
+    if (q >= 0 && q < questionCount())
+        names = GetResponseNames(QuestionTypeCode(m_header->Questions[size_t(q)].Type) - 1)
+                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    m_filling = true;
+    ResponseCombo->clear();
+    int star = 0;
+    for (const QString &name : std::as_const(names)) {
+        if (name == QLatin1String("*"))
+            ResponseCombo->addItem(star < 5 ? MultipleAnswers->item(star++, 1)->text() : QString());
+        else
+            ResponseCombo->addItem(name);
+    }
+    if (keep && previous >= 0 && previous < ResponseCombo->count()) {
+        ResponseCombo->setCurrentIndex(previous);
+        ResponseIndex = previous;
+    } else {
+        ResponseCombo->setCurrentIndex(ResponseCombo->count() > 0 ? 0 : -1);
+        ResponseIndex = 0;
+    }
+    m_filling = false;
+}
+
+void TQuestionnaireForm::MultipleAnswersSetEditText()
+{
+    FillResponseCombo(CurrentIndex(), true);
+}
+
+void TQuestionnaireForm::ResponseComboChange(int item)
+{
+    const int cur = CurrentIndex();
+    if (cur < 0 || cur >= questionCount() || item < 0)
+        return;
+    // An emptied text is stored too: switching responses never loses an edit.
+    storeShownText(cur, true);
+    ResponseIndex = item;
+    loadReportText(cur, item);
+}
+
+void TQuestionnaireForm::BuildInsertMenu(int q)
+{
+    InsertMenu->clear();
+    if (q < 0 || q >= questionCount())
+        return;
+    const int code = QuestionTypeCode(m_header->Questions[size_t(q)].Type);
+    if (code == 0) {
+        QAction *empty = InsertMenu->addAction(QStringLiteral("Empty"));
+        empty->setEnabled(false);
+        empty->setData(0);
+        return;
+    }
+    if (!IsQuestionTypeCode(code))
+        return;
+    const auto &row = QuestionTypeFields[size_t(code - 1)];
+    for (int f = 1; f <= row[0] && f < int(row.size()); ++f) {
+        QString name;
+        if (!LookupMergeField(row[size_t(f)], name))
+            continue;
+        if (name == QLatin1String("-")) {
+            InsertMenu->addSeparator();
+            continue;
+        }
+        int index = 0;
+        if (!LookupMergeField(name, index))
+            continue;
+        QAction *item = InsertMenu->addAction(name);
+        const int command = InsertCommandBase + index;
+        item->setData(command);
+        connect(item, &QAction::triggered, this, [this, command] {
+            if (SendCommand)
+                SendCommand(command);
+            else
+                InsertField(command - InsertCommandBase);
+        });
+    }
+}
+
+void TQuestionnaireForm::InsertField(int index)
+{
+    QString name;
+    if (!LookupMergeField(index, name) || name == QLatin1String("-") || ResponseText->isReadOnly())
+        return;
+    ResponseText->InputField(name, MergeField::DisplayText(name));
+}
+
+void TQuestionnaireForm::PreviewButtonClick()
+{
+    Preview->setVisible(!Preview->isVisible());
+}
+
+void TQuestionnaireForm::ReportSectionChange()
+{
+    QuestionChanged = true;
+}
+
+void TQuestionnaireForm::OkBtnClick()
+{
+    const int n = CurrentIndex();
+    GoToQuestion(n, n);
+    if (OwnerWindow && n >= 0 && n < questionCount())
+        OwnerWindow->OnQuestionText(n, m_header->Questions[size_t(n)].Question.left(280));
+    accept();
+}
+
+void TQuestionnaireForm::CancelBtnClick()
+{
+    reject();
+}
+
+void TQuestionnaireForm::HelpBtnClick()
+{
+    HelpSystem::ShowTopic(HelpSystem::QuestionEditor);
+}
+
+void TQuestionnaireForm::SetKeywords(const QStringList &keywords)
+{
+    QStringList sorted;
+    for (const QString &k : keywords) {
+        if (!k.isEmpty() && !sorted.contains(k))
+            sorted.append(k);
+    }
+    sorted.sort(Qt::CaseSensitive);
+    const bool filling = m_filling;
+    m_filling = true;
+    const QString shown = ReportSection->currentText();
+    ReportSection->clear();
+    ReportSection->addItems(sorted);
+    ReportSection->setCurrentText(shown);
+    m_filling = filling;
+}
+
+QStringList TQuestionnaireForm::Keywords() const
+{
+    QStringList keywords;
+    for (int i = 0; i < ReportSection->count(); ++i)
+        keywords.append(ReportSection->itemText(i));
+    return keywords;
+}
+
+void TQuestionnaireForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    PageControl1->setCurrentWidget(QuestionTab);
+}
+
+void TQuestionnaireForm::closeEvent(QCloseEvent *event)
+{
+    Preview->hide();
+    QDialog::closeEvent(event);
+}
+
+bool TQuestionnaireForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QuestionType->view()) {
+        if (event->type() == QEvent::Show && !m_dropDownOpen) {
+            m_dropDownOpen = true;
+            PreviewWasVisible = Preview->isVisible();
+            Preview->show();
+        } else if (event->type() == QEvent::Hide && m_dropDownOpen) {
+            m_dropDownOpen = false;
+            Preview->setVisible(PreviewWasVisible);
+            showPicture(QuestionType->currentIndex());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "questionnaires/QuestionnaireModel.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QuestionEditorHost;
+class RichTextEdit;
+class RichTextToolBar;
+
+// The modal question editor of a questionnaire window: one question at a
+// time (text, type with its preview picture, section replacement, report
+// section keyword, multiple-choice texts, the six report texts), inserting
+// and deleting questions and moving through them in index order. It works
+// directly on the window's TemplateHeader and tells the window of inserted
+// and deleted questions and changed texts through QuestionEditorHost.
+class TQuestionnaireForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TQuestionnaireForm(QWidget *owner, int firstQuestion, tagTEMPLATEHEADER *header);
+    ~TQuestionnaireForm() override;
+
+    // Stores the shown page into question `from` (unless from is -1) and shows question `to`.
+    void GoToQuestion(int from, int to);
+    int CurrentIndex() const;
+
+    void StartBtnClick();
+    void PrevBtnClick();
+    void NextBtnClick();
+    void EndBtnClick();
+    void InsertBtnClick();
+    void DeleteBtnClick();
+    // The user picked a type from the list.
+    void QuestionTypeChosen(int position);
+    void PreviewButtonClick();
+    void ResponseComboChange(int item);
+    void MultipleAnswersSetEditText();
+    void ReportSectionChange();
+    void OkBtnClick();
+    void CancelBtnClick();
+    void HelpBtnClick();
+
+    // Sets the keyword list (sorted, no duplicates or empty entries).
+    void SetKeywords(const QStringList &keywords);
+    QStringList Keywords() const;
+    // Inserts a merge field at the caret of the report text.
+    void InsertField(int index);
+
+    QuestionEditorHost *OwnerWindow = nullptr;
+    std::function<void(int command)> SendCommand;
+    bool QuestionChanged = false;
+    int ResponseIndex = 0;
+    QStringList SectionNames;
+    std::vector<QStringList> SubsectionNames;
+
+    QLabel *QuestionNumber;
+    QLabel *NumQuestions;
+    QComboBox *ReportSection;
+    QLineEdit *Name;
+    QLineEdit *Standard;
+    QCheckBox *SectionReplace;
+    QTabWidget *PageControl1;
+    QWidget *QuestionTab;
+    QWidget *ResponseTabOne;
+    QPlainTextEdit *Question;
+    QComboBox *QuestionType;
+    QTableWidget *MultipleAnswers;
+    QComboBox *ResponseCombo;
+    QToolButton *InsertMenuBtn;
+    QMenu *InsertMenu;
+    RichTextEdit *ResponseText;
+    RichTextToolBar *ResponseToolBar;
+    QDialog *Preview;
+    QLabel *Image1;
+    QAction *FirstToolBtn, *PrevToolBtn, *NextToolBtn, *EndToolBtn, *InsertToolBtn, *DeleteToolBtn, *PreviewButton;
+    QAction *OkBtn, *CancelBtn, *HelpBtn;
+
+    static constexpr int MaxQuestionLength = 200;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void QuestionTypeChange(bool chosenByUser);
+    void StoreReportText(int from, int to);
+    void storeShownText(int q, bool evenEmpty);
+    void loadReportText(int q, int response);
+    void FillResponseCombo(int q, bool keep);
+    void BuildInsertMenu(int q);
+    void showPicture(int position);
+    qint32 shownType() const;
+    int questionCount() const;
+
+    tagTEMPLATEHEADER *m_header;
+    bool m_filling = false;
+    // The shown question's Type is none the editor knows: it is kept as
+    // stored until the user picks a type.
+    bool m_unknownType = false;
+    bool PreviewWasVisible = false;
+    bool m_dropDownOpen = false;
+};
