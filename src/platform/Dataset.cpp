@@ -11,9 +11,13 @@ const QRegularExpression &identifierPattern()
     return re;
 }
 
+// Column names come from the table's own schema; quoting still doubles any
+// quote so that no name can end the identifier early.
 QString quoted(const QString &identifier)
 {
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
+    QString name = identifier;
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 } // namespace
 
