@@ -28,7 +28,7 @@ QByteArray countBytes(quint32 count)
 }
 } // namespace
 
-TEST(Pocketfuncs, WideStringGoldenBytes)
+TEST(PocketfuncsGolden, WideStringGoldenBytes)
 {
     struct Case {
         const char *name;
@@ -57,7 +57,7 @@ TEST(Pocketfuncs, WideStringGoldenBytes)
     }
 }
 
-TEST(Pocketfuncs, CountLimit)
+TEST(PocketfuncsGolden, CountLimit)
 {
     struct Case {
         const char *name;
@@ -96,7 +96,7 @@ TEST(Pocketfuncs, CountLimit)
     }
 }
 
-TEST(Pocketfuncs, WriterRefusesTextsTooLongToReadBack)
+TEST(PocketfuncsGolden, WriterRefusesTextsTooLongToReadBack)
 {
     QByteArray out;
     QBuffer buffer(&out);
@@ -109,7 +109,7 @@ TEST(Pocketfuncs, WriterRefusesTextsTooLongToReadBack)
     EXPECT_TRUE(out.isEmpty());
 }
 
-TEST(Pocketfuncs, UnitsAfterAnEarlyZeroAreConsumed)
+TEST(PocketfuncsGolden, UnitsAfterAnEarlyZeroAreConsumed)
 {
     struct Case {
         const char *name;
@@ -135,7 +135,7 @@ TEST(Pocketfuncs, UnitsAfterAnEarlyZeroAreConsumed)
     }
 }
 
-TEST(Pocketfuncs, IntegersAndFlags)
+TEST(PocketfuncsGolden, IntegersAndFlags)
 {
     const qint32 values[] = {0, 1, -1, 42, -42, 255, 256, 65536, std::numeric_limits<qint32>::max(),
                              std::numeric_limits<qint32>::min()};
@@ -165,7 +165,7 @@ TEST(Pocketfuncs, IntegersAndFlags)
     EXPECT_THROW(ReadByte(flagBuffer), ExchangeFileError);
 }
 
-TEST(Pocketfuncs, CutStreamThrowsAtEveryLength)
+TEST(PocketfuncsGolden, CutStreamThrowsAtEveryLength)
 {
     // A record as the files hold them: a text, an integer, a flag, a text.
     QByteArray whole;
@@ -199,7 +199,7 @@ TEST(Pocketfuncs, CutStreamThrowsAtEveryLength)
     }
 }
 
-TEST(Pocketfuncs, ShortStringReadLeavesTargetUnchanged)
+TEST(PocketfuncsGolden, ShortStringReadLeavesTargetUnchanged)
 {
     QByteArray data = countBytes(4) + bytes({0x61, 0, 0x62});
     QBuffer in(&data);
@@ -209,7 +209,7 @@ TEST(Pocketfuncs, ShortStringReadLeavesTargetUnchanged)
     EXPECT_EQ(target, QStringLiteral("old"));
 }
 
-TEST(Pocketfuncs, FailedWriteThrows)
+TEST(PocketfuncsGolden, FailedWriteThrows)
 {
     QByteArray data;
     QBuffer readOnly(&data);
