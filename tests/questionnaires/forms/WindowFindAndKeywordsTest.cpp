@@ -162,16 +162,28 @@ TEST_F(WindowCommands, FindOpensHitsAndFollowsQuestionChanges)
     DoubleClick(onQ0, 0);
     EXPECT_EQ(script.shown, 4);
 
+    // The editor inserts a question after question 0: later rows move up.
+    script.Add<TQuestionnaireForm>([](TQuestionnaireForm &e) {
+        e.InsertBtnClick();
+        return int(QDialog::Rejected);
+    });
+    window->OpenQuestion(0);
+    ASSERT_EQ(window->TemplateHeader.Questions[1].Question, S("New Question"));
+    EXPECT_EQ(onQ4->Result->topLevelItem(0)->text(1), S("4"));
+    ExpectEditorOn(script, S("q0"), 2);
+    DoubleClick(onQ0, 0);
+    EXPECT_EQ(script.shown, 6);
+
     // Deleting the hit question from the tree: its row opens nothing.
-    QTreeWidgetItem *q4 = window->QuestionNode(3);
+    QTreeWidgetItem *q4 = window->QuestionNode(4);
     ASSERT_NE(q4, nullptr);
     ASSERT_EQ(q4->text(0), S("q4"));
     window->SectionTreeView->setCurrentItem(q4);
     prompts.service.AnswerMessage(PromptService::IdYes);
     window->DeleteMenuItemClick();
-    ASSERT_EQ(window->TemplateHeader.Questions.size(), size_t(4));
+    ASSERT_EQ(window->TemplateHeader.Questions.size(), size_t(5));
     DoubleClick(onQ4, 0);
-    EXPECT_EQ(script.shown, 4);
+    EXPECT_EQ(script.shown, 6);
     EXPECT_TRUE(script.steps.empty());
 
     // Close hides a search window; the questionnaire window takes them all with it.
