@@ -16,7 +16,8 @@
 #include <new>
 
 MainQuestions::MainQuestions(Database &questionDB, const ProgramSettings &settings, const AppLog *log, Host host)
-    : m_db(questionDB), m_settings(settings), m_log(log), m_host(std::move(host))
+    : Hooks(QuestionnaireWindowHooks::Standard()), m_db(questionDB), m_settings(settings), m_log(log),
+      m_host(std::move(host))
 {
 }
 

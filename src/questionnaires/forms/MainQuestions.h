@@ -36,8 +36,9 @@ public:
     ~MainQuestions() override;
 
     QuestionnaireList List;
-    // Installed by other parts: find, keyword commands, blank forms. Given to
-    // every questionnaire window opened afterwards.
+    // Given to every questionnaire window opened afterwards: find and the
+    // keyword commands from the start; the blank form once its output is
+    // installed.
     QuestionnaireWindowHooks Hooks;
 
     bool LoadQuestionnaireList() override;

@@ -6,17 +6,19 @@
 
 class TSectionForm;
 
-// Work of a questionnaire window that other parts of the program supply:
-// find, the report-template keyword commands and the blank-form output. A
-// command whose hook is not installed is disabled in the window.
+// Work of a questionnaire window that is done outside the window: find, the
+// report-template keyword commands and the blank-form output. A command
+// whose hook is not installed is disabled in the window.
 struct QuestionnaireWindowHooks
 {
-    // The section headings of a report template: the paragraphs of the
-    // template whose paragraph style is `styleName`, in document order. On a
-    // failure `error` receives the message to show (caption "Error"); the
-    // headings read until then are still returned.
-    using HeadingReader = std::function<QStringList(const QString &templatePath, const QString &styleName, QString *error)>;
-    HeadingReader ReadTemplateHeadings;
+    // Adds the section headings of the report template (the paragraphs in
+    // paragraph style `styleName`) to `keywords`, which stays sorted and
+    // free of duplicates, and tells a failure in the program's message box.
+    // A missing template is told only with `reportMissing` (the user asked
+    // for the read). Returns whether the read was complete.
+    using KeywordReader = std::function<bool(const QString &templatePath, const QString &styleName,
+                                             QStringList *keywords, bool reportMissing)>;
+    KeywordReader ReadReportKeywords;
 
     // The Find command: opens a search window over the questionnaire.
     std::function<void(TSectionForm &)> OpenFind;
@@ -26,4 +28,8 @@ struct QuestionnaireWindowHooks
     std::function<void(TSectionForm &)> OpenReportTemplate;
     // The blank questionnaire form of the window's questionnaire.
     std::function<void(TSectionForm &)> BlankForm;
+
+    // Find, the keyword read and check and the template opener of this
+    // program; the blank form is left out (its output is not part of it).
+    static QuestionnaireWindowHooks Standard();
 };

@@ -205,6 +205,20 @@ void TFindForm::QuestionDeleted(int questionIndex)
     }
 }
 
+void TFindForm::QuestionsSwapped(int a, int b)
+{
+    if (a == b)
+        return;
+    for (int row = 0; row < Result->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = Result->topLevelItem(row);
+        const int index = item->data(QuestionColumn, IndexRole).toInt();
+        if (index == a)
+            setRowIndex(item, b);
+        else if (index == b)
+            setRowIndex(item, a);
+    }
+}
+
 int TFindForm::ResultQuestionIndex(int row) const
 {
     const QTreeWidgetItem *item = Result->topLevelItem(row);

@@ -19,7 +19,7 @@ struct tagTEMPLATEHEADER;
 // the question editor on the hit's question.
 //
 // Hits hold question indexes, never references into the questionnaire: the
-// questionnaire window reports inserted and deleted questions so the indexes
+// questionnaire window reports inserted, deleted and moved questions so the indexes
 // keep pointing at the same questions, and a hit whose question is gone, or
 // has no node in the tree any more, opens nothing.
 class TFindForm : public QWidget
@@ -49,6 +49,8 @@ public:
     // it applies them to its tree.
     void QuestionInserted(int questionIndex);
     void QuestionDeleted(int questionIndex);
+    // Two questions exchanged their indexes (a question moved up or down).
+    void QuestionsSwapped(int a, int b);
 
     // The question index a result row refers to, -1 when its question is gone.
     int ResultQuestionIndex(int row) const;

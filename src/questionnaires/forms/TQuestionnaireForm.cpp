@@ -8,6 +8,7 @@
 #include "platform/RtfText.h"
 #include "platform/forms/RichTextEdit.h"
 #include "platform/forms/RichTextToolBar.h"
+#include "questionnaires/ReportTemplateHeadings.h"
 
 #include <QStyle>
 #include <QAbstractItemView>
@@ -584,11 +585,8 @@ void TQuestionnaireForm::HelpBtnClick()
 void TQuestionnaireForm::SetKeywords(const QStringList &keywords)
 {
     QStringList sorted;
-    for (const QString &k : keywords) {
-        if (!k.isEmpty() && !sorted.contains(k))
-            sorted.append(k);
-    }
-    sorted.sort(Qt::CaseSensitive);
+    for (const QString &k : keywords)
+        ReportTemplateHeadings::AddKeyword(&sorted, k);
     const bool filling = m_filling;
     m_filling = true;
     const QString shown = ReportSection->currentText();

@@ -3,6 +3,7 @@
 #include "TSectionForm.h"
 
 #include "SectionTree.h"
+#include "TFindForm.h"
 #include "TNewQuestionnaireForm.h"
 #include "TQuestionnaireForm.h"
 #include "platform/AppLog.h"
@@ -39,19 +40,6 @@ QString fileNamePart(const QString &path)
 {
     const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return path.mid(slash + 1);
-}
-
-// Heading text as the word processor hands it: blanks and control
-// characters (cell and paragraph marks) trimmed at both ends.
-QString trimHeading(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
 }
 } // namespace
 
@@ -212,7 +200,7 @@ void TSectionForm::buildActions()
 
     // Work supplied by other parts of the program: unavailable until installed.
     const QuestionnaireWindowHooks &hooks = m_context.Hooks;
-    RefreshKeywordByn->setEnabled(bool(hooks.ReadTemplateHeadings));
+    RefreshKeywordByn->setEnabled(bool(hooks.ReadReportKeywords));
     CheckKeywordBtn->setEnabled(bool(hooks.CheckKeywords));
     OpenReportBtn->setEnabled(bool(hooks.OpenReportTemplate));
     BlankFormBtn->setEnabled(bool(hooks.BlankForm));
@@ -298,26 +286,17 @@ void TSectionForm::OnThreadCreateTree()
     TreeSnapshot = OutlineText();
 }
 
-bool TSectionForm::ReadReportKeywords()
+bool TSectionForm::ReadReportKeywords(bool reportMissing)
 {
-    const QString path = TemplateHeader.ReportTemplate;
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !m_context.Hooks.ReadTemplateHeadings || !QuestionEditor)
+    if (!m_context.Hooks.ReadReportKeywords || !QuestionEditor)
         return false;
-    QString error;
     const QString style = m_context.Settings ? m_context.Settings->SectionHeaderName : QString();
-    const QStringList headings = m_context.Hooks.ReadTemplateHeadings(path, style, &error);
     QStringList keywords = QuestionEditor->Keywords();
-    for (const QString &heading : headings) {
-        const QString keyword = trimHeading(heading);
-        if (!keyword.isEmpty() && !keywords.contains(keyword))
-            keywords.append(keyword);
-    }
+    const bool complete = m_context.Hooks.ReadReportKeywords(TemplateHeader.ReportTemplate, style, &keywords,
+                                                             reportMissing);
+    // Headings read before a failure are offered all the same.
     QuestionEditor->SetKeywords(keywords);
-    if (!error.isEmpty()) {
-        MessageBox(nullptr, error, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
-        return false;
-    }
-    return true;
+    return complete;
 }
 
 // ---- loader ----------------------------------------------------------------
@@ -593,6 +572,8 @@ void TSectionForm::OnQuestionText(int questionIndex, const QString &text)
 void TSectionForm::OnQuestionInserted(int questionIndex)
 {
     shiftQuestionData(questionIndex, 1);
+    for (TFindForm *form : findChildren<TFindForm *>(Qt::FindDirectChildrenOnly))
+        form->QuestionInserted(questionIndex);
     m_headerChanged = true;
     QTreeWidgetItem *node = placeQuestion(questionIndex, 0, 0);
     if (node && node->parent())
@@ -604,7 +585,20 @@ void TSectionForm::OnQuestionDeleted(int questionIndex)
     if (QTreeWidgetItem *node = QuestionNode(questionIndex))
         deleteNode(node);
     shiftQuestionData(questionIndex + 1, -1);
+    questionRemoved(questionIndex);
     m_headerChanged = true;
+}
+
+void TSectionForm::questionRemoved(int questionIndex)
+{
+    for (TFindForm *form : findChildren<TFindForm *>(Qt::FindDirectChildrenOnly))
+        form->QuestionDeleted(questionIndex);
+}
+
+void TSectionForm::questionsSwapped(int a, int b)
+{
+    for (TFindForm *form : findChildren<TFindForm *>(Qt::FindDirectChildrenOnly))
+        form->QuestionsSwapped(a, b);
 }
 
 void TSectionForm::deleteNode(QTreeWidgetItem *node)

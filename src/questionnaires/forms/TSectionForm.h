@@ -70,8 +70,9 @@ public:
     QTreeWidgetItem *AddQuestionNode(int index, int section, int subsection);
     void RenumberQuestions(QTreeWidgetItem *node);
     void OnThreadCreateTree();
-    // The headings of the report template added to the editor's keyword list.
-    bool ReadReportKeywords();
+    // The headings of the report template added to the editor's keyword
+    // list; a missing template is told only with reportMissing.
+    bool ReadReportKeywords(bool reportMissing = false);
 
     // Shows the question editor on question `index` (used by find).
     void OpenQuestion(int index);
@@ -169,6 +170,9 @@ private:
     void showEditor(int index, bool setCaption);
     void deleteNode(QTreeWidgetItem *node);
     void shiftQuestionData(int from, int delta);
+    // The search windows follow the questions they list.
+    void questionRemoved(int questionIndex);
+    void questionsSwapped(int a, int b);
     void updateMenuMerge(QMdiSubWindow *active);
     bool nameTakenByOther(const QString &name) const;
     int sectionIndex(const QTreeWidgetItem *node) const;

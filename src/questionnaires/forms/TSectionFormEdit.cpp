@@ -144,6 +144,7 @@ void TSectionForm::MoveUpClick()
             std::swap(questions[size_t(i)], questions[size_t(j)]);
             TemplateHeader.ReportTexts.Resize(qMax(TemplateHeader.ReportTexts.Count(), int(questions.size())));
             TemplateHeader.ReportTexts.SwapReportTexts(i, j);
+            questionsSwapped(i, j);
         }
         selected->setData(0, SectionTree::QuestionRole, i);
         previous->setData(0, SectionTree::QuestionRole, j);
@@ -177,6 +178,7 @@ void TSectionForm::MoveDownClick()
             std::swap(questions[size_t(i)], questions[size_t(j)]);
             TemplateHeader.ReportTexts.Resize(qMax(TemplateHeader.ReportTexts.Count(), int(questions.size())));
             TemplateHeader.ReportTexts.SwapReportTexts(i, j);
+            questionsSwapped(i, j);
         }
         selected->setData(0, SectionTree::QuestionRole, i);
         next->setData(0, SectionTree::QuestionRole, j);
@@ -425,6 +427,7 @@ void TSectionForm::DeleteMenuItemClick()
             questions.erase(questions.begin() + q);
             TemplateHeader.ReportTexts.DeleteReportTexts(q);
             shiftQuestionData(q + 1, -1);
+            questionRemoved(q);
         }
         m_headerChanged = true;
     }
@@ -563,7 +566,8 @@ void TSectionForm::RefreshKeywordBynClick()
     if (!QuestionEditor)
         return;
     QuestionEditor->SetKeywords({});
-    ReadReportKeywords();
+    // Asked for by the user: a missing template is told, not passed over.
+    ReadReportKeywords(true);
 }
 
 void TSectionForm::CheckKeywordBtnClick()

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "platform/RecordingWordEngine.h"
 #include "platform/forms/RichTextEdit.h"
 #include "questionnaires/forms/TNewQuestionnaireForm.h"
 #include "questionnaires/forms/TOpenQuestionnaireForm.h"
@@ -599,8 +600,9 @@ TEST_F(WindowFixture, TemplateDocumentTypeWarning)
     EXPECT_EQ(prompts.service.shown().last().caption, QStringLiteral("Check Document Type"));
 }
 
-// Keywords come from the installed reader; commands of other parts are disabled without a hook.
-TEST_F(WindowFixture, KeywordHookAndDisabledCommands)
+// Keywords are read from the template as the window opens; every command
+// but the blank form (whose output is installed elsewhere) is available.
+TEST_F(WindowFixture, KeywordsOnOpenAndAvailableCommands)
 {
     const QString templ = QDir(dir.path()).filePath(QStringLiteral("t.rtf"));
     QFile f(templ);
@@ -610,21 +612,22 @@ TEST_F(WindowFixture, KeywordHookAndDisabledCommands)
     StoreSmall();
     db.Execute(QStringLiteral("UPDATE Questionnaires SET ReportTemplate = ? WHERE Name = 'Small'"), {templ});
     ASSERT_TRUE(questions->LoadQuestionnaireList());
-    QString askedStyle;
-    questions->Hooks.ReadTemplateHeadings = [&](const QString &path, const QString &style, QString *) {
-        EXPECT_EQ(path, templ);
-        askedStyle = style;
-        return QStringList{QStringLiteral("Site Description"), QStringLiteral("Site Description "),
-                           QStringLiteral("Records Review")};
-    };
+    settings.SectionHeaderName = QStringLiteral("Phase 1 ESA");
+    ScopedRecordingWordEngine word;
+    word.engine.ScriptHeadings({QStringLiteral("Site Description"), QStringLiteral("Site Description "),
+                                QStringLiteral("Records Review")});
     TSectionForm *window = Open(QStringLiteral("Small"));
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(askedStyle, settings.SectionHeaderName);
+    ASSERT_GE(word.engine.commands().size(), 3);
+    EXPECT_EQ(word.engine.commands()[0], QStringLiteral("FileOpen(\"") + templ + QStringLiteral("\")"));
+    EXPECT_EQ(word.engine.commands()[2], QStringLiteral("EditFindStyle(\"Phase 1 ESA\")"));
     EXPECT_EQ(window->QuestionEditor->Keywords(), (QStringList{"Records Review", "Site Description"}));
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
     EXPECT_TRUE(window->RefreshKeywordByn->isEnabled());
-    EXPECT_FALSE(window->CheckKeywordBtn->isEnabled());
+    EXPECT_TRUE(window->CheckKeywordBtn->isEnabled());
+    EXPECT_TRUE(window->OpenReportBtn->isEnabled());
+    EXPECT_TRUE(window->Find1->isEnabled());
     EXPECT_FALSE(window->BlankFormBtn->isEnabled());
-    EXPECT_FALSE(window->Find1->isEnabled());
 }
 
 // The blank-form command offers to save first; Cancel still goes on, and the

@@ -1,0 +1,46 @@
+#include "QuestionnaireWindowHooks.h"
+
+#include "TFindForm.h"
+#include "TKeywordListForm.h"
+#include "TSectionForm.h"
+#include "platform/ProgramSettings.h"
+#include "questionnaires/ReportTemplateHeadings.h"
+
+#include <QTreeWidgetItem>
+
+namespace {
+
+QString SectionHeaderName(const TSectionForm &window)
+{
+    const ProgramSettings *settings = window.Context().Settings;
+    return settings ? settings->SectionHeaderName : QString();
+}
+
+} // namespace
+
+QuestionnaireWindowHooks QuestionnaireWindowHooks::Standard()
+{
+    QuestionnaireWindowHooks hooks;
+    hooks.ReadReportKeywords = &ReportTemplateHeadings::ReadReportKeywords;
+
+    // Each use opens another search window, a child of the questionnaire
+    // window and destroyed with it; the window tells its search windows when
+    // questions move, so their rows keep naming the same questions.
+    hooks.OpenFind = [](TSectionForm &window) {
+        TSectionForm *w = &window;
+        TFindForm::Open(
+            w, [w] { return &w->TemplateHeader; }, [w](int index) { w->OpenQuestion(index); },
+            [w](int index) -> std::optional<QString> {
+                if (const QTreeWidgetItem *node = w->QuestionNode(index))
+                    return node->text(0);
+                return std::nullopt;
+            });
+    };
+    hooks.CheckKeywords = [](TSectionForm &window) {
+        TKeywordListForm::CheckKeywordBtnClick(&window, window.TemplateHeader, SectionHeaderName(window));
+    };
+    hooks.OpenReportTemplate = [](TSectionForm &window) {
+        ReportTemplateHeadings::OpenForUser(window.TemplateHeader.ReportTemplate);
+    };
+    return hooks;
+}
