@@ -273,6 +273,7 @@ private:
     int m_captureDepth = 0;
     bool m_captureKeepText = false;
     QByteArray m_captureRaw;
+    RtfEmitter m_captureOut{&m_captureRaw};
     QString m_captureText;
     Dest m_captureOwner = Dest::Body;
 
@@ -284,6 +285,7 @@ private:
     int m_fieldType = -1;
     RtfInline m_field;
     QByteArray m_fieldRaw;
+    RtfEmitter m_fieldOut{&m_fieldRaw};
     QString m_fieldResult;
 
     RtfPicture m_pict;
@@ -321,8 +323,22 @@ bool Parser::run()
             return false;
         if (!error.isEmpty())
             return false;
-        if (m_stack.empty() && !m_options.lenient)
-            break; // the document ends with its group
+        if (m_stack.empty() && !m_options.lenient) {
+            // The document ends with its group; only blanks may follow.
+            for (;;) {
+                t = m_tok.Next();
+                if (t.type == RtfToken::End)
+                    break;
+                if (t.type == RtfToken::Text && t.data.find_first_not_of(" \t") == std::string_view::npos)
+                    continue;
+                if (t.type == RtfToken::Error)
+                    return failAt(m_tok.ErrorString(), m_tok.ErrorOffset());
+                return failAt(t.type == RtfToken::GroupEnd ? QStringLiteral("A \"}\" closes no group.")
+                                                           : QStringLiteral("Text follows the end of the document."),
+                              t.offset);
+            }
+            break;
+        }
     }
     if (!m_stack.empty()) {
         if (!m_options.lenient)
@@ -358,7 +374,7 @@ bool Parser::run()
 void Parser::shadow(const RtfToken &t)
 {
     // Every field is also copied as it stands, for the fields kept whole.
-    RtfEmitter e(&m_fieldRaw);
+    RtfEmitter &e = m_fieldOut;
     switch (t.type) {
     case RtfToken::GroupStart: e.Open(); break;
     case RtfToken::GroupEnd: e.Close(); break;
@@ -617,7 +633,9 @@ bool Parser::firstWord(const RtfToken &t)
         return true;
     case Dest::FormField:
         if (w == "ffname") { s.dest = Dest::FfName; return true; }
-        return capture(false);
+        if (s.starred)
+            return capture(false);
+        return word(t);
     case Dest::FfName:
     case Dest::Picture:
     case Dest::Ignore:
@@ -962,7 +980,8 @@ void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool has
     m_captureRaw.clear();
     m_captureText.clear();
     m_captureOwner = m_stack.size() >= 2 ? m_stack[m_stack.size() - 2].dest : Dest::Body;
-    RtfEmitter e(&m_captureRaw);
+    m_captureOut = RtfEmitter(&m_captureRaw);
+    RtfEmitter &e = m_captureOut;
     e.Open();
     if (top().starred)
         e.Symbol('*');
@@ -974,7 +993,7 @@ void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool has
 
 void Parser::captureToken(const RtfToken &t)
 {
-    RtfEmitter e(&m_captureRaw);
+    RtfEmitter &e = m_captureOut;
     switch (t.type) {
     case RtfToken::GroupStart:
         e.Open();
@@ -1089,7 +1108,10 @@ void Parser::startField(const RtfToken &)
     m_field.kind = RtfInline::Field;
     m_field.format = m_stack[m_stack.size() - 2].chr;
     m_fieldResult.clear();
-    m_fieldRaw = QByteArray("{\\field");
+    m_fieldRaw.clear();
+    m_fieldOut = RtfEmitter(&m_fieldRaw);
+    m_fieldOut.Open();
+    m_fieldOut.Word("field");
 }
 
 void Parser::finishField()
