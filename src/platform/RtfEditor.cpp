@@ -74,12 +74,19 @@ void RtfEditor::AddStyle(Style style)
 
 void RtfEditor::RemoveStyle(Style style)
 {
-    if (style & Bold)
-        m_current.SetBold(false);
-    if (style & Italic)
-        m_current.SetItalic(false);
-    if (style & Underline)
-        m_current.SetUnderline(false);
+    // Back to the default (after \plain) rather than an explicit "off".
+    if (style & Bold) {
+        m_current.bold = false;
+        m_current.set &= ~unsigned(RtfCharFormat::BoldBit);
+    }
+    if (style & Italic) {
+        m_current.italic = false;
+        m_current.set &= ~unsigned(RtfCharFormat::ItalicBit);
+    }
+    if (style & Underline) {
+        m_current.underline = false;
+        m_current.set &= ~unsigned(RtfCharFormat::UnderlineBit);
+    }
 }
 
 void RtfEditor::InputString(const QString &text)
