@@ -479,6 +479,8 @@ bool Parser::groupEnd(const RtfToken &)
     flush();
     const Dest dest = top().dest;
     const int depth = int(m_stack.size());
+    if (dest == Dest::FontTable && m_font)
+        finishFontName();
     if (dest == Dest::StyleEntry && depth >= 2 && m_stack[depth - 2].dest == Dest::StyleSheet)
         finishStyle();
     if (m_inPicture && depth == m_pictureDepth)
@@ -568,8 +570,10 @@ bool Parser::firstWord(const RtfToken &t)
         if (w == "shppict" && s.starred) { s.dest = Dest::ShpPict; return true; }
         if (s.starred || inTable(kKeptDestinations, w))
             return capture(w == "pntext" || w == "listtext");
-        if (parent == Dest::ShpPict)
-            return capture(false);
+        if (parent == Dest::ShpPict) {
+            s.dest = Dest::Ignore; // only its picture counts
+            return true;
+        }
         return word(t);
     case Dest::FontTable:
         if (s.starred)
@@ -661,6 +665,8 @@ bool Parser::word(const RtfToken &t)
         break;
     case Dest::FontTable:
         if (w == "f" && has) {
+            if (m_font)
+                finishFontName();
             m_doc->fonts.push_back(RtfFont());
             m_font = &m_doc->fonts.back();
             m_font->number = p;
