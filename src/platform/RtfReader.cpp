@@ -387,7 +387,7 @@ void Parser::shadow(const RtfToken &t)
     case RtfToken::ControlSymbol: e.Symbol(t.symbol); break;
     case RtfToken::Text: e.Bytes(t.data); break;
     case RtfToken::HexByte: e.Byte(t.byte); break;
-    case RtfToken::Unicode: e.Unicode(t.codePoint, m_tok.UnicodeSkip()); break;
+    case RtfToken::Unicode: e.Unicode(t.codePoint); break;
     case RtfToken::Binary: e.Binary(t.data); break;
     default: break;
     }
@@ -611,8 +611,14 @@ bool Parser::firstWord(const RtfToken &t)
             s.dest = Dest::NestedField;
             return true;
         }
-        if (s.starred)
-            return capture(false);
+        if (s.starred) {
+            // The data of a form field is kept (written back beside the
+            // instruction); other groups inside an instruction are dropped.
+            if (w == "datafield")
+                return capture(false);
+            s.dest = Dest::Ignore;
+            return true;
+        }
         return word(t);
     case Dest::FieldResult:
         if (w == "field") {
@@ -758,6 +764,8 @@ bool Parser::word(const RtfToken &t)
     }
     if (isRowWord(w) && (m_inRowDef || w.substr(0, 4) != "brdr")) {
         startBody();
+        if (m_rowDef.isEmpty())
+            m_rowDef = QByteArray("\\trowd"); // a row definition always starts afresh
         appendWord(m_rowDef, w, has, p);
         m_inRowDef = true;
         return true;
@@ -964,6 +972,8 @@ void Parser::endParagraph(RtfParagraph::End end)
 
 void Parser::addRaw(const QByteArray &raw, const QString &text)
 {
+    if (raw.isEmpty())
+        return;
     if (m_inHeader && m_stack.size() <= 1) {
         m_doc->headerExtra.append(raw);
         return;
@@ -1039,7 +1049,7 @@ void Parser::captureToken(const RtfToken &t)
             m_captureText.append(QChar(Cp1252::Decode(t.byte)));
         return;
     case RtfToken::Unicode:
-        e.Unicode(t.codePoint, m_tok.UnicodeSkip());
+        e.Unicode(t.codePoint);
         if (m_captureKeepText) {
             if (t.codePoint > 0xFFFF) {
                 m_captureText.append(QChar(QChar::highSurrogate(t.codePoint)));

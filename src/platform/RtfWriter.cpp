@@ -80,7 +80,7 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
         out.Symbol('*');
         out.Word("fldinst");
         out.Open();
-        out.ScannerSafeText(item.instruction, false);
+        out.ScannerSafeText(item.instruction, false, false);
         out.Close();
         out.Close();
         if (item.markerForm) {
@@ -186,7 +186,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             if (f.pitch >= 0)
                 out.Word("fprq", f.pitch);
             out.Raw(f.extra);
-            out.Text(f.name);
+            out.NameText(f.name);
             out.Text(u";");
             out.Close();
         }
@@ -227,7 +227,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             if (s.next >= 0)
                 out.Word("snext", s.next);
             out.Raw(s.extra);
-            out.Text(s.name);
+            out.NameText(s.name);
             out.Text(u";");
             out.Close();
         }
