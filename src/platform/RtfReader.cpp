@@ -714,14 +714,14 @@ bool Parser::word(const RtfToken &t)
         if (const char16_t ch = specialCharacter(w))
             appendText(QStringView(&ch, 1));
         else
-            appendWord(m_field.fieldExtra, w, has, p);
+            appendWord(m_field.Object().fieldExtra, w, has, p);
         return true;
     case Dest::FormField:
         if (w == "fftype" && has) m_fieldType = p;
-        else if (w == "ffres" && has) m_field.box.result = p;
-        else if (w == "ffdefres" && has) m_field.box.defaultChecked = p != 0;
-        else if (w == "ffhps" && has) m_field.box.halfPoints = p;
-        else appendWord(m_field.box.extra, w, has, p);
+        else if (w == "ffres" && has) m_field.Object().box.result = p;
+        else if (w == "ffdefres" && has) m_field.Object().box.defaultChecked = p != 0;
+        else if (w == "ffhps" && has) m_field.Object().box.halfPoints = p;
+        else appendWord(m_field.Object().box.extra, w, has, p);
         return true;
     case Dest::Picture:
         if (w == "pngblip") m_pict.format = RtfPicture::Png;
@@ -861,18 +861,18 @@ void Parser::appendText(QStringView text)
         bodyText().append(text);
         return;
     case Dest::FieldInst:
-        if (m_field.instruction.size() < m_options.limits.maxFieldText)
-            m_field.instruction.append(text);
+        if (m_field.Object().instruction.size() < m_options.limits.maxFieldText)
+            m_field.Object().instruction.append(text);
         return;
     case Dest::FieldResult:
         if (m_fieldResult.size() < m_options.limits.maxFieldText)
             m_fieldResult.append(text);
         return;
     case Dest::Field:
-        if (!m_field.markerForm) {
-            m_field.markerForm = true;
+        if (!m_field.Object().markerForm) {
+            m_field.Object().markerForm = true;
             if (text.startsWith(u'#')) {
-                m_field.marker = QStringLiteral("#");
+                m_field.Object().marker = QStringLiteral("#");
                 text = text.sliced(1);
             }
         }
@@ -923,8 +923,8 @@ void Parser::textInDest(QStringView text)
         }
         return;
     case Dest::FfName:
-        if (m_field.box.name.size() < 256)
-            m_field.box.name.append(text);
+        if (m_field.Object().box.name.size() < 256)
+            m_field.Object().box.name.append(text);
         return;
     case Dest::Picture:
         for (QChar c : text) {
@@ -968,6 +968,7 @@ void Parser::endParagraph(RtfParagraph::End end)
         m_para.rowDefinition.clear();
     m_doc->paragraphs.push_back(std::move(m_para));
     m_para = RtfParagraph();
+    m_para.items.reserve(4);
 }
 
 void Parser::addRaw(const QByteArray &raw, const QString &text)
@@ -1097,10 +1098,10 @@ void Parser::finishCapture()
         break;
     case Dest::Field:
     case Dest::FieldInst:
-        m_field.fieldExtra.append(raw);
+        m_field.Object().fieldExtra.append(raw);
         break;
     case Dest::FormField:
-        m_field.box.extra.append(raw);
+        m_field.Object().box.extra.append(raw);
         break;
     case Dest::Picture:
         m_pict.extra.append(raw);
@@ -1144,20 +1145,20 @@ void Parser::finishField()
         return;
     }
     RtfInline f = std::move(m_field);
-    if (!f.markerForm)
+    if (!f.Object().markerForm)
         f.text = m_fieldResult;
     else
         f.text.append(m_fieldResult);
-    if (m_fieldHasFormField && m_fieldType == 1 && f.instruction.trimmed().startsWith(u"FORMCHECKBOX")) {
+    if (m_fieldHasFormField && m_fieldType == 1 && f.Object().instruction.trimmed().startsWith(u"FORMCHECKBOX")) {
         RtfInline box;
         box.kind = RtfInline::CheckBox;
         box.format = f.format;
-        box.box = f.box;
-        box.fieldExtra = f.fieldExtra;
+        box.Object().box = f.Object().box;
+        box.Object().fieldExtra = f.Object().fieldExtra;
         m_para.items.push_back(std::move(box));
         return;
     }
-    f.box = RtfCheckBox();
+    f.Object().box = RtfCheckBox();
     m_para.items.push_back(std::move(f));
 }
 
@@ -1168,7 +1169,7 @@ void Parser::finishPicture()
         return; // kept with the field's own copy
     RtfInline item;
     item.kind = RtfInline::Picture;
-    item.picture = std::move(m_pict);
+    item.Object().picture = std::move(m_pict);
     m_pict = RtfPicture();
     m_para.items.push_back(std::move(item));
 }

@@ -75,16 +75,16 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
         // as \'hh so that brace-counting scanners stay in step.
         out.Open();
         out.Word("field");
-        out.Raw(item.fieldExtra);
+        out.Raw(item.Object().fieldExtra);
         out.Open();
         out.Symbol('*');
         out.Word("fldinst");
         out.Open();
-        out.ScannerSafeText(item.instruction, false, false);
+        out.ScannerSafeText(item.Object().instruction, false, false);
         out.Close();
         out.Close();
-        if (item.markerForm) {
-            out.ScannerSafeText(item.marker, false);
+        if (item.Object().markerForm) {
+            out.ScannerSafeText(item.Object().marker, false);
             out.ScannerSafeText(item.text);
         } else {
             out.Open();
@@ -97,10 +97,10 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
         out.Close();
         return;
     case RtfInline::CheckBox: {
-        const RtfCheckBox &b = item.box;
+        const RtfCheckBox &b = item.Object().box;
         out.Open();
         out.Word("field");
-        out.Raw(item.fieldExtra);
+        out.Raw(item.Object().fieldExtra);
         out.Open();
         out.Symbol('*');
         out.Word("fldinst");
@@ -133,7 +133,7 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
         return;
     }
     case RtfInline::Picture: {
-        const RtfPicture &p = item.picture;
+        const RtfPicture &p = item.Object().picture;
         out.Open();
         out.Word("pict");
         switch (p.format) {

@@ -31,8 +31,8 @@ TEST(MergeField, ReadListAndWriteBack)
     ASSERT_TRUE(doc);
     const RtfInline &age = doc->paragraphs[0].items[3];
     ASSERT_EQ(age.kind, RtfInline::Field);
-    EXPECT_TRUE(age.markerForm);
-    EXPECT_EQ(age.marker, QStringLiteral("#"));
+    EXPECT_TRUE(age.Object().markerForm);
+    EXPECT_EQ(age.Object().marker, QStringLiteral("#"));
     EXPECT_EQ(age.text, MergeField::DisplayText(QStringLiteral("Age")));
     EXPECT_EQ(age.Length(), 5);
 

@@ -94,19 +94,19 @@ TEST(RtfRoundTrip, WordDocumentModel)
     const RtfParagraph &check = doc.paragraphs[3];
     ASSERT_EQ(check.items.size(), 3u);
     EXPECT_EQ(check.items[1].kind, RtfInline::CheckBox);
-    EXPECT_EQ(check.items[1].box.name, QStringLiteral("Check1"));
-    EXPECT_TRUE(check.items[1].box.Checked());
-    EXPECT_EQ(check.items[1].box.halfPoints, 20);
+    EXPECT_EQ(check.items[1].Object().box.name, QStringLiteral("Check1"));
+    EXPECT_TRUE(check.items[1].Object().box.Checked());
+    EXPECT_EQ(check.items[1].Object().box.halfPoints, 20);
 
     // Picture from \shppict; the \nonshppict alternative kept as it stands.
     const RtfParagraph &pict = doc.paragraphs[4];
     ASSERT_EQ(pict.items.size(), 3u);
     ASSERT_EQ(pict.items[1].kind, RtfInline::Picture);
-    EXPECT_EQ(pict.items[1].picture.format, RtfPicture::Png);
-    EXPECT_EQ(pict.items[1].picture.goalWidth, 1500);
-    EXPECT_EQ(pict.items[1].picture.scaleX, 50);
-    EXPECT_EQ(pict.items[1].picture.data.left(8), QByteArray::fromHex("89504e470d0a1a0a"));
-    EXPECT_EQ(pict.items[1].picture.data.size(), 29);
+    EXPECT_EQ(pict.items[1].Object().picture.format, RtfPicture::Png);
+    EXPECT_EQ(pict.items[1].Object().picture.goalWidth, 1500);
+    EXPECT_EQ(pict.items[1].Object().picture.scaleX, 50);
+    EXPECT_EQ(pict.items[1].Object().picture.data.left(8), QByteArray::fromHex("89504e470d0a1a0a"));
+    EXPECT_EQ(pict.items[1].Object().picture.data.size(), 29);
     EXPECT_EQ(pict.items[2].kind, RtfInline::Raw);
 
     // A hyperlink field with a formatted result stays a field; a field whose
@@ -114,7 +114,7 @@ TEST(RtfRoundTrip, WordDocumentModel)
     const RtfParagraph &fields = doc.paragraphs[5];
     ASSERT_EQ(fields.items[0].kind, RtfInline::Field);
     EXPECT_EQ(fields.items[0].text, QStringLiteral("Example"));
-    EXPECT_FALSE(fields.items[0].markerForm);
+    EXPECT_FALSE(fields.items[0].Object().markerForm);
     EXPECT_EQ(fields.items.back().kind, RtfInline::Raw);
     EXPECT_EQ(fields.items.back().text, QStringLiteral("2004"));
 
