@@ -167,7 +167,10 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
     RtfEmitter out(&bytes);
     out.Open();
     out.Word("rtf", 1);
-    out.Word(std::string_view(doc.charset.constData(), size_t(doc.charset.size())));
+    if (doc.charset == "mac" || doc.charset == "pc" || doc.charset == "pca")
+        out.Word(std::string_view(doc.charset.constData(), size_t(doc.charset.size())));
+    else
+        out.Word("ansi");
     out.Word("ansicpg", 1252);
     out.Word("uc", 1);
     if (doc.defaultFontGiven)
