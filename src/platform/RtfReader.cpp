@@ -981,6 +981,7 @@ void Parser::addRaw(const QByteArray &raw, const QString &text)
     }
     if (top().dest != Dest::Body)
         return;
+    startBody(); // kept in the text, so the header has ended
     RtfInline item;
     item.kind = RtfInline::Raw;
     item.raw = raw;
@@ -1078,6 +1079,7 @@ void Parser::finishCapture()
         if (m_inHeader && m_stack.size() <= 1) {
             m_doc->headerExtra.append(raw);
         } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
+            startBody();
             RtfInline item;
             item.kind = RtfInline::Raw;
             item.raw = raw;

@@ -189,4 +189,34 @@ TEST(RtfRoundTrip, KeptGroupsAreCanonicalAndStable)
     EXPECT_TRUE(again == doc) << dumpDocument(again);
 }
 
+TEST(RtfRoundTrip, SmallTexts)
+{
+    // Shapes that once changed on a second reading.
+    const char *const texts[] = {
+        "{\\rtf1{\\foo}x}",
+        "{\\rtf1\\f0 {\\*\\x y}a\\par b}",
+        "{\\rtf1{\\fonttbl{\\f0 A\\'e9\\'0c;}{\\f1 Times }}{\\stylesheet{\\s1 H\\tab x;}}x}",
+        "{\\rtf1 a\\cellx100 b\\cell\\row \\cellx200 c\\cell\\row}",
+        "{\\rtf1{\\field{\\*\\fldinst{\\*\\fldinst X}\\page}{\\fldrslt y}}}",
+        "{\\rtf1{\\*\\p \\'01x\\'a{}}}",
+        "{\\rtf1\\uc2 {\\listtext \\u233??x}}",
+        "{\\rtf1 \\\xb9 \\' x}",
+        "{\\rtf1{\\*\\shppict{\\p x}{\\pict\\pngblip 00}}}",
+    };
+    for (const char *text : texts) {
+        RtfReaderOptions lenient;
+        lenient.lenient = true;
+        const auto doc = RtfReader::Parse(QByteArray(text), nullptr, lenient);
+        ASSERT_TRUE(doc) << text;
+        for (auto form : {RtfWriterOptions::PlainRuns, RtfWriterOptions::GroupedRuns}) {
+            RtfWriterOptions options;
+            options.runs = form;
+            const QByteArray saved = RtfWriter::Write(*doc, options);
+            const RtfDocument again = readOrFail(saved);
+            EXPECT_TRUE(again == *doc) << text << "\n" << saved.toStdString() << "\n" << dumpDocument(*doc) << "---\n"
+                                       << dumpDocument(again);
+        }
+    }
+}
+
 } // namespace

@@ -72,6 +72,7 @@ TEST(RtfTokenizer, Tokens)
         {"\\u-10179?x", "u:65533 t:x"},             // lone high surrogate
         {"\\u-8704?", "u:65533"},                   // lone low surrogate
         {"\\u70000?", "u:65533"},
+        {"\\u-40000?", "u:65533"},
         {"\\bin3 a}b", "bin:a}b"},
         {"\\bin3 a}", "ERROR"},                     // shorter than announced
         {"\\bin-1 ", "ERROR"},
