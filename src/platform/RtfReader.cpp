@@ -724,9 +724,9 @@ bool Parser::word(const RtfToken &t)
         else appendWord(m_field.Object().box.extra, w, has, p);
         return true;
     case Dest::Picture:
-        if (w == "pngblip") m_pict.format = RtfPicture::Png;
-        else if (w == "jpegblip") m_pict.format = RtfPicture::Jpeg;
-        else if (w == "emfblip") m_pict.format = RtfPicture::Emf;
+        if (w == "pngblip") { m_pict.format = RtfPicture::Png; m_pict.formatParam = 0; }
+        else if (w == "jpegblip") { m_pict.format = RtfPicture::Jpeg; m_pict.formatParam = 0; }
+        else if (w == "emfblip") { m_pict.format = RtfPicture::Emf; m_pict.formatParam = 0; }
         else if (w == "wmetafile") { m_pict.format = RtfPicture::Wmf; m_pict.formatParam = has ? p : 0; }
         else if (w == "dibitmap") { m_pict.format = RtfPicture::Dib; m_pict.formatParam = has ? p : 0; }
         else if (w == "wbitmap") { m_pict.format = RtfPicture::Bitmap; m_pict.formatParam = has ? p : 0; }

@@ -202,6 +202,7 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf1\\uc2 {\\listtext \\u233??x}}",
         "{\\rtf1 \\\xb9 \\' x}",
         "{\\rtf1{\\*\\shppict{\\p x}{\\pict\\pngblip 00}}}",
+        "{\\rtf1{\\pict\\wmetafile8\\jpegblip\\pich 616}}",
     };
     for (const char *text : texts) {
         RtfReaderOptions lenient;
