@@ -116,6 +116,13 @@ QByteArray RtfEditor::CopyToClipboard() const
     return RtfWriter::Write(m_doc);
 }
 
+QByteArray RtfEditor::SaveToStream() const
+{
+    if (m_doc.paragraphs.empty())
+        return QByteArray();
+    return CopyToClipboard();
+}
+
 QByteArray RtfEditor::SavePlainAnsi() const
 {
     return RtfText::ToAnsi(m_doc.PlainText());

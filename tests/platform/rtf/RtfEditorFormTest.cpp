@@ -418,6 +418,43 @@ TEST(RtfEditorForm, HeaderTailTypedAfterTheAnswer)
     EXPECT_EQ(doc->PlainText(), QStringLiteral("Hello world\r\nNext under end\r\n\r\n"));
 }
 
+TEST(RtfEditorForm, ExpandedPropertyUseListLoads)
+{
+    // The report output puts the property-use list, an RTF fragment that
+    // closes one group more than it opens, in place of a field, and loads the
+    // result into a hidden editor: the editor reads it to the end.
+    RtfEditor editor;
+    editor.InputString(QStringLiteral("Uses: "));
+    editor.InputField(QStringLiteral("Property Use List"), MergeField::DisplayText(QStringLiteral("Property Use List")));
+    editor.InputString(QStringLiteral(" after."));
+    QByteArray text = editor.CopyToClipboard();
+    const QByteArray list =
+        "\\endnhere\\sectdefaultcl{\\pard{"
+        "{\\pntext\\f0 1.\\tab}{{\\*\\pn \\pnlvlbody\\pndec\\pnstart1\\pnhang\\pnindent360{\\pntxta{.}}}\\ql\\li0\\fi0\\ri0\\sb0\\sl\\sa0 "
+        "Light Industrial\\par\r\n"
+        "{\\pntext\\f0 2.\\tab}\\ql\\li0\\fi0\\ri0\\sb0\\sl\\sa0 Retail\\par\r\n"
+        "} }}";
+    int start = 0, length = 0;
+    findMergeField(text, &start, &length);
+    text.replace(start, length, list);
+
+    RtfEditor output;
+    ASSERT_TRUE(output.LoadFromBuffer(text)) << output.LoadError().toStdString();
+    EXPECT_EQ(output.Document().PlainText().toStdString(), "Uses: 1.\tLight Industrial\r\n2.\tRetail\r\n after.");
+    // What the editor then copies is well-formed again.
+    EXPECT_TRUE(RtfReader::Parse(output.CopyTextToClipboard()).has_value());
+}
+
+TEST(RtfEditorForm, EmptyEditorSavesNothing)
+{
+    RtfEditor editor;
+    EXPECT_TRUE(editor.SaveToStream().isEmpty());
+    editor.InputString(QStringLiteral("x"));
+    EXPECT_TRUE(editor.SaveToStream().endsWith("x}"));
+    editor.Clear();
+    EXPECT_TRUE(editor.SaveToStream().isEmpty());
+}
+
 TEST(RtfEditorForm, ShiftLeftIndents)
 {
     const struct {
