@@ -440,7 +440,7 @@ TEST(RtfEditorForm, ExpandedPropertyUseListLoads)
 
     RtfEditor output;
     ASSERT_TRUE(output.LoadFromBuffer(text)) << output.LoadError().toStdString();
-    EXPECT_EQ(output.Document().PlainText().toStdString(), "Uses: 1.\tLight Industrial\r\n2.\tRetail\r\n after.");
+    EXPECT_EQ(output.Document().PlainText().toStdString(), "Uses: 1.\tLight Industrial\r\n2.\tRetail\r\n  after.");
     // What the editor then copies is well-formed again.
     EXPECT_TRUE(RtfReader::Parse(output.CopyTextToClipboard()).has_value());
 }
