@@ -5,7 +5,6 @@
 
 #include <QStringDecoder>
 #include <algorithm>
-#include <array>
 #include <string>
 
 namespace {
@@ -241,6 +240,8 @@ private:
     void addRaw(const QByteArray &raw, const QString &text);
     QString &bodyText();
 
+    QString decodeBytes(std::string_view b);
+    void emitBytes(RtfEmitter &e, std::string_view b, bool escaped = false);
     void startCapture(const RtfToken &t, std::string_view firstWord, bool hasParam, qint32 param,
                       bool keepText);
     void captureToken(const RtfToken &t);
@@ -385,11 +386,50 @@ void Parser::shadow(const RtfToken &t)
             e.Word(t.data);
         break;
     case RtfToken::ControlSymbol: e.Symbol(t.symbol); break;
-    case RtfToken::Text: e.Bytes(t.data); break;
-    case RtfToken::HexByte: e.Byte(t.byte); break;
+    case RtfToken::Text: emitBytes(e, t.data); break;
+    case RtfToken::HexByte: {
+        const char b = char(t.byte);
+        emitBytes(e, std::string_view(&b, 1), true);
+        break;
+    }
     case RtfToken::Unicode: e.Unicode(t.codePoint); break;
     case RtfToken::Binary: e.Binary(t.data); break;
     default: break;
+    }
+}
+
+QString Parser::decodeBytes(std::string_view b)
+{
+    if (!m_decoder) {
+        QString s(qsizetype(b.size()), Qt::Uninitialized);
+        for (size_t i = 0; i < b.size(); ++i)
+            s[qsizetype(i)] = QChar(Cp1252::Decode((unsigned char)b[i]));
+        return s;
+    }
+    QStringDecoder d(m_decoder->name());
+    return d.decode(QByteArrayView(b.data(), qsizetype(b.size())));
+}
+
+void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
+{
+    // Kept groups are written in code page 1252 whatever the document's was:
+    // bytes of another code page become \u characters.
+    const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (!m_decoder || ascii) {
+        if (escaped)
+            e.Byte((unsigned char)b[0]);
+        else
+            e.Bytes(b);
+        return;
+    }
+    const QString s = decodeBytes(b);
+    for (QChar c : s) {
+        if (c.unicode() < 0x80) {
+            const char ch = char(c.unicode());
+            e.Bytes(std::string_view(&ch, 1));
+        } else {
+            e.Unicode(c.unicode());
+        }
     }
 }
 
@@ -504,7 +544,6 @@ bool Parser::symbol(const RtfToken &t)
             s.starred = true;
         return true;
     }
-    const bool wasFresh = s.fresh;
     s.fresh = false;
     char16_t ch = 0;
     switch (t.symbol) {
@@ -528,7 +567,6 @@ bool Parser::symbol(const RtfToken &t)
         }
         return true;
     }
-    (void)wasFresh;
     flush();
     if (s.dest == Dest::Body) {
         QByteArray raw;
@@ -1039,17 +1077,17 @@ void Parser::captureToken(const RtfToken &t)
             m_captureText.append(QLatin1Char(t.symbol));
         return;
     case RtfToken::Text:
-        e.Bytes(t.data);
-        if (m_captureKeepText) {
-            for (char c : t.data)
-                m_captureText.append(QChar(Cp1252::Decode((unsigned char)c)));
-        }
-        return;
-    case RtfToken::HexByte:
-        e.Byte(t.byte);
+        emitBytes(e, t.data);
         if (m_captureKeepText)
-            m_captureText.append(QChar(Cp1252::Decode(t.byte)));
+            m_captureText.append(decodeBytes(t.data));
         return;
+    case RtfToken::HexByte: {
+        const char b = char(t.byte);
+        emitBytes(e, std::string_view(&b, 1), true);
+        if (m_captureKeepText)
+            m_captureText.append(decodeBytes(std::string_view(&b, 1)));
+        return;
+    }
     case RtfToken::Unicode:
         e.Unicode(t.codePoint);
         if (m_captureKeepText) {
