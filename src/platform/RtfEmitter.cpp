@@ -85,7 +85,7 @@ void RtfEmitter::Raw(const QByteArray &canonical)
 {
     if (canonical.isEmpty())
         return;
-    // Canonical pieces start with a backslash or a brace, never with text.
+    // Canonical fragments start with a backslash or a brace, never with text.
     m_out->append(canonical);
     const char last = canonical.back();
     m_afterWord = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9');
