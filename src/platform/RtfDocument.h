@@ -223,8 +223,10 @@ public:
     // The text between two positions; a paragraph mark reads "\r", a check
     // box or picture U+FFFC.
     QString TextBetween(int start, int end) const;
-    // The range as a standalone document with its own tables; paragraph and
-    // character styles are flattened into direct formatting.
+    // The range as a standalone document with its own font and colour
+    // tables and no stylesheet: each paragraph's style is flattened into
+    // direct paragraph and character formatting (a field or check box is
+    // taken whole when the range touches it).
     RtfDocument CopyRange(int start, int end) const;
     // Inserts another document's content at a position; its fonts, colours and
     // styles are mapped onto this document's tables (added when missing). The
