@@ -52,6 +52,9 @@ public:
     // \'hh or \uN, never as control words, which a table would take for
     // properties.
     void NameText(QStringView text);
+    // The blank that ends a control word, when one was written last: what
+    // follows may then be replaced by text without joining the word.
+    void Delimit() { beforeText(); }
     void Newline() { m_out->append("\r\n"); m_afterWord = false; }
     // Already canonical RTF.
     void Raw(const QByteArray &canonical);

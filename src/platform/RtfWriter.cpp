@@ -72,7 +72,10 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
     case RtfInline::Field:
         // {\field{\*\fldinst{MERGEFIELD Name }}#display} - the stored form;
         // no line break inside the group, braces and backslashes in the texts
-        // as \'hh so that brace-counting scanners stay in step.
+        // as \'hh so that brace-counting scanners stay in step. A control
+        // word before it gets its blank, so a value put in the field's place
+        // never runs into the word.
+        out.Delimit();
         out.Open();
         out.Word("field");
         out.Raw(item.Object().fieldExtra);
@@ -240,7 +243,6 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
     out.Newline();
 
     const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
-    RtfCharFormat current; // the reader's character state after what was written
     QByteArray rowDef;
     for (const RtfParagraph &para : doc.paragraphs) {
         if (!para.rowDefinition.isEmpty() && para.rowDefinition != rowDef) {
@@ -248,10 +250,8 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             rowDef = para.rowDefinition;
         }
         out.Word("pard");
-        if (grouped) {
+        if (grouped)
             out.Word("plain");
-            current = RtfCharFormat();
-        }
         WriteParaFormat(out, para.format);
         for (const RtfInline &item : para.items) {
             if (item.kind == RtfInline::Raw) {
@@ -265,11 +265,11 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
                 out.Close();
                 continue;
             }
-            if (item.kind == RtfInline::Text || !(item.format == current)) {
-                out.Word("plain");
-                WriteCharFormat(out, item.format);
-                current = item.format;
-            }
+            // Every run, field, check box and picture starts with \plain and
+            // its properties: the report output replaces fields by their
+            // values as text and reads runs from \plain to \plain.
+            out.Word("plain");
+            WriteCharFormat(out, item.format);
             WriteInline(out, item);
         }
         switch (para.end) {

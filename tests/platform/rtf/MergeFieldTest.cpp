@@ -49,8 +49,8 @@ TEST(MergeField, InsertedByTheEditor)
     editor.InputField(QStringLiteral("Age"), MergeField::DisplayText(QStringLiteral("Age")));
     editor.InputString(QStringLiteral(" years ago."));
     const QByteArray rtf = editor.CopyToClipboard();
-    EXPECT_TRUE(rtf.contains("\\plain\\f0\\fs22 Built {\\field{\\*\\fldinst{MERGEFIELD Age }}#\\'abAge\\'bb}"
-                             "\\plain\\f0\\fs22  years ago.}"))
+    EXPECT_TRUE(rtf.contains("\\plain\\f0\\fs22 Built \\plain\\f0\\fs22 {\\field{\\*\\fldinst{MERGEFIELD Age }}"
+                             "#\\'abAge\\'bb}\\plain\\f0\\fs22  years ago.}"))
         << rtf.toStdString();
     EXPECT_EQ(MergeField::List(rtf).value_or(QStringList()), QStringList{"Age"});
 }

@@ -336,6 +336,23 @@ TEST(RtfEditorForm, MergeFieldScannersFindOurFields)
     EXPECT_EQ(extractMergeFieldName(g), QByteArray("Age"));
 }
 
+TEST(RtfEditorForm, FieldValueNeverJoinsAControlWord)
+{
+    // A field at the start of a paragraph, replaced by its value as the
+    // report output does: the value stays text and the run scan sees it.
+    RtfEditor editor;
+    editor.AddStyle(RtfEditor::Bold);
+    editor.InputField(QStringLiteral("Number"), MergeField::DisplayText(QStringLiteral("Number")));
+    editor.RemoveStyle(RtfEditor::Bold);
+    editor.InputString(QStringLiteral(" tanks"));
+    QByteArray text = editor.CopyToClipboard();
+    int start = 0, length = 0;
+    findMergeField(text, &start, &length);
+    text.replace(start, length, "12");
+    EXPECT_EQ(RtfText::PlainText(text), QStringLiteral("12 tanks"));
+    EXPECT_EQ(scanRuns(text, QByteArray()), (QByteArrayList{"{\\b 12 }", "{ tanks }"}));
+}
+
 TEST(RtfEditorForm, EmptyFieldsAreDroppedByTheStoreScanner)
 {
     RtfEditor editor;
