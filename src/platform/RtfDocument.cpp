@@ -311,6 +311,7 @@ RtfDocument RtfDocument::CopyRange(int start, int end) const
     copy.defaultFont = defaultFont;
     copy.defaultFontGiven = defaultFontGiven;
     copy.fonts = fonts;
+    copy.hasFontTable = hasFontTable;
     copy.colors = colors;
     copy.hasColorTable = hasColorTable;
     if (end <= start)
@@ -402,6 +403,7 @@ int RtfDocument::mapFont(const RtfDocument &from, int font)
         next = std::max(next, g.number + 1);
     RtfFont added = *f;
     added.number = next;
+    hasFontTable = true;
     fonts.push_back(added);
     return next;
 }

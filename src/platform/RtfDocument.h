@@ -192,6 +192,7 @@ public:
     bool defaultFontGiven = true;
     QByteArray headerExtra; // other header words and groups, canonical, in order
     std::vector<RtfFont> fonts;
+    bool hasFontTable = false;
     std::vector<RtfColor> colors;
     bool hasColorTable = false;
     std::vector<RtfStyle> styles;

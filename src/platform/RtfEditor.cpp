@@ -15,6 +15,7 @@ RtfDocument emptyDocument()
     arial.charset = 0;
     arial.name = QStringLiteral("Arial");
     doc.fonts.push_back(arial);
+    doc.hasFontTable = true;
     doc.defaultFont = 0;
     doc.defaultFontGiven = true;
     return doc;

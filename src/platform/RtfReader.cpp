@@ -590,11 +590,31 @@ bool Parser::firstWord(const RtfToken &t)
     if (m_inPicture && parent == Dest::Picture)
         return capture(false);
     switch (parent) {
-    case Dest::Body:
     case Dest::ShpPict:
-        if (w == "fonttbl" && parent == Dest::Body) { s.dest = Dest::FontTable; return true; }
-        if (w == "colortbl" && parent == Dest::Body) { s.dest = Dest::ColorTable; m_doc->hasColorTable = true; return true; }
-        if (w == "stylesheet" && parent == Dest::Body) { s.dest = Dest::StyleSheet; m_doc->hasStyleSheet = true; return true; }
+        if (w != "pict") {
+            s.dest = Dest::Ignore; // only its picture counts
+            return true;
+        }
+        [[fallthrough]];
+    case Dest::Body:
+        // A document has one table of each kind; another one is kept as it stands.
+        if (w == "fonttbl" && parent == Dest::Body && !m_doc->hasFontTable) {
+            s.dest = Dest::FontTable;
+            m_doc->hasFontTable = true;
+            return true;
+        }
+        if (w == "colortbl" && parent == Dest::Body && !m_doc->hasColorTable) {
+            s.dest = Dest::ColorTable;
+            m_doc->hasColorTable = true;
+            return true;
+        }
+        if (w == "stylesheet" && parent == Dest::Body && !m_doc->hasStyleSheet) {
+            s.dest = Dest::StyleSheet;
+            m_doc->hasStyleSheet = true;
+            return true;
+        }
+        if (w == "fonttbl" || w == "colortbl" || w == "stylesheet")
+            return capture(false);
         if (w == "field" && parent == Dest::Body && !m_inField) { startField(t); return true; }
         if (w == "pict") {
             startBody();
@@ -608,10 +628,6 @@ bool Parser::firstWord(const RtfToken &t)
         if (w == "shppict" && s.starred) { s.dest = Dest::ShpPict; return true; }
         if (s.starred || inTable(kKeptDestinations, w))
             return capture(w == "pntext" || w == "listtext");
-        if (parent == Dest::ShpPict) {
-            s.dest = Dest::Ignore; // only its picture counts
-            return true;
-        }
         return word(t);
     case Dest::FontTable:
         if (s.starred)

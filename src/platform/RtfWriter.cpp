@@ -179,7 +179,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
     if (doc.defaultFontGiven)
         out.Word("deff", doc.defaultFont);
 
-    if (!doc.fonts.empty()) {
+    if (doc.hasFontTable || !doc.fonts.empty()) {
         out.Open();
         out.Word("fonttbl");
         for (const RtfFont &f : doc.fonts) {

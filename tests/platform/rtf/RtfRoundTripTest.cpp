@@ -203,6 +203,7 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf1 \\\xb9 \\' x}",
         "{\\rtf1{\\*\\shppict{\\p x}{\\pict\\pngblip 00}}}",
         "{\\rtf1{\\pict\\wmetafile8\\jpegblip\\pich 616}}",
+        "{\\rtf1{\\fonttbl}{\\colortbl;}x{\\*\\fonttbl here}{\\fonttbl{\\f1 B;}}{\\stylesheet{\\s1 A;}}}",
         "{\\rtf1\\ansi\\ansicpg1251{\\*\\x \\'8d}{\\pntext \\'e6}{\\field{\\*\\fldinst X}{\\fldrslt \\'e6\\par}}x}",
     };
     for (const char *text : texts) {
