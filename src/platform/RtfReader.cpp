@@ -551,7 +551,6 @@ bool Parser::symbol(const RtfToken &t)
     case '~': ch = 0x00A0; break;
     case '-': ch = 0x00AD; break;
     case '_': ch = 0x2011; break;
-    case '\t': ch = u'\t'; break;
     default: break;
     }
     if (ch) {
