@@ -21,9 +21,9 @@ RtfInline MergeField::Make(const QString &name, const QString &displayText, cons
     RtfInline f;
     f.kind = RtfInline::Field;
     f.format = format;
-    f.instruction = Instruction(name);
-    f.markerForm = true;
-    f.marker = QStringLiteral("#");
+    f.Object().instruction = Instruction(name);
+    f.Object().markerForm = true;
+    f.Object().marker = QStringLiteral("#");
     f.text = displayText;
     return f;
 }

@@ -61,6 +61,19 @@ bool RtfStyle::HasName(const QString &nameOrAlias) const
     return false;
 }
 
+const RtfObjectData &RtfInline::Object() const
+{
+    static const RtfObjectData empty;
+    return m_object ? *m_object : empty;
+}
+
+RtfObjectData &RtfInline::Object()
+{
+    if (!m_object)
+        m_object = new RtfObjectData;
+    return *m_object; // detaches a shared copy
+}
+
 int RtfInline::Length() const
 {
     switch (kind) {
@@ -78,14 +91,14 @@ int RtfInline::Length() const
 
 bool RtfInline::IsMergeField() const
 {
-    return kind == Field && instruction.trimmed().startsWith(u"MERGEFIELD", Qt::CaseInsensitive);
+    return kind == Field && Object().instruction.trimmed().startsWith(u"MERGEFIELD", Qt::CaseInsensitive);
 }
 
 QString RtfInline::MergeFieldName() const
 {
     if (!IsMergeField())
         return QString();
-    QStringView rest = QStringView(instruction).trimmed().sliced(10).trimmed();
+    QStringView rest = QStringView(Object().instruction).trimmed().sliced(10).trimmed();
     if (rest.startsWith(u'"')) {
         rest = rest.sliced(1);
         const qsizetype q = rest.indexOf(u'"');
@@ -298,6 +311,7 @@ RtfDocument RtfDocument::CopyRange(int start, int end) const
     copy.defaultFont = defaultFont;
     copy.defaultFontGiven = defaultFontGiven;
     copy.fonts = fonts;
+    copy.hasFontTable = hasFontTable;
     copy.colors = colors;
     copy.hasColorTable = hasColorTable;
     if (end <= start)
@@ -389,6 +403,7 @@ int RtfDocument::mapFont(const RtfDocument &from, int font)
         next = std::max(next, g.number + 1);
     RtfFont added = *f;
     added.number = next;
+    hasFontTable = true;
     fonts.push_back(added);
     return next;
 }

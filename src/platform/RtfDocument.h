@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -123,6 +125,22 @@ struct RtfCheckBox {
     bool operator==(const RtfCheckBox &o) const = default;
 };
 
+// What a field, check box or picture carries besides its text; shared
+// between copies of an item until one of them changes it.
+struct RtfObjectData : public QSharedData {
+    QString instruction;
+    bool markerForm = false; // display text inside the field group after a marker, no \fldrslt
+    QString marker;          // "#" in the stored merge fields
+    QByteArray fieldExtra;   // \flddirty, \fldlock, \*\datafield ...
+    RtfCheckBox box;
+    RtfPicture picture;
+    bool operator==(const RtfObjectData &o) const
+    {
+        return instruction == o.instruction && markerForm == o.markerForm && marker == o.marker
+            && fieldExtra == o.fieldExtra && box == o.box && picture == o.picture;
+    }
+};
+
 // One item of a paragraph's content.
 struct RtfInline {
     enum Kind { Text, Field, CheckBox, Picture, Raw };
@@ -131,21 +149,24 @@ struct RtfInline {
     // Text: the text. Field: its display text (the result). Raw: the text it
     // shows to a reader that does not know it (\pntext), else empty.
     QString text;
-    // Field
-    QString instruction;
-    bool markerForm = false; // display text inside the field group after a marker, no \fldrslt
-    QString marker;          // "#" in the stored merge fields
-    QByteArray fieldExtra;   // \flddirty, \fldlock, \*\datafield ...
-    RtfCheckBox box;
-    RtfPicture picture;
-    QByteArray raw;          // Raw: canonical RTF kept as it was
+    QByteArray raw; // Raw: canonical RTF kept as it was
+
+    // Field, check box and picture data (empty for text and kept groups).
+    const RtfObjectData &Object() const;
+    RtfObjectData &Object();
 
     // Length in document positions: text and display texts count their
     // characters, check boxes and pictures one, kept groups nothing.
     int Length() const;
     bool IsMergeField() const;
     QString MergeFieldName() const;
-    bool operator==(const RtfInline &o) const = default;
+    bool operator==(const RtfInline &o) const
+    {
+        return kind == o.kind && format == o.format && text == o.text && raw == o.raw && Object() == o.Object();
+    }
+
+private:
+    QSharedDataPointer<RtfObjectData> m_object;
 };
 
 struct RtfParagraph {
@@ -171,6 +192,7 @@ public:
     bool defaultFontGiven = true;
     QByteArray headerExtra; // other header words and groups, canonical, in order
     std::vector<RtfFont> fonts;
+    bool hasFontTable = false;
     std::vector<RtfColor> colors;
     bool hasColorTable = false;
     std::vector<RtfStyle> styles;
@@ -202,8 +224,10 @@ public:
     // The text between two positions; a paragraph mark reads "\r", a check
     // box or picture U+FFFC.
     QString TextBetween(int start, int end) const;
-    // The range as a standalone document with its own tables; paragraph and
-    // character styles are flattened into direct formatting.
+    // The range as a standalone document with its own font and colour
+    // tables and no stylesheet: each paragraph's style is flattened into
+    // direct paragraph and character formatting (a field or check box is
+    // taken whole when the range touches it).
     RtfDocument CopyRange(int start, int end) const;
     // Inserts another document's content at a position; its fonts, colours and
     // styles are mapped onto this document's tables (added when missing). The

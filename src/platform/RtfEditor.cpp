@@ -15,6 +15,7 @@ RtfDocument emptyDocument()
     arial.charset = 0;
     arial.name = QStringLiteral("Arial");
     doc.fonts.push_back(arial);
+    doc.hasFontTable = true;
     doc.defaultFont = 0;
     doc.defaultFontGiven = true;
     return doc;
@@ -74,12 +75,19 @@ void RtfEditor::AddStyle(Style style)
 
 void RtfEditor::RemoveStyle(Style style)
 {
-    if (style & Bold)
-        m_current.SetBold(false);
-    if (style & Italic)
-        m_current.SetItalic(false);
-    if (style & Underline)
-        m_current.SetUnderline(false);
+    // Back to the default (after \plain) rather than an explicit "off".
+    if (style & Bold) {
+        m_current.bold = false;
+        m_current.set &= ~unsigned(RtfCharFormat::BoldBit);
+    }
+    if (style & Italic) {
+        m_current.italic = false;
+        m_current.set &= ~unsigned(RtfCharFormat::ItalicBit);
+    }
+    if (style & Underline) {
+        m_current.underline = false;
+        m_current.set &= ~unsigned(RtfCharFormat::UnderlineBit);
+    }
 }
 
 void RtfEditor::InputString(const QString &text)
@@ -107,6 +115,13 @@ void RtfEditor::FastMergeText(const std::function<QString(const QString &)> &val
 QByteArray RtfEditor::CopyToClipboard() const
 {
     return RtfWriter::Write(m_doc);
+}
+
+QByteArray RtfEditor::SaveToStream() const
+{
+    if (m_doc.paragraphs.empty())
+        return QByteArray();
+    return CopyToClipboard();
 }
 
 QByteArray RtfEditor::SavePlainAnsi() const

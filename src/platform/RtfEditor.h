@@ -41,6 +41,9 @@ public:
     QByteArray CopyToClipboard() const;
     QByteArray CopyTextToClipboard() const { return CopyToClipboard(); }
     QByteArray SaveRtf() const { return CopyToClipboard(); }
+    // What the report-text editor stores: RTF, or nothing at all when the
+    // editor holds no text (an empty editor saves as empty plain text).
+    QByteArray SaveToStream() const;
     // Plain ANSI text, as the editor saves it in that format.
     QByteArray SavePlainAnsi() const;
 

@@ -17,10 +17,14 @@ void RtfEmitter::Word(std::string_view name, qint64 param)
 {
     Word(name);
     m_out->append(QByteArray::number(param));
+    if (name == "uc")
+        m_uc = param < 0 ? 0 : (param > 16 ? 16 : int(param));
 }
 
 void RtfEmitter::Symbol(char symbol)
 {
+    if (symbol < 0x20 || symbol > 0x7E || symbol == '\'')
+        return; // not a control symbol of RTF (a broken \' escape); nothing to keep
     m_out->append('\\');
     m_out->append(symbol);
     m_afterWord = false;
@@ -33,8 +37,9 @@ void RtfEmitter::Byte(unsigned char byte)
     m_afterWord = false;
 }
 
-void RtfEmitter::Unicode(char32_t codePoint, int fallbacks)
+void RtfEmitter::Unicode(char32_t codePoint)
 {
+    const int fallbacks = m_uc;
     auto unit = [&](char16_t u) {
         Word("u", u > 32767 ? qint64(u) - 65536 : qint64(u));
         if (fallbacks > 0) {
@@ -53,15 +58,14 @@ void RtfEmitter::Unicode(char32_t codePoint, int fallbacks)
 
 void RtfEmitter::Bytes(std::string_view bytes)
 {
-    if (bytes.empty())
-        return;
-    beforeText();
     for (char ch : bytes) {
         const unsigned char c = (unsigned char)ch;
         if (c == '\\' || c == '{' || c == '}') {
             m_out->append('\\');
             m_out->append(char(c));
+            m_afterWord = false;
         } else if (c >= 0x20 && c < 0x7F) {
+            beforeText(); // only literal text needs the blank after a word
             m_out->append(char(c));
         } else {
             Byte(c);
@@ -81,7 +85,7 @@ void RtfEmitter::Raw(const QByteArray &canonical)
 {
     if (canonical.isEmpty())
         return;
-    // Canonical pieces start with a backslash or a brace, never with text.
+    // Canonical fragments start with a backslash or a brace, never with text.
     m_out->append(canonical);
     const char last = canonical.back();
     m_afterWord = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9');
@@ -101,9 +105,11 @@ void RtfEmitter::Raw(const QByteArray &canonical)
 }
 
 void RtfEmitter::Text(QStringView text) { this->text(text, false, true); }
-void RtfEmitter::ScannerSafeText(QStringView text, bool guard) { this->text(text, true, guard); }
+void RtfEmitter::ScannerSafeText(QStringView text, bool guard, bool words) { this->text(text, true, guard, words); }
 
-void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard)
+void RtfEmitter::NameText(QStringView text) { this->text(text, false, false, false); }
+
+void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -130,7 +136,7 @@ void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard)
             m_out->append(char(c));
             continue;
         }
-        switch (c) {
+        switch (words ? c : 0) {
         case u'\t': Word("tab"); continue;
         case 0x2028: Word("line"); continue;
         case 0x000C: Word("page"); continue;

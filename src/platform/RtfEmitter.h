@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringView>
 #include <string_view>
+#include <vector>
 
 // Writes RTF syntax in one canonical 7-bit form: a control word is followed
 // by a blank only when text follows it, bytes outside printable ASCII are
@@ -14,14 +15,29 @@ class RtfEmitter
 public:
     explicit RtfEmitter(QByteArray *out) : m_out(out) {}
 
-    void Open() { m_out->append('{'); m_afterWord = false; }
-    void Close() { m_out->append('}'); m_afterWord = false; }
+    void Open()
+    {
+        m_out->append('{');
+        m_afterWord = false;
+        m_ucSaved.push_back(m_uc);
+    }
+    void Close()
+    {
+        m_out->append('}');
+        m_afterWord = false;
+        if (!m_ucSaved.empty()) {
+            m_uc = m_ucSaved.back();
+            m_ucSaved.pop_back();
+        }
+    }
     void Word(std::string_view name);
     void Word(std::string_view name, qint64 param);
     void Symbol(char symbol);
     void Byte(unsigned char byte);
-    // A \u character with `fallbacks` question marks (the current \uc).
-    void Unicode(char32_t codePoint, int fallbacks = 1);
+    // A \u character followed by as many "?" as the \uc this emitter wrote
+    // last in the group says (1 by default), so the text reads back the same
+    // wherever it is put.
+    void Unicode(char32_t codePoint);
     // Literal bytes of a text token, escaped as needed.
     void Bytes(std::string_view bytes);
     void Binary(std::string_view data);
@@ -31,7 +47,14 @@ public:
     // Like Text, but "{", "}" and "\" are written as \'7b, \'7d and \'5c, so
     // that scanners that count braces never see them. `guardFieldWord` off
     // writes "MERGEFIELD" as it stands (in a field instruction).
-    void ScannerSafeText(QStringView text, bool guardFieldWord = true);
+    void ScannerSafeText(QStringView text, bool guardFieldWord = true, bool specialWords = true);
+    // Text inside a table entry (a font or style name): special characters as
+    // \'hh or \uN, never as control words, which a table would take for
+    // properties.
+    void NameText(QStringView text);
+    // The blank that ends a control word, when one was written last: what
+    // follows may then be replaced by text without joining the word.
+    void Delimit() { beforeText(); }
     void Newline() { m_out->append("\r\n"); m_afterWord = false; }
     // Already canonical RTF.
     void Raw(const QByteArray &canonical);
@@ -44,8 +67,10 @@ private:
             m_afterWord = false;
         }
     }
-    void text(QStringView text, bool scannerSafe, bool guard);
+    void text(QStringView text, bool scannerSafe, bool guard, bool words = true);
 
     QByteArray *m_out;
     bool m_afterWord = false;
+    int m_uc = 1;
+    std::vector<int> m_ucSaved;
 };

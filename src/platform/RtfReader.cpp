@@ -5,7 +5,6 @@
 
 #include <QStringDecoder>
 #include <algorithm>
-#include <array>
 #include <string>
 
 namespace {
@@ -241,6 +240,8 @@ private:
     void addRaw(const QByteArray &raw, const QString &text);
     QString &bodyText();
 
+    QString decodeBytes(std::string_view b);
+    void emitBytes(RtfEmitter &e, std::string_view b, bool escaped = false);
     void startCapture(const RtfToken &t, std::string_view firstWord, bool hasParam, qint32 param,
                       bool keepText);
     void captureToken(const RtfToken &t);
@@ -273,6 +274,7 @@ private:
     int m_captureDepth = 0;
     bool m_captureKeepText = false;
     QByteArray m_captureRaw;
+    RtfEmitter m_captureOut{&m_captureRaw};
     QString m_captureText;
     Dest m_captureOwner = Dest::Body;
 
@@ -284,6 +286,7 @@ private:
     int m_fieldType = -1;
     RtfInline m_field;
     QByteArray m_fieldRaw;
+    RtfEmitter m_fieldOut{&m_fieldRaw};
     QString m_fieldResult;
 
     RtfPicture m_pict;
@@ -321,8 +324,22 @@ bool Parser::run()
             return false;
         if (!error.isEmpty())
             return false;
-        if (m_stack.empty() && !m_options.lenient)
-            break; // the document ends with its group
+        if (m_stack.empty() && !m_options.lenient) {
+            // The document ends with its group; only blanks may follow.
+            for (;;) {
+                t = m_tok.Next();
+                if (t.type == RtfToken::End)
+                    break;
+                if (t.type == RtfToken::Text && t.data.find_first_not_of(" \t") == std::string_view::npos)
+                    continue;
+                if (t.type == RtfToken::Error)
+                    return failAt(m_tok.ErrorString(), m_tok.ErrorOffset());
+                return failAt(t.type == RtfToken::GroupEnd ? QStringLiteral("A \"}\" closes no group.")
+                                                           : QStringLiteral("Text follows the end of the document."),
+                              t.offset);
+            }
+            break;
+        }
     }
     if (!m_stack.empty()) {
         if (!m_options.lenient)
@@ -358,7 +375,7 @@ bool Parser::run()
 void Parser::shadow(const RtfToken &t)
 {
     // Every field is also copied as it stands, for the fields kept whole.
-    RtfEmitter e(&m_fieldRaw);
+    RtfEmitter &e = m_fieldOut;
     switch (t.type) {
     case RtfToken::GroupStart: e.Open(); break;
     case RtfToken::GroupEnd: e.Close(); break;
@@ -369,11 +386,50 @@ void Parser::shadow(const RtfToken &t)
             e.Word(t.data);
         break;
     case RtfToken::ControlSymbol: e.Symbol(t.symbol); break;
-    case RtfToken::Text: e.Bytes(t.data); break;
-    case RtfToken::HexByte: e.Byte(t.byte); break;
-    case RtfToken::Unicode: e.Unicode(t.codePoint, m_tok.UnicodeSkip()); break;
+    case RtfToken::Text: emitBytes(e, t.data); break;
+    case RtfToken::HexByte: {
+        const char b = char(t.byte);
+        emitBytes(e, std::string_view(&b, 1), true);
+        break;
+    }
+    case RtfToken::Unicode: e.Unicode(t.codePoint); break;
     case RtfToken::Binary: e.Binary(t.data); break;
     default: break;
+    }
+}
+
+QString Parser::decodeBytes(std::string_view b)
+{
+    if (!m_decoder) {
+        QString s(qsizetype(b.size()), Qt::Uninitialized);
+        for (size_t i = 0; i < b.size(); ++i)
+            s[qsizetype(i)] = QChar(Cp1252::Decode((unsigned char)b[i]));
+        return s;
+    }
+    QStringDecoder d(m_decoder->name());
+    return d.decode(QByteArrayView(b.data(), qsizetype(b.size())));
+}
+
+void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
+{
+    // Kept groups are written in code page 1252 whatever the document's was:
+    // bytes of another code page become \u characters.
+    const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (!m_decoder || ascii) {
+        if (escaped)
+            e.Byte((unsigned char)b[0]);
+        else
+            e.Bytes(b);
+        return;
+    }
+    const QString s = decodeBytes(b);
+    for (QChar c : s) {
+        if (c.unicode() < 0x80) {
+            const char ch = char(c.unicode());
+            e.Bytes(std::string_view(&ch, 1));
+        } else {
+            e.Unicode(c.unicode());
+        }
     }
 }
 
@@ -463,6 +519,8 @@ bool Parser::groupEnd(const RtfToken &)
     flush();
     const Dest dest = top().dest;
     const int depth = int(m_stack.size());
+    if (dest == Dest::FontTable && m_font)
+        finishFontName();
     if (dest == Dest::StyleEntry && depth >= 2 && m_stack[depth - 2].dest == Dest::StyleSheet)
         finishStyle();
     if (m_inPicture && depth == m_pictureDepth)
@@ -486,7 +544,6 @@ bool Parser::symbol(const RtfToken &t)
             s.starred = true;
         return true;
     }
-    const bool wasFresh = s.fresh;
     s.fresh = false;
     char16_t ch = 0;
     switch (t.symbol) {
@@ -494,7 +551,6 @@ bool Parser::symbol(const RtfToken &t)
     case '~': ch = 0x00A0; break;
     case '-': ch = 0x00AD; break;
     case '_': ch = 0x2011; break;
-    case '\t': ch = u'\t'; break;
     default: break;
     }
     if (ch) {
@@ -510,7 +566,6 @@ bool Parser::symbol(const RtfToken &t)
         }
         return true;
     }
-    (void)wasFresh;
     flush();
     if (s.dest == Dest::Body) {
         QByteArray raw;
@@ -534,11 +589,31 @@ bool Parser::firstWord(const RtfToken &t)
     if (m_inPicture && parent == Dest::Picture)
         return capture(false);
     switch (parent) {
-    case Dest::Body:
     case Dest::ShpPict:
-        if (w == "fonttbl" && parent == Dest::Body) { s.dest = Dest::FontTable; return true; }
-        if (w == "colortbl" && parent == Dest::Body) { s.dest = Dest::ColorTable; m_doc->hasColorTable = true; return true; }
-        if (w == "stylesheet" && parent == Dest::Body) { s.dest = Dest::StyleSheet; m_doc->hasStyleSheet = true; return true; }
+        if (w != "pict") {
+            s.dest = Dest::Ignore; // only its picture counts
+            return true;
+        }
+        [[fallthrough]];
+    case Dest::Body:
+        // A document has one table of each kind; another one is kept as it stands.
+        if (w == "fonttbl" && parent == Dest::Body && !m_doc->hasFontTable) {
+            s.dest = Dest::FontTable;
+            m_doc->hasFontTable = true;
+            return true;
+        }
+        if (w == "colortbl" && parent == Dest::Body && !m_doc->hasColorTable) {
+            s.dest = Dest::ColorTable;
+            m_doc->hasColorTable = true;
+            return true;
+        }
+        if (w == "stylesheet" && parent == Dest::Body && !m_doc->hasStyleSheet) {
+            s.dest = Dest::StyleSheet;
+            m_doc->hasStyleSheet = true;
+            return true;
+        }
+        if (w == "fonttbl" || w == "colortbl" || w == "stylesheet")
+            return capture(false);
         if (w == "field" && parent == Dest::Body && !m_inField) { startField(t); return true; }
         if (w == "pict") {
             startBody();
@@ -552,8 +627,6 @@ bool Parser::firstWord(const RtfToken &t)
         if (w == "shppict" && s.starred) { s.dest = Dest::ShpPict; return true; }
         if (s.starred || inTable(kKeptDestinations, w))
             return capture(w == "pntext" || w == "listtext");
-        if (parent == Dest::ShpPict)
-            return capture(false);
         return word(t);
     case Dest::FontTable:
         if (s.starred)
@@ -591,8 +664,14 @@ bool Parser::firstWord(const RtfToken &t)
             s.dest = Dest::NestedField;
             return true;
         }
-        if (s.starred)
-            return capture(false);
+        if (s.starred) {
+            // The data of a form field is kept (written back beside the
+            // instruction); other groups inside an instruction are dropped.
+            if (w == "datafield")
+                return capture(false);
+            s.dest = Dest::Ignore;
+            return true;
+        }
         return word(t);
     case Dest::FieldResult:
         if (w == "field") {
@@ -617,7 +696,9 @@ bool Parser::firstWord(const RtfToken &t)
         return true;
     case Dest::FormField:
         if (w == "ffname") { s.dest = Dest::FfName; return true; }
-        return capture(false);
+        if (s.starred)
+            return capture(false);
+        return word(t);
     case Dest::FfName:
     case Dest::Picture:
     case Dest::Ignore:
@@ -643,6 +724,8 @@ bool Parser::word(const RtfToken &t)
         break;
     case Dest::FontTable:
         if (w == "f" && has) {
+            if (m_font)
+                finishFontName();
             m_doc->fonts.push_back(RtfFont());
             m_font = &m_doc->fonts.back();
             m_font->number = p;
@@ -684,19 +767,19 @@ bool Parser::word(const RtfToken &t)
         if (const char16_t ch = specialCharacter(w))
             appendText(QStringView(&ch, 1));
         else
-            appendWord(m_field.fieldExtra, w, has, p);
+            appendWord(m_field.Object().fieldExtra, w, has, p);
         return true;
     case Dest::FormField:
         if (w == "fftype" && has) m_fieldType = p;
-        else if (w == "ffres" && has) m_field.box.result = p;
-        else if (w == "ffdefres" && has) m_field.box.defaultChecked = p != 0;
-        else if (w == "ffhps" && has) m_field.box.halfPoints = p;
-        else appendWord(m_field.box.extra, w, has, p);
+        else if (w == "ffres" && has) m_field.Object().box.result = p;
+        else if (w == "ffdefres" && has) m_field.Object().box.defaultChecked = p != 0;
+        else if (w == "ffhps" && has) m_field.Object().box.halfPoints = p;
+        else appendWord(m_field.Object().box.extra, w, has, p);
         return true;
     case Dest::Picture:
-        if (w == "pngblip") m_pict.format = RtfPicture::Png;
-        else if (w == "jpegblip") m_pict.format = RtfPicture::Jpeg;
-        else if (w == "emfblip") m_pict.format = RtfPicture::Emf;
+        if (w == "pngblip") { m_pict.format = RtfPicture::Png; m_pict.formatParam = 0; }
+        else if (w == "jpegblip") { m_pict.format = RtfPicture::Jpeg; m_pict.formatParam = 0; }
+        else if (w == "emfblip") { m_pict.format = RtfPicture::Emf; m_pict.formatParam = 0; }
         else if (w == "wmetafile") { m_pict.format = RtfPicture::Wmf; m_pict.formatParam = has ? p : 0; }
         else if (w == "dibitmap") { m_pict.format = RtfPicture::Dib; m_pict.formatParam = has ? p : 0; }
         else if (w == "wbitmap") { m_pict.format = RtfPicture::Bitmap; m_pict.formatParam = has ? p : 0; }
@@ -734,6 +817,8 @@ bool Parser::word(const RtfToken &t)
     }
     if (isRowWord(w) && (m_inRowDef || w.substr(0, 4) != "brdr")) {
         startBody();
+        if (m_rowDef.isEmpty())
+            m_rowDef = QByteArray("\\trowd"); // a row definition always starts afresh
         appendWord(m_rowDef, w, has, p);
         m_inRowDef = true;
         return true;
@@ -829,18 +914,18 @@ void Parser::appendText(QStringView text)
         bodyText().append(text);
         return;
     case Dest::FieldInst:
-        if (m_field.instruction.size() < m_options.limits.maxFieldText)
-            m_field.instruction.append(text);
+        if (m_field.Object().instruction.size() < m_options.limits.maxFieldText)
+            m_field.Object().instruction.append(text);
         return;
     case Dest::FieldResult:
         if (m_fieldResult.size() < m_options.limits.maxFieldText)
             m_fieldResult.append(text);
         return;
     case Dest::Field:
-        if (!m_field.markerForm) {
-            m_field.markerForm = true;
+        if (!m_field.Object().markerForm) {
+            m_field.Object().markerForm = true;
             if (text.startsWith(u'#')) {
-                m_field.marker = QStringLiteral("#");
+                m_field.Object().marker = QStringLiteral("#");
                 text = text.sliced(1);
             }
         }
@@ -891,8 +976,8 @@ void Parser::textInDest(QStringView text)
         }
         return;
     case Dest::FfName:
-        if (m_field.box.name.size() < 256)
-            m_field.box.name.append(text);
+        if (m_field.Object().box.name.size() < 256)
+            m_field.Object().box.name.append(text);
         return;
     case Dest::Picture:
         for (QChar c : text) {
@@ -936,16 +1021,20 @@ void Parser::endParagraph(RtfParagraph::End end)
         m_para.rowDefinition.clear();
     m_doc->paragraphs.push_back(std::move(m_para));
     m_para = RtfParagraph();
+    m_para.items.reserve(4);
 }
 
 void Parser::addRaw(const QByteArray &raw, const QString &text)
 {
+    if (raw.isEmpty())
+        return;
     if (m_inHeader && m_stack.size() <= 1) {
         m_doc->headerExtra.append(raw);
         return;
     }
     if (top().dest != Dest::Body)
         return;
+    startBody(); // kept in the text, so the header has ended
     RtfInline item;
     item.kind = RtfInline::Raw;
     item.raw = raw;
@@ -962,7 +1051,8 @@ void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool has
     m_captureRaw.clear();
     m_captureText.clear();
     m_captureOwner = m_stack.size() >= 2 ? m_stack[m_stack.size() - 2].dest : Dest::Body;
-    RtfEmitter e(&m_captureRaw);
+    m_captureOut = RtfEmitter(&m_captureRaw);
+    RtfEmitter &e = m_captureOut;
     e.Open();
     if (top().starred)
         e.Symbol('*');
@@ -974,7 +1064,7 @@ void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool has
 
 void Parser::captureToken(const RtfToken &t)
 {
-    RtfEmitter e(&m_captureRaw);
+    RtfEmitter &e = m_captureOut;
     switch (t.type) {
     case RtfToken::GroupStart:
         e.Open();
@@ -1002,19 +1092,19 @@ void Parser::captureToken(const RtfToken &t)
             m_captureText.append(QLatin1Char(t.symbol));
         return;
     case RtfToken::Text:
-        e.Bytes(t.data);
-        if (m_captureKeepText) {
-            for (char c : t.data)
-                m_captureText.append(QChar(Cp1252::Decode((unsigned char)c)));
-        }
-        return;
-    case RtfToken::HexByte:
-        e.Byte(t.byte);
+        emitBytes(e, t.data);
         if (m_captureKeepText)
-            m_captureText.append(QChar(Cp1252::Decode(t.byte)));
+            m_captureText.append(decodeBytes(t.data));
         return;
+    case RtfToken::HexByte: {
+        const char b = char(t.byte);
+        emitBytes(e, std::string_view(&b, 1), true);
+        if (m_captureKeepText)
+            m_captureText.append(decodeBytes(std::string_view(&b, 1)));
+        return;
+    }
     case RtfToken::Unicode:
-        e.Unicode(t.codePoint, m_tok.UnicodeSkip());
+        e.Unicode(t.codePoint);
         if (m_captureKeepText) {
             if (t.codePoint > 0xFFFF) {
                 m_captureText.append(QChar(QChar::highSurrogate(t.codePoint)));
@@ -1042,6 +1132,7 @@ void Parser::finishCapture()
         if (m_inHeader && m_stack.size() <= 1) {
             m_doc->headerExtra.append(raw);
         } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
+            startBody();
             RtfInline item;
             item.kind = RtfInline::Raw;
             item.raw = raw;
@@ -1062,10 +1153,10 @@ void Parser::finishCapture()
         break;
     case Dest::Field:
     case Dest::FieldInst:
-        m_field.fieldExtra.append(raw);
+        m_field.Object().fieldExtra.append(raw);
         break;
     case Dest::FormField:
-        m_field.box.extra.append(raw);
+        m_field.Object().box.extra.append(raw);
         break;
     case Dest::Picture:
         m_pict.extra.append(raw);
@@ -1089,7 +1180,10 @@ void Parser::startField(const RtfToken &)
     m_field.kind = RtfInline::Field;
     m_field.format = m_stack[m_stack.size() - 2].chr;
     m_fieldResult.clear();
-    m_fieldRaw = QByteArray("{\\field");
+    m_fieldRaw.clear();
+    m_fieldOut = RtfEmitter(&m_fieldRaw);
+    m_fieldOut.Open();
+    m_fieldOut.Word("field");
 }
 
 void Parser::finishField()
@@ -1106,20 +1200,20 @@ void Parser::finishField()
         return;
     }
     RtfInline f = std::move(m_field);
-    if (!f.markerForm)
+    if (!f.Object().markerForm)
         f.text = m_fieldResult;
     else
         f.text.append(m_fieldResult);
-    if (m_fieldHasFormField && m_fieldType == 1 && f.instruction.trimmed().startsWith(u"FORMCHECKBOX")) {
+    if (m_fieldHasFormField && m_fieldType == 1 && f.Object().instruction.trimmed().startsWith(u"FORMCHECKBOX")) {
         RtfInline box;
         box.kind = RtfInline::CheckBox;
         box.format = f.format;
-        box.box = f.box;
-        box.fieldExtra = f.fieldExtra;
+        box.Object().box = f.Object().box;
+        box.Object().fieldExtra = f.Object().fieldExtra;
         m_para.items.push_back(std::move(box));
         return;
     }
-    f.box = RtfCheckBox();
+    f.Object().box = RtfCheckBox();
     m_para.items.push_back(std::move(f));
 }
 
@@ -1130,7 +1224,7 @@ void Parser::finishPicture()
         return; // kept with the field's own copy
     RtfInline item;
     item.kind = RtfInline::Picture;
-    item.picture = std::move(m_pict);
+    item.Object().picture = std::move(m_pict);
     m_pict = RtfPicture();
     m_para.items.push_back(std::move(item));
 }

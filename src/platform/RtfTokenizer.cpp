@@ -103,11 +103,13 @@ RtfToken RtfTokenizer::nextUnpaired()
             if (t.data == "uc" && t.hasParam) {
                 m_uc.back() = t.param < 0 ? 0 : (t.param > kMaxUnicodeSkip ? kMaxUnicodeSkip : t.param);
             } else if (t.data == "u" && t.hasParam) {
+                // A signed 16-bit value; negative ones stand for 65536 more.
                 qint32 v = t.param;
+                const bool valid = v >= -32768 && v <= 65535;
                 if (v < 0)
                     v += 65536;
                 t.type = RtfToken::Unicode;
-                t.codePoint = (v < 0 || v > 0xFFFF) ? 0xFFFD : char32_t(v);
+                t.codePoint = valid ? char32_t(v) : 0xFFFD;
                 m_skip = m_uc.back();
             }
         }

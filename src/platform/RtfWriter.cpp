@@ -72,19 +72,22 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
     case RtfInline::Field:
         // {\field{\*\fldinst{MERGEFIELD Name }}#display} - the stored form;
         // no line break inside the group, braces and backslashes in the texts
-        // as \'hh so that brace-counting scanners stay in step.
+        // as \'hh so that brace-counting scanners stay in step. A control
+        // word before it gets its blank, so a value put in the field's place
+        // never runs into the word.
+        out.Delimit();
         out.Open();
         out.Word("field");
-        out.Raw(item.fieldExtra);
+        out.Raw(item.Object().fieldExtra);
         out.Open();
         out.Symbol('*');
         out.Word("fldinst");
         out.Open();
-        out.ScannerSafeText(item.instruction, false);
+        out.ScannerSafeText(item.Object().instruction, false, false);
         out.Close();
         out.Close();
-        if (item.markerForm) {
-            out.ScannerSafeText(item.marker, false);
+        if (item.Object().markerForm) {
+            out.ScannerSafeText(item.Object().marker, false);
             out.ScannerSafeText(item.text);
         } else {
             out.Open();
@@ -97,10 +100,10 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
         out.Close();
         return;
     case RtfInline::CheckBox: {
-        const RtfCheckBox &b = item.box;
+        const RtfCheckBox &b = item.Object().box;
         out.Open();
         out.Word("field");
-        out.Raw(item.fieldExtra);
+        out.Raw(item.Object().fieldExtra);
         out.Open();
         out.Symbol('*');
         out.Word("fldinst");
@@ -133,7 +136,7 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
         return;
     }
     case RtfInline::Picture: {
-        const RtfPicture &p = item.picture;
+        const RtfPicture &p = item.Object().picture;
         out.Open();
         out.Word("pict");
         switch (p.format) {
@@ -167,13 +170,16 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
     RtfEmitter out(&bytes);
     out.Open();
     out.Word("rtf", 1);
-    out.Word(std::string_view(doc.charset.constData(), size_t(doc.charset.size())));
+    if (doc.charset == "mac" || doc.charset == "pc" || doc.charset == "pca")
+        out.Word(std::string_view(doc.charset.constData(), size_t(doc.charset.size())));
+    else
+        out.Word("ansi");
     out.Word("ansicpg", 1252);
     out.Word("uc", 1);
     if (doc.defaultFontGiven)
         out.Word("deff", doc.defaultFont);
 
-    if (!doc.fonts.empty()) {
+    if (doc.hasFontTable || !doc.fonts.empty()) {
         out.Open();
         out.Word("fonttbl");
         for (const RtfFont &f : doc.fonts) {
@@ -186,7 +192,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             if (f.pitch >= 0)
                 out.Word("fprq", f.pitch);
             out.Raw(f.extra);
-            out.Text(f.name);
+            out.NameText(f.name);
             out.Text(u";");
             out.Close();
         }
@@ -227,7 +233,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             if (s.next >= 0)
                 out.Word("snext", s.next);
             out.Raw(s.extra);
-            out.Text(s.name);
+            out.NameText(s.name);
             out.Text(u";");
             out.Close();
         }
@@ -237,7 +243,6 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
     out.Newline();
 
     const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
-    RtfCharFormat current; // the reader's character state after what was written
     QByteArray rowDef;
     for (const RtfParagraph &para : doc.paragraphs) {
         if (!para.rowDefinition.isEmpty() && para.rowDefinition != rowDef) {
@@ -245,10 +250,8 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             rowDef = para.rowDefinition;
         }
         out.Word("pard");
-        if (grouped) {
+        if (grouped)
             out.Word("plain");
-            current = RtfCharFormat();
-        }
         WriteParaFormat(out, para.format);
         for (const RtfInline &item : para.items) {
             if (item.kind == RtfInline::Raw) {
@@ -262,11 +265,11 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
                 out.Close();
                 continue;
             }
-            if (item.kind == RtfInline::Text || !(item.format == current)) {
-                out.Word("plain");
-                WriteCharFormat(out, item.format);
-                current = item.format;
-            }
+            // Every run, field, check box and picture starts with \plain and
+            // its properties: the report output replaces fields by their
+            // values as text and reads runs from \plain to \plain.
+            out.Word("plain");
+            WriteCharFormat(out, item.format);
             WriteInline(out, item);
         }
         switch (para.end) {

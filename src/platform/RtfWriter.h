@@ -24,7 +24,7 @@ class RtfWriter
 public:
     static QByteArray Write(const RtfDocument &document, const RtfWriterOptions &options = RtfWriterOptions());
 
-    // Pieces, for callers that build RTF around them.
+    // Building blocks, for callers that build RTF around them.
     static void WriteCharFormat(class RtfEmitter &out, const RtfCharFormat &format);
     static void WriteParaFormat(class RtfEmitter &out, const RtfParaFormat &format);
     static void WriteInline(class RtfEmitter &out, const RtfInline &item);
