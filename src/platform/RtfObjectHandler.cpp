@@ -54,7 +54,7 @@ QSizeF RtfObjectHandler::intrinsicSize(QTextDocument *doc, int, const QTextForma
     const QFontMetricsF metrics(fontOf(format, doc));
     switch (item->kind) {
     case RtfInline::Picture: {
-        const RtfPicture &p = item->picture;
+        const RtfPicture &p = item->Object().picture;
         const bool decodable = p.format == RtfPicture::Png || p.format == RtfPicture::Jpeg;
         return pictureSize(p, decodable ? image(p.data) : QImage());
     }
@@ -83,7 +83,7 @@ void RtfObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDo
     painter->save();
     switch (item->kind) {
     case RtfInline::Picture: {
-        const RtfPicture &p = item->picture;
+        const RtfPicture &p = item->Object().picture;
         const QImage img = (p.format == RtfPicture::Png || p.format == RtfPicture::Jpeg) ? image(p.data) : QImage();
         if (!img.isNull()) {
             painter->drawImage(rect, img);
@@ -99,7 +99,7 @@ void RtfObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDo
         const QRectF box = rect.adjusted(1, 1, -1, -1);
         painter->setPen(chr.hasProperty(QTextFormat::ForegroundBrush) ? chr.foreground().color() : Qt::black);
         painter->drawRect(box);
-        if (item->box.Checked()) {
+        if (item->Object().box.Checked()) {
             painter->drawLine(box.topLeft(), box.bottomRight());
             painter->drawLine(box.bottomLeft(), box.topRight());
         }

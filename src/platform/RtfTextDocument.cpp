@@ -308,7 +308,7 @@ QTextCharFormat RtfTextDocument::ObjectFormat(const RtfDocument &doc, const RtfI
     f.setObjectType(ObjectType);
     f.setProperty(ItemProperty, QVariant::fromValue(item));
     if (item.kind == RtfInline::Field)
-        f.setToolTip(item.IsMergeField() ? item.MergeFieldName() : item.instruction.trimmed());
+        f.setToolTip(item.IsMergeField() ? item.MergeFieldName() : item.Object().instruction.trimmed());
     return f;
 }
 

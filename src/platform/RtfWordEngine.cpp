@@ -239,7 +239,7 @@ void restoreCheckBoxes(RtfDocument &doc)
 {
     for (RtfParagraph &p : doc.paragraphs) {
         for (RtfInline &item : p.items) {
-            if (item.kind != RtfInline::Field || !item.instruction.trimmed().startsWith(u"FORMCHECKBOX"))
+            if (item.kind != RtfInline::Field || !item.Object().instruction.trimmed().startsWith(u"FORMCHECKBOX"))
                 continue;
             RtfInline box;
             box.kind = RtfInline::CheckBox;
@@ -684,7 +684,7 @@ void RtfWordEngine::InsertPicture(const QString &path)
     const PictureSource source = PictureSource::Read(path);
     RtfInline item;
     item.kind = RtfInline::Picture;
-    RtfPicture &picture = item.picture;
+    RtfPicture &picture = item.Object().picture;
     picture.format = source.format == QLatin1String("png") ? RtfPicture::Png : RtfPicture::Jpeg;
     picture.data = source.data;
     picture.width = source.size.width();

@@ -220,9 +220,10 @@ TEST(RichTextEditTest, InputFieldSavesTheStoredFieldGroup)
     editor.InputField(QStringLiteral("Age"), MergeField::DisplayText(QStringLiteral("Age")));
 
     const QByteArray rtf = editor.SaveToBuffer();
-    EXPECT_EQ(rtf, kBlankHeader + "\\pard\\plain\\f0\\fs22{\\field{\\*\\fldinst{MERGEFIELD Age }}#\\'abAge\\'bb}"
+    // Every run, a field's included, starts with \plain and a delimited word.
+    EXPECT_EQ(rtf, kBlankHeader + "\\pard\\plain\\f0\\fs22 {\\field{\\*\\fldinst{MERGEFIELD Age }}#\\'abAge\\'bb}"
                                   "\\plain\\f0\\fs22 See "
-                                  "{\\field{\\*\\fldinst{MERGEFIELD \"Additional Information\" }}#\\'abAdditional "
+                                  "\\plain\\f0\\fs22 {\\field{\\*\\fldinst{MERGEFIELD \"Additional Information\" }}#\\'abAdditional "
                                   "Information\\'bb}\\plain\\f0\\fs22 .}");
     EXPECT_TRUE(rtf.contains(MergeField::StoredForm(QStringLiteral("Additional Information"))));
     expectEditorForm(rtf);
@@ -294,7 +295,7 @@ TEST(RichTextEditTest, FastMergeTextFillsEveryFieldFromTheRequest)
 TEST(RichTextEditTest, AnEditKeepsTheUntouchedParts)
 {
     const QByteArray stored = kBlankHeader + "\\pard\\plain\\f0\\fs22\\b Title\\par\r\n"
-                                             "\\pard\\li720\\plain\\f0\\fs22 Indented " + MergeField::StoredForm(QStringLiteral("Age"))
+                                             "\\pard\\li720\\plain\\f0\\fs22 Indented \\plain\\f0\\fs22 " + MergeField::StoredForm(QStringLiteral("Age"))
                               + "\\plain\\f0\\fs22  text\\par\r\n\\pard\\qc\\plain\\f0\\fs20\\i centred\\par\r\n}";
     RichTextEdit editor;
     editor.show();

@@ -432,16 +432,16 @@ TEST(RtfWordEngine, InsertsPicturesScaledToTheTextWidth)
     word->InsertPicture(bitmap);
     const std::vector<RtfInline> &items = word->Document().paragraphs[0].items;
     ASSERT_GE(items.size(), 4u);
-    const RtfPicture &p0 = items[0].picture;
+    const RtfPicture &p0 = items[0].Object().picture;
     EXPECT_EQ(p0.format, RtfPicture::Png);
     EXPECT_EQ(p0.width, 1000);
     EXPECT_EQ(p0.goalWidth, 8640);
     EXPECT_EQ(p0.goalHeight, 4320);
-    const RtfPicture &p1 = items[1].picture;
+    const RtfPicture &p1 = items[1].Object().picture;
     EXPECT_EQ(p1.format, RtfPicture::Jpeg);
     EXPECT_EQ(p1.goalWidth, 600) << "a small picture keeps its size";
     EXPECT_EQ(p1.data, readFile(small));
-    EXPECT_EQ(items[2].picture.format, RtfPicture::Png) << "other formats become PNG";
+    EXPECT_EQ(items[2].Object().picture.format, RtfPicture::Png) << "other formats become PNG";
     EXPECT_EQ(word->GetText(0, 4), QString(3, QChar(0xFFFC)) + u'P');
 
     const QString out = dir.file(QStringLiteral("pictures.rtf"));
@@ -455,7 +455,7 @@ TEST(RtfWordEngine, InsertsPicturesScaledToTheTextWidth)
     word->FileNew();
     EXPECT_EQ(RtfWordEngine::TextWidth(word->Document()), 9360);
     word->InsertPicture(wide);
-    EXPECT_EQ(word->Document().paragraphs[0].items[0].picture.goalWidth, 9360);
+    EXPECT_EQ(word->Document().paragraphs[0].items[0].Object().picture.goalWidth, 9360);
 
     // Section page settings win; nonsense gives the default.
     RtfDocument a4;
