@@ -299,6 +299,7 @@ private:
     RtfColor m_color;
     RtfStyle m_style;
     bool m_styleNameDone = false;
+    int m_styleDepth = 0;
 };
 
 bool Parser::run()
@@ -460,6 +461,14 @@ bool Parser::handle(const RtfToken &t)
             State s = top();
             s.fresh = true;
             s.starred = false;
+            if (s.dest == Dest::StyleSheet) {
+                // A group directly in the stylesheet is one style, even
+                // one without a control word.
+                s.dest = Dest::StyleEntry;
+                m_style = RtfStyle();
+                m_styleNameDone = false;
+                m_styleDepth = int(m_stack.size()) + 1;
+            }
             m_stack.push_back(std::move(s));
         }
         return true;
@@ -633,18 +642,17 @@ bool Parser::firstWord(const RtfToken &t)
             return capture(false);
         return word(t);
     case Dest::StyleSheet:
-        // A group directly in the stylesheet is one style.
-        s.dest = Dest::StyleEntry;
-        m_style = RtfStyle();
-        m_styleNameDone = false;
-        if (s.starred && (w == "cs" || w == "ts" || w == "ds")) {
+        return word(t);
+    case Dest::StyleEntry:
+        if (s.starred && int(m_stack.size()) == m_styleDepth && (w == "cs" || w == "ts" || w == "ds")) {
             m_style.kind = w == "cs" ? RtfStyle::Character : w == "ts" ? RtfStyle::Table : RtfStyle::Section;
             m_style.number = t.hasParam ? t.param : 0;
             m_style.numberGiven = true;
             return true;
         }
+        if (s.starred)
+            return capture(false);
         return word(t);
-    case Dest::StyleEntry:
     case Dest::ColorTable:
         if (s.starred)
             return capture(false);

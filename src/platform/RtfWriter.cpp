@@ -122,7 +122,7 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
             out.Open();
             out.Symbol('*');
             out.Word("ffname");
-            out.ScannerSafeText(b.name);
+            out.ScannerSafeText(b.name, true, false);
             out.Close();
         }
         out.Close();

@@ -201,6 +201,8 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf1{\\*\\p \\'01x\\'a{}}}",
         "{\\rtf1\\uc2 {\\listtext \\u233??x}}",
         "{\\rtf1 \\\xb9 \\' x}",
+        "{\\rtf1{\\field{\\*\\fldinst{ FORMCHECKBOX {\\*\\formfield{\\fftype1{\\*\\ffname a\\'0cb\\tab c}}}}}{\\fldrslt }}}",
+        "{\\rtf1{\\stylesheet{;}{Plain;}{\\s2 Two;}{\\*\\cs3 Three;}}x}",
         "{\\rtf1 a\\\tb{\\field{\\*\\fldinst X}{\\fldrslt c\\\td\\par}}}",
         "{\\rtf1{\\*\\shppict{\\p x}{\\pict\\pngblip 00}}}",
         "{\\rtf1{\\pict\\wmetafile8\\jpegblip\\pich 616}}",
