@@ -1,5 +1,6 @@
 #include "QuestionnaireFile.h"
 
+#include "ExchangeFileLoader.h"
 #include "Pocketfuncs.h"
 #include "PreparedRow.h"
 #include "QuestionnaireDatabase.h"
@@ -9,7 +10,6 @@
 #include "platform/PromptService.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QSaveFile>
 
 const QString QuestionnaireFile::ReadErrorText = QStringLiteral("Cannot read Questionnaire file.");
@@ -146,17 +146,9 @@ bool QuestionnaireFile::WriteQuestionnaireFile(Database &db, const Questionnaire
 bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
                                               const NameResolver &resolveName)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // Parsed from memory: one read instead of many small ones.
     QBuffer buffer;
-    buffer.setData(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+    if (!ExchangeFileLoader::Load(path, buffer, ReadErrorText, ReadErrorCaption))
         return false;
-    }
-    buffer.open(QIODevice::ReadOnly);
     return ReadQuestionnaireFile(db, list, buffer, path, resolveName);
 }
 

@@ -1,5 +1,6 @@
 #include "ReportTextFile.h"
 
+#include "ExchangeFileLoader.h"
 #include "Pocketfuncs.h"
 #include "PreparedRow.h"
 #include "QuestionnaireDatabase.h"
@@ -8,7 +9,6 @@
 #include "platform/PromptService.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -87,16 +87,9 @@ bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list,
 {
     if (index < 0 || index >= list.QuestionnaireCount())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     QBuffer buffer;
-    buffer.setData(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
+    if (!ExchangeFileLoader::Load(path, buffer, ReadErrorText, ReadErrorCaption))
         return false;
-    }
-    buffer.open(QIODevice::ReadOnly);
     return ReadReportFile(db, list, buffer, index);
 }
 
