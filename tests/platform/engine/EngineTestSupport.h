@@ -5,7 +5,9 @@
 #include "platform/RtfWordEngine.h"
 #include "platform/WordEngineError.h"
 
+#include "common/HandMadeZip.h"
 #include "common/TempDir.h"
+#include "common/TestFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -40,14 +42,6 @@ inline const QString Title = QStringLiteral("Phase I Environmental Site Assessme
 inline const QStringList Headings{QStringLiteral("Site Description"), QStringLiteral("Records Review"),
                                   QStringLiteral("Appendix A - Phase I Questionnaire")};
 
-inline QString writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-    return path;
-}
-
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -66,50 +60,11 @@ inline QByteArray picture(int width, int height, const char *format)
     return buffer.data();
 }
 
-inline void put16(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
-
-inline void put32(QByteArray &b, quint32 v)
-{
-    put16(b, quint16(v & 0xFFFF));
-    put16(b, quint16(v >> 16));
-}
-
-// A zip archive of stored entries (CRCs left 0: the document detection
-// reads the part names only). Enough to be taken for a .docx.
+// A zip archive enough to be taken for a .docx.
 inline QByteArray minimalDocx()
 {
-    const QList<QPair<QByteArray, QByteArray>> entries{
-        {"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", "<r/>"}, {"word/document.xml", "<w:document/>"}};
-    QByteArray zip;
-    QByteArray directory;
-    for (const auto &[name, data] : entries) {
-        const auto offset = quint32(zip.size());
-        put32(zip, 0x04034b50u);
-        put16(zip, 20); put16(zip, 0); put16(zip, 0); put16(zip, 0); put16(zip, 0);
-        put32(zip, 0); put32(zip, quint32(data.size())); put32(zip, quint32(data.size()));
-        put16(zip, quint16(name.size())); put16(zip, 0);
-        zip += name;
-        zip += data;
-        put32(directory, 0x02014b50u);
-        put16(directory, 20); put16(directory, 20); put16(directory, 0); put16(directory, 0);
-        put16(directory, 0); put16(directory, 0);
-        put32(directory, 0); put32(directory, quint32(data.size())); put32(directory, quint32(data.size()));
-        put16(directory, quint16(name.size())); put16(directory, 0); put16(directory, 0);
-        put16(directory, 0); put16(directory, 0); put32(directory, 0); put32(directory, offset);
-        directory += name;
-    }
-    const auto directoryOffset = quint32(zip.size());
-    zip += directory;
-    put32(zip, 0x06054b50u);
-    put16(zip, 0); put16(zip, 0);
-    put16(zip, quint16(entries.size())); put16(zip, quint16(entries.size()));
-    put32(zip, quint32(directory.size())); put32(zip, directoryOffset);
-    put16(zip, 0);
-    return zip;
+    return HandMadeZip::Stored(
+        {{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", "<r/>"}, {"word/document.xml", "<w:document/>"}});
 }
 
 // An engine whose AppShow only notes what it would have opened.

@@ -4,6 +4,7 @@
 
 #include "EngineTestSupport.h"
 
+#include "common/FlatOdtTemplate.h"
 #include "common/LibreOfficeReader.h"
 #include "platform/LibreOfficeConverter.h"
 
@@ -16,36 +17,14 @@ namespace {
 // A report template as LibreOffice users write one: the section header
 // style is a paragraph style of its own, one heading uses it through an
 // automatic style.
-const char *const TemplateFodt = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
-  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
-  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
-  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
-  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:styles>
-  <style:style style:name="Standard" style:family="paragraph"/>
-  <style:style style:name="Phase_20_1_20_ESA" style:display-name="Phase 1 ESA" style:family="paragraph" style:parent-style-name="Standard">
-   <style:text-properties fo:font-weight="bold" fo:font-size="14pt"/>
-  </style:style>
- </office:styles>
- <office:automatic-styles>
-  <style:style style:name="P1" style:family="paragraph" style:parent-style-name="Phase_20_1_20_ESA">
-   <style:paragraph-properties fo:margin-top="0.2in"/>
-  </style:style>
- </office:automatic-styles>
- <office:body>
-  <office:text>
-   <text:p text:style-name="Standard">Phase I Environmental Site Assessment</text:p>
-   <text:p text:style-name="Phase_20_1_20_ESA">Site Description</text:p>
-   <text:p text:style-name="Standard">The site lies north of the river.</text:p>
-   <text:p text:style-name="P1">Records Review</text:p>
-   <text:p text:style-name="Standard">Records were reviewed.</text:p>
-   <text:p text:style-name="Phase_20_1_20_ESA">Caf&#xE9; Area</text:p>
-   <text:p text:style-name="Standard">End.</text:p>
-  </office:text>
- </office:body>
-</office:document>
-)";
+const QByteArray TemplateFodt = FlatOdtTemplate::Build({{FlatOdtTemplate::Standard, "Phase I Environmental Site Assessment"},
+                                                        {FlatOdtTemplate::Heading, "Site Description"},
+                                                        {FlatOdtTemplate::Standard, "The site lies north of the river."},
+                                                        {FlatOdtTemplate::SpacedHeading, "Records Review"},
+                                                        {FlatOdtTemplate::Standard, "Records were reviewed."},
+                                                        {FlatOdtTemplate::Heading, "Caf&#xE9; Area"},
+                                                        {FlatOdtTemplate::Standard, "End."}},
+                                                       true);
 
 const QString HeadingStyle = QStringLiteral("Phase 1 ESA");
 
@@ -101,15 +80,14 @@ TEST(RtfWordEngineInLibreOffice, ReadsWhatTheEngineWrites)
 {
     RD_REQUIRE_LIBREOFFICE();
     TempDir dir;
-    const QString loTemplate = writeFile(dir.file(QStringLiteral("lo-template.fodt")), TemplateFodt);
-    const QString loTemplateRtf = writeFile(dir.file(QStringLiteral("lo-template.rtf")),
-                                            LibreOfficeReader::Converter().ToRtf(loTemplate));
+    const QString loTemplateRtf = dir.file(QStringLiteral("lo-template.rtf"));
+    ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(TemplateFodt, dir.file(QStringLiteral("lo-template.fodt")), loTemplateRtf));
 
     // 1. Our template, merged, saved under the ".doc" name the merge uses.
     const QString merged = dir.file(QStringLiteral("Survey One.doc"));
     {
         TestEngine word;
-        word->FileOpen(writeFile(dir.file(QStringLiteral("template.rtf")), TemplateRtf));
+        word->FileOpen(TestFiles::Write(dir.file(QStringLiteral("template.rtf")), TemplateRtf));
         mergeAnswers(word.engine, merged);
     }
     // 2. The template LibreOffice wrote, merged the same way.
@@ -135,7 +113,7 @@ TEST(RtfWordEngineInLibreOffice, ReadsWhatTheEngineWrites)
         word->CheckBoxFormField();
         word->SetClipboardRtf(RtfText::FromPlainText(QStringLiteral("No \r\r")));
         word->EditPaste();
-        word->InsertPicture(writeFile(dir.file(QStringLiteral("tank.png")), picture(3000, 1500, "PNG")));
+        word->InsertPicture(TestFiles::Write(dir.file(QStringLiteral("tank.png")), picture(3000, 1500, "PNG")));
         word->SetClipboardRtf(RtfText::FromPlainText(QStringLiteral("\rPhoto of the tank \u2013 5 m\u00B2\r")));
         word->EditPaste();
         word->FileSaveAs(form);
@@ -187,10 +165,11 @@ TEST(RtfWordEngineInLibreOffice, OpensATemplateLibreOfficeWrote)
 {
     RD_REQUIRE_LIBREOFFICE();
     TempDir dir;
-    const QString fodt = writeFile(dir.file(QStringLiteral("Template.fodt")), TemplateFodt);
-    const QString rtf = writeFile(dir.file(QStringLiteral("Template.rtf")), LibreOfficeReader::Converter().ToRtf(fodt));
+    const QString fodt = dir.file(QStringLiteral("Template.fodt"));
+    const QString rtf = dir.file(QStringLiteral("Template.rtf"));
+    ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(TemplateFodt, fodt, rtf));
     const QByteArray docxBytes = LibreOfficeReader::Converter().Convert(fodt, QStringLiteral("docx"));
-    const QString docx = writeFile(dir.file(QStringLiteral("Template.docx")), docxBytes);
+    const QString docx = TestFiles::Write(dir.file(QStringLiteral("Template.docx")), docxBytes);
     const QStringList expected{QStringLiteral("Site Description\r"), QStringLiteral("Records Review\r"),
                                QStringLiteral("Caf\u00E9 Area\r")};
 

@@ -12,7 +12,7 @@ namespace {
 
 QString templateFile(const TempDir &dir, const QString &name = QStringLiteral("template.rtf"))
 {
-    return writeFile(dir.file(name), TemplateRtf);
+    return TestFiles::Write(dir.file(name), TemplateRtf);
 }
 
 QByteArray answer(const QString &text, bool bold = false)
@@ -169,7 +169,7 @@ TEST(RtfWordEngine, NavigationAndTextPositions)
 {
     TempDir dir;
     TestEngine word;
-    word->FileOpen(writeFile(dir.file(QStringLiteral("small.rtf")),
+    word->FileOpen(TestFiles::Write(dir.file(QStringLiteral("small.rtf")),
                              "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard One\\tab two\\par\\pard Three\\par}"));
     const RtfDocument &doc = word->Document();
     EXPECT_EQ(doc.Length(), 14);
@@ -195,7 +195,7 @@ TEST(RtfWordEngine, NavigationAndTextPositions)
     EXPECT_EQ(word->GetSelEndPos(), 0);
 
     // A document whose last paragraph has no \par (as Word writes it).
-    word->FileOpen(writeFile(dir.file(QStringLiteral("open-end.rtf")), "{\\rtf1\\ansi\\pard First\\par\\pard Last}"));
+    word->FileOpen(TestFiles::Write(dir.file(QStringLiteral("open-end.rtf")), "{\\rtf1\\ansi\\pard First\\par\\pard Last}"));
     word->StartOfDocument();
     word->LineDown();
     word->LineDown();
@@ -267,7 +267,7 @@ TEST(RtfWordEngine, CopyAndPasteKeepCp1252AndUnicodeText)
     TempDir dir;
     // The heading: "Café – Ω 5 m²" in cp1252 escapes and \u.
     const QString heading = QStringLiteral("Caf\u00E9 \u2013 \u03A9 5 m\u00B2");
-    const QString path = writeFile(dir.file(QStringLiteral("intl.rtf")),
+    const QString path = TestFiles::Write(dir.file(QStringLiteral("intl.rtf")),
                                    "{\\rtf1\\ansi\\ansicpg1252\\uc1{\\fonttbl{\\f0 Arial;}}"
                                    "{\\stylesheet{\\s0 Normal;}{\\s1\\b Phase 1 ESA;}}"
                                    "\\pard\\s1 Caf\\'e9 \\'96 \\u937? 5 m\\'b2\\par\\pard Body\\par}");
@@ -323,7 +323,7 @@ TEST(RtfWordEngine, SavesAsRtfAndNeverOverConvertedOrTextFiles)
     EXPECT_EQ(readFile(out), before);
 
     // A plain text file opens as paragraphs and is not overwritten.
-    const QString notes = writeFile(dir.file(QStringLiteral("notes.txt")), "Line one\r\nLine \xE9two\n");
+    const QString notes = TestFiles::Write(dir.file(QStringLiteral("notes.txt")), "Line one\r\nLine \xE9two\n");
     word->FileOpen(notes);
     EXPECT_EQ(word->GetText(0, 100), QStringLiteral("Line one\rLine \u00E9two\r\r"));
     EXPECT_TRUE(errorOf([&] { word->FileSave(); }).contains(QStringLiteral("plain text")));
@@ -335,7 +335,7 @@ TEST(RtfWordEngine, ConvertedDocumentsAreNeverWrittenBack)
     TempDir dir;
     // Stands in for soffice: every input "converts" to the template.
     const QString rtfResult = templateFile(dir, QStringLiteral("converted.rtf"));
-    const QString fake = writeFile(dir.file(QStringLiteral("fake-soffice")), QStringLiteral(R"(#!/bin/sh
+    const QString fake = TestFiles::Write(dir.file(QStringLiteral("fake-soffice")), QStringLiteral(R"(#!/bin/sh
 out=""; prev=""
 for a in "$@"; do
   [ "$prev" = "--outdir" ] && out="$a"
@@ -352,7 +352,7 @@ done
     converter->SetProgram(fake);
 
     const QByteArray docx = minimalDocx();
-    const QString original = writeFile(dir.file(QStringLiteral("Template.docx")), docx);
+    const QString original = TestFiles::Write(dir.file(QStringLiteral("Template.docx")), docx);
 
     TestEngine word;
     word->SetConverter(converter);
@@ -418,9 +418,9 @@ TEST(RtfWordEngine, AppShowOpensTheFileOrACopyOfTheDocument)
 TEST(RtfWordEngine, InsertsPicturesScaledToTheTextWidth)
 {
     TempDir dir;
-    const QString wide = writeFile(dir.file(QStringLiteral("wide.png")), picture(1000, 500, "PNG"));
-    const QString small = writeFile(dir.file(QStringLiteral("small photo.jpg")), picture(40, 30, "JPEG"));
-    const QString bitmap = writeFile(dir.file(QStringLiteral("image.bmp")), picture(8, 8, "BMP"));
+    const QString wide = TestFiles::Write(dir.file(QStringLiteral("wide.png")), picture(1000, 500, "PNG"));
+    const QString small = TestFiles::Write(dir.file(QStringLiteral("small photo.jpg")), picture(40, 30, "JPEG"));
+    const QString bitmap = TestFiles::Write(dir.file(QStringLiteral("image.bmp")), picture(8, 8, "BMP"));
 
     TestEngine word;
     word->FileOpen(templateFile(dir)); // 12240 - 1800 - 1800 = 8640 twips of text
@@ -464,7 +464,7 @@ TEST(RtfWordEngine, InsertsPicturesScaledToTheTextWidth)
     a4.headerExtra = "\\paperw100\\margl2000";
     EXPECT_EQ(RtfWordEngine::TextWidth(a4), 9360);
 
-    const QString text = writeFile(dir.file(QStringLiteral("notes.txt")), "not a picture");
+    const QString text = TestFiles::Write(dir.file(QStringLiteral("notes.txt")), "not a picture");
     for (const QString &bad : {text, dir.path(), dir.file(QStringLiteral("missing.png")), QStringLiteral("relative.png"),
                                QStringLiteral("/dev/zero")})
         EXPECT_FALSE(errorOf([&] { word->InsertPicture(bad); }).isEmpty()) << bad.toStdString();
@@ -473,16 +473,16 @@ TEST(RtfWordEngine, InsertsPicturesScaledToTheTextWidth)
 TEST(RtfWordEngine, InsertsFilesAsTheirContentOnly)
 {
     TempDir dir;
-    const QString rtf = writeFile(dir.file(QStringLiteral("attachment.rtf")),
+    const QString rtf = TestFiles::Write(dir.file(QStringLiteral("attachment.rtf")),
                                   "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
                                   "{\\stylesheet{\\s0 Normal;}{\\s3\\b Phase 1 ESA;}}"
                                   "\\pard\\f1 Lab results: {\\field{\\*\\fldinst{ INCLUDETEXT \"c:\\\\\\\\secret.txt\" }}{\\fldrslt{ included}}}"
                                   "{\\object\\objemb{\\*\\objclass Package}{\\*\\objdata 0105000002}{\\result{ shown}}}\\par"
                                   "\\pard\\s3 Inserted heading\\par"
                                   "\\pard Tail}");
-    const QString text = writeFile(dir.file(QStringLiteral("log.txt")), "first line\r\nsecond\ttabbed\r\n");
-    const QString png = writeFile(dir.file(QStringLiteral("photo.rtf")), picture(4, 4, "PNG"));
-    const QString binary = writeFile(dir.file(QStringLiteral("data.bin")), QByteArray("\x00\x01\x02\xFF\xFE", 5));
+    const QString text = TestFiles::Write(dir.file(QStringLiteral("log.txt")), "first line\r\nsecond\ttabbed\r\n");
+    const QString png = TestFiles::Write(dir.file(QStringLiteral("photo.rtf")), picture(4, 4, "PNG"));
+    const QString binary = TestFiles::Write(dir.file(QStringLiteral("data.bin")), QByteArray("\x00\x01\x02\xFF\xFE", 5));
 
     TestEngine word;
     word->FileOpen(templateFile(dir));
@@ -569,7 +569,7 @@ TEST(RtfWordEngine, BrokenAndHostileFilesAreRefusedWithAMessage)
     };
     const QString templatePath = word->FilePath();
     for (const auto &c : cases) {
-        const QString path = writeFile(dir.file(QString::fromLatin1(c.name)), c.data);
+        const QString path = TestFiles::Write(dir.file(QString::fromLatin1(c.name)), c.data);
         const QString insertError = errorOf([&] { word->InsertFile(path); });
         const QString openError = errorOf([&] { word->FileOpen(path); });
         if (QByteArray(c.name) == "bad-picture.rtf" && openError.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "platform/DocumentKind.h"
 
+#include "common/HandMadeZip.h"
 #include "common/TempDir.h"
 
 #include <QBuffer>
@@ -8,50 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void put16(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xFF)).append(char(v >> 8));
-}
-
-void put32(QByteArray &b, quint32 v)
-{
-    put16(b, quint16(v & 0xFFFF));
-    put16(b, quint16(v >> 16));
-}
-
-// A zip archive of stored entries, laid out by hand (CRCs left 0: the
-// detection reads names and the stored mimetype only).
-QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>> &entries)
-{
-    QByteArray zip;
-    QByteArray directory;
-    for (const auto &[name, data] : entries) {
-        const auto offset = quint32(zip.size());
-        put32(zip, 0x04034b50u);
-        put16(zip, 20); put16(zip, 0); put16(zip, 0); put16(zip, 0); put16(zip, 0);
-        put32(zip, 0); put32(zip, quint32(data.size())); put32(zip, quint32(data.size()));
-        put16(zip, quint16(name.size())); put16(zip, 0);
-        zip += name;
-        zip += data;
-
-        put32(directory, 0x02014b50u);
-        put16(directory, 20); put16(directory, 20); put16(directory, 0); put16(directory, 0);
-        put16(directory, 0); put16(directory, 0);
-        put32(directory, 0); put32(directory, quint32(data.size())); put32(directory, quint32(data.size()));
-        put16(directory, quint16(name.size())); put16(directory, 0); put16(directory, 0);
-        put16(directory, 0); put16(directory, 0); put32(directory, 0); put32(directory, offset);
-        directory += name;
-    }
-    const auto directoryOffset = quint32(zip.size());
-    zip += directory;
-    put32(zip, 0x06054b50u);
-    put16(zip, 0); put16(zip, 0);
-    put16(zip, quint16(entries.size())); put16(zip, quint16(entries.size()));
-    put32(zip, quint32(directory.size())); put32(zip, directoryOffset);
-    put16(zip, 0);
-    return zip;
-}
 
 QByteArray image(const char *format)
 {
@@ -67,14 +24,14 @@ QByteArray image(const char *format)
 
 TEST(DocumentKind, TellsKindsByContent)
 {
-    const QByteArray docx = makeZip({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", "<r/>"}, {"word/document.xml", "<w:document/>"}});
-    const QByteArray odt = makeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<c/>"}});
-    const QByteArray ott = makeZip({{"mimetype", "application/vnd.oasis.opendocument.text-template"}, {"content.xml", "<c/>"}});
-    const QByteArray ods = makeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<c/>"}});
-    const QByteArray xlsx = makeZip({{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<w/>"}});
+    const QByteArray docx = HandMadeZip::Stored({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", "<r/>"}, {"word/document.xml", "<w:document/>"}});
+    const QByteArray odt = HandMadeZip::Stored({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<c/>"}});
+    const QByteArray ott = HandMadeZip::Stored({{"mimetype", "application/vnd.oasis.opendocument.text-template"}, {"content.xml", "<c/>"}});
+    const QByteArray ods = HandMadeZip::Stored({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<c/>"}});
+    const QByteArray xlsx = HandMadeZip::Stored({{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<w/>"}});
     QByteArray odtWithComment = odt;
     odtWithComment.chop(2);
-    put16(odtWithComment, 5);
+    HandMadeZip::Put16(odtWithComment, 5);
     odtWithComment += "hello";
     QByteArray brokenDirectory = docx;
     brokenDirectory[brokenDirectory.size() - 6] = char(0x7F); // directory offset far past the end

@@ -3,25 +3,16 @@
 #include "platform/LibreOfficeConverter.h"
 #include "platform/WordEngineError.h"
 
+#include "common/FlatOdtTemplate.h"
 #include "common/LibreOfficeReader.h"
 #include "common/TempDir.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString writeFile(const QString &path, const QByteArray &data, bool executable = false)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-    return path;
-}
 
 QString conversionError(LibreOfficeConverter &converter, const QStringList &paths, const QString &filter = QStringLiteral("rtf"))
 {
@@ -35,34 +26,13 @@ QString conversionError(LibreOfficeConverter &converter, const QStringList &path
 
 // A report template in flat OpenDocument: two headings in the section
 // header style, body text around them.
-const char *const TemplateFodt = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
-  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
-  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
-  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
-  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:styles>
-  <style:style style:name="Standard" style:family="paragraph"/>
-  <style:style style:name="Phase_20_1_20_ESA" style:display-name="Phase 1 ESA" style:family="paragraph" style:parent-style-name="Standard">
-   <style:text-properties fo:font-weight="bold" fo:font-size="14pt"/>
-  </style:style>
- </office:styles>
- <office:automatic-styles>
-  <style:style style:name="P1" style:family="paragraph" style:parent-style-name="Phase_20_1_20_ESA">
-   <style:paragraph-properties fo:margin-top="0.2in"/>
-  </style:style>
- </office:automatic-styles>
- <office:body>
-  <office:text>
-   <text:p text:style-name="Standard">Phase I Environmental Site Assessment</text:p>
-   <text:p text:style-name="Phase_20_1_20_ESA">Site Description</text:p>
-   <text:p text:style-name="Standard">The site lies<text:s text:c="2"/>north of<text:tab/>the river.</text:p>
-   <text:p text:style-name="P1">Records Review</text:p>
-   <text:p text:style-name="Standard">End.</text:p>
-  </office:text>
- </office:body>
-</office:document>
-)";
+const QByteArray TemplateFodt =
+    FlatOdtTemplate::Build({{FlatOdtTemplate::Standard, "Phase I Environmental Site Assessment"},
+                            {FlatOdtTemplate::Heading, "Site Description"},
+                            {FlatOdtTemplate::Standard, R"(The site lies<text:s text:c="2"/>north of<text:tab/>the river.)"},
+                            {FlatOdtTemplate::SpacedHeading, "Records Review"},
+                            {FlatOdtTemplate::Standard, "End."}},
+                           true);
 
 } // namespace
 
@@ -83,7 +53,7 @@ TEST(LibreOfficeConverter, ConvertsTemplateToRtfAndDocxKeepingTheHeadingStyle)
 {
     RD_REQUIRE_LIBREOFFICE();
     TempDir dir;
-    const QString fodt = writeFile(dir.file(QStringLiteral("Phase I Template.fodt")), TemplateFodt);
+    const QString fodt = TestFiles::Write(dir.file(QStringLiteral("Phase I Template.fodt")), TemplateFodt);
     LibreOfficeConverter &converter = LibreOfficeReader::Converter();
 
     const QByteArray rtf = converter.ToRtf(fodt);
@@ -98,8 +68,8 @@ TEST(LibreOfficeConverter, ConvertsTemplateToRtfAndDocxKeepingTheHeadingStyle)
 
     const QByteArray docx = converter.Convert(fodt, QStringLiteral("docx"));
     EXPECT_EQ(DocumentKind::DetectData(docx), DocumentKind::Docx);
-    const QString docxPath = writeFile(dir.file(QStringLiteral("Template.docx")), docx);
-    const QString rtfPath = writeFile(dir.file(QStringLiteral("Template.rtf")), rtf);
+    const QString docxPath = TestFiles::Write(dir.file(QStringLiteral("Template.docx")), docx);
+    const QString rtfPath = TestFiles::Write(dir.file(QStringLiteral("Template.rtf")), rtf);
 
     // Both results read back in one run, as an outside reader sees them.
     const QList<QList<LibreOfficeReader::Paragraph>> read = LibreOfficeReader::Paragraphs({docxPath, rtfPath});
@@ -123,7 +93,7 @@ TEST(LibreOfficeConverter, ConvertsHandWrittenRtfToText)
 {
     RD_REQUIRE_LIBREOFFICE();
     TempDir dir;
-    const QString rtf = writeFile(dir.file(QStringLiteral("-answer.rtf")),
+    const QString rtf = TestFiles::Write(dir.file(QStringLiteral("-answer.rtf")),
                                   "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\n"
                                   "\\pard\\plain\\f0\\fs22 Storage tank \\b 5\\b0  holds diesel.\\par\n"
                                   "\\pard Caf\\'e9 \\u8364? 12\\tab end\\par\n}");
@@ -134,24 +104,24 @@ TEST(LibreOfficeConverter, ConvertsHandWrittenRtfToText)
 TEST(LibreOfficeConverter, ReportsMissingFailingAndHangingLibreOffice)
 {
     TempDir dir;
-    const QString input = writeFile(dir.file(QStringLiteral("in.rtf")), "{\\rtf1 x}");
+    const QString input = TestFiles::Write(dir.file(QStringLiteral("in.rtf")), "{\\rtf1 x}");
     LibreOfficeConverter converter(dir.file(QStringLiteral("profile")));
 
     converter.SetProgram(dir.file(QStringLiteral("no-such-soffice")));
     EXPECT_TRUE(conversionError(converter, {input}).contains(QStringLiteral("LibreOffice is not installed")));
 
-    converter.SetProgram(writeFile(dir.file(QStringLiteral("failing")), "#!/bin/sh\necho 'Error: disk on fire' >&2\nexit 3\n", true));
+    converter.SetProgram(TestFiles::Write(dir.file(QStringLiteral("failing")), "#!/bin/sh\necho 'Error: disk on fire' >&2\nexit 3\n", true));
     const QString failed = conversionError(converter, {input});
     EXPECT_TRUE(failed.contains(QStringLiteral("exit code 3"))) << failed.toStdString();
     EXPECT_TRUE(failed.contains(QStringLiteral("disk on fire"))) << failed.toStdString();
 
     // LibreOffice ends with 0 even when it could not load the input.
-    converter.SetProgram(writeFile(dir.file(QStringLiteral("silent")), "#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n", true));
+    converter.SetProgram(TestFiles::Write(dir.file(QStringLiteral("silent")), "#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n", true));
     const QString silent = conversionError(converter, {input});
     EXPECT_TRUE(silent.contains(QStringLiteral("could not convert"))) << silent.toStdString();
     EXPECT_TRUE(silent.contains(QStringLiteral("could not be loaded"))) << silent.toStdString();
 
-    converter.SetProgram(writeFile(dir.file(QStringLiteral("hanging")), "#!/bin/sh\nsleep 30\n", true));
+    converter.SetProgram(TestFiles::Write(dir.file(QStringLiteral("hanging")), "#!/bin/sh\nsleep 30\n", true));
     converter.SetTimeout(300);
     const QString hung = conversionError(converter, {input});
     EXPECT_TRUE(hung.contains(QStringLiteral("did not finish"))) << hung.toStdString();
@@ -166,7 +136,7 @@ TEST(LibreOfficeConverter, PassesArgumentsAsAListAndReadsResultsInOrder)
     TempDir dir;
     // Stands in for soffice: records its arguments, "converts" every input
     // by writing its name into <outdir>/<base>.rtf.
-    const QString fake = writeFile(dir.file(QStringLiteral("fake-soffice")), R"(#!/bin/sh
+    const QString fake = TestFiles::Write(dir.file(QStringLiteral("fake-soffice")), R"(#!/bin/sh
 printf '%s\n' "$@" > "$(dirname "$0")/args.txt"
 out=""; prev=""
 for a in "$@"; do
@@ -181,9 +151,9 @@ done
 )", true);
     const QString docs = dir.file(QStringLiteral("docs"));
     ASSERT_TRUE(QDir().mkpath(docs));
-    const QString odd = writeFile(docs + QStringLiteral("/--help 'quoted' $HOME.docx"), "a");
-    const QString plain = writeFile(docs + QStringLiteral("/Report.doc"), "b");
-    const QString noSuffix = writeFile(docs + QStringLiteral("/notes"), "c");
+    const QString odd = TestFiles::Write(docs + QStringLiteral("/--help 'quoted' $HOME.docx"), "a");
+    const QString plain = TestFiles::Write(docs + QStringLiteral("/Report.doc"), "b");
+    const QString noSuffix = TestFiles::Write(docs + QStringLiteral("/notes"), "c");
 
     LibreOfficeConverter converter(dir.file(QStringLiteral("my profile")));
     converter.SetProgram(fake);

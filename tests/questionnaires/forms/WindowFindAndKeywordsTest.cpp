@@ -3,8 +3,8 @@
 // keyword list, its refresh, the keyword check and opening the template.
 #include "WindowFixture.h"
 
+#include "common/FlatOdtTemplate.h"
 #include "common/LibreOfficeReader.h"
-#include "platform/LibreOfficeConverter.h"
 #include "platform/RecordingWordEngine.h"
 #include "platform/RtfWordEngine.h"
 #include "questionnaires/forms/TFindForm.h"
@@ -287,43 +287,18 @@ TEST_F(WindowCommands, KeywordCommandsWithAMissingTemplate)
 TEST_F(WindowCommands, RealEngineWithATemplateLibreOfficeWrote)
 {
     RD_REQUIRE_LIBREOFFICE();
-    const char *const fodt = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
-  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
-  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
-  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
-  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:styles>
-  <style:style style:name="Standard" style:family="paragraph"/>
-  <style:style style:name="Phase_20_1_20_ESA" style:display-name="Phase 1 ESA" style:family="paragraph" style:parent-style-name="Standard">
-   <style:text-properties fo:font-weight="bold" fo:font-size="14pt"/>
-  </style:style>
- </office:styles>
- <office:body>
-  <office:text>
-   <text:p text:style-name="Standard">Phase I Environmental Site Assessment</text:p>
-   <text:p text:style-name="Phase_20_1_20_ESA">Site Description</text:p>
-   <text:p text:style-name="Standard">The site lies north of the river.</text:p>
-   <text:p text:style-name="Phase_20_1_20_ESA">Records Review</text:p>
-   <text:p text:style-name="Standard">Records were reviewed.</text:p>
-   <text:p text:style-name="Phase_20_1_20_ESA">Adjoining Properties </text:p>
-   <text:p text:style-name="Phase_20_1_20_ESA">Site Description</text:p>
-   <text:p text:style-name="Standard">End.</text:p>
-  </office:text>
- </office:body>
-</office:document>
-)";
-    const QString source = dir.file(S("Template.fodt"));
-    QFile sourceFile(source);
-    ASSERT_TRUE(sourceFile.open(QIODevice::WriteOnly));
-    sourceFile.write(fodt);
-    sourceFile.close();
+    const QByteArray fodt = FlatOdtTemplate::Build({{FlatOdtTemplate::Standard, "Phase I Environmental Site Assessment"},
+                                                   {FlatOdtTemplate::Heading, "Site Description"},
+                                                   {FlatOdtTemplate::Standard, "The site lies north of the river."},
+                                                   {FlatOdtTemplate::Heading, "Records Review"},
+                                                   {FlatOdtTemplate::Standard, "Records were reviewed."},
+                                                   {FlatOdtTemplate::Heading, "Adjoining Properties "},
+                                                   {FlatOdtTemplate::Heading, "Site Description"},
+                                                   {FlatOdtTemplate::Standard, "End."}},
+                                                  false);
     // One LibreOffice run: the template as RTF, which the engine reads itself.
     const QString templ = dir.file(S("Template.rtf"));
-    QFile templFile(templ);
-    ASSERT_TRUE(templFile.open(QIODevice::WriteOnly));
-    templFile.write(LibreOfficeReader::Converter().ToRtf(source));
-    templFile.close();
+    ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(fodt, dir.file(S("Template.fodt")), templ));
     StoreWithTemplate(templ);
 
     QList<QUrl> shown;
