@@ -173,6 +173,8 @@ private:
     // The search windows follow the questions they list.
     void questionRemoved(int questionIndex);
     void questionsSwapped(int a, int b);
+    // Swaps the selected node with its sibling `step` (-1 above, +1 below).
+    void swapWithSibling(int step);
     void updateMenuMerge(QMdiSubWindow *active);
     bool nameTakenByOther(const QString &name) const;
     int sectionIndex(const QTreeWidgetItem *node) const;

@@ -127,52 +127,29 @@ void TSectionForm::NewQuestionClick()
 
 void TSectionForm::MoveUpClick()
 {
-    QTreeWidgetItem *selected = SectionTreeView->currentItem();
-    if (!selected || !selected->parent())
-        return;
-    QTreeWidgetItem *parent = selected->parent();
-    const int position = parent->indexOfChild(selected);
-    if (position <= 0)
-        return;
-    QTreeWidgetItem *previous = parent->child(position - 1);
-    const int level = SectionTree::Level(selected);
-    if (level == 3) {
-        const int j = dataOf(selected);
-        const int i = dataOf(previous);
-        auto &questions = TemplateHeader.Questions;
-        if (i >= 0 && j >= 0 && size_t(i) < questions.size() && size_t(j) < questions.size()) {
-            std::swap(questions[size_t(i)], questions[size_t(j)]);
-            TemplateHeader.ReportTexts.Resize(qMax(TemplateHeader.ReportTexts.Count(), int(questions.size())));
-            TemplateHeader.ReportTexts.SwapReportTexts(i, j);
-            questionsSwapped(i, j);
-        }
-        selected->setData(0, SectionTree::QuestionRole, i);
-        previous->setData(0, SectionTree::QuestionRole, j);
-    }
-    moveChild(parent, position, position - 1);
-    SectionTreeView->setCurrentItem(selected);
-    m_headerChanged = true;
-    if (level == 1 || level == 2) {
-        RenumberQuestions(selected);
-        RenumberQuestions(previous);
-        RebuildSectionLists();
-    }
+    swapWithSibling(-1);
 }
 
 void TSectionForm::MoveDownClick()
+{
+    swapWithSibling(+1);
+}
+
+void TSectionForm::swapWithSibling(int step)
 {
     QTreeWidgetItem *selected = SectionTreeView->currentItem();
     if (!selected || !selected->parent())
         return;
     QTreeWidgetItem *parent = selected->parent();
     const int position = parent->indexOfChild(selected);
-    if (position < 0 || position + 1 >= parent->childCount())
+    const int otherPosition = position + step;
+    if (position < 0 || otherPosition < 0 || otherPosition >= parent->childCount())
         return;
-    QTreeWidgetItem *next = parent->child(position + 1);
+    QTreeWidgetItem *other = parent->child(otherPosition);
     const int level = SectionTree::Level(selected);
     if (level == 3) {
         const int j = dataOf(selected);
-        const int i = dataOf(next);
+        const int i = dataOf(other);
         auto &questions = TemplateHeader.Questions;
         if (i >= 0 && j >= 0 && size_t(i) < questions.size() && size_t(j) < questions.size()) {
             std::swap(questions[size_t(i)], questions[size_t(j)]);
@@ -181,14 +158,15 @@ void TSectionForm::MoveDownClick()
             questionsSwapped(i, j);
         }
         selected->setData(0, SectionTree::QuestionRole, i);
-        next->setData(0, SectionTree::QuestionRole, j);
+        other->setData(0, SectionTree::QuestionRole, j);
     }
-    moveChild(parent, position + 1, position);
+    // The lower of the two moves up, whichever way the selection goes.
+    moveChild(parent, qMax(position, otherPosition), qMin(position, otherPosition));
     SectionTreeView->setCurrentItem(selected);
     m_headerChanged = true;
     if (level == 1 || level == 2) {
         RenumberQuestions(selected);
-        RenumberQuestions(next);
+        RenumberQuestions(other);
         RebuildSectionLists();
     }
 }
