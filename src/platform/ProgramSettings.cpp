@@ -28,6 +28,11 @@ int boundedCount(qint32 stored)
 {
     return std::clamp(stored, 0, SettingsDefaults::MaxListEntries);
 }
+
+// Days of the first interval items; any other value is the last item, a month.
+constexpr qint32 IntervalItemDays[] = {3, 7, 14};
+constexpr qint32 MonthDays = 30;
+constexpr int MonthItem = 3;
 } // namespace
 
 QString ProgramSettings::ResourceSection(int index)
@@ -74,30 +79,15 @@ QStringList ProgramSettings::IntervalItems()
 
 int ProgramSettings::IntervalItem(qint32 days)
 {
-    switch (days) {
-    case 3:
-        return 0;
-    case 7:
-        return 1;
-    case 14:
-        return 2;
-    default:
-        return 3;
-    }
+    for (int item = 0; item < MonthItem; ++item)
+        if (IntervalItemDays[item] == days)
+            return item;
+    return MonthItem;
 }
 
 qint32 ProgramSettings::IntervalDays(int item)
 {
-    switch (item) {
-    case 0:
-        return 3;
-    case 1:
-        return 7;
-    case 2:
-        return 14;
-    default:
-        return 30;
-    }
+    return item >= 0 && item < MonthItem ? IntervalItemDays[item] : MonthDays;
 }
 
 void ProgramSettings::Read(const RegIniFile &store)
