@@ -1,3 +1,4 @@
+#include "GoldenBytes.h"
 #include "QuestionnaireFixture.h"
 #include "questionnaires/Pocketfuncs.h"
 #include "questionnaires/QuestionnaireExchange.h"
@@ -11,17 +12,10 @@
 
 namespace {
 // Bytes written out from the file layout, independent of the writers.
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 0xFF);
-    return b;
-}
 QByteArray wstr(const char *ascii)
 {
     const QByteArray text(ascii);
-    QByteArray b = le32(quint32(text.size() + 1));
+    QByteArray b = GoldenBytes::Le32(quint32(text.size() + 1));
     for (char c : text) {
         b.append(c);
         b.append('\0');
@@ -34,14 +28,14 @@ QByteArray wstr(const char *ascii)
 // General/Owner; question 1 "Pick" (code 12, three texts) in General/Tanks.
 QByteArray goldenQtn()
 {
-    return wstr("Site") + wstr("E1527") + wstr("c:\\t.doc") + le32(2)
-        + wstr("Tanks?") + le32(0x10006) + le32(0) + wstr("0")
-        + wstr("Pick") + le32(12) + le32(0x10000) + wstr("Visit") + wstr("a") + wstr("b") + wstr("c")
-        + le32(1) + wstr("General") + le32(2) + wstr("Owner") + wstr("Tanks");
+    return wstr("Site") + wstr("E1527") + wstr("c:\\t.doc") + GoldenBytes::Le32(2)
+        + wstr("Tanks?") + GoldenBytes::Le32(0x10006) + GoldenBytes::Le32(0) + wstr("0")
+        + wstr("Pick") + GoldenBytes::Le32(12) + GoldenBytes::Le32(0x10000) + wstr("Visit") + wstr("a") + wstr("b") + wstr("c")
+        + GoldenBytes::Le32(1) + wstr("General") + GoldenBytes::Le32(2) + wstr("Owner") + wstr("Tanks");
 }
 QByteArray goldenRpt()
 {
-    QByteArray b = wstr("Site") + le32(2);
+    QByteArray b = wstr("Site") + GoldenBytes::Le32(2);
     for (int q = 0; q < 2; ++q)
         for (int a = 0; a < 6; ++a)
             b += (q == 1 && a == 3) ? wstr("") : wstr(QByteArray("{q" + QByteArray::number(q) + "a" + QByteArray::number(a) + "}").constData());
@@ -200,19 +194,19 @@ TEST_F(ExchangeFiles, EveryCutOfTheFilesIsRefusedAndChangesNothing)
 TEST_F(ExchangeFiles, OutOfRangeCountsTypesAndSectionsAreRefused)
 {
     const QByteArray head = wstr("Site") + wstr("E1527") + wstr("c:\\t.doc");
-    const QByteArray q0 = wstr("Tanks?") + le32(0x10006) + le32(0) + wstr("0");
-    const QByteArray sections = le32(1) + wstr("General") + le32(2) + wstr("Owner") + wstr("Tanks");
-    auto withType = [&](quint32 type, quint32 qs) { return head + le32(1) + wstr("Q") + le32(type) + le32(qs) + wstr("0") + sections; };
+    const QByteArray q0 = wstr("Tanks?") + GoldenBytes::Le32(0x10006) + GoldenBytes::Le32(0) + wstr("0");
+    const QByteArray sections = GoldenBytes::Le32(1) + wstr("General") + GoldenBytes::Le32(2) + wstr("Owner") + wstr("Tanks");
+    auto withType = [&](quint32 type, quint32 qs) { return head + GoldenBytes::Le32(1) + wstr("Q") + GoldenBytes::Le32(type) + GoldenBytes::Le32(qs) + wstr("0") + sections; };
     const struct { const char *what; QByteArray bytes; } cases[] = {
-        {"negative question count", head + le32(0xFFFFFFFF) + sections},
-        {"question count past the file", head + le32(1000) + q0 + sections},
-        {"huge question count", head + le32(0x7FFFFFFF) + q0 + sections},
-        {"negative section count", head + le32(1) + q0 + le32(0xFFFFFFFF)},
-        {"section count past the file", head + le32(1) + q0 + le32(50) + wstr("General") + le32(1) + wstr("Owner")},
-        {"negative subsection count", head + le32(1) + q0 + le32(1) + wstr("General") + le32(0xFFFFFFFF)},
-        {"subsection count past the file", head + le32(1) + q0 + le32(1) + wstr("General") + le32(9) + wstr("Owner")},
-        {"string count above the limit", le32(255001) + QByteArray(510002, '\0')},
-        {"string count with the top bit", le32(0x80000002) + QByteArray(8, 'a')},
+        {"negative question count", head + GoldenBytes::Le32(0xFFFFFFFF) + sections},
+        {"question count past the file", head + GoldenBytes::Le32(1000) + q0 + sections},
+        {"huge question count", head + GoldenBytes::Le32(0x7FFFFFFF) + q0 + sections},
+        {"negative section count", head + GoldenBytes::Le32(1) + q0 + GoldenBytes::Le32(0xFFFFFFFF)},
+        {"section count past the file", head + GoldenBytes::Le32(1) + q0 + GoldenBytes::Le32(50) + wstr("General") + GoldenBytes::Le32(1) + wstr("Owner")},
+        {"negative subsection count", head + GoldenBytes::Le32(1) + q0 + GoldenBytes::Le32(1) + wstr("General") + GoldenBytes::Le32(0xFFFFFFFF)},
+        {"subsection count past the file", head + GoldenBytes::Le32(1) + q0 + GoldenBytes::Le32(1) + wstr("General") + GoldenBytes::Le32(9) + wstr("Owner")},
+        {"string count above the limit", GoldenBytes::Le32(255001) + QByteArray(510002, '\0')},
+        {"string count with the top bit", GoldenBytes::Le32(0x80000002) + QByteArray(8, 'a')},
         {"type 0", withType(0, 0)},
         {"type 10", withType(10, 0)},
         {"type 18", withType(0x10012, 0)},
@@ -220,7 +214,7 @@ TEST_F(ExchangeFiles, OutOfRangeCountsTypesAndSectionsAreRefused)
         {"stray type bits", withType(0x20001, 0)},
         {"section index past the sections", withType(1, 1)},
         {"subsection index past the subsections", withType(1, 0x20000)},
-        {"questions without sections", head + le32(1) + q0 + le32(0)},
+        {"questions without sections", head + GoldenBytes::Le32(1) + q0 + GoldenBytes::Le32(0)},
     };
     const QStringList before = dumpAll();
     for (const auto &c : cases) {
@@ -236,10 +230,10 @@ TEST_F(ExchangeFiles, OutOfRangeCountsTypesAndSectionsAreRefused)
     // Report files: the count is checked against the file and the questionnaire.
     const QStringList stored = dumpAll();
     const struct { const char *what; QByteArray bytes; } reports[] = {
-        {"negative count", wstr("Site") + le32(0xFFFFFFFF)},
-        {"count past the file", wstr("Site") + le32(400000)},
-        {"more questions than the questionnaire", wstr("Site") + le32(2) + goldenRpt().mid(wstr("Site").size() + 4)},
-        {"text too long", wstr("Site") + le32(1) + le32(300000)},
+        {"negative count", wstr("Site") + GoldenBytes::Le32(0xFFFFFFFF)},
+        {"count past the file", wstr("Site") + GoldenBytes::Le32(400000)},
+        {"more questions than the questionnaire", wstr("Site") + GoldenBytes::Le32(2) + goldenRpt().mid(wstr("Site").size() + 4)},
+        {"text too long", wstr("Site") + GoldenBytes::Le32(1) + GoldenBytes::Le32(300000)},
     };
     for (const auto &c : reports) {
         prompts.service.clear();

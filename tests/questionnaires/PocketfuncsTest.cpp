@@ -1,17 +1,9 @@
 #include "questionnaires/Pocketfuncs.h"
 
+#include "GoldenBytes.h"
+
 #include <QBuffer>
 #include <gtest/gtest.h>
-
-namespace {
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((v >> (8 * i)) & 0xFF);
-    return b;
-}
-} // namespace
 
 TEST(Pocketfuncs, WideStringRecords)
 {
@@ -22,7 +14,7 @@ TEST(Pocketfuncs, WideStringRecords)
     EXPECT_EQ(out.data().toHex(' '), QByteArray("01 00 00 00 00 00 04 00 00 00 61 00 62 00 63 00 00 00"));
 
     // A zero unit in the middle ends the text; the next read starts after all N units.
-    QByteArray bytes = le32(5) + QByteArray("a\0b\0\0\0c\0\0\0", 10) + le32(0) + le32(2) + QByteArray("x\0y\0", 4);
+    QByteArray bytes = GoldenBytes::Le32(5) + QByteArray("a\0b\0\0\0c\0\0\0", 10) + GoldenBytes::Le32(0) + GoldenBytes::Le32(2) + QByteArray("x\0y\0", 4);
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
     QString text = QStringLiteral("old");
@@ -37,7 +29,7 @@ TEST(Pocketfuncs, WideStringRecords)
 
 TEST(Pocketfuncs, CountLimit)
 {
-    QByteArray exact = le32(255000) + QByteArray(510000, 'a');
+    QByteArray exact = GoldenBytes::Le32(255000) + QByteArray(510000, 'a');
     QBuffer a(&exact);
     a.open(QIODevice::ReadOnly);
     QString text;
@@ -45,7 +37,7 @@ TEST(Pocketfuncs, CountLimit)
     EXPECT_EQ(text.size(), 255000);
 
     for (quint32 count : {255001u, 0x80000000u, 0xFFFFFFFFu}) {
-        QByteArray over = le32(count) + QByteArray(16, 'a');
+        QByteArray over = GoldenBytes::Le32(count) + QByteArray(16, 'a');
         QBuffer b(&over);
         b.open(QIODevice::ReadOnly);
         QString kept = QStringLiteral("kept");
