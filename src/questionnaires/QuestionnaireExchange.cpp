@@ -1,25 +1,12 @@
 #include "QuestionnaireExchange.h"
 
+#include "ExchangeFileAccess.h"
 #include "Pocketfuncs.h"
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireList.h"
 #include "ReportTextFile.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
-
-#include <QSaveFile>
-
-namespace {
-template <typename Contents, typename Writer>
-bool writeFile(const QString &path, const Contents &contents, Writer write)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    write(file, contents);
-    return file.commit();
-}
-} // namespace
 
 bool QuestionnaireExchange::Export(Database &db, const QuestionnaireList &list, int index, const QString &questionnairePath)
 {
@@ -38,8 +25,10 @@ bool QuestionnaireExchange::Export(Database &db, const QuestionnaireList &list, 
         texts.LoadReportTexts(db, entry.Name, nums);
         const ReportTextFile::Contents reports{entry.Name, texts.Entries()};
 
-        return writeFile(questionnairePath, questionnaire, &QuestionnaireFile::Write)
-            && writeFile(ReportTextFile::CompanionPath(questionnairePath), reports, &ReportTextFile::Write);
+        return ExchangeFileAccess::Save(questionnairePath,
+                                        [&](QIODevice &file) { QuestionnaireFile::Write(file, questionnaire); })
+            && ExchangeFileAccess::Save(ReportTextFile::CompanionPath(questionnairePath),
+                                        [&](QIODevice &file) { ReportTextFile::Write(file, reports); });
     } catch (const ExchangeFileError &) {
         return false;
     } catch (const DatabaseError &) {

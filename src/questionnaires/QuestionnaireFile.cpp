@@ -1,6 +1,6 @@
 #include "QuestionnaireFile.h"
 
-#include "ExchangeFileLoader.h"
+#include "ExchangeFileAccess.h"
 #include "Pocketfuncs.h"
 #include "PreparedRow.h"
 #include "QuestionnaireDatabase.h"
@@ -10,7 +10,6 @@
 #include "platform/PromptService.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 const QString QuestionnaireFile::ReadErrorText = QStringLiteral("Cannot read Questionnaire file.");
 const QString QuestionnaireFile::ReadErrorCaption = QStringLiteral("Error Cannot Read Questionnaire");
@@ -129,25 +128,16 @@ bool QuestionnaireFile::WriteQuestionnaireFile(Database &db, const Questionnaire
 {
     if (index < 0 || index >= list.QuestionnaireCount() || path.isEmpty())
         return false;
-    try {
-        const Contents contents = FromDatabase(db, list.QuestionnaireEntries[size_t(index)]);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        Write(file, contents);
-        return file.commit();
-    } catch (const ExchangeFileError &) {
-        return false;
-    } catch (const DatabaseError &) {
-        return false;
-    }
+    return ExchangeFileAccess::Save(path, [&](QIODevice &file) {
+        Write(file, FromDatabase(db, list.QuestionnaireEntries[size_t(index)]));
+    });
 }
 
 bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
                                               const NameResolver &resolveName)
 {
     QBuffer buffer;
-    if (!ExchangeFileLoader::Load(path, buffer, ReadErrorText, ReadErrorCaption))
+    if (!ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption))
         return false;
     return ReadQuestionnaireFile(db, list, buffer, path, resolveName);
 }

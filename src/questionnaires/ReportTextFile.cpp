@@ -1,6 +1,6 @@
 #include "ReportTextFile.h"
 
-#include "ExchangeFileLoader.h"
+#include "ExchangeFileAccess.h"
 #include "Pocketfuncs.h"
 #include "PreparedRow.h"
 #include "QuestionnaireDatabase.h"
@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QSaveFile>
 
 const QString ReportTextFile::ReadErrorText = QStringLiteral("Cannot read Questionnaire Report file.");
 const QString ReportTextFile::ReadErrorCaption = QStringLiteral("Error Cannot Read Questionnaire Report");
@@ -69,18 +68,9 @@ bool ReportTextFile::WriteReportFile(Database &db, const QuestionnaireList &list
 {
     if (index < 0 || index >= list.QuestionnaireCount() || path.isEmpty())
         return false;
-    try {
-        const Contents contents = FromDatabase(db, list.QuestionnaireEntries[size_t(index)].Name);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        Write(file, contents);
-        return file.commit();
-    } catch (const ExchangeFileError &) {
-        return false;
-    } catch (const DatabaseError &) {
-        return false;
-    }
+    return ExchangeFileAccess::Save(path, [&](QIODevice &file) {
+        Write(file, FromDatabase(db, list.QuestionnaireEntries[size_t(index)].Name));
+    });
 }
 
 bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index)
@@ -88,7 +78,7 @@ bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list,
     if (index < 0 || index >= list.QuestionnaireCount())
         return false;
     QBuffer buffer;
-    if (!ExchangeFileLoader::Load(path, buffer, ReadErrorText, ReadErrorCaption))
+    if (!ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption))
         return false;
     return ReadReportFile(db, list, buffer, index);
 }
