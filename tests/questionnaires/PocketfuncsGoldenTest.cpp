@@ -1,5 +1,7 @@
 #include "questionnaires/Pocketfuncs.h"
 
+#include "GoldenBytes.h"
+
 #include <QBuffer>
 #include <gtest/gtest.h>
 #include <limits>
@@ -20,11 +22,6 @@ QByteArray written(const QString &text)
     buffer.open(QIODevice::WriteOnly);
     WriteWideString(buffer, text);
     return out;
-}
-
-QByteArray countBytes(quint32 count)
-{
-    return bytes({int(count & 0xFF), int((count >> 8) & 0xFF), int((count >> 16) & 0xFF), int(count >> 24)});
 }
 } // namespace
 
@@ -72,7 +69,7 @@ TEST(PocketfuncsGolden, CountLimit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray data = countBytes(c.count);
+        QByteArray data = GoldenBytes::Le32(c.count);
         if (c.accepted) {
             // Text, a zero unit, then filler up to the count.
             data += bytes({0x41, 0, 0x42, 0});
@@ -117,10 +114,10 @@ TEST(PocketfuncsGolden, UnitsAfterAnEarlyZeroAreConsumed)
         QString expected;
     };
     const Case cases[] = {
-        {"zero in the middle", countBytes(5) + bytes({0x61, 0, 0, 0, 0x62, 0, 0x63, 0, 0, 0}), QStringLiteral("a")},
-        {"zero first", countBytes(3) + bytes({0, 0, 0x62, 0, 0x63, 0}), QString()},
-        {"no zero at all", countBytes(2) + bytes({0x78, 0, 0x79, 0}), QStringLiteral("xy")},
-        {"count zero", countBytes(0), QString()},
+        {"zero in the middle", GoldenBytes::Le32(5) + bytes({0x61, 0, 0, 0, 0x62, 0, 0x63, 0, 0, 0}), QStringLiteral("a")},
+        {"zero first", GoldenBytes::Le32(3) + bytes({0, 0, 0x62, 0, 0x63, 0}), QString()},
+        {"no zero at all", GoldenBytes::Le32(2) + bytes({0x78, 0, 0x79, 0}), QStringLiteral("xy")},
+        {"count zero", GoldenBytes::Le32(0), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,7 +198,7 @@ TEST(PocketfuncsGolden, CutStreamThrowsAtEveryLength)
 
 TEST(PocketfuncsGolden, ShortStringReadLeavesTargetUnchanged)
 {
-    QByteArray data = countBytes(4) + bytes({0x61, 0, 0x62});
+    QByteArray data = GoldenBytes::Le32(4) + bytes({0x61, 0, 0x62});
     QBuffer in(&data);
     in.open(QIODevice::ReadOnly);
     QString target = QStringLiteral("old");
