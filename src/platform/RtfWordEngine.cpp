@@ -231,24 +231,6 @@ void matchStyleNames(RtfDocument &fragment, const RtfDocument &doc)
     }
 }
 
-// The reader takes a check box whose form data sits in a group of its own
-// ({\*\formfield{\fftype1...}}, as word processors write them) for a plain
-// field showing nothing; such a field is a check box again here (its
-// checked state is not kept by the reader, so it comes back unchecked).
-void restoreCheckBoxes(RtfDocument &doc)
-{
-    for (RtfParagraph &p : doc.paragraphs) {
-        for (RtfInline &item : p.items) {
-            if (item.kind != RtfInline::Field || !item.Object().instruction.trimmed().startsWith(u"FORMCHECKBOX"))
-                continue;
-            RtfInline box;
-            box.kind = RtfInline::CheckBox;
-            box.format = item.format;
-            item = std::move(box);
-        }
-    }
-}
-
 // Text the fragment writes in its default font keeps that font when the
 // document's default font is another.
 void keepDefaultFont(RtfDocument &fragment, const RtfDocument &doc)
@@ -318,7 +300,6 @@ RtfDocument parseRtf(const QByteArray &rtf, const QString &path, bool lenient)
     if (!reader.Read(rtf, &doc))
         throw WordEngineError(QStringLiteral("The document '%1' is damaged and cannot be read: %2")
                                   .arg(native(path), reader.ErrorString()));
-    restoreCheckBoxes(doc);
     return doc;
 }
 
@@ -664,7 +645,6 @@ void RtfWordEngine::pasteSlot(const char *command)
     if (!reader.Read(rtf, &fragment))
         throw WordEngineError(QStringLiteral("%1: the clipboard's rich text cannot be read: %2")
                                   .arg(QLatin1String(command), reader.ErrorString()));
-    restoreCheckBoxes(fragment);
     insertFragment(fragment);
 }
 

@@ -69,3 +69,55 @@ TEST(RtfToolkitFixes, TextAfterAFragmentEndingInAWordIsDelimited)
 }
 
 } // namespace
+
+namespace {
+
+// Check boxes whose form data sits in a group of its own, as word
+// processors and our writer put them, read back as check boxes.
+TEST(RtfToolkitFixes, CheckBoxWithGroupedFormData)
+{
+    struct Case {
+        const char *field;
+        int result;
+        bool defaultChecked;
+        int halfPoints;
+        const char *name;
+    } cases[] = {
+        {"{\\field{\\*\\fldinst{ FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres25\\fftypetxt0\\ffhps20{\\*\\ffname Check1}\\ffdefres0}}}}{\\fldrslt }}",
+         25, false, 20, "Check1"},
+        {"{\\field{\\*\\fldinst{ FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres1\\ffhps24\\ffdefres1{\\*\\ffname Done}}}}}{\\fldrslt }}",
+         1, true, 24, "Done"},
+        {"{\\field{\\*\\fldinst{ FORMCHECKBOX {\\*\\formfield\\fftype1\\ffres0\\ffhps20\\ffdefres0{\\*\\ffname Flat}}}}{\\fldrslt }}",
+         0, false, 20, "Flat"},
+        {"{\\field\\flddirty{\\*\\fldinst {\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid2240196  FORMCHECKBOX }{\\rtlch\\fcs1 \\af0 "
+         "\\ltrch\\fcs0 \\insrsid2240196 {\\*\\datafield 650000001400000006436865636b3100000000000000000000000000}"
+         "{\\*\\formfield{\\fftype1\\ffres25\\fftypetxt0\\ffhps20{\\*\\ffname Check1}\\ffdefres1}}}}{\\fldrslt {\\rtlch\\fcs1 "
+         "\\af0 \\ltrch\\fcs0 \\insrsid2240196 }}}",
+         25, true, 20, "Check1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        const QByteArray rtf = "{\\rtf1\\ansi\\pard\\plain Yes " + QByteArray(c.field) + " done\\par}";
+        const RtfDocument doc = parseOrFail(rtf);
+        ASSERT_EQ(doc.paragraphs.size(), 1u) << dumpDocument(doc);
+        const RtfInline *box = nullptr;
+        for (const RtfInline &i : doc.paragraphs[0].items) {
+            if (i.kind == RtfInline::CheckBox)
+                box = &i;
+        }
+        ASSERT_NE(box, nullptr) << dumpDocument(doc);
+        EXPECT_EQ(box->Object().box.result, c.result);
+        EXPECT_EQ(box->Object().box.defaultChecked, c.defaultChecked);
+        EXPECT_EQ(box->Object().box.halfPoints, c.halfPoints);
+        EXPECT_EQ(box->Object().box.name, QString::fromLatin1(c.name));
+
+        // Written back in the grouped form, and read back the same.
+        const QByteArray once = RtfWriter::Write(doc);
+        EXPECT_TRUE(once.contains("{\\*\\formfield{\\fftype1")) << once.toStdString();
+        const RtfDocument again = parseOrFail(once);
+        EXPECT_EQ(again.paragraphs, doc.paragraphs) << dumpDocument(again);
+        EXPECT_EQ(RtfWriter::Write(again), once);
+    }
+}
+
+} // namespace
