@@ -424,13 +424,23 @@ int RtfDocument::mapColor(const RtfDocument &from, int color)
     return int(colors.size()) - 1;
 }
 
-int RtfDocument::mapStyle(const RtfDocument &from, int style)
+std::optional<int> RtfDocument::mapStyle(const RtfDocument &from, int style)
 {
+    // A number the fragment does not define means nothing here; taking the
+    // document's style of that number could make any paragraph a heading.
     const RtfStyle *s = from.FindStyle(style);
     if (!s)
-        return style;
+        return std::nullopt;
+    // The same style when any of the names or aliases agree, as a word
+    // processor takes "Phase 1 ESA" for "Phase 1 ESA,ESA Heading".
+    const QStringList names = s->Names();
     for (const RtfStyle &mine : styles) {
-        if (mine.kind == RtfStyle::Paragraph && mine.name.compare(s->name, Qt::CaseInsensitive) == 0)
+        if (mine.kind != RtfStyle::Paragraph)
+            continue;
+        const bool same = names.isEmpty()
+            ? mine.name.trimmed().isEmpty()
+            : std::any_of(names.begin(), names.end(), [&](const QString &n) { return mine.HasName(n); });
+        if (same)
             return mine.number;
     }
     int next = 1;
@@ -456,8 +466,14 @@ void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
         return;
     std::vector<RtfParagraph> frag = fragment.paragraphs;
     for (RtfParagraph &p : frag) {
-        if (p.format.set & RtfParaFormat::StyleBit)
-            p.format.style = mapStyle(fragment, p.format.style);
+        if (p.format.set & RtfParaFormat::StyleBit) {
+            if (const std::optional<int> style = mapStyle(fragment, p.format.style)) {
+                p.format.style = *style;
+            } else {
+                p.format.set &= ~unsigned(RtfParaFormat::StyleBit);
+                p.format.style = 0;
+            }
+        }
         for (RtfInline &i : p.items) {
             if (i.format.set & RtfCharFormat::FontBit)
                 i.format.font = mapFont(fragment, i.format.font);

@@ -198,39 +198,6 @@ void removeFieldsAndObjects(RtfDocument &doc)
     doc.Normalize();
 }
 
-// A style number the fragment does not define would otherwise be taken for
-// the document's style of that number (a heading, perhaps).
-void dropUndefinedStyles(RtfDocument &fragment)
-{
-    for (RtfParagraph &p : fragment.paragraphs) {
-        if ((p.format.set & RtfParaFormat::StyleBit) && !fragment.FindStyle(p.format.style)) {
-            p.format.set &= ~unsigned(RtfParaFormat::StyleBit);
-            p.format.style = 0;
-        }
-    }
-}
-
-// RtfDocument::InsertDocument maps a fragment's style onto the document's
-// only when the whole stored names are equal; a word processor takes a
-// style for the same when one of its names (or aliases) matches. The
-// fragment's style is given the document's stored name for that.
-void matchStyleNames(RtfDocument &fragment, const RtfDocument &doc)
-{
-    for (RtfStyle &theirs : fragment.styles) {
-        if (theirs.kind != RtfStyle::Paragraph)
-            continue;
-        for (const RtfStyle &ours : doc.styles) {
-            if (ours.kind != RtfStyle::Paragraph)
-                continue;
-            const QStringList names = theirs.Names();
-            if (std::any_of(names.begin(), names.end(), [&](const QString &n) { return ours.HasName(n); })) {
-                theirs.name = ours.name;
-                break;
-            }
-        }
-    }
-}
-
 // Text the fragment writes in its default font keeps that font when the
 // document's default font is another.
 void keepDefaultFont(RtfDocument &fragment, const RtfDocument &doc)
@@ -615,8 +582,6 @@ void RtfWordEngine::insertFragment(const RtfDocument &fragment)
     RtfDocument &doc = document();
     deleteSelection();
     RtfDocument piece = fragment;
-    dropUndefinedStyles(piece);
-    matchStyleNames(piece, doc);
     keepDefaultFont(piece, doc);
     const int length = fragmentLength(piece);
     doc.InsertDocument(m_selStart, piece);

@@ -116,6 +116,38 @@ TEST(RtfDocument, InsertFragmentMapsTables)
     EXPECT_TRUE(parse(RtfWriter::Write(doc)) == doc);
 }
 
+TEST(RtfDocument, InsertFragmentMatchesStylesByAnyNameAndDropsUndefinedOnes)
+{
+    RtfDocument doc = parse(kTemplate);
+    const size_t styleCount = doc.styles.size();
+    // "phase 1 esa" is an alias of the template's heading style 3; the
+    // fragment's own style 3 is not defined, so that paragraph must not
+    // become a heading.
+    const RtfDocument fragment = parse(
+        "{\\rtf1{\\stylesheet{\\s7\\b Other Name, phase 1 esa ;}{\\s8\\qc Section Heading;}}"
+        "\\pard\\s7 Styled\\par\\pard\\s8 Named\\par\\pard\\s3 Undefined\\par\\pard\\s0 Zero\\par}");
+    doc.InsertDocument(17, fragment);
+    ASSERT_GE(doc.paragraphs.size(), 5u);
+    struct Case {
+        int paragraph;
+        const char *text;
+        int style; // -1: no style
+    } cases[] = {{1, "Styled", 3}, {2, "Named", 3}, {3, "Undefined", -1}, {4, "Zero", -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const RtfParagraph &p = doc.paragraphs[size_t(c.paragraph)];
+        EXPECT_EQ(p.Text(), QString::fromLatin1(c.text));
+        if (c.style < 0) {
+            EXPECT_FALSE(p.format.set & RtfParaFormat::StyleBit) << p.format.style;
+        } else {
+            EXPECT_TRUE(p.format.set & RtfParaFormat::StyleBit);
+            EXPECT_EQ(p.format.style, c.style);
+        }
+    }
+    EXPECT_EQ(doc.styles.size(), styleCount); // nothing added
+    EXPECT_TRUE(parse(RtfWriter::Write(doc)) == doc);
+}
+
 TEST(RtfDocument, ItemsShareTheirDataUntilChanged)
 {
     RtfDocument doc = parse(kTemplate);
