@@ -1,19 +1,72 @@
 #include "RtfDocument.h"
 
+#include "RtfTokenizer.h"
+
 #include <algorithm>
 
 namespace {
 const QChar kObject(0xFFFC);
 
+// One word or group of a list of extra words; `name` is the control word's
+// name, empty for a group or anything else.
+struct ExtraUnit {
+    QByteArray text;
+    QByteArray name;
+};
+
+std::optional<std::vector<ExtraUnit>> extraUnits(const QByteArray &extra)
+{
+    std::vector<ExtraUnit> units;
+    RtfTokenizer tok(extra);
+    qsizetype groupStart = -1;
+    for (RtfToken t = tok.Next(); t.type != RtfToken::End; t = tok.Next()) {
+        if (t.type == RtfToken::Error)
+            return std::nullopt;
+        if (groupStart >= 0) {
+            if (t.type == RtfToken::GroupEnd && tok.Depth() == 0) {
+                units.push_back({extra.sliced(groupStart, t.end - groupStart), QByteArray()});
+                groupStart = -1;
+            }
+            continue;
+        }
+        if (t.type == RtfToken::GroupStart) {
+            groupStart = t.offset;
+            continue;
+        }
+        ExtraUnit u{extra.sliced(t.offset, t.end - t.offset), QByteArray()};
+        if (t.type == RtfToken::ControlWord)
+            u.name = QByteArray(t.data.data(), qsizetype(t.data.size()));
+        units.push_back(std::move(u));
+    }
+    if (groupStart >= 0)
+        return std::nullopt;
+    return units;
+}
+
 // Appends what `under` sets to the extra words of `over`, its own words last
-// so that they win when read again.
+// so that they win when read again. A word `over` sets itself (with any
+// value) and a group it holds already are not repeated: a run that repeats
+// its style's words would otherwise carry them twice once the style is
+// flattened into it.
 QByteArray mergedExtra(const QByteArray &under, const QByteArray &over)
 {
-    if (under.isEmpty())
+    if (under.isEmpty() || under == over)
         return over;
-    if (over.isEmpty() || under == over)
-        return under == over ? over : under;
-    return under + over;
+    if (over.isEmpty())
+        return under;
+    const auto mine = extraUnits(over);
+    const auto theirs = extraUnits(under);
+    if (!mine || !theirs)
+        return under + over;
+    QByteArray merged;
+    for (const ExtraUnit &u : *theirs) {
+        const bool present = std::any_of(mine->begin(), mine->end(), [&](const ExtraUnit &m) {
+            return u.name.isEmpty() ? m.text == u.text : m.name == u.name;
+        });
+        if (!present)
+            merged.append(u.text);
+    }
+    return merged + over;
 }
 } // namespace
 

@@ -87,6 +87,36 @@ TEST(RtfDocument, CopyRangeIsStandaloneAndFlattened)
     EXPECT_EQ(flat.paragraphs[0].items[0].format.size, 40);
 }
 
+// Flattening a style into its runs keeps each of the style's other words
+// once: the run's own copy (and its own value) wins.
+TEST(RtfDocument, CopyRangeDoesNotRepeatTheStylesOtherWords)
+{
+    struct Case {
+        const char *styleWords;
+        const char *runWords;
+        const char *expected;
+    } cases[] = {
+        {"\\super\\expnd2", "\\super\\expnd2", "\\super\\expnd2"},
+        {"\\super\\expnd2", "\\super", "\\expnd2\\super"},
+        {"\\expnd2", "\\expnd4", "\\expnd4"},
+        {"\\super", "", "\\super"},
+        {"", "\\strike", "\\strike"},
+        {"\\strike\\super\\expnd2", "\\expnd2\\strike0", "\\super\\expnd2\\strike0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.styleWords) + " / " + c.runWords);
+        const RtfDocument doc = parse(QByteArray("{\\rtf1{\\stylesheet{\\s1") + c.styleWords + " Sup;}}\\pard\\s1\\plain"
+                                      + c.runWords + " x\\par}");
+        const RtfDocument flat = doc.CopyRange(0, doc.Length());
+        ASSERT_FALSE(flat.paragraphs.empty());
+        ASSERT_FALSE(flat.paragraphs[0].items.empty()) << dumpDocument(flat);
+        EXPECT_EQ(flat.paragraphs[0].items[0].format.extra, QByteArray(c.expected));
+        // Flattening twice changes nothing more.
+        const RtfDocument again = flat.CopyRange(0, flat.Length());
+        EXPECT_EQ(again.paragraphs[0].items[0].format.extra, QByteArray(c.expected));
+    }
+}
+
 TEST(RtfDocument, InsertFragmentMapsTables)
 {
     RtfDocument doc = parse(kTemplate);
