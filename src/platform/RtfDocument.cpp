@@ -518,7 +518,22 @@ void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
     if (fragment.paragraphs.empty())
         return;
     std::vector<RtfParagraph> frag = fragment.paragraphs;
+    // Text the fragment writes in its default font (\deff, no \f of its own
+    // nor from its style) keeps that font here, when this document's
+    // default font is another.
+    const RtfFont *theirDefault = fragment.defaultFontGiven ? fragment.FindFont(fragment.defaultFont) : nullptr;
+    const RtfFont *ourDefault = defaultFontGiven ? FindFont(defaultFont) : nullptr;
+    const bool keepDefaultFont =
+        theirDefault && !(ourDefault && ourDefault->name.compare(theirDefault->name, Qt::CaseInsensitive) == 0);
     for (RtfParagraph &p : frag) {
+        const bool styleFont = (p.format.set & RtfParaFormat::StyleBit)
+            && (fragment.ResolvedCharFormat(p.format.style).set & RtfCharFormat::FontBit);
+        if (keepDefaultFont && !styleFont) {
+            for (RtfInline &i : p.items) {
+                if ((i.kind == RtfInline::Text || i.kind == RtfInline::Field) && !(i.format.set & RtfCharFormat::FontBit))
+                    i.format.SetFont(fragment.defaultFont); // mapped below
+            }
+        }
         if (p.format.set & RtfParaFormat::StyleBit) {
             if (const std::optional<int> style = mapStyle(fragment, p.format.style)) {
                 p.format.style = *style;

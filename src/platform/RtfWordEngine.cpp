@@ -198,24 +198,6 @@ void removeFieldsAndObjects(RtfDocument &doc)
     doc.Normalize();
 }
 
-// Text the fragment writes in its default font keeps that font when the
-// document's default font is another.
-void keepDefaultFont(RtfDocument &fragment, const RtfDocument &doc)
-{
-    if (!fragment.defaultFontGiven)
-        return;
-    const RtfFont *theirs = fragment.FindFont(fragment.defaultFont);
-    const RtfFont *ours = doc.defaultFontGiven ? doc.FindFont(doc.defaultFont) : nullptr;
-    if (!theirs || (ours && ours->name.compare(theirs->name, Qt::CaseInsensitive) == 0))
-        return;
-    for (RtfParagraph &p : fragment.paragraphs) {
-        for (RtfInline &i : p.items) {
-            if ((i.kind == RtfInline::Text || i.kind == RtfInline::Field) && !(i.format.set & RtfCharFormat::FontBit))
-                i.format.SetFont(fragment.defaultFont);
-        }
-    }
-}
-
 RtfDocument blankDocument()
 {
     RtfDocument doc;
@@ -581,10 +563,8 @@ void RtfWordEngine::insertFragment(const RtfDocument &fragment)
 {
     RtfDocument &doc = document();
     deleteSelection();
-    RtfDocument piece = fragment;
-    keepDefaultFont(piece, doc);
-    const int length = fragmentLength(piece);
-    doc.InsertDocument(m_selStart, piece);
+    const int length = fragmentLength(fragment);
+    doc.InsertDocument(m_selStart, fragment);
     ensureParagraph(doc);
     m_selStart = m_selEnd = std::min(m_selStart + length, doc.Length());
     m_modified = true;

@@ -517,6 +517,21 @@ TEST(RtfWordEngine, InsertsFilesAsTheirContentOnly)
     EXPECT_EQ(word->GetText(0, 10000), before);
 }
 
+TEST(RtfWordEngine, PastedTextKeepsItsDefaultFont)
+{
+    TestEngine word;
+    word->FileNew();
+    word->SetClipboardRtf("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\pard\\plain Typed\\par}");
+    word->EditPaste();
+    const RtfDocument &doc = word->Document();
+    ASSERT_FALSE(doc.paragraphs.empty());
+    ASSERT_FALSE(doc.paragraphs[0].items.empty());
+    const RtfCharFormat &f = doc.paragraphs[0].items[0].format;
+    ASSERT_TRUE(f.set & RtfCharFormat::FontBit);
+    ASSERT_NE(doc.FindFont(f.font), nullptr);
+    EXPECT_EQ(doc.FindFont(f.font)->name, QStringLiteral("Courier New"));
+}
+
 TEST(RtfWordEngine, CheckBoxesAndFormShading)
 {
     TempDir dir;

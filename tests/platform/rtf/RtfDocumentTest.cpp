@@ -178,6 +178,41 @@ TEST(RtfDocument, InsertFragmentMatchesStylesByAnyNameAndDropsUndefinedOnes)
     EXPECT_TRUE(parse(RtfWriter::Write(doc)) == doc);
 }
 
+// Runs without a font of their own are in the fragment's default font, not
+// the document's.
+TEST(RtfDocument, InsertFragmentKeepsItsDefaultFont)
+{
+    struct Case {
+        const char *header; // the fragment's \\deff and font table
+        const char *plainFont; // expected font of the plain run, "" for none
+    } cases[] = {
+        {"\\deff2{\\fonttbl{\\f0 Arial;}{\\f2 Courier New;}}", "Courier New"},
+        {"\\deff0{\\fonttbl{\\f0 arial;}{\\f2 Courier New;}}", ""}, // the document's default already
+        {"{\\fonttbl{\\f0 Arial;}{\\f2 Courier New;}}", ""},          // no \\deff
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        RtfDocument doc = parse(kTemplate); // \\deff0 Arial
+        const RtfDocument fragment = parse(QByteArray("{\\rtf1") + c.header
+                                           + "{\\stylesheet{\\s1\\f0 Styled;}}\\pard\\plain plain\\par"
+                                             "\\pard\\s1\\plain styled\\par\\pard\\plain\\f0 arial\\par}");
+        doc.InsertDocument(17, fragment);
+        ASSERT_GE(doc.paragraphs.size(), 4u);
+        const RtfCharFormat &plain = doc.paragraphs[1].items.at(0).format;
+        if (*c.plainFont) {
+            ASSERT_TRUE(plain.set & RtfCharFormat::FontBit);
+            ASSERT_NE(doc.FindFont(plain.font), nullptr);
+            EXPECT_EQ(doc.FindFont(plain.font)->name, QString::fromLatin1(c.plainFont));
+        } else {
+            EXPECT_FALSE(plain.set & RtfCharFormat::FontBit);
+        }
+        // A run whose style gives the font keeps the style's.
+        EXPECT_FALSE(doc.paragraphs[2].items.at(0).format.set & RtfCharFormat::FontBit) << dumpDocument(doc);
+        const RtfCharFormat &arial = doc.paragraphs[3].items.at(0).format;
+        EXPECT_EQ(arial.font, 0);
+    }
+}
+
 TEST(RtfDocument, ItemsShareTheirDataUntilChanged)
 {
     RtfDocument doc = parse(kTemplate);
