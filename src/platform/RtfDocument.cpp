@@ -1,19 +1,72 @@
 #include "RtfDocument.h"
 
+#include "RtfTokenizer.h"
+
 #include <algorithm>
 
 namespace {
 const QChar kObject(0xFFFC);
 
+// One word or group of a list of extra words; `name` is the control word's
+// name, empty for a group or anything else.
+struct ExtraUnit {
+    QByteArray text;
+    QByteArray name;
+};
+
+std::optional<std::vector<ExtraUnit>> extraUnits(const QByteArray &extra)
+{
+    std::vector<ExtraUnit> units;
+    RtfTokenizer tok(extra);
+    qsizetype groupStart = -1;
+    for (RtfToken t = tok.Next(); t.type != RtfToken::End; t = tok.Next()) {
+        if (t.type == RtfToken::Error)
+            return std::nullopt;
+        if (groupStart >= 0) {
+            if (t.type == RtfToken::GroupEnd && tok.Depth() == 0) {
+                units.push_back({extra.sliced(groupStart, t.end - groupStart), QByteArray()});
+                groupStart = -1;
+            }
+            continue;
+        }
+        if (t.type == RtfToken::GroupStart) {
+            groupStart = t.offset;
+            continue;
+        }
+        ExtraUnit u{extra.sliced(t.offset, t.end - t.offset), QByteArray()};
+        if (t.type == RtfToken::ControlWord)
+            u.name = QByteArray(t.data.data(), qsizetype(t.data.size()));
+        units.push_back(std::move(u));
+    }
+    if (groupStart >= 0)
+        return std::nullopt;
+    return units;
+}
+
 // Appends what `under` sets to the extra words of `over`, its own words last
-// so that they win when read again.
+// so that they win when read again. A word `over` sets itself (with any
+// value) and a group it holds already are not repeated: a run that repeats
+// its style's words would otherwise carry them twice once the style is
+// flattened into it.
 QByteArray mergedExtra(const QByteArray &under, const QByteArray &over)
 {
-    if (under.isEmpty())
+    if (under.isEmpty() || under == over)
         return over;
-    if (over.isEmpty() || under == over)
-        return under == over ? over : under;
-    return under + over;
+    if (over.isEmpty())
+        return under;
+    const auto mine = extraUnits(over);
+    const auto theirs = extraUnits(under);
+    if (!mine || !theirs)
+        return under + over;
+    QByteArray merged;
+    for (const ExtraUnit &u : *theirs) {
+        const bool present = std::any_of(mine->begin(), mine->end(), [&](const ExtraUnit &m) {
+            return u.name.isEmpty() ? m.text == u.text : m.name == u.name;
+        });
+        if (!present)
+            merged.append(u.text);
+    }
+    return merged + over;
 }
 } // namespace
 
@@ -424,13 +477,23 @@ int RtfDocument::mapColor(const RtfDocument &from, int color)
     return int(colors.size()) - 1;
 }
 
-int RtfDocument::mapStyle(const RtfDocument &from, int style)
+std::optional<int> RtfDocument::mapStyle(const RtfDocument &from, int style)
 {
+    // A number the fragment does not define means nothing here; taking the
+    // document's style of that number could make any paragraph a heading.
     const RtfStyle *s = from.FindStyle(style);
     if (!s)
-        return style;
+        return std::nullopt;
+    // The same style when any of the names or aliases agree, as a word
+    // processor takes "Phase 1 ESA" for "Phase 1 ESA,ESA Heading".
+    const QStringList names = s->Names();
     for (const RtfStyle &mine : styles) {
-        if (mine.kind == RtfStyle::Paragraph && mine.name.compare(s->name, Qt::CaseInsensitive) == 0)
+        if (mine.kind != RtfStyle::Paragraph)
+            continue;
+        const bool same = names.isEmpty()
+            ? mine.name.trimmed().isEmpty()
+            : std::any_of(names.begin(), names.end(), [&](const QString &n) { return mine.HasName(n); });
+        if (same)
             return mine.number;
     }
     int next = 1;
@@ -455,9 +518,30 @@ void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
     if (fragment.paragraphs.empty())
         return;
     std::vector<RtfParagraph> frag = fragment.paragraphs;
+    // Text the fragment writes in its default font (\deff, no \f of its own
+    // nor from its style) keeps that font here, when this document's
+    // default font is another.
+    const RtfFont *theirDefault = fragment.defaultFontGiven ? fragment.FindFont(fragment.defaultFont) : nullptr;
+    const RtfFont *ourDefault = defaultFontGiven ? FindFont(defaultFont) : nullptr;
+    const bool keepDefaultFont =
+        theirDefault && !(ourDefault && ourDefault->name.compare(theirDefault->name, Qt::CaseInsensitive) == 0);
     for (RtfParagraph &p : frag) {
-        if (p.format.set & RtfParaFormat::StyleBit)
-            p.format.style = mapStyle(fragment, p.format.style);
+        const bool styleFont = (p.format.set & RtfParaFormat::StyleBit)
+            && (fragment.ResolvedCharFormat(p.format.style).set & RtfCharFormat::FontBit);
+        if (keepDefaultFont && !styleFont) {
+            for (RtfInline &i : p.items) {
+                if ((i.kind == RtfInline::Text || i.kind == RtfInline::Field) && !(i.format.set & RtfCharFormat::FontBit))
+                    i.format.SetFont(fragment.defaultFont); // mapped below
+            }
+        }
+        if (p.format.set & RtfParaFormat::StyleBit) {
+            if (const std::optional<int> style = mapStyle(fragment, p.format.style)) {
+                p.format.style = *style;
+            } else {
+                p.format.set &= ~unsigned(RtfParaFormat::StyleBit);
+                p.format.style = 0;
+            }
+        }
         for (RtfInline &i : p.items) {
             if (i.format.set & RtfCharFormat::FontBit)
                 i.format.font = mapFont(fragment, i.format.font);

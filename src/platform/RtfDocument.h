@@ -256,5 +256,7 @@ private:
     void splitAt(int position, int *paragraphIndex, int *itemIndex);
     int mapFont(const RtfDocument &from, int font);
     int mapColor(const RtfDocument &from, int color);
-    int mapStyle(const RtfDocument &from, int style);
+    // The document's number for a fragment's paragraph style (added when
+    // new), nullopt when the fragment does not define the number.
+    std::optional<int> mapStyle(const RtfDocument &from, int style);
 };

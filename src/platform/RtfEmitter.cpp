@@ -100,7 +100,13 @@ void RtfEmitter::Raw(const QByteArray &canonical)
             else
                 break;
         }
-        m_afterWord = i >= 0 && canonical[i] == '\\' && (i == 0 || canonical[i - 1] != '\\');
+        // The run is a word when an odd number of backslashes precede it:
+        // "\\b" is an escaped backslash and the text "b", "\\\b" the
+        // same backslash and then the word \b.
+        qsizetype slashes = 0;
+        while (i - slashes >= 0 && canonical[i - slashes] == '\\')
+            ++slashes;
+        m_afterWord = slashes % 2 == 1;
     }
 }
 

@@ -198,75 +198,6 @@ void removeFieldsAndObjects(RtfDocument &doc)
     doc.Normalize();
 }
 
-// A style number the fragment does not define would otherwise be taken for
-// the document's style of that number (a heading, perhaps).
-void dropUndefinedStyles(RtfDocument &fragment)
-{
-    for (RtfParagraph &p : fragment.paragraphs) {
-        if ((p.format.set & RtfParaFormat::StyleBit) && !fragment.FindStyle(p.format.style)) {
-            p.format.set &= ~unsigned(RtfParaFormat::StyleBit);
-            p.format.style = 0;
-        }
-    }
-}
-
-// RtfDocument::InsertDocument maps a fragment's style onto the document's
-// only when the whole stored names are equal; a word processor takes a
-// style for the same when one of its names (or aliases) matches. The
-// fragment's style is given the document's stored name for that.
-void matchStyleNames(RtfDocument &fragment, const RtfDocument &doc)
-{
-    for (RtfStyle &theirs : fragment.styles) {
-        if (theirs.kind != RtfStyle::Paragraph)
-            continue;
-        for (const RtfStyle &ours : doc.styles) {
-            if (ours.kind != RtfStyle::Paragraph)
-                continue;
-            const QStringList names = theirs.Names();
-            if (std::any_of(names.begin(), names.end(), [&](const QString &n) { return ours.HasName(n); })) {
-                theirs.name = ours.name;
-                break;
-            }
-        }
-    }
-}
-
-// The reader takes a check box whose form data sits in a group of its own
-// ({\*\formfield{\fftype1...}}, as word processors write them) for a plain
-// field showing nothing; such a field is a check box again here (its
-// checked state is not kept by the reader, so it comes back unchecked).
-void restoreCheckBoxes(RtfDocument &doc)
-{
-    for (RtfParagraph &p : doc.paragraphs) {
-        for (RtfInline &item : p.items) {
-            if (item.kind != RtfInline::Field || !item.Object().instruction.trimmed().startsWith(u"FORMCHECKBOX"))
-                continue;
-            RtfInline box;
-            box.kind = RtfInline::CheckBox;
-            box.format = item.format;
-            item = std::move(box);
-        }
-    }
-}
-
-// Text the fragment writes in its default font keeps that font when the
-// document's default font is another.
-void keepDefaultFont(RtfDocument &fragment, const RtfDocument &doc)
-{
-    if (!fragment.defaultFontGiven)
-        return;
-    const RtfFont *theirs = fragment.FindFont(fragment.defaultFont);
-    const RtfFont *ours = doc.defaultFontGiven ? doc.FindFont(doc.defaultFont) : nullptr;
-    if (!theirs || (ours && ours->name.compare(theirs->name, Qt::CaseInsensitive) == 0))
-        return;
-    for (RtfParagraph &p : fragment.paragraphs) {
-        for (RtfInline &i : p.items) {
-            if ((i.kind == RtfInline::Text || i.kind == RtfInline::Field) && !(i.format.set & RtfCharFormat::FontBit))
-                i.format.SetFont(fragment.defaultFont);
-        }
-    }
-}
-
 RtfDocument blankDocument()
 {
     RtfDocument doc;
@@ -318,7 +249,6 @@ RtfDocument parseRtf(const QByteArray &rtf, const QString &path, bool lenient)
     if (!reader.Read(rtf, &doc))
         throw WordEngineError(QStringLiteral("The document '%1' is damaged and cannot be read: %2")
                                   .arg(native(path), reader.ErrorString()));
-    restoreCheckBoxes(doc);
     return doc;
 }
 
@@ -633,12 +563,8 @@ void RtfWordEngine::insertFragment(const RtfDocument &fragment)
 {
     RtfDocument &doc = document();
     deleteSelection();
-    RtfDocument piece = fragment;
-    dropUndefinedStyles(piece);
-    matchStyleNames(piece, doc);
-    keepDefaultFont(piece, doc);
-    const int length = fragmentLength(piece);
-    doc.InsertDocument(m_selStart, piece);
+    const int length = fragmentLength(fragment);
+    doc.InsertDocument(m_selStart, fragment);
     ensureParagraph(doc);
     m_selStart = m_selEnd = std::min(m_selStart + length, doc.Length());
     m_modified = true;
@@ -664,7 +590,6 @@ void RtfWordEngine::pasteSlot(const char *command)
     if (!reader.Read(rtf, &fragment))
         throw WordEngineError(QStringLiteral("%1: the clipboard's rich text cannot be read: %2")
                                   .arg(QLatin1String(command), reader.ErrorString()));
-    restoreCheckBoxes(fragment);
     insertFragment(fragment);
 }
 

@@ -517,6 +517,21 @@ TEST(RtfWordEngine, InsertsFilesAsTheirContentOnly)
     EXPECT_EQ(word->GetText(0, 10000), before);
 }
 
+TEST(RtfWordEngine, PastedTextKeepsItsDefaultFont)
+{
+    TestEngine word;
+    word->FileNew();
+    word->SetClipboardRtf("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\pard\\plain Typed\\par}");
+    word->EditPaste();
+    const RtfDocument &doc = word->Document();
+    ASSERT_FALSE(doc.paragraphs.empty());
+    ASSERT_FALSE(doc.paragraphs[0].items.empty());
+    const RtfCharFormat &f = doc.paragraphs[0].items[0].format;
+    ASSERT_TRUE(f.set & RtfCharFormat::FontBit);
+    ASSERT_NE(doc.FindFont(f.font), nullptr);
+    EXPECT_EQ(doc.FindFont(f.font)->name, QStringLiteral("Courier New"));
+}
+
 TEST(RtfWordEngine, CheckBoxesAndFormShading)
 {
     TempDir dir;
@@ -544,6 +559,21 @@ TEST(RtfWordEngine, CheckBoxesAndFormShading)
     EXPECT_EQ(doc.paragraphs[0].items[0].kind, RtfInline::CheckBox);
     EXPECT_EQ(doc.paragraphs[1].items[0].kind, RtfInline::CheckBox);
     EXPECT_EQ(doc.paragraphs[1].Text(), QString(QChar(0xFFFC)) + QStringLiteral("No "));
+
+    // A box another word processor checked stays checked, with its name.
+    const QString checked = writeFile(
+        dir.file(QStringLiteral("checked.rtf")),
+        "{\\rtf1\\ansi\\pard\\plain {\\field{\\*\\fldinst{ FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres1\\fftypetxt0"
+        "\\ffhps20{\\*\\ffname Check1}\\ffdefres0}}}}{\\fldrslt }}Yes\\par}");
+    TestEngine other;
+    other->FileOpen(checked);
+    const RtfInline &box = other->Document().paragraphs.at(0).items.at(0);
+    ASSERT_EQ(box.kind, RtfInline::CheckBox);
+    EXPECT_EQ(box.Object().box.result, 1);
+    EXPECT_EQ(box.Object().box.name, QStringLiteral("Check1"));
+    const QString resaved = dir.file(QStringLiteral("checked-again.rtf"));
+    other->FileSaveAs(resaved);
+    EXPECT_TRUE(readFile(resaved).contains("\\ffres1")) << readFile(resaved).constData();
 }
 
 TEST(RtfWordEngine, BrokenAndHostileFilesAreRefusedWithAMessage)

@@ -87,6 +87,36 @@ TEST(RtfDocument, CopyRangeIsStandaloneAndFlattened)
     EXPECT_EQ(flat.paragraphs[0].items[0].format.size, 40);
 }
 
+// Flattening a style into its runs keeps each of the style's other words
+// once: the run's own copy (and its own value) wins.
+TEST(RtfDocument, CopyRangeDoesNotRepeatTheStylesOtherWords)
+{
+    struct Case {
+        const char *styleWords;
+        const char *runWords;
+        const char *expected;
+    } cases[] = {
+        {"\\super\\expnd2", "\\super\\expnd2", "\\super\\expnd2"},
+        {"\\super\\expnd2", "\\super", "\\expnd2\\super"},
+        {"\\expnd2", "\\expnd4", "\\expnd4"},
+        {"\\super", "", "\\super"},
+        {"", "\\strike", "\\strike"},
+        {"\\strike\\super\\expnd2", "\\expnd2\\strike0", "\\super\\expnd2\\strike0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.styleWords) + " / " + c.runWords);
+        const RtfDocument doc = parse(QByteArray("{\\rtf1{\\stylesheet{\\s1") + c.styleWords + " Sup;}}\\pard\\s1\\plain"
+                                      + c.runWords + " x\\par}");
+        const RtfDocument flat = doc.CopyRange(0, doc.Length());
+        ASSERT_FALSE(flat.paragraphs.empty());
+        ASSERT_FALSE(flat.paragraphs[0].items.empty()) << dumpDocument(flat);
+        EXPECT_EQ(flat.paragraphs[0].items[0].format.extra, QByteArray(c.expected));
+        // Flattening twice changes nothing more.
+        const RtfDocument again = flat.CopyRange(0, flat.Length());
+        EXPECT_EQ(again.paragraphs[0].items[0].format.extra, QByteArray(c.expected));
+    }
+}
+
 TEST(RtfDocument, InsertFragmentMapsTables)
 {
     RtfDocument doc = parse(kTemplate);
@@ -114,6 +144,73 @@ TEST(RtfDocument, InsertFragmentMapsTables)
     EXPECT_EQ(tail.items[0].format.font, 1); // Times New Roman is font 1 here
     // The result is still a sound document.
     EXPECT_TRUE(parse(RtfWriter::Write(doc)) == doc);
+}
+
+TEST(RtfDocument, InsertFragmentMatchesStylesByAnyNameAndDropsUndefinedOnes)
+{
+    RtfDocument doc = parse(kTemplate);
+    const size_t styleCount = doc.styles.size();
+    // "phase 1 esa" is an alias of the template's heading style 3; the
+    // fragment's own style 3 is not defined, so that paragraph must not
+    // become a heading.
+    const RtfDocument fragment = parse(
+        "{\\rtf1{\\stylesheet{\\s7\\b Other Name, phase 1 esa ;}{\\s8\\qc Section Heading;}}"
+        "\\pard\\s7 Styled\\par\\pard\\s8 Named\\par\\pard\\s3 Undefined\\par\\pard\\s0 Zero\\par}");
+    doc.InsertDocument(17, fragment);
+    ASSERT_GE(doc.paragraphs.size(), 5u);
+    struct Case {
+        int paragraph;
+        const char *text;
+        int style; // -1: no style
+    } cases[] = {{1, "Styled", 3}, {2, "Named", 3}, {3, "Undefined", -1}, {4, "Zero", -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const RtfParagraph &p = doc.paragraphs[size_t(c.paragraph)];
+        EXPECT_EQ(p.Text(), QString::fromLatin1(c.text));
+        if (c.style < 0) {
+            EXPECT_FALSE(p.format.set & RtfParaFormat::StyleBit) << p.format.style;
+        } else {
+            EXPECT_TRUE(p.format.set & RtfParaFormat::StyleBit);
+            EXPECT_EQ(p.format.style, c.style);
+        }
+    }
+    EXPECT_EQ(doc.styles.size(), styleCount); // nothing added
+    EXPECT_TRUE(parse(RtfWriter::Write(doc)) == doc);
+}
+
+// Runs without a font of their own are in the fragment's default font, not
+// the document's.
+TEST(RtfDocument, InsertFragmentKeepsItsDefaultFont)
+{
+    struct Case {
+        const char *header; // the fragment's \\deff and font table
+        const char *plainFont; // expected font of the plain run, "" for none
+    } cases[] = {
+        {"\\deff2{\\fonttbl{\\f0 Arial;}{\\f2 Courier New;}}", "Courier New"},
+        {"\\deff0{\\fonttbl{\\f0 arial;}{\\f2 Courier New;}}", ""}, // the document's default already
+        {"{\\fonttbl{\\f0 Arial;}{\\f2 Courier New;}}", ""},          // no \\deff
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        RtfDocument doc = parse(kTemplate); // \\deff0 Arial
+        const RtfDocument fragment = parse(QByteArray("{\\rtf1") + c.header
+                                           + "{\\stylesheet{\\s1\\f0 Styled;}}\\pard\\plain plain\\par"
+                                             "\\pard\\s1\\plain styled\\par\\pard\\plain\\f0 arial\\par}");
+        doc.InsertDocument(17, fragment);
+        ASSERT_GE(doc.paragraphs.size(), 4u);
+        const RtfCharFormat &plain = doc.paragraphs[1].items.at(0).format;
+        if (*c.plainFont) {
+            ASSERT_TRUE(plain.set & RtfCharFormat::FontBit);
+            ASSERT_NE(doc.FindFont(plain.font), nullptr);
+            EXPECT_EQ(doc.FindFont(plain.font)->name, QString::fromLatin1(c.plainFont));
+        } else {
+            EXPECT_FALSE(plain.set & RtfCharFormat::FontBit);
+        }
+        // A run whose style gives the font keeps the style's.
+        EXPECT_FALSE(doc.paragraphs[2].items.at(0).format.set & RtfCharFormat::FontBit) << dumpDocument(doc);
+        const RtfCharFormat &arial = doc.paragraphs[3].items.at(0).format;
+        EXPECT_EQ(arial.font, 0);
+    }
 }
 
 TEST(RtfDocument, ItemsShareTheirDataUntilChanged)
