@@ -561,7 +561,7 @@ TEST(RtfWordEngine, CheckBoxesAndFormShading)
     EXPECT_EQ(doc.paragraphs[1].Text(), QString(QChar(0xFFFC)) + QStringLiteral("No "));
 
     // A box another word processor checked stays checked, with its name.
-    const QString checked = writeFile(
+    const QString checked = TestFiles::Write(
         dir.file(QStringLiteral("checked.rtf")),
         "{\\rtf1\\ansi\\pard\\plain {\\field{\\*\\fldinst{ FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres1\\fftypetxt0"
         "\\ffhps20{\\*\\ffname Check1}\\ffdefres0}}}}{\\fldrslt }}Yes\\par}");
