@@ -240,16 +240,22 @@ RtfDocument textFragment(const QString &text)
     return fragment;
 }
 
-RtfDocument parseRtf(const QByteArray &rtf, const QString &path, bool lenient)
+// Reads RTF into a model; `failure` is the message's start, the reader's
+// reason follows it.
+RtfDocument parseRtf(const QByteArray &rtf, bool lenient, const QString &failure)
 {
     RtfReaderOptions options;
     options.lenient = lenient;
     RtfReader reader(options);
     RtfDocument doc;
     if (!reader.Read(rtf, &doc))
-        throw WordEngineError(QStringLiteral("The document '%1' is damaged and cannot be read: %2")
-                                  .arg(native(path), reader.ErrorString()));
+        throw WordEngineError(failure + reader.ErrorString());
     return doc;
+}
+
+RtfDocument parseRtf(const QByteArray &rtf, const QString &path, bool lenient)
+{
+    return parseRtf(rtf, lenient, QStringLiteral("The document '%1' is damaged and cannot be read: ").arg(native(path)));
 }
 
 void requireDocumentFile(const QString &path)
@@ -583,14 +589,8 @@ void RtfWordEngine::pasteSlot(const char *command)
     if (!RtfText::IsRtf(rtf))
         throw WordEngineError(QStringLiteral("%1: the clipboard's rich text is not RTF.").arg(QLatin1String(command)));
     // Rewritten clipboard texts may carry stray braces: read leniently.
-    RtfReaderOptions options;
-    options.lenient = true;
-    RtfReader reader(options);
-    RtfDocument fragment;
-    if (!reader.Read(rtf, &fragment))
-        throw WordEngineError(QStringLiteral("%1: the clipboard's rich text cannot be read: %2")
-                                  .arg(QLatin1String(command), reader.ErrorString()));
-    insertFragment(fragment);
+    insertFragment(parseRtf(rtf, true,
+                            QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command))));
 }
 
 void RtfWordEngine::EditPaste()
