@@ -4,9 +4,9 @@
 //   LibreOffice: soffice --headless --convert-to rtf (profile already made)
 // The template has 200 headings in the section header style.
 
-#include "platform/LibreOfficeConverter.h"
-#include "platform/RtfText.h"
-#include "platform/RtfWordEngine.h"
+#include "documents/LibreOfficeConverter.h"
+#include "documents/RtfText.h"
+#include "documents/RtfWordEngine.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // it, saving it, and exporting and re-importing its file pair, each next to
 // a bare SQLite baseline that reads or writes the same rows with prepared
 // statements in one transaction.
-#include "app/BlankDatabases.h"
+#include "projects/BlankDatabases.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireDatabase.h"

@@ -1,7 +1,7 @@
 // Reading and writing a large text-heavy RTF document (about 10 MB).
-#include "platform/RtfDocument.h"
-#include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "documents/RtfDocument.h"
+#include "documents/RtfReader.h"
+#include "documents/RtfWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
-# Writes a C++ source that holds each schema file as a string literal.
-file(GLOB _files ${SCHEMA_DIR}/*.sql)
-list(SORT _files)
-set(_out "// Generated from resources/schema; do not edit.\n#include <QString>\n#include <QStringList>\n\nQString EmbeddedSchema(const QString &fileName)\n{\n")
-foreach(_f ${_files})
-  get_filename_component(_base ${_f} NAME_WE)
-  file(READ ${_f} _sql)
+# Writes a C++ source that holds the named schema files as string literals,
+# behind one function that answers the SQL for a database file name.
+string(REPLACE "," ";" FILES "${FILES}")
+list(SORT FILES)
+set(_out "// Generated from resources/schema; do not edit.\n#include <QString>\n\nQString ${FUNCTION}(const QString &fileName)\n{\n")
+foreach(_base ${FILES})
+  file(READ ${SCHEMA_DIR}/${_base}.sql _sql)
   string(APPEND _out "    if (fileName == QLatin1String(\"${_base}.mdb\"))\n        return QString::fromUtf8(R\"rdsql(${_sql})rdsql\");\n")
 endforeach()
 string(APPEND _out "    return QString();\n}\n")

@@ -1,6 +1,6 @@
 // Document-kind detection reads files from anywhere (templates, inserted
 // files): it must never read out of bounds whatever the bytes claim.
-#include "platform/DocumentKind.h"
+#include "documents/DocumentKind.h"
 
 #include <cstddef>
 #include <cstdint>

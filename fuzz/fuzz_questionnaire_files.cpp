@@ -2,7 +2,7 @@
 // picks the reader (even: questionnaire file, odd: report-text file of a
 // stored two-question questionnaire); the rest is the file. Every run works
 // inside a transaction that is rolled back, so the database stays small.
-#include "app/BlankDatabases.h"
+#include "questionnaires/QuestionnaireSchema.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireFile.h"
@@ -37,9 +37,9 @@ struct Setup
     Setup()
     {
         PromptService::Install(&prompts);
-        if (!dir.isValid() || BlankDatabases::CreateMissing(dir.path()).size() != 3)
+        if (!dir.isValid() || !QuestionnaireSchema::CreateBlank(QDir(dir.path()).filePath(QuestionnaireSchema::FileName())))
             std::abort();
-        db.SetDatabaseFile(QDir(dir.path()).filePath(BlankDatabases::QuestionnaireDatabase));
+        db.SetDatabaseFile(QDir(dir.path()).filePath(QuestionnaireSchema::FileName()));
         db.Open();
         db.Execute(QStringLiteral("PRAGMA synchronous = OFF"));
         db.Execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));

@@ -1,10 +1,10 @@
 // Tokenizer, reader and writer over arbitrary bytes: nothing may crash, and
 // whatever the reader accepts must survive a write and a second read equal.
-#include "platform/RtfDocument.h"
-#include "platform/RtfReader.h"
-#include "platform/RtfText.h"
-#include "platform/RtfTokenizer.h"
-#include "platform/RtfWriter.h"
+#include "documents/RtfDocument.h"
+#include "documents/RtfReader.h"
+#include "documents/RtfText.h"
+#include "documents/RtfTokenizer.h"
+#include "documents/RtfWriter.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // document stays one the engine can save and read again.
 //
 // The first byte chooses the commands; the rest is the RTF.
-#include "platform/RtfWordEngine.h"
+#include "documents/RtfWordEngine.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev
           qt6-base-dev libgl-dev libsqlite3-dev sqlite3
           libgtest-dev libgmock-dev libbenchmark-dev
-          libreoffice-writer-nogui xdg-utils)
+          libreoffice-writer-nogui xdg-utils python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,6 @@
 // Creates the program's blank databases in a folder, leaving existing files alone.
 //   makedatabases FOLDER [REPORT_TEMPLATE_FOLDER]
-#include "app/BlankDatabases.h"
+#include "projects/BlankDatabases.h"
 
 #include <QCoreApplication>
 #include <QDir>

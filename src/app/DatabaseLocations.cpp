@@ -1,7 +1,7 @@
 #include "DatabaseLocations.h"
 
-#include "BlankDatabases.h"
-#include "platform/ProgramSettings.h"
+#include "projects/BlankDatabases.h"
+#include "core/ProgramSettings.h"
 
 const QString DatabaseLocations::ProjectDatabaseSuffix = QStringLiteral("zizudOprj.mdb");
 

@@ -3,7 +3,7 @@
 #include "DatabaseLocations.h"
 #include "WebAddress.h"
 #include "platform/Database.h"
-#include "platform/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QFileInfo>
 

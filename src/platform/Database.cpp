@@ -41,6 +41,40 @@ bool Database::IsDatabaseFile(const QString &path)
     return head == QByteArray("SQLite format 3\0", 16);
 }
 
+bool Database::CreateFromScript(const QString &path, const QString &script, QString *error)
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("'%1' already exists.").arg(path));
+    const QString temp = path + QStringLiteral(".creating");
+    QFile::remove(temp);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return fail(QStringLiteral("'%1' cannot be created: %2").arg(path, msg));
+    }
+    char *message = nullptr;
+    const QByteArray text = QByteArray("BEGIN;\n") + script.toUtf8() + QByteArray("\nCOMMIT;");
+    const int rc = sqlite3_exec(db, text.constData(), nullptr, nullptr, &message);
+    const QString msg = message ? QString::fromUtf8(message) : QString();
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(temp);
+        return fail(QStringLiteral("'%1' cannot be created: %2").arg(path, msg));
+    }
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        return fail(QStringLiteral("'%1' cannot be created.").arg(path));
+    }
+    return true;
+}
+
 void Database::Open()
 {
     if (m_db)
@@ -74,7 +108,7 @@ void Database::Open()
 void Database::finalizeAll()
 {
     for (auto &entry : m_statements)
-        sqlite3_finalize(entry.second);
+        sqlite3_finalize(entry.second.stmt);
     m_statements.clear();
 }
 
@@ -107,13 +141,35 @@ QString Database::LastError() const
 
 sqlite3_stmt *Database::Prepare(const QString &sql)
 {
-    sqlite3 *db = handle();
+    handle();
     auto it = m_statements.find(sql);
     if (it != m_statements.end()) {
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
+        sqlite3_reset(it->second.stmt);
+        sqlite3_clear_bindings(it->second.stmt);
+        return it->second.stmt;
     }
+    sqlite3_stmt *stmt = prepareNew(sql);
+    m_statements.emplace(sql, CachedStatement{stmt, false});
+    return stmt;
+}
+
+Statement Database::Query(const QString &sql, const QVariantList &values)
+{
+    handle();
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, CachedStatement{prepareNew(sql), false}).first;
+    Statement statement = it->second.inUse
+        ? Statement(*this, prepareNew(sql), true, nullptr)
+        : Statement(*this, it->second.stmt, false, &it->second.inUse);
+    if (!values.isEmpty() || sqlite3_bind_parameter_count(statement.m_stmt) != 0)
+        statement.Bind(values);
+    return statement;
+}
+
+sqlite3_stmt *Database::prepareNew(const QString &sql)
+{
+    sqlite3 *db = handle();
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
@@ -135,7 +191,6 @@ sqlite3_stmt *Database::Prepare(const QString &sql)
             throw DatabaseError(QStringLiteral("The database '%1' refused a text of more than one statement.").arg(m_path));
         }
     }
-    m_statements.emplace(sql, stmt);
     return stmt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseError.h"
+#include "Statement.h"
 
 #include <QString>
 #include <QVariant>
@@ -30,8 +31,17 @@ public:
     void Open();
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
+    // Makes a new database file from a schema script, built under a temporary
+    // name so a failure never leaves a half-made file. Refuses to touch an
+    // existing file. Returns false with a message on failure.
+    static bool CreateFromScript(const QString &path, const QString &script, QString *error = nullptr);
     // True when the file exists and SQLite accepts it as a database.
     static bool IsDatabaseFile(const QString &path);
+
+    // Prepares (or takes from the cache) one statement and binds the values
+    // to its ? or :Name placeholders in order. The statement is reset when
+    // the returned object goes out of scope.
+    Statement Query(const QString &sql, const QVariantList &values = {});
 
     // Runs one statement that returns no rows. Values bind to ? or :Name
     // placeholders in order.
@@ -58,11 +68,18 @@ public:
 
 private:
     void finalizeAll();
+    sqlite3_stmt *prepareNew(const QString &sql);
 
     QString m_path;
     sqlite3 *m_db = nullptr;
     int m_depth = 0;
-    std::map<QString, sqlite3_stmt *> m_statements;
+    struct CachedStatement
+    {
+        sqlite3_stmt *stmt = nullptr;
+        bool inUse = false;
+    };
+    std::map<QString, CachedStatement> m_statements;
+    friend class Statement;
 };
 
 // Binds one value to a statement parameter (1-based). Strings bind as text,

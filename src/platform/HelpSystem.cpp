@@ -1,6 +1,6 @@
 #include "HelpSystem.h"
 
-#include "AppLog.h"
+#include "platform/AppLog.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,9 +1,33 @@
 #include "PromptService.h"
 
-#include "ScriptedPromptService.h"
 
 namespace {
 PromptService *g_current = nullptr;
+
+// Answers every prompt with the safe default: Cancel, or No where there is
+// no Cancel, an empty file name, no input.
+class DefaultAnswers : public PromptService
+{
+public:
+    Result Message(QWidget *, const QString &, const QString &, Buttons buttons, Icon) override
+    {
+        switch (buttons) {
+        case Ok:
+            return IdOk;
+        case YesNo:
+            return IdNo;
+        default:
+            return IdCancel;
+        }
+    }
+    std::optional<QString> Input(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    QString OpenFileName(QWidget *, const FileDialog &) override { return QString(); }
+    QString SaveFileName(QWidget *, const FileDialog &) override { return QString(); }
+    QString ExistingDirectory(QWidget *, const QString &, const QString &) override { return QString(); }
+};
 } // namespace
 
 PromptService &PromptService::Current()
@@ -11,7 +35,7 @@ PromptService &PromptService::Current()
     if (!g_current) {
         // Until the program installs its own, answer every prompt with the
         // safe default (Cancel/No), as a headless run must never block.
-        static ScriptedPromptService fallback;
+        static DefaultAnswers fallback;
         return fallback;
     }
     return *g_current;

@@ -1,15 +1,13 @@
 #include "RegIniFile.h"
 
-#include "SettingsDefaults.h"
-
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
 RegIniFile::RegIniFile()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QString::fromLatin1(SettingsDefaults::Organisation),
-                                             QString::fromLatin1(SettingsDefaults::Application)))
+                                             QString::fromLatin1(RegIniFile::Organisation),
+                                             QString::fromLatin1(RegIniFile::Application)))
 {
 }
 

@@ -15,6 +15,9 @@ class QSettings;
 class RegIniFile
 {
 public:
+    static constexpr const char *Organisation = "Velmora";
+    static constexpr const char *Application = "Sitelark";
+
     // The user's own settings of the program (organisation "Velmora",
     // application "Sitelark", ini format).
     RegIniFile();

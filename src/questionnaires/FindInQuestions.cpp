@@ -1,7 +1,7 @@
 #include "FindInQuestions.h"
 
 #include "QuestionnaireModel.h"
-#include "platform/RtfText.h"
+#include "documents/RtfText.h"
 
 namespace {
 

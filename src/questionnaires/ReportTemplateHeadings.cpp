@@ -2,7 +2,7 @@
 
 #include "platform/PromptService.h"
 #include "QuestionnaireModel.h"
-#include "platform/WordEngine.h"
+#include "documents/WordEngine.h"
 
 #include <QFileInfo>
 #include <algorithm>

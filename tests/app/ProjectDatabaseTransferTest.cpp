@@ -1,6 +1,6 @@
 #include "app/ProjectDatabaseTransfer.h"
 
-#include "app/BlankDatabases.h"
+#include "projects/BlankDatabases.h"
 #include "app/DatabaseLocations.h"
 #include "app/WebAddress.h"
 

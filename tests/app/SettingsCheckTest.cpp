@@ -1,8 +1,8 @@
 #include "app/SettingsCheck.h"
 
-#include "app/BlankDatabases.h"
+#include "projects/BlankDatabases.h"
 #include "app/DatabaseLocations.h"
-#include "platform/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include "common/TempDir.h"
 

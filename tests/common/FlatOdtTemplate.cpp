@@ -1,7 +1,7 @@
 #include "FlatOdtTemplate.h"
 
 #include "LibreOfficeReader.h"
-#include "platform/LibreOfficeConverter.h"
+#include "documents/LibreOfficeConverter.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "LibreOfficeReader.h"
 
-#include "platform/LibreOfficeConverter.h"
-#include "platform/WordEngineError.h"
+#include "documents/LibreOfficeConverter.h"
+#include "documents/WordEngineError.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,12 +1,24 @@
-#include <QApplication>
 #include <gtest/gtest.h>
 
-// Tests run headless; forms need a QApplication, the cores only a QCoreApplication,
-// so one QApplication on the offscreen platform serves every test executable.
+#if RD_TEST_APP == 2
+#include <QApplication>
+using TestApplication = QApplication;
+#elif RD_TEST_APP == 1
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+// Core tests start only a QCoreApplication (or a QGuiApplication where text
+// layout needs fonts), so they prove the core runs without any display; the
+// forms tests start a QApplication on the offscreen platform.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #include "common/TempDir.h"
 #include "platform/AppLog.h"
 #include "platform/HelpSystem.h"
-#include "platform/ScriptedPromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "platform/ShellLinks.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+#include "questionnaires/QuestionnaireSchema.h"
 #include "GoldenBytes.h"
 #include "QuestionnaireFixture.h"
 #include "questionnaires/Pocketfuncs.h"
@@ -320,9 +321,9 @@ TEST_F(ExchangeFiles, ExportThenImportGivesAnEqualQuestionnaire)
     ASSERT_TRUE(ReportTextFile::WriteReportFile(db, list, 0, ReportTextFile::CompanionPath(qtn)));
 
     TempDir otherDir;
-    BlankDatabases::CreateMissing(otherDir.path());
+    QuestionnaireSchema::CreateBlank(otherDir.file(QuestionnaireSchema::FileName()));
     Database other;
-    other.SetDatabaseFile(otherDir.file(BlankDatabases::QuestionnaireDatabase));
+    other.SetDatabaseFile(otherDir.file(QuestionnaireSchema::FileName()));
     QuestionnaireList otherList;
     ASSERT_TRUE(otherList.LoadQuestionnaireList(other));
     ASSERT_TRUE(QuestionnaireFile::ReadQuestionnaireFile(other, otherList, qtn, noRename()));
@@ -383,9 +384,9 @@ TEST_F(ExchangeFiles, ImportCommandTakesThePairInOneGo)
     // A good pair, exported again, gives the same bytes.
     writeFile(dir.file(QStringLiteral("in.dir/site.rpt")), goldenRpt());
     TempDir fresh;
-    BlankDatabases::CreateMissing(fresh.path());
+    QuestionnaireSchema::CreateBlank(fresh.file(QuestionnaireSchema::FileName()));
     Database other;
-    other.SetDatabaseFile(fresh.file(BlankDatabases::QuestionnaireDatabase));
+    other.SetDatabaseFile(fresh.file(QuestionnaireSchema::FileName()));
     QuestionnaireList otherList;
     ASSERT_TRUE(otherList.LoadQuestionnaireList(other));
     result = QuestionnaireExchange::Import(other, otherList, qtn, noRename());

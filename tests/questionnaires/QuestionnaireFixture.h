@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/BlankDatabases.h"
+#include "questionnaires/QuestionnaireSchema.h"
 #include "common/TempDir.h"
 #include "platform/Database.h"
-#include "platform/ScriptedPromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "questionnaires/QuestionnaireModel.h"
 
 #include <QDir>
@@ -37,9 +37,9 @@ protected:
     void SetUp() override
     {
         QString error;
-        BlankDatabases::CreateMissing(dir.path(), &error);
+        QuestionnaireSchema::CreateBlank(QDir(dir.path()).filePath(QuestionnaireSchema::FileName()), &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        db.SetDatabaseFile(QDir(dir.path()).filePath(BlankDatabases::QuestionnaireDatabase));
+        db.SetDatabaseFile(QDir(dir.path()).filePath(QuestionnaireSchema::FileName()));
         db.Open();
     }
 

@@ -1,3 +1,4 @@
+#include "questionnaires/QuestionnaireSchema.h"
 #include "QuestionnaireFixture.h"
 #include "questionnaires/QuestionnaireDatabase.h"
 #include "questionnaires/QuestionnaireList.h"
@@ -114,9 +115,9 @@ TEST_F(QuestionnaireListDb, NeverWrittenBackAfterAFailedLoadOrIntoAnotherFile)
 
     // A second database file: a list loaded from the first never goes there.
     TempDir other;
-    BlankDatabases::CreateMissing(other.path());
+    QuestionnaireSchema::CreateBlank(other.file(QuestionnaireSchema::FileName()));
     Database second;
-    second.SetDatabaseFile(other.file(BlankDatabases::QuestionnaireDatabase));
+    second.SetDatabaseFile(other.file(QuestionnaireSchema::FileName()));
     ASSERT_TRUE(list.LoadQuestionnaireList(db));
     EXPECT_FALSE(list.SaveQuestionnaireList(second, other.path()));
     EXPECT_EQ(second.QueryValue(QStringLiteral("SELECT count(*) FROM Questionnaires")).toInt(), 0);

@@ -3,18 +3,18 @@
 #include "TMainForm.h"
 
 #include "platform/forms/MdiChild.h"
-#include "platform/forms/QuestionnaireChild.h"
+#include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "TSelectDirForm.h"
 #include "app/DatabaseLocations.h"
-#include "app/ExchangeCommands.h"
-#include "app/ProjectCommands.h"
+#include "exchange/forms/ExchangeCommands.h"
+#include "projects/forms/ProjectCommands.h"
 #include "questionnaires/forms/QuestionnaireCommands.h"
 #include "platform/IniFileReader.h"
 #include "platform/PromptService.h"
 #include "platform/RegIniFile.h"
-#include "platform/SettingsDefaults.h"
+#include "core/SettingsDefaults.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "platform/AppLog.h"
 #include "app/RecentLists.h"
 #include "platform/Database.h"
-#include "platform/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -3,18 +3,18 @@
 #include "TMainForm.h"
 
 #include "platform/forms/MdiChild.h"
-#include "platform/forms/QuestionnaireChild.h"
+#include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "app/AppServices.h"
 #include "app/DatabaseLocations.h"
-#include "app/ExchangeCommands.h"
-#include "app/ProjectCommands.h"
+#include "exchange/forms/ExchangeCommands.h"
+#include "projects/forms/ProjectCommands.h"
 #include "app/ProjectDatabaseTransfer.h"
 #include "questionnaires/forms/QuestionnaireCommands.h"
 #include "app/WebAddress.h"
 #include "platform/PromptService.h"
-#include "platform/SettingsDefaults.h"
+#include "core/SettingsDefaults.h"
 
 #include <QDockWidget>
 #include <QFileInfo>

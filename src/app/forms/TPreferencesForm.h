@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 
 #include <QDialog>
 

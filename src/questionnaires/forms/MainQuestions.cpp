@@ -3,7 +3,7 @@
 #include "TNewQuestionnaireForm.h"
 #include "TOpenQuestionnaireForm.h"
 #include "TSectionForm.h"
-#include "platform/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/DialogRunner.h"
 #include "questionnaires/QuestionnaireDatabase.h"

@@ -3,7 +3,7 @@
 #include "TFindForm.h"
 #include "TKeywordListForm.h"
 #include "TSectionForm.h"
-#include "platform/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "questionnaires/ReportTemplateHeadings.h"
 
 #include <QTreeWidgetItem>

@@ -1,8 +1,8 @@
 #include "TNewQuestionnaireForm.h"
 
-#include "platform/DocumentKind.h"
+#include "documents/DocumentKind.h"
 #include "platform/HelpSystem.h"
-#include "platform/ProgramSettings.h"
+#include "core/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireName.h"

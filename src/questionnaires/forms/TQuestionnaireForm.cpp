@@ -3,11 +3,11 @@
 #include "QuestionEditorHost.h"
 #include "QuestionTypePicture.h"
 #include "platform/HelpSystem.h"
-#include "platform/MergeField.h"
+#include "documents/MergeField.h"
 #include "platform/PromptService.h"
-#include "platform/RtfText.h"
-#include "platform/forms/RichTextEdit.h"
-#include "platform/forms/RichTextToolBar.h"
+#include "documents/RtfText.h"
+#include "documents/forms/RichTextEdit.h"
+#include "documents/forms/RichTextToolBar.h"
 #include "questionnaires/ReportTemplateHeadings.h"
 
 #include <QStyle>

@@ -2,7 +2,7 @@
 
 #include "QuestionEditorHost.h"
 #include "QuestionnaireWindowContext.h"
-#include "platform/forms/QuestionnaireChild.h"
+#include "QuestionnaireChild.h"
 #include "questionnaires/QuestionnaireModel.h"
 #include "questionnaires/TemplateLoaderWindow.h"
 

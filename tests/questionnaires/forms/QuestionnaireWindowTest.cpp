@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
-#include "platform/RecordingWordEngine.h"
-#include "platform/forms/RichTextEdit.h"
+#include "testing/RecordingWordEngine.h"
+#include "documents/forms/RichTextEdit.h"
 #include "questionnaires/forms/TNewQuestionnaireForm.h"
 #include "questionnaires/forms/TOpenQuestionnaireForm.h"
 #include "questionnaires/forms/TQuestionGeneralForm.h"

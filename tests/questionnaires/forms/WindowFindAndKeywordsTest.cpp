@@ -5,8 +5,8 @@
 
 #include "common/FlatOdtTemplate.h"
 #include "common/LibreOfficeReader.h"
-#include "platform/RecordingWordEngine.h"
-#include "platform/RtfWordEngine.h"
+#include "testing/RecordingWordEngine.h"
+#include "documents/RtfWordEngine.h"
 #include "questionnaires/forms/TFindForm.h"
 #include "questionnaires/forms/TKeywordListForm.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../QuestionnaireFixture.h"
-#include "platform/ProgramSettings.h"
-#include "platform/RtfText.h"
+#include "questionnaires/QuestionnaireFixture.h"
+#include "core/ProgramSettings.h"
+#include "documents/RtfText.h"
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/MdiChild.h"
 #include "questionnaires/QuestionnaireDatabase.h"

@@ -1,0 +1,81 @@
+#include "DocumentSource.h"
+
+#include "LibreOfficeConverter.h"
+#include "documents/ReadableFile.h"
+#include "WordEngineError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+// Windows-1252 characters 0x80..0x9F; undefined bytes map to U+FFFD.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WordEngineError(QStringLiteral("The file '%1' cannot be read.").arg(QDir::toNativeSeparators(path)));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw WordEngineError(QStringLiteral("The file '%1' cannot be read: %2")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return data;
+}
+
+} // namespace
+
+QString DocumentSource::DecodeText(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    text.reserve(data.size());
+    for (const char c : data) {
+        const auto u = quint8(c);
+        text += (u >= 0x80 && u < 0xA0) ? QChar(Cp1252High[u - 0x80]) : QChar(u);
+    }
+    return text;
+}
+
+DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *converter)
+{
+    ReadableFile::Require(path);
+    DocumentSource source;
+    source.kind = DocumentKind::Detect(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (source.kind) {
+    case DocumentKind::Rtf:
+        source.rtf = readAll(path);
+        break;
+    case DocumentKind::PlainText:
+        source.text = DecodeText(readAll(path));
+        break;
+    case DocumentKind::WordBinary:
+    case DocumentKind::Docx:
+    case DocumentKind::Odt:
+        if (!converter)
+            throw WordEngineError(QStringLiteral("'%1' is a %2, which cannot be read without LibreOffice.")
+                                      .arg(shown, DocumentKind::Name(source.kind)));
+        source.rtf = converter->ToRtf(path);
+        break;
+    case DocumentKind::Picture:
+        throw WordEngineError(QStringLiteral("'%1' is a picture, not a document.").arg(shown));
+    case DocumentKind::Unknown:
+        throw WordEngineError(QStringLiteral("'%1' is not a document that can be read: only RTF, Word, "
+                                             "OpenDocument and plain text files can be.").arg(shown));
+    }
+    return source;
+}

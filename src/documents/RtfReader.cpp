@@ -1,0 +1,1278 @@
+#include "RtfReader.h"
+
+#include "platform/Cp1252.h"
+#include "RtfEmitter.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Sorted tables of the control words kept as character or paragraph
+// properties (not interpreted, but scoped like the interpreted ones).
+constexpr std::string_view kCharWords[] = {
+    "ab", "acaps", "acf", "adn", "aexpnd", "af", "afs", "ai", "alang", "aoutl", "ascaps", "ashad",
+    "astrike", "aul", "auld", "auldb", "aulnone", "aulw", "aup", "cb", "cchs", "charrsid", "charscalex",
+    "chbghoriz", "chbgvert", "chcbpat", "chcfpat", "chshdng", "cs", "dbch", "deleted", "dn", "embo",
+    "expnd", "expndtw", "fcs", "hich", "highlight", "impr", "insrsid", "kerning", "lang", "langfe",
+    "langfenp", "langnp", "loch", "ltrch", "noproof", "nosupersub", "outl", "rtlch", "scaps", "shad",
+    "strike", "striked", "sub", "super", "ul", "ulc", "uld", "uldash", "uldashd", "uldashdd", "uldb",
+    "ulhair", "ulhwave", "ulldash", "ulth", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",
+    "ululdbwave", "ulw", "ulwave", "up", "v", "webhidden", "caps",
+};
+constexpr std::string_view kParaWords[] = {
+    "adjustright", "aspalpha", "aspnum", "box", "brdrb", "brdrbar", "brdrbtw", "brdrl", "brdrr", "brdrt",
+    "brsp", "cbpat", "cfpat", "contextualspace", "faauto", "facenter", "fafixed", "fahang", "faroman",
+    "favar", "hyphpar", "ilvl", "itap", "keep", "keepn", "lin", "ls", "ltrpar", "noline", "nooverflow",
+    "nowidctlpar", "outlinelevel", "pagebb", "pararsid", "rin", "rtlpar", "sbauto", "saauto", "shading",
+    "sl", "slmult", "tb", "tldot", "tleq", "tlhyph", "tlmdot", "tlth", "tlul", "tqc", "tqdec", "tqr",
+    "tx", "widctlpar", "yts",
+};
+constexpr std::string_view kBorderWords[] = {
+    "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
+    "brdremboss", "brdrengrave", "brdrframe", "brdrhair", "brdrinset", "brdrnil", "brdrnone", "brdroutset",
+    "brdrs", "brdrsh", "brdrth", "brdrthtnlg", "brdrthtnmg", "brdrthtnsg", "brdrtnthlg", "brdrtnthmg",
+    "brdrtnthsg", "brdrtnthtnlg", "brdrtnthtnmg", "brdrtnthtnsg", "brdrtriple", "brdrw", "brdrwavy",
+    "brdrwavydb",
+};
+// Destinations kept whole, as they stand, even without \*.
+constexpr std::string_view kKeptDestinations[] = {
+    "annotation", "atnid", "author", "buptim", "colorschememapping", "comment", "company", "creatim",
+    "datastore", "do", "doccomm", "docvar", "filetbl", "footer", "footerf", "footerl", "footerr",
+    "footnote", "header", "headerf", "headerl", "headerr", "info", "keywords", "listoverridetable",
+    "listtable", "listtext", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
+    "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "subject",
+    "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
+};
+
+template <size_t N>
+bool inTable(const std::string_view (&table)[N], std::string_view word)
+{
+    for (const auto &w : table) {
+        if (w == word)
+            return true;
+    }
+    return false;
+}
+
+bool isRowWord(std::string_view w)
+{
+    if (w.size() >= 2 && ((w[0] == 't' && w[1] == 'r') || (w[0] == 'c' && w[1] == 'l')))
+        return w != "trowd";
+    return w == "cellx" || w == "irow" || w == "irowband" || w == "lastrow" || w == "ltrrow"
+        || w == "rtlrow" || w.substr(0, 3) == "tbl" || w.substr(0, 4) == "brdr";
+}
+
+// Removes an earlier setting of the same word from a canonical word list and
+// appends the new one, so repeated words never grow the list.
+void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+{
+    QByteArray key = QByteArray("\\") + QByteArray(name.data(), qsizetype(name.size()));
+    qsizetype at = 0;
+    while ((at = list.indexOf(key, at)) >= 0) {
+        qsizetype e = at + key.size();
+        const char c = e < list.size() ? list[e] : '\\';
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            at = e;
+            continue;
+        }
+        if (c == '-')
+            ++e;
+        while (e < list.size() && list[e] >= '0' && list[e] <= '9')
+            ++e;
+        list.remove(at, e - at);
+    }
+    RtfEmitter out(&list);
+    if (hasParam)
+        out.Word(name, param);
+    else
+        out.Word(name);
+}
+
+void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+{
+    RtfEmitter out(&list);
+    if (hasParam)
+        out.Word(name, param);
+    else
+        out.Word(name);
+}
+
+bool applyCharWord(RtfCharFormat &f, std::string_view w, bool has, qint32 p)
+{
+    if (w == "plain") {
+        f = RtfCharFormat();
+    } else if (w == "b") {
+        f.SetBold(!has || p != 0);
+    } else if (w == "i") {
+        f.SetItalic(!has || p != 0);
+    } else if (w == "ul" && (!has || p == 0)) {
+        f.SetUnderline(!has);
+    } else if (w == "ulnone") {
+        f.SetUnderline(false);
+    } else if (w == "f" && has) {
+        f.SetFont(p);
+    } else if (w == "fs" && has) {
+        f.SetSize(p);
+    } else if (w == "cf" && has) {
+        f.SetColor(p);
+    } else if (inTable(kCharWords, w)) {
+        setWord(f.extra, w, has, p);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool applyParaWord(RtfParaFormat &f, std::string_view w, bool has, qint32 p)
+{
+    if (w == "pard") {
+        f = RtfParaFormat();
+    } else if (w == "s" && has) {
+        f.SetStyle(p);
+    } else if (w == "ql") {
+        f.SetAlign(RtfParaFormat::Left);
+    } else if (w == "qc") {
+        f.SetAlign(RtfParaFormat::Center);
+    } else if (w == "qr") {
+        f.SetAlign(RtfParaFormat::Right);
+    } else if (w == "qj") {
+        f.SetAlign(RtfParaFormat::Justify);
+    } else if (w == "qd") {
+        f.SetAlign(RtfParaFormat::Distribute);
+    } else if (w == "li") {
+        f.SetLeftIndent(has ? p : 0);
+    } else if (w == "ri") {
+        f.SetRightIndent(has ? p : 0);
+    } else if (w == "fi") {
+        f.SetFirstIndent(has ? p : 0);
+    } else if (w == "sb") {
+        f.SetSpaceBefore(has ? p : 0);
+    } else if (w == "sa") {
+        f.SetSpaceAfter(has ? p : 0);
+    } else if (w == "intbl") {
+        f.SetInTable(!has || p != 0);
+    } else if (inTable(kParaWords, w) || inTable(kBorderWords, w)) {
+        appendWord(f.extra, w, has, p);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+char16_t specialCharacter(std::string_view w)
+{
+    static const std::pair<std::string_view, char16_t> table[] = {
+        {"tab", u'\t'}, {"line", 0x2028}, {"page", 0x000C}, {"emdash", 0x2014}, {"endash", 0x2013},
+        {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}, {"bullet", 0x2022},
+        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+        {"zwj", 0x200D}, {"zwnj", 0x200C}, {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B},
+        {"zwnbo", 0xFEFF},
+    };
+    for (const auto &e : table) {
+        if (e.first == w)
+            return e.second;
+    }
+    return 0;
+}
+
+enum class Dest : unsigned char {
+    Body,        // document text
+    FontTable,
+    ColorTable,
+    StyleSheet,
+    StyleEntry,
+    Field,       // text here is the display text of a marker-form field
+    FieldInst,
+    FieldResult,
+    NestedField, // a field inside a field: only its result is read
+    FormField,
+    FfName,
+    Picture,
+    ShpPict,
+    Ignore,      // text read and dropped
+};
+
+struct State {
+    Dest dest = Dest::Body;
+    bool fresh = true;    // no token read yet in this group
+    bool starred = false; // \* seen as the group's first token
+    RtfCharFormat chr;
+    RtfParaFormat para;
+};
+
+class Parser
+{
+public:
+    Parser(QByteArrayView input, const RtfReaderOptions &options, RtfDocument *doc)
+        : m_tok(input, options.limits), m_options(options), m_doc(doc)
+    {
+        m_stack.reserve(64);
+    }
+
+    bool run();
+    QString error;
+    qsizetype errorOffset = -1;
+
+private:
+    bool failAt(const QString &message, qsizetype offset)
+    {
+        if (error.isEmpty()) {
+            error = message;
+            errorOffset = offset;
+        }
+        return false;
+    }
+    State &top() { return m_stack.back(); }
+
+    bool handle(const RtfToken &t);
+    bool groupEnd(const RtfToken &t);
+    bool word(const RtfToken &t);
+    bool firstWord(const RtfToken &t);
+    bool symbol(const RtfToken &t);
+    void bytes(std::string_view b);
+    void flush();
+    void appendText(QStringView text);
+    void textInDest(QStringView text);
+    void startBody() { m_inHeader = false; }
+    void endParagraph(RtfParagraph::End end);
+    void addRaw(const QByteArray &raw, const QString &text);
+    QString &bodyText();
+
+    QString decodeBytes(std::string_view b);
+    void emitBytes(RtfEmitter &e, std::string_view b, bool escaped = false);
+    void startCapture(const RtfToken &t, std::string_view firstWord, bool hasParam, qint32 param,
+                      bool keepText);
+    void captureToken(const RtfToken &t);
+    void finishCapture();
+
+    void startField(const RtfToken &groupStart);
+    void shadow(const RtfToken &t);
+    void finishField();
+    void finishPicture();
+    void finishStyle();
+    void finishFontName();
+
+    RtfTokenizer m_tok;
+    RtfReaderOptions m_options;
+    RtfDocument *m_doc;
+    std::vector<State> m_stack;
+    bool m_inHeader = true;
+    RtfParaFormat m_rootPara;
+
+    // Bytes waiting to be decoded (code pages other than 1252).
+    std::string m_pending;
+    std::optional<QStringDecoder> m_decoder;
+
+    RtfParagraph m_para;
+    QByteArray m_rowDef;
+    bool m_inRowDef = false;
+
+    // Kept group being copied.
+    bool m_capturing = false;
+    int m_captureDepth = 0;
+    bool m_captureKeepText = false;
+    QByteArray m_captureRaw;
+    RtfEmitter m_captureOut{&m_captureRaw};
+    QString m_captureText;
+    Dest m_captureOwner = Dest::Body;
+
+    // Field being read.
+    bool m_inField = false;
+    int m_fieldDepth = 0;
+    bool m_fieldComplex = false;
+    bool m_fieldHasFormField = false;
+    int m_fieldType = -1;
+    RtfInline m_field;
+    QByteArray m_fieldRaw;
+    RtfEmitter m_fieldOut{&m_fieldRaw};
+    QString m_fieldResult;
+
+    RtfPicture m_pict;
+    int m_pictNibble = -1;
+    bool m_inPicture = false;
+    int m_pictureDepth = 0;
+
+    RtfFont *m_font = nullptr;
+    bool m_fontNameDone = false;
+    RtfColor m_color;
+    RtfStyle m_style;
+    bool m_styleNameDone = false;
+    int m_styleDepth = 0;
+};
+
+bool Parser::run()
+{
+    // The text must open with "{\rtf"; leading blanks and line ends are allowed.
+    RtfToken t = m_tok.Next();
+    while (t.type == RtfToken::Text && t.data.find_first_not_of(" \t") == std::string_view::npos)
+        t = m_tok.Next();
+    if (t.type != RtfToken::GroupStart)
+        return failAt(QStringLiteral("The text is not RTF: it does not begin with {\\rtf."), t.offset);
+    RtfToken w = m_tok.Next();
+    if (w.type != RtfToken::ControlWord || w.data != "rtf")
+        return failAt(QStringLiteral("The text is not RTF: it does not begin with {\\rtf."), w.offset);
+    m_stack.push_back(State());
+    top().fresh = false;
+    for (;;) {
+        t = m_tok.Next();
+        if (t.type == RtfToken::Error)
+            return failAt(m_tok.ErrorString(), m_tok.ErrorOffset());
+        if (t.type == RtfToken::End)
+            break;
+        if (!handle(t))
+            return false;
+        if (!error.isEmpty())
+            return false;
+        if (m_stack.empty() && !m_options.lenient) {
+            // The document ends with its group; only blanks may follow.
+            for (;;) {
+                t = m_tok.Next();
+                if (t.type == RtfToken::End)
+                    break;
+                if (t.type == RtfToken::Text && t.data.find_first_not_of(" \t") == std::string_view::npos)
+                    continue;
+                if (t.type == RtfToken::Error)
+                    return failAt(m_tok.ErrorString(), m_tok.ErrorOffset());
+                return failAt(t.type == RtfToken::GroupEnd ? QStringLiteral("A \"}\" closes no group.")
+                                                           : QStringLiteral("Text follows the end of the document."),
+                              t.offset);
+            }
+            break;
+        }
+    }
+    if (!m_stack.empty()) {
+        if (!m_options.lenient)
+            return failAt(QStringLiteral("The text ends before all its groups are closed."), t.offset);
+        RtfToken close;
+        close.type = RtfToken::GroupEnd;
+        close.offset = close.end = t.offset;
+        while (m_capturing) {
+            if (m_inField)
+                shadow(close);
+            captureToken(close);
+        }
+        while (!m_stack.empty()) {
+            if (m_inField)
+                shadow(close);
+            if (!groupEnd(close))
+                return false;
+        }
+    }
+    flush();
+    if (!m_para.items.empty()) {
+        m_para.format = m_rootPara;
+        m_para.end = RtfParagraph::None;
+        if (m_para.format.inTable)
+            m_para.rowDefinition = m_rowDef;
+        m_doc->paragraphs.push_back(std::move(m_para));
+        m_para = RtfParagraph();
+    }
+    m_doc->Normalize();
+    return error.isEmpty();
+}
+
+void Parser::shadow(const RtfToken &t)
+{
+    // Every field is also copied as it stands, for the fields kept whole.
+    RtfEmitter &e = m_fieldOut;
+    switch (t.type) {
+    case RtfToken::GroupStart: e.Open(); break;
+    case RtfToken::GroupEnd: e.Close(); break;
+    case RtfToken::ControlWord:
+        if (t.hasParam)
+            e.Word(t.data, t.param);
+        else
+            e.Word(t.data);
+        break;
+    case RtfToken::ControlSymbol: e.Symbol(t.symbol); break;
+    case RtfToken::Text: emitBytes(e, t.data); break;
+    case RtfToken::HexByte: {
+        const char b = char(t.byte);
+        emitBytes(e, std::string_view(&b, 1), true);
+        break;
+    }
+    case RtfToken::Unicode: e.Unicode(t.codePoint); break;
+    case RtfToken::Binary: e.Binary(t.data); break;
+    default: break;
+    }
+}
+
+QString Parser::decodeBytes(std::string_view b)
+{
+    if (!m_decoder) {
+        QString s(qsizetype(b.size()), Qt::Uninitialized);
+        for (size_t i = 0; i < b.size(); ++i)
+            s[qsizetype(i)] = QChar(Cp1252::Decode((unsigned char)b[i]));
+        return s;
+    }
+    QStringDecoder d(m_decoder->name());
+    return d.decode(QByteArrayView(b.data(), qsizetype(b.size())));
+}
+
+void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
+{
+    // Kept groups are written in code page 1252 whatever the document's was:
+    // bytes of another code page become \u characters.
+    const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (!m_decoder || ascii) {
+        if (escaped)
+            e.Byte((unsigned char)b[0]);
+        else
+            e.Bytes(b);
+        return;
+    }
+    const QString s = decodeBytes(b);
+    for (QChar c : s) {
+        if (c.unicode() < 0x80) {
+            const char ch = char(c.unicode());
+            e.Bytes(std::string_view(&ch, 1));
+        } else {
+            e.Unicode(c.unicode());
+        }
+    }
+}
+
+bool Parser::handle(const RtfToken &t)
+{
+    if (m_stack.empty()) {
+        // Lenient reading after the document's last "}": a stray "}" is passed
+        // over, anything else is read on as body text.
+        if (t.type == RtfToken::GroupEnd)
+            return m_options.lenient ? true : failAt(QStringLiteral("A \"}\" closes no group."), t.offset);
+        m_stack.push_back(State());
+        top().fresh = false;
+        top().para = m_rootPara;
+    }
+    if (m_inField) {
+        shadow(t);
+        if (m_fieldRaw.size() > m_options.limits.maxFieldText * 8)
+            return failAt(QStringLiteral("A field is too long."), t.offset);
+    }
+    if (m_capturing) {
+        captureToken(t);
+        return true;
+    }
+    switch (t.type) {
+    case RtfToken::GroupStart:
+        flush();
+        {
+            State s = top();
+            s.fresh = true;
+            s.starred = false;
+            if (s.dest == Dest::StyleSheet) {
+                // A group directly in the stylesheet is one style, even
+                // one without a control word.
+                s.dest = Dest::StyleEntry;
+                m_style = RtfStyle();
+                m_styleNameDone = false;
+                m_styleDepth = int(m_stack.size()) + 1;
+            }
+            m_stack.push_back(std::move(s));
+        }
+        return true;
+    case RtfToken::GroupEnd:
+        return groupEnd(t);
+    case RtfToken::ControlWord:
+        if (top().fresh)
+            return firstWord(t);
+        return word(t);
+    case RtfToken::ControlSymbol:
+        return symbol(t);
+    case RtfToken::Text:
+        top().fresh = false;
+        bytes(t.data);
+        return true;
+    case RtfToken::HexByte: {
+        top().fresh = false;
+        const char b = char(t.byte);
+        bytes(std::string_view(&b, 1));
+        return true;
+    }
+    case RtfToken::Unicode: {
+        top().fresh = false;
+        flush();
+        char16_t units[2];
+        int n = 1;
+        if (t.codePoint > 0xFFFF) {
+            units[0] = QChar::highSurrogate(t.codePoint);
+            units[1] = QChar::lowSurrogate(t.codePoint);
+            n = 2;
+        } else {
+            units[0] = char16_t(t.codePoint);
+        }
+        appendText(QStringView(units, n));
+        return true;
+    }
+    case RtfToken::Binary:
+        top().fresh = false;
+        flush();
+        if (top().dest == Dest::Picture) {
+            if (m_pict.data.size() + qsizetype(t.data.size()) > m_options.limits.maxPicture)
+                return failAt(QStringLiteral("A picture is too large."), t.offset);
+            m_pict.data.append(t.data.data(), qsizetype(t.data.size()));
+        } else if (top().dest == Dest::Body) {
+            QByteArray raw;
+            RtfEmitter(&raw).Binary(t.data);
+            addRaw(raw, QString());
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool Parser::groupEnd(const RtfToken &)
+{
+    flush();
+    const Dest dest = top().dest;
+    const int depth = int(m_stack.size());
+    if (dest == Dest::FontTable && m_font)
+        finishFontName();
+    if (dest == Dest::StyleEntry && depth >= 2 && m_stack[depth - 2].dest == Dest::StyleSheet)
+        finishStyle();
+    if (m_inPicture && depth == m_pictureDepth)
+        finishPicture();
+    if (m_inField && depth == m_fieldDepth) {
+        m_stack.pop_back();
+        finishField();
+        return true;
+    }
+    if (depth == 1)
+        m_rootPara = top().para;
+    m_stack.pop_back();
+    return true;
+}
+
+bool Parser::symbol(const RtfToken &t)
+{
+    State &s = top();
+    if (t.symbol == '*') {
+        if (s.fresh)
+            s.starred = true;
+        return true;
+    }
+    s.fresh = false;
+    char16_t ch = 0;
+    switch (t.symbol) {
+    case '\\': case '{': case '}': ch = char16_t(t.symbol); break;
+    case '~': ch = 0x00A0; break;
+    case '-': ch = 0x00AD; break;
+    case '_': ch = 0x2011; break;
+    default: break;
+    }
+    if (ch) {
+        flush();
+        appendText(QStringView(&ch, 1));
+        return true;
+    }
+    if (t.symbol == ';' || t.symbol == '\'') {
+        // "\;" in a table ends an entry like ";"; a broken \' stands for nothing.
+        if (t.symbol == ';') {
+            const char b = ';';
+            bytes(std::string_view(&b, 1));
+        }
+        return true;
+    }
+    flush();
+    if (s.dest == Dest::Body) {
+        QByteArray raw;
+        RtfEmitter(&raw).Symbol(t.symbol);
+        addRaw(raw, QString());
+    }
+    return true;
+}
+
+bool Parser::firstWord(const RtfToken &t)
+{
+    State &s = top();
+    const std::string_view w = t.data;
+    const Dest parent = s.dest;
+    s.fresh = false;
+    flush();
+    auto capture = [&](bool keepText) {
+        startCapture(t, w, t.hasParam, t.param, keepText);
+        return true;
+    };
+    if (m_inPicture && parent == Dest::Picture)
+        return capture(false);
+    switch (parent) {
+    case Dest::ShpPict:
+        if (w != "pict") {
+            s.dest = Dest::Ignore; // only its picture counts
+            return true;
+        }
+        [[fallthrough]];
+    case Dest::Body:
+        // A document has one table of each kind; another one is kept as it stands.
+        if (w == "fonttbl" && parent == Dest::Body && !m_doc->hasFontTable) {
+            s.dest = Dest::FontTable;
+            m_doc->hasFontTable = true;
+            return true;
+        }
+        if (w == "colortbl" && parent == Dest::Body && !m_doc->hasColorTable) {
+            s.dest = Dest::ColorTable;
+            m_doc->hasColorTable = true;
+            return true;
+        }
+        if (w == "stylesheet" && parent == Dest::Body && !m_doc->hasStyleSheet) {
+            s.dest = Dest::StyleSheet;
+            m_doc->hasStyleSheet = true;
+            return true;
+        }
+        if (w == "fonttbl" || w == "colortbl" || w == "stylesheet")
+            return capture(false);
+        if (w == "field" && parent == Dest::Body && !m_inField) { startField(t); return true; }
+        if (w == "pict") {
+            startBody();
+            s.dest = Dest::Picture;
+            m_inPicture = true;
+            m_pictureDepth = int(m_stack.size());
+            m_pict = RtfPicture();
+            m_pictNibble = -1;
+            return true;
+        }
+        if (w == "shppict" && s.starred) { s.dest = Dest::ShpPict; return true; }
+        if (s.starred || inTable(kKeptDestinations, w))
+            return capture(w == "pntext" || w == "listtext");
+        return word(t);
+    case Dest::FontTable:
+        if (s.starred)
+            return capture(false);
+        return word(t);
+    case Dest::StyleSheet:
+        return word(t);
+    case Dest::StyleEntry:
+        if (s.starred && int(m_stack.size()) == m_styleDepth && (w == "cs" || w == "ts" || w == "ds")) {
+            m_style.kind = w == "cs" ? RtfStyle::Character : w == "ts" ? RtfStyle::Table : RtfStyle::Section;
+            m_style.number = t.hasParam ? t.param : 0;
+            m_style.numberGiven = true;
+            return true;
+        }
+        if (s.starred)
+            return capture(false);
+        return word(t);
+    case Dest::ColorTable:
+        if (s.starred)
+            return capture(false);
+        return word(t);
+    case Dest::Field:
+        if (w == "fldinst") { s.dest = Dest::FieldInst; return true; }
+        if (w == "fldrslt") { s.dest = Dest::FieldResult; return true; }
+        return capture(false);
+    case Dest::FieldInst:
+        if (w == "formfield" && s.starred) {
+            s.dest = Dest::FormField;
+            m_fieldHasFormField = true;
+            return true;
+        }
+        if (w == "field") {
+            m_fieldComplex = true;
+            s.dest = Dest::NestedField;
+            return true;
+        }
+        if (s.starred) {
+            // The data of a form field is kept (written back beside the
+            // instruction); other groups inside an instruction are dropped.
+            if (w == "datafield")
+                return capture(false);
+            s.dest = Dest::Ignore;
+            return true;
+        }
+        return word(t);
+    case Dest::FieldResult:
+        if (w == "field") {
+            m_fieldComplex = true;
+            s.dest = Dest::NestedField;
+            return true;
+        }
+        if (w == "pict" || w == "shppict" || w == "nonshppict" || w == "object" || w == "shp") {
+            m_fieldComplex = true;
+            s.dest = Dest::Ignore;
+            return true;
+        }
+        if (s.starred || inTable(kKeptDestinations, w)) {
+            m_fieldComplex = true;
+            s.dest = Dest::Ignore;
+            return true;
+        }
+        return word(t);
+    case Dest::NestedField:
+        if (w == "fldrslt") { s.dest = Dest::FieldResult; return true; }
+        s.dest = Dest::Ignore;
+        return true;
+    case Dest::FormField:
+        if (w == "ffname") { s.dest = Dest::FfName; return true; }
+        if (s.starred)
+            return capture(false);
+        return word(t);
+    case Dest::FfName:
+    case Dest::Picture:
+    case Dest::Ignore:
+        s.dest = Dest::Ignore;
+        return true;
+    }
+    return word(t);
+}
+
+bool Parser::word(const RtfToken &t)
+{
+    State &s = top();
+    s.fresh = false;
+    const std::string_view w = t.data;
+    const bool has = t.hasParam;
+    const qint32 p = t.param;
+    if (w == "uc" || w == "u")
+        return true; // handled by the tokenizer; the writer sets \uc itself
+    flush();
+    switch (s.dest) {
+    case Dest::Body:
+    case Dest::FieldResult:
+        break;
+    case Dest::FontTable:
+        if (w == "f" && has) {
+            if (m_font)
+                finishFontName();
+            m_doc->fonts.push_back(RtfFont());
+            m_font = &m_doc->fonts.back();
+            m_font->number = p;
+            m_fontNameDone = false;
+        } else if (m_font) {
+            if (w == "fnil" || w == "froman" || w == "fswiss" || w == "fmodern" || w == "fscript"
+                || w == "fdecor" || w == "ftech" || w == "fbidi")
+                m_font->family = QByteArray(w.data(), qsizetype(w.size()));
+            else if (w == "fcharset" && has)
+                m_font->charset = p;
+            else if (w == "fprq" && has)
+                m_font->pitch = p;
+            else
+                appendWord(m_font->extra, w, has, p);
+        }
+        return true;
+    case Dest::ColorTable:
+        if (w == "red" && has) { m_color.isAuto = false; m_color.red = p; }
+        else if (w == "green" && has) { m_color.isAuto = false; m_color.green = p; }
+        else if (w == "blue" && has) { m_color.isAuto = false; m_color.blue = p; }
+        else appendWord(m_color.extra, w, has, p);
+        return true;
+    case Dest::StyleSheet:
+        return true;
+    case Dest::StyleEntry:
+        if (w == "s" && has) {
+            m_style.kind = RtfStyle::Paragraph;
+            m_style.number = p;
+            m_style.numberGiven = true;
+        } else if (w == "sbasedon" && has) {
+            m_style.basedOn = p;
+        } else if (w == "snext" && has) {
+            m_style.next = p;
+        } else if (!applyCharWord(m_style.chr, w, has, p) && !applyParaWord(m_style.para, w, has, p)) {
+            appendWord(m_style.extra, w, has, p);
+        }
+        return true;
+    case Dest::Field:
+        if (const char16_t ch = specialCharacter(w))
+            appendText(QStringView(&ch, 1));
+        else
+            appendWord(m_field.Object().fieldExtra, w, has, p);
+        return true;
+    case Dest::FormField:
+        if (w == "fftype" && has) m_fieldType = p;
+        else if (w == "ffres" && has) m_field.Object().box.result = p;
+        else if (w == "ffdefres" && has) m_field.Object().box.defaultChecked = p != 0;
+        else if (w == "ffhps" && has) m_field.Object().box.halfPoints = p;
+        else appendWord(m_field.Object().box.extra, w, has, p);
+        return true;
+    case Dest::Picture:
+        if (w == "pngblip") { m_pict.format = RtfPicture::Png; m_pict.formatParam = 0; }
+        else if (w == "jpegblip") { m_pict.format = RtfPicture::Jpeg; m_pict.formatParam = 0; }
+        else if (w == "emfblip") { m_pict.format = RtfPicture::Emf; m_pict.formatParam = 0; }
+        else if (w == "wmetafile") { m_pict.format = RtfPicture::Wmf; m_pict.formatParam = has ? p : 0; }
+        else if (w == "dibitmap") { m_pict.format = RtfPicture::Dib; m_pict.formatParam = has ? p : 0; }
+        else if (w == "wbitmap") { m_pict.format = RtfPicture::Bitmap; m_pict.formatParam = has ? p : 0; }
+        else if (w == "picw" && has) m_pict.width = p;
+        else if (w == "pich" && has) m_pict.height = p;
+        else if (w == "picwgoal" && has) m_pict.goalWidth = p;
+        else if (w == "pichgoal" && has) m_pict.goalHeight = p;
+        else if (w == "picscalex" && has) m_pict.scaleX = p;
+        else if (w == "picscaley" && has) m_pict.scaleY = p;
+        else appendWord(m_pict.extra, w, has, p);
+        return true;
+    default:
+        return true; // instructions, names and ignored groups take no words
+    }
+
+    // Body text and field results.
+    if (applyCharWord(s.chr, w, has, p)) {
+        if (s.dest == Dest::Body && w == "plain")
+            startBody();
+        m_inRowDef = false;
+        return true;
+    }
+    if (s.dest == Dest::FieldResult) {
+        if (w == "par" || w == "cell" || w == "row" || w == "sect")
+            m_fieldComplex = true;
+        else if (const char16_t ch = specialCharacter(w))
+            appendText(QStringView(&ch, 1));
+        return true;
+    }
+    if (w == "trowd") {
+        startBody();
+        m_rowDef = QByteArray("\\trowd");
+        m_inRowDef = true;
+        return true;
+    }
+    if (isRowWord(w) && (m_inRowDef || w.substr(0, 4) != "brdr")) {
+        startBody();
+        if (m_rowDef.isEmpty())
+            m_rowDef = QByteArray("\\trowd"); // a row definition always starts afresh
+        appendWord(m_rowDef, w, has, p);
+        m_inRowDef = true;
+        return true;
+    }
+    m_inRowDef = false;
+    if (applyParaWord(s.para, w, has, p)) {
+        startBody();
+        return true;
+    }
+    if (w == "par") { startBody(); endParagraph(RtfParagraph::Par); return true; }
+    if (w == "cell") { startBody(); endParagraph(RtfParagraph::Cell); return true; }
+    if (w == "row") { startBody(); endParagraph(RtfParagraph::Row); return true; }
+    if (const char16_t ch = specialCharacter(w)) {
+        startBody();
+        appendText(QStringView(&ch, 1));
+        return true;
+    }
+    if (m_inHeader && m_stack.size() == 1) {
+        if (w == "ansi" || w == "mac" || w == "pc" || w == "pca") {
+            m_doc->charset = QByteArray(w.data(), qsizetype(w.size()));
+            return true;
+        }
+        if (w == "ansicpg" && has) {
+            if (p != 1252) {
+                QStringDecoder d(QByteArray("windows-" + QByteArray::number(p)));
+                if (d.isValid())
+                    m_decoder.emplace(std::move(d));
+            }
+            return true;
+        }
+        if (w == "deff" && has) {
+            m_doc->defaultFont = p;
+            m_doc->defaultFontGiven = true;
+            return true;
+        }
+        appendWord(m_doc->headerExtra, w, has, p);
+        return true;
+    }
+    QByteArray raw;
+    RtfEmitter e(&raw);
+    if (has)
+        e.Word(w, p);
+    else
+        e.Word(w);
+    addRaw(raw, QString());
+    return true;
+}
+
+void Parser::bytes(std::string_view b)
+{
+    if (m_decoder) {
+        m_pending.append(b);
+        return;
+    }
+    char16_t buf[256];
+    while (!b.empty()) {
+        const size_t n = std::min(b.size(), sizeof buf / sizeof buf[0]);
+        for (size_t i = 0; i < n; ++i)
+            buf[i] = Cp1252::Decode((unsigned char)b[i]);
+        appendText(QStringView(buf, qsizetype(n)));
+        b.remove_prefix(n);
+    }
+}
+
+void Parser::flush()
+{
+    if (m_pending.empty())
+        return;
+    const QString s = m_decoder->decode(QByteArrayView(m_pending.data(), qsizetype(m_pending.size())));
+    m_pending.clear();
+    appendText(s);
+}
+
+QString &Parser::bodyText()
+{
+    std::vector<RtfInline> &items = m_para.items;
+    if (items.empty() || items.back().kind != RtfInline::Text || !(items.back().format == top().chr)) {
+        RtfInline item;
+        item.format = top().chr;
+        items.push_back(std::move(item));
+    }
+    return items.back().text;
+}
+
+void Parser::appendText(QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    State &s = top();
+    switch (s.dest) {
+    case Dest::Body:
+        startBody();
+        bodyText().append(text);
+        return;
+    case Dest::FieldInst:
+        if (m_field.Object().instruction.size() < m_options.limits.maxFieldText)
+            m_field.Object().instruction.append(text);
+        return;
+    case Dest::FieldResult:
+        if (m_fieldResult.size() < m_options.limits.maxFieldText)
+            m_fieldResult.append(text);
+        return;
+    case Dest::Field:
+        if (!m_field.Object().markerForm) {
+            m_field.Object().markerForm = true;
+            if (text.startsWith(u'#')) {
+                m_field.Object().marker = QStringLiteral("#");
+                text = text.sliced(1);
+            }
+        }
+        if (m_field.text.size() < m_options.limits.maxFieldText)
+            m_field.text.append(text);
+        return;
+    default:
+        textInDest(text);
+        return;
+    }
+}
+
+void Parser::textInDest(QStringView text)
+{
+    State &s = top();
+    switch (s.dest) {
+    case Dest::FontTable:
+        if (!m_font || m_fontNameDone)
+            return;
+        for (QChar c : text) {
+            if (c == u';') {
+                m_fontNameDone = true;
+                finishFontName();
+                return;
+            }
+            if (m_font->name.size() < 256)
+                m_font->name.append(c);
+        }
+        return;
+    case Dest::ColorTable:
+        for (QChar c : text) {
+            if (c == u';') {
+                m_doc->colors.push_back(m_color);
+                m_color = RtfColor();
+            }
+        }
+        return;
+    case Dest::StyleEntry:
+        if (m_styleNameDone)
+            return;
+        for (QChar c : text) {
+            if (c == u';') {
+                m_styleNameDone = true;
+                return;
+            }
+            if (m_style.name.size() < 1024)
+                m_style.name.append(c);
+        }
+        return;
+    case Dest::FfName:
+        if (m_field.Object().box.name.size() < 256)
+            m_field.Object().box.name.append(text);
+        return;
+    case Dest::Picture:
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            int v = -1;
+            if (u >= '0' && u <= '9') v = u - '0';
+            else if (u >= 'a' && u <= 'f') v = u - 'a' + 10;
+            else if (u >= 'A' && u <= 'F') v = u - 'A' + 10;
+            if (v < 0)
+                continue;
+            if (m_pictNibble < 0) {
+                m_pictNibble = v;
+            } else {
+                if (m_pict.data.size() >= m_options.limits.maxPicture) {
+                    failAt(QStringLiteral("A picture is too large."), m_tok.Offset());
+                    return;
+                }
+                m_pict.data.append(char(m_pictNibble * 16 + v));
+                m_pictNibble = -1;
+            }
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void Parser::finishFontName()
+{
+    while (!m_font->name.isEmpty() && m_font->name.back().isSpace())
+        m_font->name.chop(1);
+}
+
+void Parser::endParagraph(RtfParagraph::End end)
+{
+    m_para.format = top().para;
+    m_para.end = end;
+    if (m_para.format.inTable || end == RtfParagraph::Cell || end == RtfParagraph::Row)
+        m_para.rowDefinition = m_rowDef;
+    else
+        m_para.rowDefinition.clear();
+    m_doc->paragraphs.push_back(std::move(m_para));
+    m_para = RtfParagraph();
+    m_para.items.reserve(4);
+}
+
+void Parser::addRaw(const QByteArray &raw, const QString &text)
+{
+    if (raw.isEmpty())
+        return;
+    if (m_inHeader && m_stack.size() <= 1) {
+        m_doc->headerExtra.append(raw);
+        return;
+    }
+    if (top().dest != Dest::Body)
+        return;
+    startBody(); // kept in the text, so the header has ended
+    RtfInline item;
+    item.kind = RtfInline::Raw;
+    item.raw = raw;
+    item.text = text;
+    m_para.items.push_back(std::move(item));
+}
+
+void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool hasParam, qint32 param,
+                          bool keepText)
+{
+    m_capturing = true;
+    m_captureDepth = int(m_stack.size());
+    m_captureKeepText = keepText;
+    m_captureRaw.clear();
+    m_captureText.clear();
+    m_captureOwner = m_stack.size() >= 2 ? m_stack[m_stack.size() - 2].dest : Dest::Body;
+    m_captureOut = RtfEmitter(&m_captureRaw);
+    RtfEmitter &e = m_captureOut;
+    e.Open();
+    if (top().starred)
+        e.Symbol('*');
+    if (hasParam)
+        e.Word(firstWord, param);
+    else
+        e.Word(firstWord);
+}
+
+void Parser::captureToken(const RtfToken &t)
+{
+    RtfEmitter &e = m_captureOut;
+    switch (t.type) {
+    case RtfToken::GroupStart:
+        e.Open();
+        m_stack.push_back(top());
+        return;
+    case RtfToken::GroupEnd:
+        e.Close();
+        m_stack.pop_back();
+        if (int(m_stack.size()) < m_captureDepth)
+            finishCapture();
+        return;
+    case RtfToken::ControlWord:
+        if (t.hasParam)
+            e.Word(t.data, t.param);
+        else
+            e.Word(t.data);
+        if (m_captureKeepText) {
+            if (const char16_t ch = specialCharacter(t.data))
+                m_captureText.append(QChar(ch));
+        }
+        return;
+    case RtfToken::ControlSymbol:
+        e.Symbol(t.symbol);
+        if (m_captureKeepText && (t.symbol == '\\' || t.symbol == '{' || t.symbol == '}'))
+            m_captureText.append(QLatin1Char(t.symbol));
+        return;
+    case RtfToken::Text:
+        emitBytes(e, t.data);
+        if (m_captureKeepText)
+            m_captureText.append(decodeBytes(t.data));
+        return;
+    case RtfToken::HexByte: {
+        const char b = char(t.byte);
+        emitBytes(e, std::string_view(&b, 1), true);
+        if (m_captureKeepText)
+            m_captureText.append(decodeBytes(std::string_view(&b, 1)));
+        return;
+    }
+    case RtfToken::Unicode:
+        e.Unicode(t.codePoint);
+        if (m_captureKeepText) {
+            if (t.codePoint > 0xFFFF) {
+                m_captureText.append(QChar(QChar::highSurrogate(t.codePoint)));
+                m_captureText.append(QChar(QChar::lowSurrogate(t.codePoint)));
+            } else {
+                m_captureText.append(QChar(char16_t(t.codePoint)));
+            }
+        }
+        return;
+    case RtfToken::Binary:
+        e.Binary(t.data);
+        return;
+    default:
+        return;
+    }
+}
+
+void Parser::finishCapture()
+{
+    m_capturing = false;
+    const QByteArray raw = m_captureRaw;
+    switch (m_captureOwner) {
+    case Dest::Body:
+    case Dest::ShpPict:
+        if (m_inHeader && m_stack.size() <= 1) {
+            m_doc->headerExtra.append(raw);
+        } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
+            startBody();
+            RtfInline item;
+            item.kind = RtfInline::Raw;
+            item.raw = raw;
+            item.text = m_captureKeepText ? m_captureText : QString();
+            m_para.items.push_back(std::move(item));
+        }
+        break;
+    case Dest::FontTable:
+        if (m_font)
+            m_font->extra.append(raw);
+        break;
+    case Dest::ColorTable:
+        m_color.extra.append(raw);
+        break;
+    case Dest::StyleSheet:
+    case Dest::StyleEntry:
+        m_style.extra.append(raw);
+        break;
+    case Dest::Field:
+    case Dest::FieldInst:
+        m_field.Object().fieldExtra.append(raw);
+        break;
+    case Dest::FormField:
+        m_field.Object().box.extra.append(raw);
+        break;
+    case Dest::Picture:
+        m_pict.extra.append(raw);
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::startField(const RtfToken &)
+{
+    startBody();
+    State &s = top();
+    s.dest = Dest::Field;
+    m_inField = true;
+    m_fieldDepth = int(m_stack.size());
+    m_fieldComplex = false;
+    m_fieldHasFormField = false;
+    m_fieldType = -1;
+    m_field = RtfInline();
+    m_field.kind = RtfInline::Field;
+    m_field.format = m_stack[m_stack.size() - 2].chr;
+    m_fieldResult.clear();
+    m_fieldRaw.clear();
+    m_fieldOut = RtfEmitter(&m_fieldRaw);
+    m_fieldOut.Open();
+    m_fieldOut.Word("field");
+}
+
+void Parser::finishField()
+{
+    m_inField = false;
+    if (m_fieldComplex) {
+        // A field whose result holds paragraphs, pictures or other fields is
+        // kept as it stands; its result still reads as its text.
+        RtfInline item;
+        item.kind = RtfInline::Raw;
+        item.raw = m_fieldRaw;
+        item.text = m_fieldResult;
+        m_para.items.push_back(std::move(item));
+        return;
+    }
+    RtfInline f = std::move(m_field);
+    if (!f.Object().markerForm)
+        f.text = m_fieldResult;
+    else
+        f.text.append(m_fieldResult);
+    if (m_fieldHasFormField && m_fieldType == 1 && f.Object().instruction.trimmed().startsWith(u"FORMCHECKBOX")) {
+        RtfInline box;
+        box.kind = RtfInline::CheckBox;
+        box.format = f.format;
+        box.Object().box = f.Object().box;
+        box.Object().fieldExtra = f.Object().fieldExtra;
+        m_para.items.push_back(std::move(box));
+        return;
+    }
+    f.Object().box = RtfCheckBox();
+    m_para.items.push_back(std::move(f));
+}
+
+void Parser::finishPicture()
+{
+    m_inPicture = false;
+    if (m_inField)
+        return; // kept with the field's own copy
+    RtfInline item;
+    item.kind = RtfInline::Picture;
+    item.Object().picture = std::move(m_pict);
+    m_pict = RtfPicture();
+    m_para.items.push_back(std::move(item));
+}
+
+void Parser::finishStyle()
+{
+    while (!m_style.name.isEmpty() && m_style.name.back().isSpace())
+        m_style.name.chop(1);
+    m_doc->styles.push_back(std::move(m_style));
+    m_style = RtfStyle();
+}
+
+} // namespace
+
+bool RtfReader::Read(QByteArrayView input, RtfDocument *document)
+{
+    m_error.clear();
+    m_errorOffset = -1;
+    RtfDocument doc;
+    doc.defaultFontGiven = false;
+    Parser parser(input, m_options, &doc);
+    const bool ok = parser.run() && parser.error.isEmpty();
+    if (!ok) {
+        m_error = parser.error.isEmpty() ? QStringLiteral("The RTF text could not be read.") : parser.error;
+        m_errorOffset = parser.errorOffset;
+        *document = RtfDocument();
+        return false;
+    }
+    *document = std::move(doc);
+    return true;
+}
+
+std::optional<RtfDocument> RtfReader::Parse(QByteArrayView input, QString *error, const RtfReaderOptions &options)
+{
+    RtfReader reader(options);
+    RtfDocument doc;
+    if (!reader.Read(input, &doc)) {
+        if (error)
+            *error = reader.ErrorString();
+        return std::nullopt;
+    }
+    return doc;
+}

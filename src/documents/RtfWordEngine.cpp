@@ -1,0 +1,678 @@
+#include "RtfWordEngine.h"
+
+#include "documents/AtomicFile.h"
+#include "DocumentKind.h"
+#include "DocumentSource.h"
+#include "LibreOfficeConverter.h"
+#include "PictureSource.h"
+#include "documents/ReadableFile.h"
+#include "RtfReader.h"
+#include "RtfText.h"
+#include "RtfTokenizer.h"
+#include "RtfWriter.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Larger files are refused before they are read: no report template or
+// inserted document comes near this, and reading one whole would only
+// exhaust memory.
+constexpr qint64 MaxDocumentBytes = 256LL * 1024 * 1024;
+constexpr int DefaultTextWidth = 9360; // 6.5 in: Letter paper with 1 in margins
+constexpr int TwipsPerPixel = 15;      // pictures are placed at 96 dots per inch
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+struct Span {
+    int index = 0;  // paragraph index
+    int start = 0;  // position of its first character
+    int length = 1; // its content plus its mark
+};
+
+// The paragraph holding a position; a position past the end gives the last.
+Span paragraphAt(const RtfDocument &doc, int position)
+{
+    Span span;
+    int pos = 0;
+    const int count = int(doc.paragraphs.size());
+    for (int i = 0; i < count; ++i) {
+        const int len = doc.paragraphs[i].Length();
+        span = {i, pos, len};
+        if (position < pos + len)
+            return span;
+        pos += len;
+    }
+    return span;
+}
+
+int styleOf(const RtfParagraph &p)
+{
+    return (p.format.set & RtfParaFormat::StyleBit) ? p.format.style : 0;
+}
+
+RtfParagraph emptyParagraph()
+{
+    RtfParagraph p;
+    p.end = RtfParagraph::Par;
+    return p;
+}
+
+// A plain empty paragraph after the last one. The last paragraph of a file
+// may have been written without its \par; it gets one now, as it is no
+// longer last.
+void appendEmptyParagraph(RtfDocument &doc)
+{
+    if (!doc.paragraphs.empty() && doc.paragraphs.back().end == RtfParagraph::None)
+        doc.paragraphs.back().end = RtfParagraph::Par;
+    doc.paragraphs.push_back(emptyParagraph());
+}
+
+void ensureParagraph(RtfDocument &doc)
+{
+    if (doc.paragraphs.empty())
+        doc.paragraphs.push_back(emptyParagraph());
+}
+
+// A paragraph's items split at an offset into its content. Text is split
+// between characters; other items are never split (one that straddles the
+// offset stays before it); items of no length at the offset go after it.
+void splitItems(const std::vector<RtfInline> &items, int offset, std::vector<RtfInline> *before,
+                std::vector<RtfInline> *after)
+{
+    int pos = 0;
+    for (const RtfInline &item : items) {
+        const int len = item.Length();
+        if (pos >= offset) {
+            if (after)
+                after->push_back(item);
+        } else if (pos + len <= offset) {
+            if (before)
+                before->push_back(item);
+        } else if (item.kind == RtfInline::Text) {
+            RtfInline head = item;
+            head.text = item.text.left(offset - pos);
+            RtfInline tail = item;
+            tail.text = item.text.mid(offset - pos);
+            if (before)
+                before->push_back(std::move(head));
+            if (after)
+                after->push_back(std::move(tail));
+        } else if (before) {
+            before->push_back(item);
+        }
+        pos += len;
+    }
+}
+
+// Deletes the characters start..end. Removing a paragraph mark joins the
+// paragraph's remaining text to what follows the range, in the paragraph
+// of the mark that remains. The document's last mark is never removed: a
+// range that takes it in leaves a plain empty paragraph at the end instead.
+void deleteRange(RtfDocument &doc, int start, int end)
+{
+    ensureParagraph(doc);
+    start = std::max(start, 0);
+    if (end <= start)
+        return;
+    if (end >= doc.Length())
+        appendEmptyParagraph(doc);
+    const Span a = paragraphAt(doc, start);
+    const Span c = paragraphAt(doc, end);
+    if (start == a.start && end == c.start) {
+        doc.paragraphs.erase(doc.paragraphs.begin() + a.index, doc.paragraphs.begin() + c.index);
+        return;
+    }
+    std::vector<RtfInline> head;
+    std::vector<RtfInline> tail;
+    splitItems(doc.paragraphs[a.index].items, start - a.start, &head, nullptr);
+    splitItems(doc.paragraphs[c.index].items, end - c.start, nullptr, &tail);
+    RtfParagraph joined = doc.paragraphs[c.index];
+    if (a.index != c.index && start > a.start)
+        joined.format = doc.paragraphs[a.index].format; // the text stays in the first paragraph's layout
+    joined.items = std::move(head);
+    joined.items.insert(joined.items.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    doc.paragraphs.erase(doc.paragraphs.begin() + a.index + 1, doc.paragraphs.begin() + c.index + 1);
+    doc.paragraphs[a.index] = std::move(joined);
+    doc.Normalize();
+    ensureParagraph(doc);
+}
+
+// How many positions RtfDocument::InsertDocument adds for the fragment: its
+// paragraphs up to the first one without a mark, which joins the text after
+// the insertion point.
+int fragmentLength(const RtfDocument &fragment)
+{
+    int n = 0;
+    for (const RtfParagraph &p : fragment.paragraphs) {
+        for (const RtfInline &i : p.items)
+            n += i.Length();
+        if (p.end == RtfParagraph::None)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+bool holdsActiveContent(const QByteArray &raw)
+{
+    for (const char *word : {"\\field", "\\object", "\\objdata", "\\objclass", "\\result", "\\datafield"}) {
+        if (raw.contains(word))
+            return true;
+    }
+    return false;
+}
+
+// Fields become the text they show and embedded objects go: what an
+// inserted file contributes is its text, formatting and pictures, never
+// anything that runs or updates when the report is opened.
+void removeFieldsAndObjects(RtfDocument &doc)
+{
+    for (RtfParagraph &p : doc.paragraphs) {
+        std::vector<RtfInline> kept;
+        kept.reserve(p.items.size());
+        for (RtfInline &item : p.items) {
+            const bool field = item.kind == RtfInline::Field;
+            const bool active = item.kind == RtfInline::Raw && holdsActiveContent(item.raw);
+            if (!field && !active) {
+                kept.push_back(std::move(item));
+                continue;
+            }
+            if (item.text.isEmpty())
+                continue;
+            RtfInline text;
+            text.format = item.format;
+            text.text = item.text;
+            kept.push_back(std::move(text));
+        }
+        p.items = std::move(kept);
+    }
+    doc.Normalize();
+}
+
+RtfDocument blankDocument()
+{
+    RtfDocument doc;
+    RtfFont times;
+    times.number = 0;
+    times.family = "froman";
+    times.charset = 0;
+    times.pitch = 2;
+    times.name = QStringLiteral("Times New Roman");
+    RtfFont arial;
+    arial.number = 1;
+    arial.family = "fswiss";
+    arial.charset = 0;
+    arial.pitch = 2;
+    arial.name = QStringLiteral("Arial");
+    doc.fonts = {times, arial};
+    doc.defaultFont = 0;
+    doc.defaultFontGiven = true;
+    doc.colors = {RtfColor()};
+    doc.hasColorTable = true;
+    RtfStyle normal;
+    normal.number = 0;
+    normal.numberGiven = true;
+    normal.name = QStringLiteral("Normal");
+    normal.chr.SetFont(0);
+    normal.chr.SetSize(20);
+    doc.styles = {normal};
+    doc.hasStyleSheet = true;
+    doc.headerExtra = "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440";
+    doc.paragraphs.push_back(emptyParagraph());
+    return doc;
+}
+
+// Paragraphs of plain text, in the document's default font and style.
+RtfDocument textFragment(const QString &text)
+{
+    RtfDocument fragment;
+    fragment.defaultFontGiven = false;
+    fragment.AppendText(text, RtfCharFormat());
+    return fragment;
+}
+
+// Reads RTF into a model; `failure` is the message's start, the reader's
+// reason follows it.
+RtfDocument parseRtf(const QByteArray &rtf, bool lenient, const QString &failure)
+{
+    RtfReaderOptions options;
+    options.lenient = lenient;
+    RtfReader reader(options);
+    RtfDocument doc;
+    if (!reader.Read(rtf, &doc))
+        throw WordEngineError(failure + reader.ErrorString());
+    return doc;
+}
+
+RtfDocument parseRtf(const QByteArray &rtf, const QString &path, bool lenient)
+{
+    return parseRtf(rtf, lenient, QStringLiteral("The document '%1' is damaged and cannot be read: ").arg(native(path)));
+}
+
+void requireDocumentFile(const QString &path)
+{
+    ReadableFile::Require(path);
+    if (QFileInfo(path).size() > MaxDocumentBytes)
+        throw WordEngineError(QStringLiteral("The file '%1' is too large to be read as a document (more than %2 MB).")
+                                  .arg(native(path))
+                                  .arg(MaxDocumentBytes / (1024 * 1024)));
+}
+
+std::shared_ptr<LibreOfficeConverter> sharedConverter()
+{
+    static const std::shared_ptr<LibreOfficeConverter> converter = std::make_shared<LibreOfficeConverter>();
+    return converter;
+}
+
+} // namespace
+
+RtfWordEngine::RtfWordEngine(Opener opener)
+    : m_opener(std::move(opener))
+{
+    if (!m_opener)
+        m_opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+}
+
+RtfWordEngine::~RtfWordEngine() = default;
+
+void RtfWordEngine::InstallAsDefault(Opener opener)
+{
+    WordEngine::InstallFactory([opener]() -> std::unique_ptr<WordEngine> {
+        return std::make_unique<RtfWordEngine>(opener);
+    });
+}
+
+const RtfDocument &RtfWordEngine::Document() const
+{
+    requireRunning();
+    if (!m_document)
+        throw WordEngineError(QStringLiteral("No document is open in the word processor."));
+    return *m_document;
+}
+
+RtfDocument &RtfWordEngine::document()
+{
+    Document();
+    return *m_document;
+}
+
+void RtfWordEngine::requireRunning() const
+{
+    if (m_exited)
+        throw WordEngineError(QStringLiteral("The word processor has already been closed."));
+}
+
+LibreOfficeConverter *RtfWordEngine::converter()
+{
+    if (!m_converter)
+        m_converter = sharedConverter();
+    return m_converter.get();
+}
+
+void RtfWordEngine::clampSelection()
+{
+    const int length = m_document ? m_document->Length() : 0;
+    m_selStart = std::clamp(m_selStart, 0, length);
+    m_selEnd = std::clamp(m_selEnd, m_selStart, length);
+}
+
+int RtfWordEngine::TextWidth(const RtfDocument &document)
+{
+    int paper = 12240, left = 1440, right = 1440;
+    int sectionPaper = -1, sectionLeft = -1, sectionRight = -1;
+    RtfTokenizer tokens(document.headerExtra);
+    for (RtfToken t = tokens.Next(); t.type != RtfToken::End && t.type != RtfToken::Error; t = tokens.Next()) {
+        if (t.type != RtfToken::ControlWord || !t.hasParam)
+            continue;
+        if (t.data == "paperw") paper = t.param;
+        else if (t.data == "margl") left = t.param;
+        else if (t.data == "margr") right = t.param;
+        else if (t.data == "pgwsxn") sectionPaper = t.param;
+        else if (t.data == "marglsxn") sectionLeft = t.param;
+        else if (t.data == "margrsxn") sectionRight = t.param;
+    }
+    // The section's page wins over the document's, as in a word processor.
+    const qint64 width = qint64(sectionPaper >= 0 ? sectionPaper : paper) - (sectionLeft >= 0 ? sectionLeft : left)
+        - (sectionRight >= 0 ? sectionRight : right);
+    if (width < 720 || width > 31680) // less than half an inch or more than 22 in: not believable
+        return DefaultTextWidth;
+    return int(width);
+}
+
+void RtfWordEngine::FileOpen(const QString &path)
+{
+    requireRunning();
+    requireDocumentFile(path);
+    const DocumentSource source = DocumentSource::Read(path, converter());
+    RtfDocument doc;
+    Origin origin = Origin::Rtf;
+    if (source.isText()) {
+        doc = blankDocument();
+        doc.InsertDocument(0, textFragment(source.text));
+        origin = Origin::Text;
+    } else {
+        doc = parseRtf(source.rtf, path, false);
+        ensureParagraph(doc);
+        if (DocumentKind::NeedsConversion(source.kind))
+            origin = Origin::Converted;
+    }
+    m_document = std::move(doc);
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_origin = origin;
+    m_modified = false;
+    m_selStart = m_selEnd = 0;
+    m_found = false;
+}
+
+void RtfWordEngine::FileNew()
+{
+    requireRunning();
+    m_document = blankDocument();
+    m_path.clear();
+    m_origin = Origin::New;
+    m_modified = false;
+    m_selStart = m_selEnd = 0;
+    m_found = false;
+}
+
+void RtfWordEngine::FileSave()
+{
+    const RtfDocument &doc = Document();
+    switch (m_origin) {
+    case Origin::New:
+        throw WordEngineError(QStringLiteral("The new document has no file name yet: it must be saved under a name first."));
+    case Origin::Converted:
+        throw WordEngineError(QStringLiteral("'%1' was converted when it was opened and is not written over: "
+                                             "save the document under a new name (it is saved as RTF).")
+                                  .arg(native(m_path)));
+    case Origin::Text:
+        throw WordEngineError(QStringLiteral("'%1' is a plain text file and is not written over with a formatted "
+                                             "document: save the document under a new name (it is saved as RTF).")
+                                  .arg(native(m_path)));
+    case Origin::Rtf:
+        break;
+    }
+    AtomicFile::WriteOrThrow(m_path, RtfWriter::Write(doc));
+    m_modified = false;
+}
+
+void RtfWordEngine::FileSaveAs(const QString &path)
+{
+    const RtfDocument &doc = Document();
+    if (path.trimmed().isEmpty())
+        throw WordEngineError(QStringLiteral("The document cannot be saved: no file name was given."));
+    if (QDir::isRelativePath(path))
+        throw WordEngineError(QStringLiteral("The document cannot be saved as '%1': the name is not a full path.").arg(path));
+    AtomicFile::WriteOrThrow(path, RtfWriter::Write(doc));
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_origin = Origin::Rtf;
+    m_modified = false;
+}
+
+void RtfWordEngine::FileExit(int)
+{
+    // Whatever the option, nothing is saved: the callers save before they
+    // quit and send 2 ("do not save") only.
+    m_document.reset();
+    m_path.clear();
+    m_exited = true;
+}
+
+void RtfWordEngine::AppShow()
+{
+    const RtfDocument &doc = Document();
+    QString file = m_path;
+    if (file.isEmpty() || m_modified) {
+        // What the user is shown must be what the engine holds; the
+        // document's own file is not written behind the caller's back.
+        QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("reportdesk-XXXXXX.rtf")));
+        temp.setAutoRemove(false); // the application that shows it reads it later
+        const QByteArray rtf = RtfWriter::Write(doc);
+        if (!temp.open() || temp.write(rtf) != rtf.size() || !temp.flush())
+            throw WordEngineError(QStringLiteral("The document could not be shown: no temporary copy could be written (%1).")
+                                      .arg(temp.errorString()));
+        file = temp.fileName();
+        temp.close();
+    }
+    if (!m_opener(QUrl::fromLocalFile(file)))
+        throw WordEngineError(QStringLiteral("The document '%1' could not be shown: no application opened it.").arg(native(file)));
+}
+
+void RtfWordEngine::StartOfDocument()
+{
+    Document();
+    m_selStart = m_selEnd = 0;
+}
+
+void RtfWordEngine::EndOfLine()
+{
+    const RtfDocument &doc = Document();
+    clampSelection();
+    const Span span = paragraphAt(doc, m_selStart);
+    m_selStart = m_selEnd = span.start + span.length - 1;
+}
+
+void RtfWordEngine::LineDown()
+{
+    RtfDocument &doc = document();
+    clampSelection();
+    // From the insertion point, or from the last selected character.
+    const int from = m_selEnd > m_selStart ? m_selEnd - 1 : m_selStart;
+    const Span span = paragraphAt(doc, from);
+    if (span.index + 1 >= int(doc.paragraphs.size())) {
+        appendEmptyParagraph(doc);
+        m_modified = true;
+    }
+    m_selStart = m_selEnd = span.start + span.length;
+}
+
+void RtfWordEngine::EditFindClearFormatting()
+{
+    requireRunning();
+    m_findStyle.clear();
+}
+
+void RtfWordEngine::EditFindStyle(const QString &styleName)
+{
+    const RtfDocument &doc = Document();
+    if (styleName.trimmed().isEmpty() || !doc.FindStyleByName(styleName))
+        throw WordEngineError(QStringLiteral("The document has no paragraph style named '%1'.").arg(styleName));
+    m_findStyle = styleName;
+}
+
+void RtfWordEngine::EditFind()
+{
+    const RtfDocument &doc = Document();
+    if (m_findStyle.isEmpty())
+        throw WordEngineError(QStringLiteral("Nothing to find: no paragraph style was given to look for."));
+    m_found = false;
+    const RtfStyle *style = doc.FindStyleByName(m_findStyle);
+    if (!style)
+        return; // another document is open now, without the style
+    clampSelection();
+    int pos = 0;
+    for (const RtfParagraph &p : doc.paragraphs) {
+        const int len = p.Length();
+        if (pos >= m_selEnd && styleOf(p) == style->number) {
+            m_selStart = pos;
+            m_selEnd = pos + len;
+            m_found = true;
+            return;
+        }
+        pos += len;
+    }
+}
+
+int RtfWordEngine::EditFindFound()
+{
+    requireRunning();
+    return m_found ? -1 : 0; // WordBasic's true
+}
+
+int RtfWordEngine::GetSelStartPos()
+{
+    Document();
+    clampSelection();
+    return m_selStart;
+}
+
+int RtfWordEngine::GetSelEndPos()
+{
+    Document();
+    clampSelection();
+    return m_selEnd;
+}
+
+QString RtfWordEngine::GetText(int start, int end)
+{
+    const RtfDocument &doc = Document();
+    const int length = doc.Length();
+    return doc.TextBetween(std::clamp(start, 0, length), std::clamp(end, 0, length));
+}
+
+void RtfWordEngine::EditCopy()
+{
+    const RtfDocument &doc = Document();
+    clampSelection();
+    if (m_selStart >= m_selEnd)
+        throw WordEngineError(QStringLiteral("Nothing is selected to copy."));
+    RtfDocument copy = doc.CopyRange(m_selStart, m_selEnd);
+    // Bookmarks, list texts and other kept groups stay behind: the copy's
+    // first group after \pard is then its text.
+    for (RtfParagraph &p : copy.paragraphs)
+        std::erase_if(p.items, [](const RtfInline &i) { return i.kind == RtfInline::Raw; });
+    RtfWriterOptions options;
+    options.runs = RtfWriterOptions::GroupedRuns;
+    SetClipboardRtf(RtfWriter::Write(copy, options));
+}
+
+void RtfWordEngine::deleteSelection()
+{
+    clampSelection();
+    if (m_selEnd > m_selStart) {
+        deleteRange(*m_document, m_selStart, m_selEnd);
+        m_modified = true;
+    }
+    m_selEnd = m_selStart;
+}
+
+void RtfWordEngine::insertFragment(const RtfDocument &fragment)
+{
+    RtfDocument &doc = document();
+    deleteSelection();
+    const int length = fragmentLength(fragment);
+    doc.InsertDocument(m_selStart, fragment);
+    ensureParagraph(doc);
+    m_selStart = m_selEnd = std::min(m_selStart + length, doc.Length());
+    m_modified = true;
+}
+
+void RtfWordEngine::pasteSlot(const char *command)
+{
+    Document();
+    QByteArray rtf = ClipboardRtf();
+    // Clipboard data may carry its terminating zero.
+    const qsizetype zero = rtf.indexOf('\0');
+    if (zero >= 0)
+        rtf.truncate(zero);
+    if (rtf.trimmed().isEmpty())
+        throw WordEngineError(QStringLiteral("%1: the clipboard holds no rich text to paste.").arg(QLatin1String(command)));
+    if (!RtfText::IsRtf(rtf))
+        throw WordEngineError(QStringLiteral("%1: the clipboard's rich text is not RTF.").arg(QLatin1String(command)));
+    // Rewritten clipboard texts may carry stray braces: read leniently.
+    insertFragment(parseRtf(rtf, true,
+                            QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command))));
+}
+
+void RtfWordEngine::EditPaste()
+{
+    pasteSlot("EditPaste");
+}
+
+void RtfWordEngine::EditPasteSpecial()
+{
+    pasteSlot("EditPasteSpecial");
+}
+
+void RtfWordEngine::InsertPicture(const QString &path)
+{
+    const RtfDocument &doc = Document();
+    const PictureSource source = PictureSource::Read(path);
+    RtfInline item;
+    item.kind = RtfInline::Picture;
+    RtfPicture &picture = item.Object().picture;
+    picture.format = source.format == QLatin1String("png") ? RtfPicture::Png : RtfPicture::Jpeg;
+    picture.data = source.data;
+    picture.width = source.size.width();
+    picture.height = source.size.height();
+    qint64 goalWidth = qint64(picture.width) * TwipsPerPixel;
+    qint64 goalHeight = qint64(picture.height) * TwipsPerPixel;
+    const int textWidth = TextWidth(doc);
+    if (goalWidth > textWidth) {
+        goalHeight = std::max<qint64>(1, goalHeight * textWidth / goalWidth);
+        goalWidth = textWidth;
+    }
+    picture.goalWidth = int(std::min<qint64>(goalWidth, INT_MAX));
+    picture.goalHeight = int(std::min<qint64>(goalHeight, INT_MAX));
+    RtfDocument fragment;
+    RtfParagraph paragraph;
+    paragraph.end = RtfParagraph::None;
+    paragraph.items.push_back(std::move(item));
+    fragment.paragraphs.push_back(std::move(paragraph));
+    insertFragment(fragment);
+}
+
+void RtfWordEngine::InsertFile(const QString &path)
+{
+    Document();
+    requireDocumentFile(path);
+    const DocumentSource source = DocumentSource::Read(path, converter());
+    RtfDocument fragment;
+    if (source.isText()) {
+        fragment = textFragment(source.text);
+    } else {
+        fragment = parseRtf(source.rtf, path, false);
+        removeFieldsAndObjects(fragment);
+    }
+    // A file's last paragraph has its mark too: the file comes in as whole
+    // paragraphs and never runs into the paragraph after the insertion
+    // point (a heading, in a report).
+    if (!fragment.paragraphs.empty() && fragment.paragraphs.back().end == RtfParagraph::None)
+        fragment.paragraphs.back().end = RtfParagraph::Par;
+    insertFragment(fragment);
+}
+
+void RtfWordEngine::FormShading()
+{
+    RtfDocument &doc = document();
+    const QByteArray word = "\\formshade";
+    for (qsizetype at = doc.headerExtra.indexOf(word); at >= 0; at = doc.headerExtra.indexOf(word, at + 1)) {
+        const qsizetype after = at + word.size();
+        if (after >= doc.headerExtra.size() || !QChar::isLetter(uchar(doc.headerExtra[after])))
+            return; // already on
+    }
+    doc.headerExtra.append(word);
+    m_modified = true;
+}
+
+void RtfWordEngine::CheckBoxFormField()
+{
+    Document();
+    RtfInline item;
+    item.kind = RtfInline::CheckBox;
+    RtfDocument fragment;
+    RtfParagraph paragraph;
+    paragraph.end = RtfParagraph::None;
+    paragraph.items.push_back(std::move(item));
+    fragment.paragraphs.push_back(std::move(paragraph));
+    insertFragment(fragment);
+}

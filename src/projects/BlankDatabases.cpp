@@ -1,0 +1,58 @@
+#include "BlankDatabases.h"
+
+#include "platform/Database.h"
+#include "questionnaires/QuestionnaireSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString ProjectSchemaText(const QString &fileName);
+
+const QString BlankDatabases::MainDatabase = QStringLiteral("ZizudODatabase.mdb");
+const QString BlankDatabases::QuestionnaireDatabase = QStringLiteral("ZizudOQuestionnaires.mdb");
+const QString BlankDatabases::BlankProjectDatabase = QStringLiteral("ZizudOprjBlank.mdb");
+
+QStringList BlankDatabases::FileNames()
+{
+    return {MainDatabase, QuestionnaireDatabase, BlankProjectDatabase};
+}
+
+QString BlankDatabases::Schema(const QString &fileName)
+{
+    if (fileName == QuestionnaireDatabase)
+        return QuestionnaireSchema::Sql();
+    return ProjectSchemaText(fileName);
+}
+
+bool BlankDatabases::Create(const QString &folder, const QString &fileName, QString *error)
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const QString sql = Schema(fileName);
+    if (sql.isEmpty())
+        return fail(QStringLiteral("'%1' is not one of the program's databases.").arg(fileName));
+    const QString path = QDir(folder).filePath(fileName);
+    return Database::CreateFromScript(path, sql, error);
+}
+
+QStringList BlankDatabases::CreateMissing(const QString &folder, QString *error)
+{
+    QStringList created;
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("The folder '%1' cannot be created.").arg(folder);
+        return created;
+    }
+    for (const QString &name : FileNames()) {
+        if (QFileInfo::exists(QDir(folder).filePath(name)))
+            continue;
+        if (!Create(folder, name, error))
+            return created;
+        created.append(name);
+    }
+    return created;
+}

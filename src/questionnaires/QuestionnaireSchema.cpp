@@ -1,0 +1,20 @@
+#include "QuestionnaireSchema.h"
+
+#include "platform/Database.h"
+
+QString QuestionnaireSchemaText(const QString &fileName);
+
+QString QuestionnaireSchema::FileName()
+{
+    return QStringLiteral("ZizudOQuestionnaires.mdb");
+}
+
+QString QuestionnaireSchema::Sql()
+{
+    return QuestionnaireSchemaText(FileName());
+}
+
+bool QuestionnaireSchema::CreateBlank(const QString &path, QString *error)
+{
+    return Database::CreateFromScript(path, Sql(), error);
+}

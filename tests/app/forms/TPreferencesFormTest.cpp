@@ -1,0 +1,190 @@
+#include "app/forms/TPreferencesForm.h"
+
+#include "RecordingServices.h"
+#include "projects/BlankDatabases.h"
+#include "app/forms/DirectoryEdit.h"
+#include "platform/RegIniFile.h"
+#include "testing/ScriptedPromptService.h"
+
+#include "common/TempDir.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+class PreferencesFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        data = dir.file(QStringLiteral("data"));
+        ASSERT_FALSE(BlankDatabases::CreateMissing(data).isEmpty());
+        settings.MainDatabaseDirectory = data;
+        settings.QuestionDirectory = data;
+        settings.ProjectDirectory = data;
+        settings.ReportDirectory = data;
+        form.SetStore(&store);
+        form.FormActivate(settings);
+    }
+
+    QString storeValue(const QString &key)
+    {
+        store.Sync();
+        return QSettings(dir.file(QStringLiteral("settings.ini")), QSettings::IniFormat).value(key).toString();
+    }
+
+    TempDir dir;
+    QString data;
+    ProgramSettings settings;
+    RegIniFile store{dir.file(QStringLiteral("settings.ini"))};
+    TPreferencesForm form;
+    ScopedPrompts prompts;
+};
+
+QString cell(const QTableWidget *grid, int row, int column)
+{
+    return grid->item(row, column) ? grid->item(row, column)->text() : QString();
+}
+} // namespace
+
+TEST_F(PreferencesFormTest, ShowsTheSettingsInUse)
+{
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Preferences"));
+    EXPECT_EQ(form.size(), QSize(600, 480));
+    EXPECT_EQ(form.MainDir->text(), data);
+    EXPECT_EQ(form.SectionHeader->text(), QStringLiteral("Phase 1 ESA"));
+    EXPECT_TRUE(form.AutoUpgrades->isChecked());
+    EXPECT_EQ(form.UpgradeInterval->currentText(), QStringLiteral("1 Week"));
+    EXPECT_TRUE(form.PocketPCDir->isHidden());
+    ASSERT_EQ(form.ResourceGrid->rowCount(), 10);
+    EXPECT_EQ(form.ResourceGrid->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+    EXPECT_EQ(form.ResourceGrid->horizontalHeaderItem(1)->text(), QStringLiteral("Web Site"));
+    EXPECT_EQ(form.ResourceGrid->columnWidth(0), 200);
+    EXPECT_EQ(form.ResourceGrid->columnWidth(1), 370);
+    EXPECT_EQ(cell(form.ResourceGrid, 0, 0), QStringLiteral("US EPA Envirofacts"));
+    EXPECT_EQ(cell(form.ResourceGrid, 9, 0), QStringLiteral("National Wetlands Inventory"));
+
+    settings.UpgradeIntervalDays = 5;
+    form.FormActivate(settings);
+    EXPECT_EQ(form.UpgradeInterval->currentText(), QStringLiteral("1 Month"));
+    form.OkBtnClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.Result().UpgradeIntervalDays, 30);
+    EXPECT_EQ(storeValue(QStringLiteral("Upgrades/Interval")), QStringLiteral("30"));
+}
+
+TEST_F(PreferencesFormTest, OkWritesEverythingTheDialogHolds)
+{
+    form.SectionHeader->setText(QStringLiteral("Report Heading"));
+    form.UpgradeInterval->setCurrentIndex(2);
+    form.AutoUpgrades->setChecked(false);
+    form.ResourceGrid->item(1, 0)->setText(QString()); // dropped with its address
+    for (const char *text : {"Diesel", "Diesel", "", "Gasoline"}) {
+        form.ContentsEdit->setText(QString::fromLatin1(text));
+        form.Button2Click();
+    }
+    EXPECT_EQ(form.Contents->count(), 2);
+
+    form.OkBtnClick();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    const ProgramSettings &result = form.Result();
+    EXPECT_EQ(result.SectionHeaderName, QStringLiteral("Report Heading"));
+    EXPECT_EQ(result.UpgradeIntervalDays, 14);
+    EXPECT_FALSE(result.UpgradesOn);
+    EXPECT_EQ(result.ResourceNames.size(), 9);
+    EXPECT_EQ(result.ResourceNames.at(1), QStringLiteral("US EPA Enforcement and Compliance History"));
+    EXPECT_EQ(result.StorageTankContents, (QStringList{QStringLiteral("Diesel"), QStringLiteral("Gasoline")}));
+
+    EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QStringLiteral("Report Heading"));
+    EXPECT_EQ(storeValue(QStringLiteral("Upgrades/Interval")), QStringLiteral("14"));
+    EXPECT_EQ(storeValue(QStringLiteral("Upgrades/On")), QStringLiteral("0"));
+    EXPECT_EQ(storeValue(QStringLiteral("Resources/Number")), QStringLiteral("9"));
+    EXPECT_EQ(storeValue(QStringLiteral("Resource 1/Name")), QStringLiteral("US EPA Enforcement and Compliance History"));
+    EXPECT_EQ(storeValue(QStringLiteral("Storage Tank Contents/Count")), QStringLiteral("2"));
+    EXPECT_EQ(storeValue(QStringLiteral("Storage Tank Contents/1")), QStringLiteral("Gasoline"));
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+}
+
+TEST_F(PreferencesFormTest, ARefusedChangeWritesNothing)
+{
+    form.SectionHeader->setText(QStringLiteral("Changed"));
+    form.QuestionDir->setText(dir.file(QStringLiteral("missing")));
+    form.OkBtnClick();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().first().caption, QStringLiteral("Error"));
+    EXPECT_TRUE(prompts.service.shown().first().text.contains(QStringLiteral("does not exist")));
+    EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QString());
+    EXPECT_EQ(form.Result(), settings);
+}
+
+TEST_F(PreferencesFormTest, EmptyResourceGridStoresNone)
+{
+    form.ResourceGrid->setRowCount(0);
+    form.OkBtnClick();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(storeValue(QStringLiteral("Resources/Number")), QStringLiteral("0"));
+    ProgramSettings reread;
+    reread.Read(store);
+    EXPECT_EQ(reread.ResourceNames.size(), 10); // the built-in ones again
+}
+
+TEST_F(PreferencesFormTest, GridRowsCanBeInsertedDeletedAndAppendedWithEnter)
+{
+    form.ResourceGrid->setCurrentCell(9, 1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.ResourceGrid, &enter);
+    EXPECT_EQ(form.ResourceGrid->rowCount(), 11);
+    EXPECT_EQ(form.ResourceGrid->currentRow(), 10);
+    EXPECT_EQ(form.ResourceGrid->currentColumn(), 0);
+    form.ResourceGrid->setItem(10, 0, new QTableWidgetItem(QStringLiteral("County Records")));
+    form.ResourceGrid->setItem(10, 1, new QTableWidgetItem(QStringLiteral("http://county.example/")));
+
+    form.ResourceGrid->setCurrentCell(0, 0);
+    form.DeleteRowBtn->click();
+    form.InsertRowBtn->click();
+    EXPECT_EQ(form.ResourceGrid->rowCount(), 11);
+    EXPECT_EQ(cell(form.ResourceGrid, 0, 0), QString());
+
+    const ProgramSettings result = form.ControlSettings();
+    EXPECT_EQ(result.ResourceNames.size(), 10);
+    EXPECT_EQ(result.ResourceNames.first(), QStringLiteral("US EPA Enviromapper"));
+    EXPECT_EQ(result.ResourceNames.last(), QStringLiteral("County Records"));
+    EXPECT_EQ(result.ResourceURLs.last(), QStringLiteral("http://county.example/"));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+}
+
+TEST_F(PreferencesFormTest, RemoveTakesTheSelectedContent)
+{
+    for (const char *text : {"A", "B", "C"}) {
+        form.ContentsEdit->setText(QString::fromLatin1(text));
+        form.Button2Click();
+    }
+    form.Contents->setCurrentRow(1);
+    form.Button1Click();
+    EXPECT_EQ(form.ControlSettings().StorageTankContents, (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+TEST_F(PreferencesFormTest, HelpAndBrowseButtons)
+{
+    RecordingServices services;
+    form.HelpBtn->click();
+    EXPECT_EQ(services.calls, QStringList{QStringLiteral("topic 616")});
+
+    prompts.service.AnswerFile(dir.file(QStringLiteral("chosen")));
+    form.ReportDir->browseButton()->click();
+    EXPECT_EQ(form.ReportDir->text(), dir.file(QStringLiteral("chosen")));
+    // A cancelled folder dialog leaves the field alone.
+    form.ReportDir->browseButton()->click();
+    EXPECT_EQ(form.ReportDir->text(), dir.file(QStringLiteral("chosen")));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "documents/RtfDocument.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <string>
+
+#include "common/TempDir.h"
+
+inline QByteArray readFixture(const QString &name)
+{
+    QFile f(TempDir::fixture(QStringLiteral("documents/rtf/fixtures/") + name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+// A readable description of a document, for failure messages.
+inline std::string dumpDocument(const RtfDocument &doc)
+{
+    std::string s;
+    for (const RtfParagraph &p : doc.paragraphs) {
+        s += "[para style=" + std::to_string(p.format.style) + " set=" + std::to_string(p.format.set)
+            + " end=" + std::to_string(int(p.end)) + " extra=" + p.format.extra.toStdString()
+            + " row=" + p.rowDefinition.toStdString() + "]\n";
+        for (const RtfInline &i : p.items) {
+            s += "  kind=" + std::to_string(int(i.kind)) + " set=" + std::to_string(i.format.set)
+                + " b=" + std::to_string(i.format.bold) + " f=" + std::to_string(i.format.font)
+                + " fs=" + std::to_string(i.format.size) + " x=" + i.format.extra.toStdString() + " text="
+                + i.text.toStdString() + " inst=" + i.Object().instruction.toStdString() + " raw=" + i.raw.toStdString() + " mf=" + std::to_string(i.Object().markerForm) + " mk=" + i.Object().marker.toStdString() + " fx=" + i.Object().fieldExtra.toStdString()
+                + "\n";
+        }
+    }
+    return s;
+}

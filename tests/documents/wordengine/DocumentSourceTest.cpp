@@ -1,0 +1,101 @@
+#include "documents/DocumentSource.h"
+#include "documents/PictureSource.h"
+#include "documents/WordEngineError.h"
+
+#include "common/TempDir.h"
+
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeFile(const TempDir &dir, const QString &name, const QByteArray &data)
+{
+    QFile file(dir.file(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(data);
+    return file.fileName();
+}
+
+QString messageOf(const QString &path)
+{
+    try {
+        DocumentSource::Read(path, nullptr);
+    } catch (const WordEngineError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(DocumentSource, ReadsRtfAndTextAndRefusesTheRest)
+{
+    TempDir dir;
+    const DocumentSource rtf = DocumentSource::Read(writeFile(dir, QStringLiteral("a.txt"), "{\\rtf1 Notes}"), nullptr);
+    EXPECT_EQ(rtf.kind, DocumentKind::Rtf);
+    EXPECT_EQ(rtf.rtf, QByteArray("{\\rtf1 Notes}"));
+    EXPECT_FALSE(rtf.isText());
+
+    const DocumentSource utf8 = DocumentSource::Read(writeFile(dir, QStringLiteral("u.txt"), "\xEF\xBB\xBF" "Caf\xC3\xA9\r\n"), nullptr);
+    EXPECT_TRUE(utf8.isText());
+    EXPECT_EQ(utf8.text, QStringLiteral("Caf\u00E9\r\n"));
+    const DocumentSource ansi = DocumentSource::Read(writeFile(dir, QStringLiteral("w.txt"), "Caf\xE9 \x80 \x93quoted\x94"), nullptr);
+    EXPECT_EQ(ansi.text, QStringLiteral("Caf\u00E9 \u20AC \u201Cquoted\u201D"));
+
+    EXPECT_TRUE(messageOf(writeFile(dir, QStringLiteral("p.png"), QByteArray::fromHex("89504E470D0A1A0A0000000D49484452000000010000000108020000009077"
+                                                                                      "53DE0000000C4944415408D763F8FFFF3F0005FE02FEA7356D910000000049454E44AE426082")))
+                    .contains(QStringLiteral("is a picture")));
+    EXPECT_TRUE(messageOf(writeFile(dir, QStringLiteral("b.bin"), QByteArray("\x00\x01\x02", 3))).contains(QStringLiteral("only RTF")));
+    EXPECT_TRUE(messageOf(dir.file(QStringLiteral("missing.rtf"))).contains(QStringLiteral("does not exist")));
+    EXPECT_TRUE(messageOf(dir.path()).contains(QStringLiteral("folder")));
+
+    QByteArray ole = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    ole += QByteArray(504, '\0');
+    EXPECT_TRUE(messageOf(writeFile(dir, QStringLiteral("old.doc"), ole)).contains(QStringLiteral("without LibreOffice")));
+}
+
+TEST(PictureSource, KeepsPngAndJpegConvertsOthersAndRefusesTheRest)
+{
+    TempDir dir;
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const struct {
+        const char *save;
+        const char *name;
+        QString format;
+        bool asStored;
+    } cases[] = {
+        {"PNG", "a.png", QStringLiteral("png"), true},
+        {"JPEG", "b.photo", QStringLiteral("jpeg"), true},
+        {"BMP", "c.bmp", QStringLiteral("png"), false},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(image.save(path, c.save));
+        QFile stored(path);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        const PictureSource picture = PictureSource::Read(path);
+        EXPECT_EQ(picture.format, c.format) << c.name;
+        EXPECT_EQ(picture.size, QSize(6, 3)) << c.name;
+        EXPECT_EQ(picture.data == stored.readAll(), c.asStored) << c.name;
+        EXPECT_EQ(QImage::fromData(picture.data).size(), QSize(6, 3)) << c.name;
+    }
+
+    const auto messageOfPicture = [](const QString &path) {
+        try {
+            PictureSource::Read(path);
+        } catch (const WordEngineError &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(messageOfPicture(writeFile(dir, QStringLiteral("n.jpg"), "{\\rtf1 no picture}")).contains(QStringLiteral("not a picture")));
+    QFile png(dir.file(QStringLiteral("a.png")));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QString damaged = writeFile(dir, QStringLiteral("cut.png"), png.readAll().left(40));
+    EXPECT_TRUE(messageOfPicture(damaged).contains(QStringLiteral("cannot be read"))) << messageOfPicture(damaged).toStdString();
+    EXPECT_TRUE(messageOfPicture(dir.path()).contains(QStringLiteral("folder")));
+    EXPECT_TRUE(messageOfPicture(QStringLiteral("relative.png")).contains(QStringLiteral("full path")));
+}
