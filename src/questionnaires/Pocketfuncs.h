@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <stdexcept>
@@ -13,15 +15,10 @@ class QIODevice;
 //
 // A short read or a failed write throws ExchangeFileError, so a caller never
 // goes on with a garbage value; the readers of whole files catch it.
-class ExchangeFileError : public std::runtime_error
+class ExchangeFileError : public Error
 {
 public:
-    explicit ExchangeFileError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 // Largest count (terminating zero unit included) a reader accepts.
