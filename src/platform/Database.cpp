@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 #include <sqlite3.h>
 #include <system_error>
@@ -99,9 +100,49 @@ void Database::Open()
         // Reading the schema proves the file really is a database.
         QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         Execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        migrate();
     } catch (...) {
         Close();
         throw;
+    }
+}
+
+void Database::SetSchemaSteps(std::vector<SchemaStep> steps)
+{
+    m_steps = std::move(steps);
+    m_checksVersion = true;
+}
+
+int Database::NewestSchemaVersion() const
+{
+    int newest = BaseSchemaVersion;
+    for (const SchemaStep &step : m_steps)
+        newest = std::max(newest, step.version);
+    return newest;
+}
+
+int Database::SchemaVersion()
+{
+    return int(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
+}
+
+void Database::migrate()
+{
+    if (!m_checksVersion)
+        return;
+    const int version = SchemaVersion();
+    const int newest = NewestSchemaVersion();
+    if (version > newest)
+        throw DatabaseError(QStringLiteral("The database '%1' was written by a newer version of the program "
+                                           "(schema version %2; this version knows %3) and has been left as it is.")
+                                .arg(m_path).arg(version).arg(newest));
+    for (const SchemaStep &step : m_steps) {
+        if (step.version <= std::max(version, int(BaseSchemaVersion)))
+            continue;
+        Transaction transaction(*this);
+        step.apply(*this);
+        Execute(QStringLiteral("PRAGMA user_version = %1").arg(step.version));
+        transaction.Commit();
     }
 }
 
@@ -162,7 +203,8 @@ Statement Database::Query(const QString &sql, const QVariantList &values)
     Statement statement = it->second.inUse
         ? Statement(*this, prepareNew(sql), true, nullptr)
         : Statement(*this, it->second.stmt, false, &it->second.inUse);
-    if (!values.isEmpty() || sqlite3_bind_parameter_count(statement.m_stmt) != 0)
+    // With no values the placeholders are left for Add().
+    if (!values.isEmpty())
         statement.Bind(values);
     return statement;
 }

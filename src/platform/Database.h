@@ -6,8 +6,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,6 +23,27 @@ public:
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
+
+    // One step of a schema's history: brings a file of version - 1 to version.
+    struct SchemaStep
+    {
+        int version;
+        std::function<void(Database &)> apply;
+    };
+    // The layout every blank database starts from ("PRAGMA user_version = 1";
+    // a file without the mark, version 0, has the same layout).
+    static constexpr int BaseSchemaVersion = 1;
+
+    // The steps this file's schema has had since the base layout, oldest
+    // first (none yet is a valid history). Once set, opening reads the file's
+    // version and applies each missing step in its own transaction, and a
+    // file of a newer version than the last step knows is refused and left
+    // untouched. A database without a history set (tools, copies) opens any
+    // version as it is.
+    void SetSchemaSteps(std::vector<SchemaStep> steps);
+    int NewestSchemaVersion() const;
+    // The version the open file is at (PRAGMA user_version).
+    int SchemaVersion();
 
     // Switches the file; an open connection is closed first.
     void SetDatabaseFile(const QString &path);
@@ -70,7 +93,11 @@ private:
     void finalizeAll();
     sqlite3_stmt *prepareNew(const QString &sql);
 
+    void migrate();
+
     QString m_path;
+    std::vector<SchemaStep> m_steps;
+    bool m_checksVersion = false;
     sqlite3 *m_db = nullptr;
     int m_depth = 0;
     struct CachedStatement

@@ -25,6 +25,13 @@ QString BlankDatabases::Schema(const QString &fileName)
     return ProjectSchemaText(fileName);
 }
 
+std::vector<Database::SchemaStep> BlankDatabases::SchemaSteps(const QString &fileName)
+{
+    if (fileName == QuestionnaireDatabase)
+        return QuestionnaireSchema::Steps();
+    return {};
+}
+
 bool BlankDatabases::Create(const QString &folder, const QString &fileName, QString *error)
 {
     auto fail = [error](const QString &message) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Database.h"
+
 #include <QString>
+#include <vector>
 #include <QStringList>
 
 // The three databases that must exist before the program runs. The program
@@ -14,6 +17,10 @@ public:
     static const QString BlankProjectDatabase;  // "ZizudOprjBlank.mdb"
 
     static QStringList FileNames();
+    // The history of one of the schemas above since its blank layout (see
+    // Database::SetSchemaSteps); the main and project databases' steps are
+    // kept here, the questionnaire database's by QuestionnaireSchema.
+    static std::vector<Database::SchemaStep> SchemaSteps(const QString &fileName);
     // The SQL that creates one of the files above; empty for any other name.
     static QString Schema(const QString &fileName);
     // Creates the named database in a folder from its schema. Refuses to

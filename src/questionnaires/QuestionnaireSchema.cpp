@@ -18,3 +18,8 @@ bool QuestionnaireSchema::CreateBlank(const QString &path, QString *error)
 {
     return Database::CreateFromScript(path, Sql(), error);
 }
+
+std::vector<Database::SchemaStep> QuestionnaireSchema::Steps()
+{
+    return {};
+}

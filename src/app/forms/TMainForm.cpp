@@ -2,6 +2,9 @@
 // Its commands are in TMainFormCommands.cpp.
 #include "TMainForm.h"
 
+#include "projects/BlankDatabases.h"
+#include "questionnaires/QuestionnaireSchema.h"
+
 #include "platform/forms/MdiChild.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
@@ -59,6 +62,11 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
+    // Each database knows its schema's history: older files are brought up
+    // to date when opened, newer ones are refused untouched.
+    ProjectDB.SetSchemaSteps(BlankDatabases::SchemaSteps(BlankDatabases::MainDatabase));
+    QuestionDB.SetSchemaSteps(QuestionnaireSchema::Steps());
+    DataDB.SetSchemaSteps(BlankDatabases::SchemaSteps(BlankDatabases::BlankProjectDatabase));
     m_store = environment.settingsFile.isEmpty() ? std::make_unique<RegIniFile>()
                                                  : std::make_unique<RegIniFile>(environment.settingsFile);
 
