@@ -173,10 +173,3 @@ QByteArray LibreOfficeConverter::Convert(const QString &path, const QString &fil
     return Convert(QStringList{path}, filter).constFirst();
 }
 
-QString LibreOfficeConverter::ToText(const QString &path)
-{
-    QByteArray bytes = Convert(path, TextFilter());
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    return QString::fromUtf8(bytes);
-}

@@ -50,9 +50,8 @@ public:
     // the whole call, naming that document.
     QList<QByteArray> Convert(const QStringList &paths, const QString &filter);
 
-    // Shorthands: RTF bytes, and plain text (UTF-8, without byte-order mark).
+    // Shorthand for RTF bytes; the filter that gives plain text (UTF-8).
     QByteArray ToRtf(const QString &path) { return Convert(path, QStringLiteral("rtf")); }
-    QString ToText(const QString &path);
     static QString TextFilter() { return QStringLiteral("txt:Text (encoded):UTF8"); }
 
 private:

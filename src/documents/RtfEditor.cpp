@@ -123,8 +123,3 @@ QByteArray RtfEditor::SaveToStream() const
         return QByteArray();
     return CopyToClipboard();
 }
-
-QByteArray RtfEditor::SavePlainAnsi() const
-{
-    return RtfText::ToAnsi(m_doc.PlainText());
-}

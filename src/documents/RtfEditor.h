@@ -44,8 +44,6 @@ public:
     // What the report-text editor stores: RTF, or nothing at all when the
     // editor holds no text (an empty editor saves as empty plain text).
     QByteArray SaveToStream() const;
-    // Plain ANSI text, as the editor saves it in that format.
-    QByteArray SavePlainAnsi() const;
 
     const RtfDocument &Document() const { return m_doc; }
     RtfDocument &Document() { return m_doc; }

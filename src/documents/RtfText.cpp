@@ -110,13 +110,3 @@ QByteArray RtfText::EscapeText(const QString &text)
     e.Text(text);
     return out;
 }
-
-std::optional<QByteArray> RtfText::ToEditorForm(QByteArrayView rtf)
-{
-    RtfReaderOptions options;
-    options.lenient = true;
-    const auto doc = RtfReader::Parse(rtf, nullptr, options);
-    if (!doc)
-        return std::nullopt;
-    return RtfWriter::Write(*doc);
-}

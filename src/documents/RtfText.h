@@ -33,6 +33,4 @@ public:
     // Text written as RTF text that can be put into an RTF text as it stands:
     // "{", "}" and "\" escaped, so a value can never open a group or a field.
     static QByteArray EscapeText(const QString &text);
-    // The RTF text rewritten in the editor form; nullopt when unreadable.
-    static std::optional<QByteArray> ToEditorForm(QByteArrayView rtf);
 };

@@ -1,7 +1,6 @@
 #include "common/TempDir.h"
 #include "projects/BlankDatabases.h"
 #include "platform/Database.h"
-#include "platform/Dataset.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,9 +52,7 @@ TEST(Database, MissingFileIsReportedAndNeverCreated)
     EXPECT_FALSE(QFileInfo::exists(path));
 
     // Every way in goes through the same check.
-    Dataset ds(&db);
-    ds.SetTableName(QStringLiteral("Questionnaires"));
-    EXPECT_THROW(ds.Open(), DatabaseError);
+    EXPECT_THROW(db.Query(QStringLiteral("SELECT * FROM Questionnaires")), DatabaseError);
     EXPECT_THROW(db.Execute(QStringLiteral("CREATE TABLE T (A)")), DatabaseError);
     EXPECT_FALSE(db.BackupTo(dir.file(QStringLiteral("copy.bak"))));
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -142,15 +139,9 @@ TEST(Database, UncommittedTransactionLeavesTheTableAsItWas)
     // An error midway through a rewrite undoes its first half.
     try {
         Transaction t(db);
-        Dataset ds(&db);
-        ds.SetTableName(QStringLiteral("Sections"));
-        ds.Open();
-        while (!ds.Eof())
-            ds.Delete();
-        ds.Append();
-        ds.SetField(QStringLiteral("Name"), QStringLiteral("Q"));
-        ds.Post();
-        ds.SetField(QStringLiteral("NoSuchField"), 1);
+        db.Execute(QStringLiteral("DELETE FROM Sections"));
+        db.Query(QStringLiteral("INSERT INTO Sections (Name) VALUES (?)")).Add(QStringLiteral("Q")).Run();
+        db.Execute(QStringLiteral("INSERT INTO Sections (NoSuchField) VALUES (1)"));
         t.Commit();
         FAIL() << "an unknown field was accepted";
     } catch (const DatabaseError &) {

@@ -131,15 +131,6 @@ QByteArray RichTextEdit::SavePlainText() const
     return RtfText::ToAnsi(Document().PlainText());
 }
 
-QByteArray RichTextEdit::SelectionRtf() const
-{
-    const QTextCursor c = textCursor();
-    const RtfDocument part = RtfTextDocument::Extract(*document(), m_header, c.selectionStart(), c.selectionEnd());
-    RtfWriterOptions options;
-    options.runs = RtfWriterOptions::GroupedRuns;
-    return RtfWriter::Write(part, options);
-}
-
 void RichTextEdit::InputField(const QString &name, const QString &displayText)
 {
     QTextCursor c = textCursor();

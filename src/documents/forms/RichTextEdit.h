@@ -45,8 +45,6 @@ public:
     QByteArray SavePlainText() const;
     // The text as a document model.
     RtfDocument Document() const;
-    // The selection as RTF in the form of a copied selection.
-    QByteArray SelectionRtf() const;
 
     // Inserts a merge field at the caret (replacing the selection), in the
     // current character attributes.

@@ -280,14 +280,6 @@ void TQuestionnaireForm::storeShownText(int q, bool evenEmpty)
     ResponseText->document()->setModified(false);
 }
 
-void TQuestionnaireForm::StoreReportText(int from, int to)
-{
-    ResponseText->setUpdatesEnabled(false);
-    storeShownText(from, true);
-    loadReportText(to, 0);
-    ResponseText->setUpdatesEnabled(true);
-}
-
 void TQuestionnaireForm::GoToQuestion(int from, int to)
 {
     const int count = questionCount();

@@ -99,7 +99,6 @@ protected:
 
 private:
     void QuestionTypeChange(bool chosenByUser);
-    void StoreReportText(int from, int to);
     void storeShownText(int q, bool evenEmpty);
     void loadReportText(int q, int response);
     void FillResponseCombo(int q, bool keep);
