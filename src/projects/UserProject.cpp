@@ -37,7 +37,8 @@ bool UserProject::LoadProject()
 {
     UnloadProject();
     DatabasePath = DatabaseLocations::ProjectDatabaseFile(Directory, ProjectName);
-    if (!QFileInfo(DatabasePath).isFile())
+    // A name from the list that could lead out of its folder opens nothing.
+    if (!ProjectDatabaseTransfer::IsValidProjectName(ProjectName) || !QFileInfo(DatabasePath).isFile())
         return false;
     std::vector<QString> names;
     std::vector<qint32> ids;

@@ -42,7 +42,8 @@ public:
     void SetView(ProjectView *view) { m_view = view; }
 
     // Opens the project named by ProjectName in Directory; false (and no
-    // project open) when its database file does not exist. A file that is
+    // project open) when its database file does not exist or the name is
+    // not a usable project name. A file that is
     // there but cannot be read throws, with no project left open.
     bool LoadProject();
     bool UnloadProject();

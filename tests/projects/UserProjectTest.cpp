@@ -39,6 +39,14 @@ TEST_F(UserProjectTest, LoadingAMissingProjectCreatesNothingAndLeavesNoProjectOp
     EXPECT_FALSE(view.closeProject);
     EXPECT_TRUE(view.rootText.isEmpty());
     EXPECT_TRUE(project->SurveyIDs.empty());
+
+    // A listed name that would lead out of its folder opens nothing there.
+    createProject(QStringLiteral("Elsewhere"));
+    project->ProjectName = QStringLiteral("../jobs/Elsewhere");
+    project->Directory = projectDir + QStringLiteral("/sub");
+    QDir().mkpath(project->Directory);
+    EXPECT_FALSE(project->LoadProject());
+    EXPECT_FALSE(project->IsOpen());
 }
 
 TEST_F(UserProjectTest, CreateOpensAnEmptyProjectAndRegistersItInOrder)
