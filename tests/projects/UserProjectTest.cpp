@@ -204,3 +204,42 @@ TEST_F(UserProjectTest, AFileThatIsNoDatabaseIsNeverTakenForAMissingTable)
     EXPECT_THROW(project->LoadProject(), DatabaseError);
     EXPECT_FALSE(project->IsOpen());
 }
+
+TEST_F(UserProjectTest, AProjectFromStartToEnd)
+{
+    // Create from the blank database, add surveys, answer one, bring one in
+    // from a handheld file, delete one, and keep the project list.
+    addQuestionnaire(QStringLiteral("Q"), 2);
+    ASSERT_TRUE(list.LoadProjectList(mainDB).ok);
+    createProject(QStringLiteral("Field"));
+    const qint32 answered = addSurvey(QStringLiteral("Answered"), QStringLiteral("Q"), 2);
+    const qint32 imported = addSurvey(QStringLiteral("Imported"), QStringLiteral("Q"), 2);
+    const qint32 dropped = addSurvey(QStringLiteral("Dropped"), QStringLiteral("Q"), 2);
+    {
+        ResponseClass survey(dataDB, questionDB);
+        ASSERT_TRUE(survey.GetResponsesFromFile(answered).ok);
+        survey.Answers[1].Strings[0] = QStringLiteral("typed in");
+        ASSERT_TRUE(survey.SaveResponsesToFile(answered).ok);
+    }
+    SurveyResponseFile::Contents file;
+    file.Answers.resize(1);
+    file.Answers[0].Ints[2] = 42;
+    ASSERT_TRUE(project->ImportSurveyResponses(file, imported).ok);
+    project->DeleteSurvey(dropped);
+    ASSERT_TRUE(list.SaveProjectList(mainDB, projectDir).ok);
+
+    UserProject reopened(dataDB);
+    ProjectList known;
+    ASSERT_TRUE(known.LoadProjectList(mainDB).ok);
+    ASSERT_EQ(known.ProjectCount(), 1);
+    reopened.ProjectName = known.ProjectEntries[0].ProjectName;
+    reopened.Directory = known.ProjectEntries[0].Directory;
+    ASSERT_TRUE(reopened.LoadProject());
+    EXPECT_EQ(reopened.SurveyIDs, (std::vector<qint32>{answered, imported}));
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(answered).ok);
+    EXPECT_EQ(survey.Answers[1].Strings[0], QStringLiteral("typed in"));
+    ASSERT_TRUE(survey.GetResponsesFromFile(imported).ok);
+    EXPECT_EQ(survey.Answers[0].Ints[2], 42);
+    EXPECT_EQ(survey.Answers.size(), 2u);
+}
