@@ -93,8 +93,10 @@ TEST(RewriteAnswerRtf, ExactShapes)
     for (const Case &c : cases) {
         const QByteArray out = AnswerRtf::RewriteAnswerRtf(c.heading, c.answer, false, false, none);
         EXPECT_EQ(out, c.expected) << c.what;
-        if (!out.isEmpty())
+        if (!out.isEmpty()) {
             expectReadsStrictly(out, c.what);
+            EXPECT_NO_THROW(pasted(out)) << c.what;
+        }
     }
 }
 
