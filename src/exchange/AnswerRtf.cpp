@@ -36,7 +36,8 @@ struct HeadingShape {
     qsizetype pard = 0;       // offset of the \pard word
     qsizetype insertAt = 0;   // where the answer goes
     qsizetype groupEnd = 0;   // one past the text group (insertAt when there is none)
-    qsizetype documentClose = -1; // offset of the "}" that closes the outermost group
+    qsizetype pardGroupClose = -1; // offset of the "}" closing the group that holds \pard
+    int pardDepth = 0;        // groups open at the \pard
     QByteArray kept;          // \fs, \lang and \cf0 words of the text group
     bool endsParagraph = false;
 };
@@ -72,12 +73,6 @@ HeadingShape readHeading(QByteArrayView heading)
         return n;
     };
     auto skipGroup = [&](size_t i) { return std::min(closeOf(i) + 1, n); };
-    for (size_t i = 0; i < n; ++i)
-        if (toks[i].t.type == RtfToken::GroupEnd && toks[i].depth == 0) {
-            h.documentClose = toks[i].t.offset;
-            break;
-        }
-
     size_t i = 0;
     for (; i < n; ++i) {
         if (destinationAt(i)) {
@@ -91,6 +86,12 @@ HeadingShape readHeading(QByteArrayView heading)
         return h;
     h.hasPard = true;
     h.pard = toks[i].t.offset;
+    h.pardDepth = toks[i].depth;
+    for (size_t j = i + 1; j < n; ++j)
+        if (toks[j].t.type == RtfToken::GroupEnd && toks[j].depth == h.pardDepth - 1) {
+            h.pardGroupClose = toks[j].t.offset;
+            break;
+        }
 
     // The paragraph properties end at the first token that is no control word.
     size_t afterProperties = i + 1;
@@ -313,8 +314,11 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
     while (data.size() < std::max<qsizetype>(header, 1))
         data.append("{" + h.kept + " }");
     rows += row(data);
+    // The rows take the place of everything from the \pard to the end of the
+    // group that holds it; what closes that group and follows it stays.
     const QByteArray head = heading.first(h.pard).toByteArray();
-    const QByteArray tail = h.documentClose >= h.pard ? heading.sliced(h.documentClose).toByteArray() : QByteArray("}");
+    const QByteArray tail = h.pardGroupClose >= 0 ? heading.sliced(h.pardGroupClose).toByteArray()
+                                                  : QByteArray(h.pardDepth, '}');
     return head + rows + tail;
 }
 

@@ -147,6 +147,7 @@ TEST(RewriteAnswerRtf, TableAnswers)
     const QByteArray answer = answerRtf("Tank\\tab Size\\tab Contents\\par\r\nT1\\tab 500\\tab Heating oil");
     const QByteArray header = row3("{" + kKept + " Tank } \\cell {" + kKept + " Size } \\cell {" + kKept + " Contents }");
     const QByteArray data = row3("{" + kKept + " T1 } \\cell {" + kKept + " 500 } \\cell {" + kKept + " Heating oil }");
+    const QByteArray data24 = row3("{\\fs24 T1 } \\cell {\\fs24 500 } \\cell {\\fs24 Heating oil }");
     const SAnswer one = withInstances(1);
     const struct Case {
         const char *what;
@@ -167,6 +168,10 @@ TEST(RewriteAnswerRtf, TableAnswers)
         expectReadsStrictly(out, c.what);
         EXPECT_NO_THROW(pasted(out)) << c.what;
     }
+    // A heading paragraph inside a group of its own: the rows end that group.
+    const QByteArray grouped = kFonts + "{\\pard\\sb240{\\fs24 Tanks}\\par}\\pard After\\par}";
+    EXPECT_EQ(AnswerRtf::RewriteAnswerRtf(grouped, answer, false, true, one),
+              kFonts + "{{" + data24 + "}\\pard After\\par}");
     const QString text = pasted(AnswerRtf::RewriteAnswerRtf(kHeading, answer, true, true, one));
     for (const char *word : {"Tank", "Size", "Contents", "T1", "500", "Heating oil"})
         EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in " << text.toStdString();
