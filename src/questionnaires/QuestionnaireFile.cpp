@@ -7,7 +7,6 @@
 #include "QuestionnaireList.h"
 #include "QuestionnaireName.h"
 #include "platform/Database.h"
-#include "platform/PromptService.h"
 
 #include <QBuffer>
 
@@ -124,33 +123,35 @@ QuestionnaireFile::Contents QuestionnaireFile::FromDatabase(Database &db, const 
     return c;
 }
 
-bool QuestionnaireFile::WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index, const QString &path)
+Outcome QuestionnaireFile::WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index,
+                                                  const QString &path)
 {
     if (index < 0 || index >= list.QuestionnaireCount() || path.isEmpty())
-        return false;
+        return Outcome::Failed();
     return ExchangeFileAccess::Save(path, [&](QIODevice &file) {
         Write(file, FromDatabase(db, list.QuestionnaireEntries[size_t(index)]));
     });
 }
 
-bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
-                                              const NameResolver &resolveName)
+Outcome QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
+                                                 const NameResolver &resolveName)
 {
     QBuffer buffer;
-    if (!ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption))
-        return false;
+    const Outcome loaded = ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption);
+    if (!loaded)
+        return loaded;
     return ReadQuestionnaireFile(db, list, buffer, path, resolveName);
 }
 
-bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file, const QString &path,
-                                              const NameResolver &resolveName)
+Outcome QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file,
+                                                 const QString &path, const NameResolver &resolveName)
 {
+    const Outcome unreadable = Outcome::Failed(ReadErrorText, ReadErrorCaption);
     Contents c;
     try {
         c = Read(file);
     } catch (const ExchangeFileError &) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
-        return false;
+        return unreadable;
     }
 
     // The name must be new and usable as a file name.
@@ -161,7 +162,7 @@ bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &l
             break;
         name = resolveName ? resolveName(name, duplicate) : QString();
         if (name.isEmpty())
-            return false;
+            return Outcome::Failed();
     }
 
     SQList entry;
@@ -204,9 +205,8 @@ bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &l
         }
         transaction.Commit();
     } catch (const DatabaseError &) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
-        return false;
+        return unreadable;
     }
     list.QuestionnaireEntries.push_back(std::move(entry));
-    return true;
+    return Outcome();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuestionnaireModel.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <functional>
@@ -42,10 +43,11 @@ public:
     // The stored questionnaire as the file carries it: header from the list
     // entry, questions in QuestionNum order, sections with their subsections.
     static Contents FromDatabase(Database &db, const SQList &entry);
-    // Writes the file of entry `index` of the list. False when the index or
-    // the path is unusable, or the file cannot be written completely (an
-    // existing file is then left as it was).
-    static bool WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index, const QString &path);
+    // Writes the file of entry `index` of the list. Fails silently when the
+    // index or the path is unusable; a file that cannot be written completely
+    // fails with ExchangeFileAccess::Save's message (an existing file is
+    // then left as it was).
+    static Outcome WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index, const QString &path);
 
     // Asked for another name while the file's name is taken by a stored
     // questionnaire (duplicate true) or cannot be used as a name; the answer
@@ -55,12 +57,13 @@ public:
     // Imports a file as a new stored questionnaire: its Questionnaires row
     // (FileName = `path`), questions, multiple-choice texts, sections and
     // subsections, all in one transaction, then a new list entry at the end
-    // (unsorted) carrying the row's ID. A file that cannot be opened returns
-    // false silently; a broken file or a database error shows ReadErrorText
-    // and leaves the database and the list exactly as they were.
-    static bool ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
-                                      const NameResolver &resolveName);
+    // (unsorted) carrying the row's ID. A file that cannot be opened, or a
+    // name the user gave up on, fails silently; a broken file or a database
+    // error fails with ReadErrorText under ReadErrorCaption and leaves the
+    // database and the list exactly as they were.
+    static Outcome ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
+                                         const NameResolver &resolveName);
     // The same from an open device; `path` is what FileName records.
-    static bool ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file, const QString &path,
+    static Outcome ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file, const QString &path,
                                       const NameResolver &resolveName);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuestionnaireModel.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <vector>
@@ -18,19 +19,21 @@ public:
     std::vector<SQList> QuestionnaireEntries;
     int QuestionnaireCount() const { return int(QuestionnaireEntries.size()); }
 
-    // The message shown when the questionnaire database file is missing.
+    // The message told when the questionnaire database file is missing.
     static const QString MissingDatabaseText;
     static const QString MissingDatabaseCaption;
 
     // Fills the list from table Questionnaires and sorts it. A missing file
-    // shows MissingDatabaseText; any failure keeps the entries as they were
-    // and leaves the list unsaveable until a load succeeds.
-    bool LoadQuestionnaireList(Database &questionDB);
+    // fails with MissingDatabaseText, a database error with its message
+    // (caption "Error", error icon); any failure keeps the entries as they
+    // were and leaves the list unsaveable until a load succeeds.
+    Outcome LoadQuestionnaireList(Database &questionDB);
     // Rewrites table Questionnaires from the list in one transaction, after
     // copying the database to "ZizudOQuestionnaires.bak" in `backupFolder`
-    // (the project directory). Refuses (false) when the file is missing, or
-    // the list was not loaded from this very file.
-    bool SaveQuestionnaireList(Database &questionDB, const QString &backupFolder);
+    // (the project directory). Fails when the file is missing (with
+    // MissingDatabaseText), or silently when the list was not loaded from
+    // this very file. A database error throws DatabaseError.
+    Outcome SaveQuestionnaireList(Database &questionDB, const QString &backupFolder);
     // The file the list was last loaded from; empty when the last load failed.
     QString LoadedFrom() const { return m_loadedFrom; }
 

@@ -83,7 +83,9 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
     header.ReportTexts.TextsChanged = false;
     list.AddOrUpdate(name, header.Standard, header.ReportTemplate, written);
     list.Sort();
-    list.SaveQuestionnaireList(questionDB, folders.ProjectDirectory);
+    const Outcome listSaved = list.SaveQuestionnaireList(questionDB, folders.ProjectDirectory);
+    if (listSaved.HasMessage())
+        throw DatabaseError(listSaved.Text());
     if (log)
         log->WriteLogLine(TraceSource, QStringLiteral("Save()"), QStringLiteral("FileSaved"), 557);
     return written;

@@ -6,7 +6,6 @@
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireList.h"
 #include "platform/Database.h"
-#include "platform/PromptService.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -64,29 +63,30 @@ ReportTextFile::Contents ReportTextFile::FromDatabase(Database &db, const QStrin
     return Contents{name, texts.Entries()};
 }
 
-bool ReportTextFile::WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path)
+Outcome ReportTextFile::WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path)
 {
     if (index < 0 || index >= list.QuestionnaireCount() || path.isEmpty())
-        return false;
+        return Outcome::Failed();
     return ExchangeFileAccess::Save(path, [&](QIODevice &file) {
         Write(file, FromDatabase(db, list.QuestionnaireEntries[size_t(index)].Name));
     });
 }
 
-bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index)
+Outcome ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index)
 {
     if (index < 0 || index >= list.QuestionnaireCount())
-        return false;
+        return Outcome::Failed();
     QBuffer buffer;
-    if (!ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption))
-        return false;
+    const Outcome loaded = ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption);
+    if (!loaded)
+        return loaded;
     return ReadReportFile(db, list, buffer, index);
 }
 
-bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index)
+Outcome ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index)
 {
     if (index < 0 || index >= list.QuestionnaireCount())
-        return false;
+        return Outcome::Failed();
     const SQList &entry = list.QuestionnaireEntries[size_t(index)];
     try {
         const Contents c = Read(file);
@@ -105,11 +105,9 @@ bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list,
                 row.text(id).text(entry.Name).integer(qint64(i)).integer(j).text(c.Texts[i].Texts[size_t(j)]).run();
         transaction.Commit();
     } catch (const ExchangeFileError &) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
-        return false;
+        return Outcome::Failed(ReadErrorText, ReadErrorCaption);
     } catch (const DatabaseError &) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
-        return false;
+        return Outcome::Failed(ReadErrorText, ReadErrorCaption);
     }
-    return true;
+    return Outcome();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportStream.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <vector>
@@ -41,15 +42,16 @@ public:
     // order the questionnaire file lists them, each taken by its own
     // question number; a missing row is an empty text.
     static Contents FromDatabase(Database &db, const QString &name);
-    // Writes the file of entry `index`. False when the index or the path is
-    // unusable or the file cannot be written completely.
-    static bool WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path);
+    // Writes the file of entry `index`. Fails silently when the index or the
+    // path is unusable; a file that cannot be written completely fails with
+    // ExchangeFileAccess::Save's message.
+    static Outcome WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path);
 
     // Replaces the Reports rows of entry `index` with the file's texts in one
-    // transaction. False silently when the file cannot be opened or the
+    // transaction. Fails silently when the file cannot be opened or the
     // index is outside the list; a broken file, a count above the
-    // questionnaire's question count or a database error shows ReadErrorText
-    // and leaves the rows as they were.
-    static bool ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index);
-    static bool ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index);
+    // questionnaire's question count or a database error fails with
+    // ReadErrorText under ReadErrorCaption and leaves the rows as they were.
+    static Outcome ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index);
+    static Outcome ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index);
 };

@@ -61,6 +61,19 @@ QuestionnaireFile::NameResolver noRename()
 {
     return [](const QString &, bool) { return QString(); };
 }
+
+QStringList texts(const std::vector<Outcome> &failures)
+{
+    QStringList out;
+    for (const Outcome &o : failures)
+        out.append(o.Text());
+    return out;
+}
+
+const Outcome QtnUnreadable = Outcome::Failed(QStringLiteral("Cannot read Questionnaire file."),
+                                              QStringLiteral("Error Cannot Read Questionnaire"));
+const Outcome RptUnreadable = Outcome::Failed(QStringLiteral("Cannot read Questionnaire Report file."),
+                                              QStringLiteral("Error Cannot Read Questionnaire Report"));
 } // namespace
 
 class ExchangeFiles : public QuestionnaireFixture
@@ -71,14 +84,14 @@ protected:
         QuestionnaireFixture::SetUp();
         ASSERT_TRUE(list.LoadQuestionnaireList(db));
     }
-    bool importQtn(const QByteArray &bytes, const QuestionnaireFile::NameResolver &resolver = noRename())
+    Outcome importQtn(const QByteArray &bytes, const QuestionnaireFile::NameResolver &resolver = noRename())
     {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         return QuestionnaireFile::ReadQuestionnaireFile(db, list, buffer, QStringLiteral("c:\\in\\site.qtn"), resolver);
     }
-    bool importRpt(const QByteArray &bytes, int index)
+    Outcome importRpt(const QByteArray &bytes, int index)
     {
         QBuffer buffer;
         buffer.setData(bytes);
@@ -140,13 +153,27 @@ TEST_F(ExchangeFiles, ExportFailuresAreReported)
     EXPECT_FALSE(QuestionnaireFile::WriteQuestionnaireFile(db, list, -1, dir.file(QStringLiteral("x.qtn"))));
     EXPECT_FALSE(QuestionnaireFile::WriteQuestionnaireFile(db, list, 1, dir.file(QStringLiteral("x.qtn"))));
     EXPECT_FALSE(QuestionnaireFile::WriteQuestionnaireFile(db, list, 0, QString()));
-    EXPECT_FALSE(QuestionnaireFile::WriteQuestionnaireFile(db, list, 0, dir.file(QStringLiteral("no/such/folder/x.qtn"))));
-    EXPECT_FALSE(ReportTextFile::WriteReportFile(db, list, 0, dir.file(QStringLiteral("no/such/folder/x.rpt"))));
+    // A file that cannot be written says where and why, in the file
+    // system's own words.
+    const QString noFolder = dir.file(QStringLiteral("no/such/folder/x.qtn"));
+    const Outcome unwritable = QuestionnaireFile::WriteQuestionnaireFile(db, list, 0, noFolder);
+    EXPECT_FALSE(unwritable);
+    const QString prefix = QStringLiteral("The questionnaire could not be written to '") + noFolder + QStringLiteral("': ");
+    EXPECT_TRUE(unwritable.Text().startsWith(prefix)) << unwritable.Text().toStdString();
+    EXPECT_GT(unwritable.Text().size(), prefix.size()) << "the reason is missing";
+    EXPECT_EQ(unwritable.Caption(), QStringLiteral("Write Error"));
+    EXPECT_EQ(unwritable.MessageIcon(), Outcome::ErrorIcon);
+    EXPECT_TRUE(ReportTextFile::WriteReportFile(db, list, 0, dir.file(QStringLiteral("no/such/folder/x.rpt"))).HasMessage());
     EXPECT_FALSE(ReportTextFile::WriteReportFile(db, list, 3, dir.file(QStringLiteral("x.rpt"))));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("x.qtn"))));
-    EXPECT_FALSE(QuestionnaireFile::ReadQuestionnaireFile(db, list, dir.file(QStringLiteral("missing.qtn")), noRename()));
-    EXPECT_FALSE(ReportTextFile::ReadReportFile(db, list, dir.file(QStringLiteral("missing.rpt")), 0));
-    EXPECT_TRUE(prompts.service.shown().isEmpty()); // an unopenable file is silent
+    // An unopenable file is silent.
+    const Outcome missingQtn = QuestionnaireFile::ReadQuestionnaireFile(db, list, dir.file(QStringLiteral("missing.qtn")), noRename());
+    EXPECT_FALSE(missingQtn);
+    EXPECT_FALSE(missingQtn.HasMessage());
+    const Outcome missingRpt = ReportTextFile::ReadReportFile(db, list, dir.file(QStringLiteral("missing.rpt")), 0);
+    EXPECT_FALSE(missingRpt);
+    EXPECT_FALSE(missingRpt.HasMessage());
+    EXPECT_TRUE(prompts.service.shown().isEmpty()); // core code never shows a box
 }
 
 TEST_F(ExchangeFiles, CompanionNameComesFromTheFileNameOnly)
@@ -174,20 +201,13 @@ TEST_F(ExchangeFiles, EveryCutOfTheFilesIsRefusedAndChangesNothing)
 
     const QByteArray qtn = goldenQtn();
     for (int length = 0; length < qtn.size(); ++length) {
-        prompts.service.clear();
-        EXPECT_FALSE(importQtn(qtn.left(length), rename)) << length;
-        ASSERT_EQ(prompts.service.shown().size(), 1) << length;
-        EXPECT_EQ(prompts.service.shown()[0].text, QStringLiteral("Cannot read Questionnaire file."));
-        EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error Cannot Read Questionnaire"));
+        EXPECT_EQ(importQtn(qtn.left(length), rename), QtnUnreadable) << length;
     }
     const QByteArray rpt = goldenRpt();
     for (int length = 0; length < rpt.size(); ++length) {
-        prompts.service.clear();
-        EXPECT_FALSE(importRpt(rpt.left(length), 0)) << length;
-        ASSERT_EQ(prompts.service.shown().size(), 1) << length;
-        EXPECT_EQ(prompts.service.shown()[0].text, QStringLiteral("Cannot read Questionnaire Report file."));
-        EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error Cannot Read Questionnaire Report"));
+        EXPECT_EQ(importRpt(rpt.left(length), 0), RptUnreadable) << length;
     }
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(list.QuestionnaireEntries, entries);
 }
@@ -219,9 +239,7 @@ TEST_F(ExchangeFiles, OutOfRangeCountsTypesAndSectionsAreRefused)
     };
     const QStringList before = dumpAll();
     for (const auto &c : cases) {
-        prompts.service.clear();
-        EXPECT_FALSE(importQtn(c.bytes)) << c.what;
-        EXPECT_EQ(prompts.service.messageTexts(), QStringList{QuestionnaireFile::ReadErrorText}) << c.what;
+        EXPECT_EQ(importQtn(c.bytes), QtnUnreadable) << c.what;
         EXPECT_EQ(dumpAll(), before) << c.what;
         EXPECT_EQ(list.QuestionnaireCount(), 0) << c.what;
     }
@@ -237,9 +255,7 @@ TEST_F(ExchangeFiles, OutOfRangeCountsTypesAndSectionsAreRefused)
         {"text too long", wstr("Site") + GoldenBytes::Le32(1) + GoldenBytes::Le32(300000)},
     };
     for (const auto &c : reports) {
-        prompts.service.clear();
-        EXPECT_FALSE(importRpt(c.bytes, 0)) << c.what;
-        EXPECT_EQ(prompts.service.messageTexts(), QStringList{ReportTextFile::ReadErrorText}) << c.what;
+        EXPECT_EQ(importRpt(c.bytes, 0), RptUnreadable) << c.what;
         EXPECT_EQ(dumpAll(), stored) << c.what;
     }
     EXPECT_FALSE(importRpt(goldenRpt(), 5)); // no such entry
@@ -249,8 +265,7 @@ TEST_F(ExchangeFiles, DatabaseFailureMidImportLeavesEverythingAsItWas)
 {
     db.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Subsections BEGIN SELECT RAISE(ABORT, 'full'); END"));
     const QStringList before = dumpAll();
-    EXPECT_FALSE(importQtn(goldenQtn()));
-    EXPECT_EQ(prompts.service.messageTexts(), QStringList{QuestionnaireFile::ReadErrorText});
+    EXPECT_EQ(importQtn(goldenQtn()), QtnUnreadable);
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(list.QuestionnaireCount(), 0);
     EXPECT_EQ(db.TransactionDepth(), 0);
@@ -274,10 +289,11 @@ TEST_F(ExchangeFiles, TakenOrUnusableNamesAreAskedForAgain)
 
     // Giving up writes nothing.
     const QStringList before = dumpAll();
-    EXPECT_FALSE(importQtn(goldenQtn()));
+    const Outcome gaveUp = importQtn(goldenQtn());
+    EXPECT_FALSE(gaveUp);
+    EXPECT_FALSE(gaveUp.HasMessage());
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(list.QuestionnaireCount(), 3);
-    EXPECT_TRUE(prompts.service.shown().isEmpty());
 
     // A name in the file that cannot be a file name is never used as it is.
     QByteArray evil = goldenQtn();
@@ -370,14 +386,15 @@ TEST_F(ExchangeFiles, ImportCommandTakesThePairInOneGo)
     EXPECT_TRUE(result.Imported);
     EXPECT_FALSE(result.ReportsRead);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Reports")), 0);
-    EXPECT_TRUE(prompts.service.shown().isEmpty());
+    EXPECT_TRUE(result.Failures.empty());
 
-    // A broken companion: the questionnaire stays, its message is shown.
+    // A broken companion: the questionnaire stays, its message is told.
     writeFile(dir.file(QStringLiteral("in.dir/site.rpt")), goldenRpt().left(40));
     result = QuestionnaireExchange::Import(db, list, qtn, [](const QString &, bool) { return QStringLiteral("Second"); });
     EXPECT_TRUE(result.Imported);
     EXPECT_FALSE(result.ReportsRead);
-    EXPECT_EQ(prompts.service.messageTexts(), QStringList{ReportTextFile::ReadErrorText});
+    ASSERT_EQ(result.Failures.size(), 1u);
+    EXPECT_EQ(result.Failures[0], RptUnreadable);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Questions WHERE Name = 'Second'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Reports")), 0);
 
@@ -401,11 +418,11 @@ TEST_F(ExchangeFiles, ImportCommandTakesThePairInOneGo)
     // A broken questionnaire file: nothing at all changes.
     const QStringList before = dumpAll();
     const auto entries = list.QuestionnaireEntries;
-    prompts.service.clear();
     writeFile(qtn, goldenQtn().left(77));
     result = QuestionnaireExchange::Import(db, list, qtn, [](const QString &, bool) { return QStringLiteral("Third"); });
     EXPECT_FALSE(result.Imported);
-    EXPECT_EQ(prompts.service.messageTexts(), QStringList{QuestionnaireFile::ReadErrorText});
+    EXPECT_EQ(texts(result.Failures), QStringList{QuestionnaireFile::ReadErrorText});
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(list.QuestionnaireEntries, entries);
 }

@@ -5,7 +5,7 @@
 
 #include <new>
 
-bool CommandBoundary::Run(const std::function<void()> &command, QWidget *owner)
+bool CommandBoundary::Run(const std::function<void()> &command, QObject *owner)
 {
     try {
         command();
@@ -46,7 +46,7 @@ QString CommandBoundary::MessageOf(const std::exception_ptr &error)
     return text;
 }
 
-void CommandBoundary::ShowCurrentException(QWidget *owner)
+void CommandBoundary::ShowCurrentException(QObject *owner)
 {
     const QString text = MessageOf(std::current_exception());
     try {

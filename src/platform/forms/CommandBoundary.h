@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 
-class QWidget;
+class QObject;
 
 // The edge of every user command: an error that escapes a command is shown
 // to the user (caption "Error", error icon) and the program goes on, as no
@@ -14,12 +14,12 @@ class CommandBoundary
 public:
     // Runs the command; returns false when it ended with an exception, which
     // has then been shown in a message box owned by owner (may be null).
-    static bool Run(const std::function<void()> &command, QWidget *owner = nullptr);
+    static bool Run(const std::function<void()> &command, QObject *owner = nullptr);
     // Delivers one event (the application's notify); an exception escaping
     // the handler is shown and the event counts as handled.
     static bool Deliver(const std::function<bool()> &delivery);
     // The text shown for an exception.
     static QString MessageOf(const std::exception_ptr &error);
     // Shows the exception being handled; call from inside a catch block.
-    static void ShowCurrentException(QWidget *owner = nullptr);
+    static void ShowCurrentException(QObject *owner = nullptr);
 };

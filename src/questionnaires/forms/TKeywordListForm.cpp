@@ -46,8 +46,11 @@ QStringList TKeywordListForm::CheckKeywordBtnClick(QWidget *owner, const tagTEMP
                                                    const QString &styleName)
 {
     QStringList keywords;
-    if (!ReportTemplateHeadings::ReadReportKeywords(header.ReportTemplate, styleName, &keywords, true))
+    const Outcome read = ReportTemplateHeadings::ReadReportKeywords(header.ReportTemplate, styleName, &keywords, true);
+    if (!read) {
+        ShowOutcome(nullptr, read);
         return {};
+    }
     const QStringList unused = ReportTemplateHeadings::Unused(keywords, header.Questions);
     if (unused.isEmpty()) {
         MessageBox(nullptr, ReportTemplateHeadings::AllUsedMessage, ReportTemplateHeadings::AllUsedCaption);
