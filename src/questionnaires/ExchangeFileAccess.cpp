@@ -6,13 +6,18 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 Outcome ExchangeFileAccess::Load(const QString &path, QBuffer &buffer, const QString &errorText,
                                  const QString &errorCaption)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file the user may not read is a file that cannot be read.
+        if (QFileInfo::exists(path))
+            return Outcome::Failed(errorText, errorCaption);
         return Outcome::Failed();
+    }
     buffer.setData(file.readAll());
     if (file.error() != QFileDevice::NoError)
         return Outcome::Failed(errorText, errorCaption);
@@ -39,4 +44,10 @@ Outcome ExchangeFileAccess::Save(const QString &path, const std::function<void(Q
     if (!AtomicFile::Replace(path, data, &reason))
         return fail(reason);
     return Outcome();
+}
+
+Outcome ExchangeFileAccess::DatabaseFailed(const QString &reason)
+{
+    return Outcome::Failed(QStringLiteral("The questionnaire database could not be written: ") + reason,
+                           QStringLiteral("Error"), Outcome::ErrorIcon);
 }

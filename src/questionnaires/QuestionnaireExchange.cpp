@@ -53,17 +53,18 @@ QuestionnaireExchange::ImportResult QuestionnaireExchange::Import(Database &db, 
                 result.Failures.push_back(questionnaire);
             return result;
         }
-        const Outcome reports = ReportTextFile::ReadReportFile(db, list, ReportTextFile::CompanionPath(questionnairePath),
+        const Outcome reports = ReportTextFile::ReadReportFile(db, list, ReportTextFile::FindCompanion(questionnairePath),
                                                                list.QuestionnaireCount() - 1);
         result.ReportsRead = reports.Ok();
         if (reports.HasMessage())
             result.Failures.push_back(reports);
         transaction.Commit();
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &e) {
+        // Nothing was imported, and the database is what failed: that one
+        // message says it all.
         list.QuestionnaireEntries.resize(entries);
         ImportResult failed;
-        failed.Failures = std::move(result.Failures);
-        failed.Failures.push_back(Outcome::Failed(QuestionnaireFile::ReadErrorText, QuestionnaireFile::ReadErrorCaption));
+        failed.Failures.push_back(ExchangeFileAccess::DatabaseFailed(e.message()));
         return failed;
     }
     result.Imported = true;

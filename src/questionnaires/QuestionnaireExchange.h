@@ -29,10 +29,12 @@ public:
     };
     // Imports the questionnaire file and then its companion, as one
     // transaction. A broken questionnaire file changes nothing (its failure
-    // as ReadQuestionnaireFile's); a missing companion leaves the
-    // questionnaire without report texts, a broken one adds its failure and
-    // leaves the questionnaire imported without them. The new entry is the
-    // list's last. Shows nothing: the window tells Failures.
+    // as ReadQuestionnaireFile's); a missing companion (looked for in any
+    // letter case) leaves the questionnaire without report texts, a broken
+    // one adds its failure and leaves the questionnaire imported without
+    // them. A database that fails at the end changes nothing and is the one
+    // failure told. The new entry is the list's last. Shows nothing: the
+    // window tells Failures.
     static ImportResult Import(Database &db, QuestionnaireList &list, const QString &questionnairePath,
                                const QuestionnaireFile::NameResolver &resolveName);
 };

@@ -35,10 +35,17 @@ public:
 
     // Serialises; throws ExchangeFileError when the device refuses a write.
     static void Write(QIODevice &file, const Contents &contents);
-    // Parses a whole file. Every count, type, section position and string is
-    // checked; any defect throws ExchangeFileError, so nothing half-read is
-    // ever used.
+    // Parses a whole file, which must end with its last item. Every count,
+    // type and string is checked, and the name must be valid Unicode (an
+    // unpaired surrogate in another text becomes U+FFFD); any defect throws
+    // ExchangeFileError, so nothing half-read is ever used.
     static Contents Read(QIODevice &file);
+    // Puts each question whose section or subsection the file does not
+    // define where the questionnaire window's loader puts it: in the first
+    // subsection of the first section that has one, else in a "New
+    // Subsection" of the last section (of a "New Section" when there is
+    // none). Returns whether any question was moved.
+    static bool PlaceStrayQuestions(Contents &contents);
 
     // The stored questionnaire as the file carries it: header from the list
     // entry, questions in QuestionNum order, sections with their subsections.
@@ -57,10 +64,12 @@ public:
     // Imports a file as a new stored questionnaire: its Questionnaires row
     // (FileName = `path`), questions, multiple-choice texts, sections and
     // subsections, all in one transaction, then a new list entry at the end
-    // (unsorted) carrying the row's ID. A file that cannot be opened, or a
-    // name the user gave up on, fails silently; a broken file or a database
-    // error fails with ReadErrorText under ReadErrorCaption and leaves the
-    // database and the list exactly as they were.
+    // (unsorted) carrying the row's ID. A missing file, or a name the user
+    // gave up on, fails silently; a file that cannot be read or is broken
+    // fails with ReadErrorText under ReadErrorCaption, a database error with
+    // ExchangeFileAccess::DatabaseFailed; either leaves the database and the
+    // list exactly as they were. A name is taken when the list or table
+    // Questionnaires holds it.
     static Outcome ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
                                          const NameResolver &resolveName);
     // The same from an open device; `path` is what FileName records.
