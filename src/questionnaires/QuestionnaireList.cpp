@@ -67,20 +67,32 @@ Outcome QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
     return Outcome();
 }
 
-Outcome QuestionnaireList::SaveQuestionnaireList(Database &questionDB, const QString &backupFolder)
+Outcome QuestionnaireList::CheckSaveable(Database &questionDB) const
 {
     if (const Outcome exists = databaseExists(questionDB); !exists)
         return exists;
     if (m_loadedFrom.isEmpty() || m_loadedFrom != canonical(questionDB.DatabaseFile()))
         return Outcome::Failed();
-    QuestionnaireDatabase::Backup(questionDB, backupFolder);
-    Transaction transaction(questionDB);
+    return Outcome();
+}
+
+void QuestionnaireList::WriteEntries(Database &questionDB, const std::vector<SQList> &entries)
+{
     questionDB.Execute(QStringLiteral("DELETE FROM Questionnaires"));
-    for (const SQList &entry : QuestionnaireEntries) {
+    for (const SQList &entry : entries) {
         questionDB.Execute(QStringLiteral("INSERT INTO Questionnaires (Name, Standard, ReportTemplate, FileName, "
                                           "NumberOfQuestions) VALUES (?, ?, ?, ?, ?)"),
                            {entry.Name, entry.Standard, entry.ReportTemplate, entry.FileName, entry.NumberOfQuestions});
     }
+}
+
+Outcome QuestionnaireList::SaveQuestionnaireList(Database &questionDB, const QString &backupFolder)
+{
+    if (const Outcome saveable = CheckSaveable(questionDB); !saveable)
+        return saveable;
+    QuestionnaireDatabase::Backup(questionDB, backupFolder);
+    Transaction transaction(questionDB);
+    WriteEntries(questionDB, QuestionnaireEntries);
     transaction.Commit();
     return Outcome();
 }

@@ -34,6 +34,13 @@ public:
     // MissingDatabaseText), or silently when the list was not loaded from
     // this very file. A database error throws DatabaseError.
     Outcome SaveQuestionnaireList(Database &questionDB, const QString &backupFolder);
+    // The two halves of SaveQuestionnaireList, for a caller that writes the
+    // list in a transaction of its own: whether the list may be written into
+    // this database (it exists and the list was loaded from it; the failure
+    // as SaveQuestionnaireList's), and the rewrite of table Questionnaires
+    // from `entries`, inside the caller's transaction.
+    Outcome CheckSaveable(Database &questionDB) const;
+    static void WriteEntries(Database &questionDB, const std::vector<SQList> &entries);
     // The file the list was last loaded from; empty when the last load failed.
     QString LoadedFrom() const { return m_loadedFrom; }
 
