@@ -1,18 +1,19 @@
 #include "RegIniFile.h"
 
+#include "SettingsIniFormat.h"
+
 #include <QSettings>
-#include <QStringList>
 #include <QVariant>
 
 RegIniFile::RegIniFile()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    : m_settings(std::make_unique<QSettings>(SettingsIniFormat::Format(), QSettings::UserScope,
                                              QString::fromLatin1(RegIniFile::Organisation),
                                              QString::fromLatin1(RegIniFile::Application)))
 {
 }
 
 RegIniFile::RegIniFile(const QString &iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(iniPath, SettingsIniFormat::Format()))
 {
 }
 
@@ -30,14 +31,8 @@ QString RegIniFile::key(const QString &section, const QString &ident)
 
 QString RegIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
 {
-    const QVariant value = m_settings->value(key(section, ident));
-    QString text;
-    // An ini file edited by hand may hold "a, b", which QSettings hands back
-    // as a list; the program only ever stores single texts.
-    if (value.typeId() == QMetaType::QStringList)
-        text = value.toStringList().join(QStringLiteral(", "));
-    else
-        text = value.toString();
+    // The file's format reads every value as one text, exactly as written.
+    const QString text = m_settings->value(key(section, ident)).toString();
     return text.isEmpty() ? defaultValue : text;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/TempDir.h"
 
+#include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -157,4 +158,25 @@ TEST(RecentLists, ReadingSkipsGapsAndKeepsValuesWithoutComma)
     EXPECT_EQ(read.Projects(), (QStringList{QStringLiteral("B"), QStringLiteral("Z")}));
     // "Plain" and "Plain,Plain" are the same entry.
     EXPECT_EQ(read.Templates(), QStringList{QStringLiteral("Plain,Plain")});
+}
+
+TEST(RecentLists, HandEditedEntriesWithCommasComeBackAsTyped)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.ini"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Recent]\n"
+                   "Recent%20Templates\\Recent1=Phase I,Phase I\n"
+                   "Recent%20Templates\\Recent2=Site, North,Site, North\n"
+                   "Recent%20Projects\\Recent1=Smith, Jones\n");
+    }
+    RegIniFile store(path);
+    RecentLists read;
+    read.Read(store);
+    EXPECT_EQ(read.Templates(), (QStringList{QStringLiteral("Phase I,Phase I"), QStringLiteral("Site, North,Site, North")}));
+    EXPECT_EQ(read.TemplateMenu()[0].caption, QStringLiteral("&1 Phase I"));
+    EXPECT_EQ(read.TemplateMenu()[1].caption, QStringLiteral("&2 Site, North"));
+    EXPECT_EQ(read.Projects(), QStringList{QStringLiteral("Smith, Jones")});
 }
