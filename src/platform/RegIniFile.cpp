@@ -2,7 +2,11 @@
 
 #include "SettingsIniFormat.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <QVariant>
 
 RegIniFile::RegIniFile()
@@ -76,7 +80,36 @@ void RegIniFile::WriteBool(const QString &section, const QString &ident, bool va
 bool RegIniFile::Sync()
 {
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    m_syncError.clear();
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    m_syncError = failureReason();
+    return false;
+}
+
+QString RegIniFile::failureReason() const
+{
+    // QSettings only tells that the file could not be written; what stands
+    // in the way is found by trying what it does: replace the file through
+    // a new file beside it.
+    const QFileInfo file(FileName());
+    if (file.isDir())
+        return QStringLiteral("a folder of that name is in the way");
+    const QString folder = file.absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder '%1' could not be created").arg(folder);
+    if (file.exists()) {
+        QFile existing(file.absoluteFilePath());
+        if (!existing.open(QIODevice::ReadWrite))
+            return existing.errorString();
+    }
+    QTemporaryFile probe(folder + QStringLiteral("/.settings-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    const QByteArray filler(int(std::max<qint64>(file.size(), 4096)), ' ');
+    if (probe.write(filler) != filler.size() || !probe.flush())
+        return probe.errorString();
+    return QStringLiteral("the file could not be written");
 }
 
 QString RegIniFile::FileName() const

@@ -37,8 +37,10 @@ public:
     void WriteInteger(const QString &section, const QString &ident, qint32 value);
     void WriteBool(const QString &section, const QString &ident, bool value);
 
-    // Writes what is pending to the file; false when it could not be written.
+    // Writes what is pending to the file; false when it could not be written,
+    // and SyncError then says why.
     bool Sync();
+    QString SyncError() const { return m_syncError; }
     QString FileName() const;
 
     // Decimal text of a 32-bit integer, blanks around it allowed.
@@ -46,6 +48,8 @@ public:
 
 private:
     static QString key(const QString &section, const QString &ident);
+    QString failureReason() const;
 
     std::unique_ptr<QSettings> m_settings;
+    QString m_syncError;
 };

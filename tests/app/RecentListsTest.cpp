@@ -180,3 +180,30 @@ TEST(RecentLists, HandEditedEntriesWithCommasComeBackAsTyped)
     EXPECT_EQ(read.TemplateMenu()[1].caption, QStringLiteral("&2 Site, North"));
     EXPECT_EQ(read.Projects(), QStringList{QStringLiteral("Smith, Jones")});
 }
+
+TEST(RecentLists, ProjectCaptionsAreShortenedBeforeTheirAmpersandsAreDoubled)
+{
+    const struct {
+        QString name;
+        QString caption;
+    } cases[] = {
+        // Cut right after the ampersand: it stays a literal one.
+        {QString(43, QLatin1Char('a')) + QLatin1Char('&') + QString(20, QLatin1Char('b')),
+         QStringLiteral("&1 ") + QString(43, QLatin1Char('a')) + QStringLiteral("&&...")},
+        {QString(44, QLatin1Char('a')) + QLatin1Char('&') + QString(20, QLatin1Char('b')),
+         QStringLiteral("&1 ") + QString(44, QLatin1Char('a')) + QStringLiteral("...")},
+        // A dropped folder takes its ampersand with it.
+        {QStringLiteral("/jobs/R&D") + QString(45, QLatin1Char('d')) + QStringLiteral("/A&B"),
+         QStringLiteral("&1 /jobs/.../A&&B")},
+        {QStringLiteral("Jones & Sons"), QStringLiteral("&1 Jones && Sons")},
+    };
+    for (const auto &c : cases) {
+        RecentLists recent;
+        recent.AddRecentItem(c.name, RecentLists::ProjectKind, QString());
+        const QString caption = recent.ProjectMenu()[0].caption;
+        EXPECT_EQ(caption, c.caption) << c.name.toStdString();
+        QString withoutLiterals = caption;
+        withoutLiterals.remove(QStringLiteral("&&"));
+        EXPECT_EQ(withoutLiterals.count(QLatin1Char('&')), 1) << caption.toStdString();
+    }
+}

@@ -100,4 +100,5 @@ TEST(RegIniFile, UnwritableFileReportsFailure)
     RegIniFile store(path);
     store.WriteString(QStringLiteral("Directories"), QStringLiteral("Report Directory"), QStringLiteral("x"));
     EXPECT_FALSE(store.Sync());
+    EXPECT_EQ(store.SyncError(), QStringLiteral("a folder of that name is in the way"));
 }
