@@ -188,3 +188,10 @@ TEST(SettingsIniFormat, LinesSectionsAndKeys)
         EXPECT_EQ(settings.value(QString::fromUtf8(c.key)).toString(), QString::fromUtf8(c.value)) << c.key;
     EXPECT_EQ(settings.allKeys().size(), qsizetype(std::size(cases)));
 }
+
+TEST(SettingsIniFormat, TheUsersSettingsStayInTheirFile)
+{
+    // Only the name is asked for; nothing is read or written.
+    RegIniFile store;
+    EXPECT_TRUE(store.FileName().endsWith(QStringLiteral("/Velmora/Sitelark.ini"))) << store.FileName().toStdString();
+}
