@@ -10,15 +10,22 @@
 #include <QVariant>
 
 RegIniFile::RegIniFile()
-    : m_settings(std::make_unique<QSettings>(SettingsIniFormat::Format(), QSettings::UserScope,
-                                             QString::fromLatin1(RegIniFile::Organisation),
-                                             QString::fromLatin1(RegIniFile::Application)))
+    : m_settings(open())
 {
 }
 
 RegIniFile::RegIniFile(const QString &iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, SettingsIniFormat::Format()))
+    : m_path(iniPath), m_settings(open())
 {
+}
+
+std::unique_ptr<QSettings> RegIniFile::open() const
+{
+    if (m_path.isEmpty())
+        return std::make_unique<QSettings>(SettingsIniFormat::Format(), QSettings::UserScope,
+                                           QString::fromLatin1(RegIniFile::Organisation),
+                                           QString::fromLatin1(RegIniFile::Application));
+    return std::make_unique<QSettings>(m_path, SettingsIniFormat::Format());
 }
 
 RegIniFile::~RegIniFile() = default;
@@ -79,12 +86,16 @@ void RegIniFile::WriteBool(const QString &section, const QString &ident, bool va
 
 bool RegIniFile::Sync()
 {
-    m_settings->sync();
-    m_syncError.clear();
-    if (m_settings->status() == QSettings::NoError)
-        return true;
-    m_syncError = failureReason();
-    return false;
+    // A QSettings object keeps the first error it met for good, so a write
+    // that works after one that failed would still read as failed. A new
+    // object on the same file shares the pending changes, writes them and
+    // tells how this write went.
+    std::unique_ptr<QSettings> fresh = open();
+    fresh->sync();
+    const bool written = fresh->status() == QSettings::NoError;
+    m_settings = std::move(fresh);
+    m_syncError = written ? QString() : failureReason();
+    return written;
 }
 
 QString RegIniFile::failureReason() const

@@ -48,8 +48,10 @@ public:
 
 private:
     static QString key(const QString &section, const QString &ident);
+    std::unique_ptr<QSettings> open() const;
     QString failureReason() const;
 
+    QString m_path; // empty: the user's own settings
     std::unique_ptr<QSettings> m_settings;
     QString m_syncError;
 };
