@@ -8,7 +8,9 @@ class QSettings;
 // The per-user settings store, in place of the registry object TRegIniFile:
 // a section holds idents, and every value is kept as text (integers in
 // decimal, flags as "1" and "0"). A section below a subkey (the recent
-// lists live below "Recent") is named with SubkeySection.
+// lists live below "Recent") is named with SubkeySection. The file is ini
+// text (SettingsIniFormat): a value reads back as the text it was written
+// as, by the program or by hand.
 //
 // Reading never fails: a missing or empty value yields the caller's default,
 // and so does an integer that is not decimal text.
