@@ -231,7 +231,7 @@ std::optional<QStringList> FolderDevice::SplitPath(const char16_t *path, bool la
             return std::nullopt;
         const bool pattern = lastIsPattern && c == components.size() - 1;
         for (QChar ch : part) {
-            if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch == u':')
+            if (ch.category() == QChar::Other_Control || ch == u':')
                 return std::nullopt;
             if (!pattern && (ch == u'*' || ch == u'?'))
                 return std::nullopt;
@@ -545,8 +545,14 @@ CeBool FolderDevice::CopyFile(const char16_t *from, const char16_t *to, CeBool f
         if (!dir || FindEntry(dir->Get(), target->last()))
             return 0;
     }
-    Fd target = OpenExisting(to, true, true);
+    Fd target = OpenExisting(to, true, false);
     if (!target.Valid())
+        return 0;
+    // A copy onto itself (the same file under another spelling) would
+    // truncate its only content before reading it.
+    struct stat from_st, to_st;
+    if (::fstat(source.Get(), &from_st) != 0 || ::fstat(target.Get(), &to_st) != 0
+        || (from_st.st_dev == to_st.st_dev && from_st.st_ino == to_st.st_ino) || ::ftruncate(target.Get(), 0) != 0)
         return 0;
     char buffer[65536];
     for (;;) {

@@ -120,6 +120,7 @@ TEST_F(FolderDeviceTest, PathsNameFoldersBeneathTheRootOnly)
         {"dot component", QStringLiteral("\\Program Files\\.\\X\\f"), false},
         {"drive colon", QStringLiteral("C:\\Program Files\\X\\f"), false},
         {"control character", QStringLiteral("\\Program Files\\X\\f\n"), false},
+        {"C1 control character", QStringLiteral(u"\\Program Files\\X\\f\u0085"), false},
         {"the root itself", QStringLiteral("\\"), false},
     };
     for (const Case &c : cases) {
@@ -254,6 +255,9 @@ TEST_F(FolderDeviceTest, MoveCopyAndDeleteStayBeneathTheRoot)
     Put(Host(QStringLiteral("a.txt")), "one");
     EXPECT_TRUE(Ce().CeCopyFile(U(QStringLiteral("\\A.TXT")).c_str(), U(QStringLiteral("\\b.txt")).c_str(), 1));
     EXPECT_FALSE(Ce().CeCopyFile(U(QStringLiteral("\\a.txt")).c_str(), U(QStringLiteral("\\B.txt")).c_str(), 1));
+    // Onto itself, in another case: refused, the content kept.
+    EXPECT_FALSE(Ce().CeCopyFile(U(QStringLiteral("\\a.txt")).c_str(), U(QStringLiteral("\\A.TXT")).c_str(), 0));
+    EXPECT_EQ(ReadAll(QStringLiteral("a.txt")), QByteArray("one"));
     EXPECT_TRUE(Ce().CeMoveFile(U(QStringLiteral("\\b.txt")).c_str(), U(QStringLiteral("\\c.txt")).c_str()));
     EXPECT_FALSE(Ce().CeMoveFile(U(QStringLiteral("\\c.txt")).c_str(), U(QStringLiteral("\\a.txt")).c_str()));
     EXPECT_FALSE(Ce().CeMoveFile(U(QStringLiteral("\\c.txt")).c_str(), U(QStringLiteral("\\..\\c.txt")).c_str()));
