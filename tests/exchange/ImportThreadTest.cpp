@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -252,6 +254,50 @@ TEST_F(ImportThreadTest, ShutdownNeverWaitsOnAHandOverTheInterfaceThreadCannotRu
     // The abandoned hand-over never runs later.
     Idle(50);
     EXPECT_TRUE(owner.events.isEmpty()) << owner.events.join(u',').toStdString();
+}
+
+// A step that puts up a modal box runs a nested event loop; another job's
+// hand-overs are delivered inside it.
+class ModalOwner : public FakeOwner
+{
+public:
+    void RunStep(ImportThread &job, TransferStep step) override
+    {
+        FakeOwner::RunStep(job, step);
+        if (step != TransferStep::ImportSurveyFile || !other)
+            return;
+        EXPECT_TRUE(jobs->Start(other));
+        QEventLoop modal;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &modal, [&] {
+            if (other->IsFinished() || ++ticks > 1000)
+                modal.quit();
+        });
+        poll.start(5);
+        modal.exec();
+    }
+    TransferJobs *jobs = nullptr;
+    std::shared_ptr<ImportThread> other;
+    int ticks = 0;
+};
+
+TEST_F(ImportThreadTest, HandOversAreDeliveredWhileAModalBoxIsUp)
+{
+    ASSERT_TRUE(QDir().mkpath(root));
+    ModalOwner modalOwner;
+    auto listing = MakeJob(tmListProjects);
+    auto import = std::make_shared<ImportThread>(Link(), root);
+    import->SetForm(&modalOwner);
+    import->SetMode(tmImportSurvey);
+    modalOwner.other = listing;
+    modalOwner.jobs = &jobs;
+    // The import's step starts the listing and waits in its modal loop
+    // until the listing has run to its end.
+    ASSERT_TRUE(jobs.Start(import));
+    ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
+    EXPECT_LT(modalOwner.ticks, 1000);
+    EXPECT_EQ(owner.events, (QStringList{"import: Connected...", "LockDialog", "routine", "ThreadDone"}));
+    EXPECT_EQ(modalOwner.events.last(), QStringLiteral("ImportCompleted"));
 }
 
 TEST_F(ImportThreadTest, AJobWhoseOwnerIsGoneRunsToItsEnd)
