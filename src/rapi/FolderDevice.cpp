@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 // A file descriptor that closes itself.
 class FolderDevice::Fd
@@ -442,8 +443,8 @@ uint32_t FolderDevice::SetFilePointer(CeHandle handle, int32_t distance, int32_t
     } else if (method != FILE_BEGIN) {
         return INVALID_SET_FILE_POINTER;
     }
-    const int64_t target = base + move;
-    if (target < 0 || target > (int64_t(1) << 40))
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, move, &target) || target < 0 || target > (int64_t(1) << 40))
         return INVALID_SET_FILE_POINTER;
     file->position = uint64_t(target);
     if (high)

@@ -210,6 +210,11 @@ TEST_F(FolderDeviceTest, WritesSeeksAndTruncation)
     EXPECT_EQ(Ce().CeSetFilePointer(file, 0, nullptr, FILE_BEGIN), 0u);
     EXPECT_TRUE(Ce().CeWriteFile(file, "A", 1, &done, nullptr));
     EXPECT_EQ(Ce().CeSetFilePointer(file, -1, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    int32_t high = 0x7FFFFFFF; // far beyond any file, and no overflow on the way
+    EXPECT_EQ(Ce().CeSetFilePointer(file, -1, &high, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    high = 0;
+    EXPECT_EQ(Ce().CeSetFilePointer(file, 0, &high, FILE_CURRENT), 1u);
+    EXPECT_EQ(high, 0);
     // A write handle does not read.
     char byte = 0;
     EXPECT_FALSE(Ce().CeReadFile(file, &byte, 1, &done, nullptr));
