@@ -1,5 +1,7 @@
 #pragma once
 
+#include "projects/SurveyResponseFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -13,8 +15,9 @@ struct SurveyFileHeader
     QString Path;
     qint32 QuestionCount = 0;
 
-    // Longest path accepted, in bytes.
-    static constexpr qint32 MaxPathBytes = 259;
+    // Longest path accepted, in bytes: the same limit as the import of the
+    // whole file.
+    static constexpr qint32 MaxPathBytes = SurveyResponseFile::MaxPathBytes;
 
     // Nothing when n is negative, above MaxPathBytes or beyond the bytes,
     // or the question count is cut off.
