@@ -35,7 +35,7 @@ QByteArray expand(const QByteArray &text, const _RESPONSE &view, int index)
     QByteArray out = text;
     qsizetype start = 0, length = 0, from = 0;
     for (int guard = 0;; ++guard) {
-        check(guard <= out.size(), "field search does not end", text);
+        check(guard <= text.size(), "field search does not end", text);
         const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from);
         if (group.isEmpty())
             break;
