@@ -98,9 +98,17 @@ HeadingShape readHeading(QByteArrayView heading)
     while (afterProperties < n && (toks[afterProperties].t.type == RtfToken::ControlWord
                                    || toks[afterProperties].t.type == RtfToken::ControlSymbol))
         ++afterProperties;
+    // The text group is the first group of the paragraph that is not a
+    // destination; the search ends with the paragraph.
     size_t g = i + 1;
     for (; g < n; ++g) {
-        if (toks[g].t.type != RtfToken::GroupStart)
+        const RtfToken &t = toks[g].t;
+        if ((t.type == RtfToken::ControlWord && t.data == "par" && toks[g].depth == h.pardDepth)
+            || (t.type == RtfToken::GroupEnd && toks[g].depth < h.pardDepth)) {
+            g = n;
+            break;
+        }
+        if (t.type != RtfToken::GroupStart)
             continue;
         if (destinationAt(g)) {
             g = skipGroup(g) - 1;

@@ -87,6 +87,11 @@ TEST(RewriteAnswerRtf, ExactShapes)
          "N/A", kFonts + "\\pard\\sb240{\\fs28\\cf0 N/A }\\par\r\n\\pard After\\par}"},
         {"no group after \\pard: an empty text group after the properties",
          kFonts + "\\pard\\plain\\fs28 Heading\\par}", "N/A", kFonts + "\\pard\\plain\\fs28 { N/A }Heading\\par}"},
+        {"the text group is looked for in the heading's paragraph only",
+         kFonts + "\\pard\\fs28 Heading\\par\r\n\\pard Body {\\b x}\\par}", "N/A",
+         kFonts + "\\pard\\fs28 { N/A }Heading\\par\r\n\\pard Body {\\b x}\\par}"},
+        {"a destination is no text group", kFonts + "\\pard{\\*\\bkmkstart h}{\\fs20 Heading}\\par}", "N/A",
+         kFonts + "\\pard{\\*\\bkmkstart h}{\\fs20 N/A }\\par}"},
         {"a nested group inside the text group goes with it", kFonts + "\\pard{\\fs20 A{\\b B}C}\\par}", "N/A",
          kFonts + "\\pard{\\fs20 N/A }\\par}"},
     };
