@@ -1,4 +1,5 @@
 #include "exchange/AnswerRtf.h"
+#include "exchange/MergeFieldValues.h"
 
 #include "documents/RtfEditor.h"
 #include "documents/RtfReader.h"
@@ -202,4 +203,19 @@ TEST(BuildRtfTable, OneCellAndThreeCells)
     EXPECT_EQ(AnswerRtf::BuildRtfTable({"a", " \\cell b", " \\cell c"}), row3("a \\cell b \\cell c"));
     // The row is the tail of the group that holds it.
     expectReadsStrictly("{\\rtf1\\ansi " + AnswerRtf::BuildRtfTable({"a", " \\cell b", " \\cell c"}), "row");
+}
+
+TEST(RewriteAnswerRtf, ThePropertyUseListKeepsItsNumberedItems)
+{
+    std::array<bool, 10> uses{};
+    uses[1] = uses[8] = true;
+    const QByteArray answer = answerRtf("Uses: " + MergeFieldValues::PropertyUseList(uses) + " end");
+    const QByteArray out = AnswerRtf::RewriteAnswerRtf(kHeading, answer, false, false, SAnswer{});
+    QString error;
+    const auto doc = RtfReader::Parse(out, &error);
+    ASSERT_TRUE(doc.has_value()) << error.toStdString();
+    // The list's \pard does not end the paragraph that holds the field.
+    EXPECT_EQ(doc->PlainText(), QStringLiteral("Uses: 1.\tLight Industrial \r\n2.\tRetail \r\nend\r\n"))
+        << out.toStdString();
+    EXPECT_TRUE(pasted(out).contains(QStringLiteral("2.\tRetail")));
 }
