@@ -501,7 +501,9 @@ void TMacroEditor::sectionEditEnded()
 
 void TMacroEditor::AddMacroClick()
 {
-    if (m_mode != Mode::Editor)
+    // Without an open section the new macro would belong nowhere and be
+    // dropped unseen at the next store.
+    if (m_mode != Mode::Editor || !Library.HasOpenSection())
         return;
     if (m_memoOpen)
         MacroMemoExit();

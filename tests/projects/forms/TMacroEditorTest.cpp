@@ -163,6 +163,11 @@ TEST_F(MacroEditorTest, WindowAsShown)
         EXPECT_EQ(editor->ExportBtn->toolTip(), S("Export macros to a file"));
         ASSERT_EQ(editor->MacroSection->count(), 1);
         EXPECT_EQ(editor->MacroSection->item(0)->data(TMacroEditor::ImageRole).toInt(), 16);
+        // With no section open a new macro would belong nowhere.
+        editor->Macro->setFocus();
+        Key(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(editor->Macro->count(), 0);
+        EXPECT_EQ(CaptionEditor(editor->Macro), nullptr);
         Click(editor->MacroSection, SectionItem(S("Site")));
         ASSERT_EQ(editor->Macro->count(), 1);
         EXPECT_EQ(editor->Macro->item(0)->data(TMacroEditor::ImageRole).toInt(), 17);
@@ -397,6 +402,15 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
         editor->MacroSection->setFocus(Qt::MouseFocusReason);
         Settle();
         EXPECT_FALSE(editor->MacroMemo->isVisible());
+        EXPECT_EQ(Captions(editor->Macro), (QStringList{S("line 1\r\nline 2"), S("two more"), S("three")}));
+
+        // A one-line edit that changes nothing keeps the line break.
+        Click(editor->Macro, MacroItem(S("line 1\r\nline 2")));
+        Key(Qt::Key_F2);
+        ASSERT_NE(CaptionEditor(editor->Macro), nullptr);
+        EXPECT_TRUE(editor->CaptionEditing);
+        Key(Qt::Key_Return);
+        EXPECT_FALSE(editor->CaptionEditing);
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("line 1\r\nline 2"), S("two more"), S("three")}));
 
         // Delete removes every selected macro without a question.
