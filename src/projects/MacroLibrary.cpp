@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "questionnaires/QuestionnaireList.h"
 
+#include <QSet>
 #include <algorithm>
 
 const QString MacroLibrary::NewSectionName = QStringLiteral("New Section");
@@ -35,8 +36,15 @@ QStringList MacroLibrary::SectionTexts(Database &db, const QString &section)
 void MacroLibrary::Load(Database &db)
 {
     std::vector<SMacroText> sections;
-    for (const QString &name : SectionNames(db))
+    QSet<QString> seen;
+    for (const QString &name : SectionNames(db)) {
+        // A name stored twice reads the same texts twice; kept twice, the
+        // next save would double them.
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
         sections.push_back(SMacroText{name, SectionTexts(db, name)});
+    }
     SectionList = std::move(sections);
     OpenSection = -1;
 }

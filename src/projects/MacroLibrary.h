@@ -40,8 +40,8 @@ public:
     bool HasOpenSection() const { return IsSection(OpenSection); }
 
     // Reads every section in row order, then each section's texts by its
-    // name (a bound parameter) in query order. No section is open after it.
-    // Throws DatabaseError.
+    // name (a bound parameter) in query order; a name stored more than once
+    // is one section. No section is open after it. Throws DatabaseError.
     void Load(Database &db);
     // Replaces both tables with the library in one transaction: sections
     // sorted by name in ordinal byte order, each section's texts sorted the

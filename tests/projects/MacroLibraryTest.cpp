@@ -35,6 +35,17 @@ TEST_F(MacroLibraryTest, LoadReadsSectionsInRowOrderAndTextsByName)
     EXPECT_TRUE(MacroLibrary::SectionTexts(db, S("Nothing")).isEmpty());
 }
 
+TEST_F(MacroLibraryTest, NameStoredTwiceLoadsAsOneSectionAndSavesItsTextsOnce)
+{
+    StoreRows({{S("Twice"), {S("a")}}, {S("Other"), {}}});
+    db.Execute(S("INSERT INTO MacroSections (MacroSection) VALUES ('Twice')"));
+    MacroLibrary library;
+    library.Load(db);
+    EXPECT_EQ(library.SectionList, (std::vector<SMacroText>{{S("Twice"), {S("a")}}, {S("Other"), {}}}));
+    library.Save(db);
+    EXPECT_EQ(Rows(), (QStringList{S("S Other"), S("S Twice"), S("T 1:text Twice 0:text a")}));
+}
+
 TEST_F(MacroLibraryTest, SaveSortsOrdinallyAndWritesPositionsAsText)
 {
     MacroLibrary library;
