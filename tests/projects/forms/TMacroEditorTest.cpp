@@ -1,4 +1,6 @@
 #include "common/TestFiles.h"
+#include "platform/AppLog.h"
+#include "platform/HelpSystem.h"
 #include "platform/forms/DialogRunner.h"
 #include "projects/MacroFile.h"
 #include "projects/MacroFixture.h"
@@ -7,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +178,24 @@ TEST_F(MacroEditorTest, WindowAsShown)
         // The hint shows a clicked macro's full text.
         Click(editor->Macro, MacroItem(S("a")));
         EXPECT_EQ(editor->Macro->toolTip(), S("a"));
+
+        QList<QUrl> opened;
+        const HelpSystem::Opener previous = HelpSystem::InstallOpener([&](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        // The topic asked for goes to the trace log in the current folder.
+        const QString folder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        editor->HelpBtn->click();
+        QDir::setCurrent(folder);
+        HelpSystem::InstallOpener(previous);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened[0].toLocalFile().endsWith(S("Sitelark.chm")));
+        QFile log(dir.file(QString::fromLatin1(AppLog::FileName)));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().trimmed().endsWith("] Help context 603"));
+        EXPECT_TRUE(editor->isVisible());
     });
     // Closing empties both lists.
     EXPECT_EQ(editor->MacroSection->count(), 0);
@@ -341,7 +363,7 @@ TEST_F(MacroEditorTest, SectionMovedByADeleteStillOpensAndRenames)
         Click(editor->MacroSection, SectionItem(S("C")));
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("c1"), S("c2")}));
         EXPECT_EQ(editor->SelectedMacro->text(), S("Open Macro Section: C"));
-        Key(Qt::Key_F2);
+        Key(Qt::Key_Return); // Enter starts the rename
         TypeCaption(editor->MacroSection, S("D"));
         Click(editor->MacroSection, SectionItem(S("B")));
         Click(editor->MacroSection, SectionItem(S("D")));
