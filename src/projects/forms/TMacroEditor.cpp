@@ -249,6 +249,7 @@ void TMacroEditor::FormActivate()
     m_memoOpen = false;
     m_memoItem = nullptr;
     m_editingSection = nullptr;
+    m_editingMacro = nullptr;
     CaptionEditing = false;
     Macro->setToolTip(QString());
     Library.SectionList.clear();
@@ -270,6 +271,7 @@ void TMacroEditor::FormClose()
     m_memoOpen = false;
     m_memoItem = nullptr;
     m_editingSection = nullptr;
+    m_editingMacro = nullptr;
     CaptionEditing = false;
 }
 
@@ -281,6 +283,7 @@ void TMacroEditor::done(int result)
 
 void TMacroEditor::OkBtnClick()
 {
+    endCaptionEdits();
     if (m_memoOpen)
         MacroMemoExit();
     if (m_mode == Mode::Picker) {
@@ -383,6 +386,8 @@ void TMacroEditor::OpenMacroSection(int index)
     m_rebuilding = true;
     Macro->clear();
     m_rebuilding = false;
+    CaptionEditing = false;
+    m_editingMacro = nullptr;
     Macro->setToolTip(QString());
     Library.OpenSection = index;
     for (const QString &text : Library.SectionList[size_t(index)].Texts)
@@ -412,6 +417,7 @@ void TMacroEditor::AddMacroSectionClick()
 {
     if (m_mode != Mode::Editor)
         return;
+    endCaptionEdits();
     // Stored whenever a section is open, not only when its item is selected:
     // after an import the open section has no selected item, and its edits
     // would be lost.
@@ -433,6 +439,7 @@ void TMacroEditor::DeleteMacroSectionClick()
 {
     if (m_mode != Mode::Editor)
         return;
+    endCaptionEdits();
     QListWidgetItem *item = selectedSectionItem();
     if (!item)
         return;
@@ -465,6 +472,18 @@ void TMacroEditor::DeleteMacroSectionClick()
     Macro->setToolTip(QString());
     setHeaderNone();
     Library.OpenSection = -1;
+}
+
+void TMacroEditor::endCaptionEdits()
+{
+    // A tool button keeps the focus where it was, so a caption editor may
+    // still be open. The focus going back to its list ends the edit as a
+    // click would, with the rename checks; moving the current item under an
+    // open editor would store its text unchecked.
+    if (m_editingSection)
+        MacroSection->setFocus(Qt::OtherFocusReason);
+    if (CaptionEditing)
+        Macro->setFocus(Qt::OtherFocusReason);
 }
 
 void TMacroEditor::editSectionCaption(QListWidgetItem *item)
@@ -505,6 +524,7 @@ void TMacroEditor::AddMacroClick()
     // dropped unseen at the next store.
     if (m_mode != Mode::Editor || !Library.HasOpenSection())
         return;
+    endCaptionEdits();
     if (m_memoOpen)
         MacroMemoExit();
     QListWidgetItem *item = addMacroItem(MacroLibrary::NewTextName);
@@ -518,10 +538,17 @@ void TMacroEditor::DeleteMacroClick()
 {
     if (m_mode != Mode::Editor)
         return;
+    endCaptionEdits();
     const QList<QListWidgetItem *> selected = Macro->selectedItems();
     for (QListWidgetItem *item : selected) {
         if (item == m_memoItem)
             m_memoItem = nullptr;
+        // The list drops the caption editor of a removed item without
+        // telling, so the edit ends here.
+        if (item == m_editingMacro) {
+            m_editingMacro = nullptr;
+            CaptionEditing = false;
+        }
         delete Macro->takeItem(Macro->row(item));
     }
 }
@@ -531,12 +558,14 @@ void TMacroEditor::editMacroCaption(QListWidgetItem *item)
     if (m_mode != Mode::Editor || !item)
         return;
     CaptionEditing = true;
+    m_editingMacro = item;
     Macro->editItem(item);
 }
 
 void TMacroEditor::macroEditEnded()
 {
     CaptionEditing = false;
+    m_editingMacro = nullptr;
 }
 
 void TMacroEditor::MacroClick(QListWidgetItem *item)
@@ -584,6 +613,7 @@ void TMacroEditor::DoneBtnClick()
 
 void TMacroEditor::ExportBtnClick()
 {
+    endCaptionEdits();
     // The file holds what the user sees, edits not yet stored included.
     if (m_memoOpen)
         MacroMemoExit();
@@ -605,6 +635,7 @@ void TMacroEditor::ExportBtnClick()
 
 void TMacroEditor::ImportBtnClick()
 {
+    endCaptionEdits();
     if (m_memoOpen)
         MacroMemoExit();
     PromptService::FileDialog dialog;

@@ -109,6 +109,7 @@ private:
     QListWidgetItem *addMacroItem(const QString &text);
     void rebuildSectionItems();
     void setHeaderNone();
+    void endCaptionEdits();
     void editSectionCaption(QListWidgetItem *item);
     void editMacroCaption(QListWidgetItem *item);
     void sectionEditEnded();
@@ -124,6 +125,7 @@ private:
     bool m_rebuilding = false;
     QListWidgetItem *m_editingSection = nullptr;
     QString m_editOldCaption;
+    QListWidgetItem *m_editingMacro = nullptr;
     bool m_memoOpen = false;
     QListWidgetItem *m_memoItem = nullptr;
 };

@@ -295,6 +295,20 @@ TEST_F(MacroEditorTest, AddRenameAndOkRewriteTheLibrary)
         EXPECT_EQ(prompts.service.shown()[1].text, S("A filename cannot contain: \n\\ ? # : * / \" < > |"));
         EXPECT_NE(SectionItem(S("alpha")), nullptr);
         EXPECT_EQ(editor->Library.SectionList[0].SectionName, S("alpha"));
+
+        // An edit still open when a tool button is clicked goes through the
+        // same checks.
+        Click(editor->MacroSection, SectionItem(S("alpha")));
+        Key(Qt::Key_F2);
+        ASSERT_NE(CaptionEditor(editor->MacroSection), nullptr);
+        CaptionEditor(editor->MacroSection)->setText(S("Zeta"));
+        ClickTool(editor->MacroSectionBar, editor->AddMacroSection);
+        ASSERT_EQ(prompts.service.shown().size(), 3);
+        EXPECT_EQ(prompts.service.shown()[2].caption, S("Macro Name Error"));
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("New Section"), S("New Section (1)"), S("Zeta"), S("alpha")}));
+        ClickTool(editor->MacroSectionBar, editor->DeleteMacroSection);
+        EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("New Section"), S("Zeta"), S("alpha")}));
         editor->OkBtn->click();
     }));
     EXPECT_EQ(Rows(), (QStringList{S("S New Section"), S("S Zeta"), S("S alpha"), S("T 1:text Zeta 0:text bye"),
