@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -435,6 +436,10 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
         ASSERT_TRUE(editor->MacroMemo->hasFocus());
         editor->MacroMemo->moveCursor(QTextCursor::End);
         editor->MacroMemo->insertPlainText(S(" more"));
+        // Another window taking the activation is not the focus leaving.
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(editor->MacroMemo, &away);
+        EXPECT_TRUE(editor->MacroMemo->isVisible());
         editor->MacroSection->setFocus(Qt::MouseFocusReason);
         Settle();
         EXPECT_FALSE(editor->MacroMemo->isVisible());
