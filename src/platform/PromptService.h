@@ -22,6 +22,7 @@ public:
         QString fileName;       // proposed name
         QString filter;         // "Description|*.ext|..." or Qt form "Description (*.ext);;..."
         QString defaultSuffix;
+        QString acceptLabel;    // text of the OK button; empty: the dialog's own ("&Open", "&Save")
         bool mustExist = true;  // open dialogs
         bool confirmOverwrite = false; // save dialogs
     };

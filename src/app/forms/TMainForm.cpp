@@ -10,7 +10,7 @@
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "TSelectDirForm.h"
-#include "app/DatabaseLocations.h"
+#include "projects/DatabaseLocations.h"
 #include "exchange/forms/ExchangeCommands.h"
 #include "projects/forms/ProjectCommands.h"
 #include "questionnaires/forms/QuestionnaireCommands.h"
@@ -631,7 +631,14 @@ bool TMainForm::FormCloseQuery()
 {
     m_store->WriteString(LayoutSection, LayoutIdent, QString::fromLatin1(saveState(LayoutVersion).toBase64()));
     m_recent.Write(*m_store);
-    m_store->Sync();
+    if (!m_store->Sync()) {
+        // Said once; the program still closes.
+        MessageBox(this,
+                   QStringLiteral("The settings could not be saved to '%1': %2. The recent lists and the toolbar layout "
+                                  "of this session are lost.")
+                       .arg(m_store->FileName(), m_store->SyncError()),
+                   QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+    }
 
     // Each child agreed already and closes without asking again.
     for (QMdiSubWindow *window : MdiArea->subWindowList()) {

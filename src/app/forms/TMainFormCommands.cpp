@@ -2,15 +2,16 @@
 // preferences, recent lists, web resources, project files and the merge action.
 #include "TMainForm.h"
 
+#include "platform/forms/CommandBoundary.h"
 #include "platform/forms/MdiChild.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "app/AppServices.h"
-#include "app/DatabaseLocations.h"
+#include "projects/DatabaseLocations.h"
 #include "exchange/forms/ExchangeCommands.h"
 #include "projects/forms/ProjectCommands.h"
-#include "app/ProjectDatabaseTransfer.h"
+#include "projects/ProjectDatabaseTransfer.h"
 #include "questionnaires/forms/QuestionnaireCommands.h"
 #include "app/WebAddress.h"
 #include "platform/PromptService.h"
@@ -237,16 +238,25 @@ void TMainForm::ProjectOptionOneClick(int tag)
     if (!m_projects || tag < 0 || tag >= m_recent.Projects().size())
         return;
     const QString name = m_recent.Projects().at(tag);
-    ProjectCommands::OpenResult result = ProjectCommands::OpenResult::NotFound;
-    const bool ran = RunCommand([&] { result = m_projects->OpenRecentProject(name); });
-    if (ran && result == ProjectCommands::OpenResult::NotFound) {
+    ProjectCommands::OpenResult result = ProjectCommands::OpenResult::Failed;
+    QString reason;
+    try {
+        result = m_projects->OpenRecentProject(name);
+    } catch (...) {
+        // Told in the one message below, with the project's name.
+        reason = CommandBoundary::MessageOf(std::current_exception());
+    }
+    if (result == ProjectCommands::OpenResult::NotFound) {
         MessageBox(this, QStringLiteral("Can not find project database directory."), QStringLiteral("Error"),
                    PromptService::Ok, PromptService::Error);
         return;
     }
-    if (!ran || result == ProjectCommands::OpenResult::Failed)
-        MessageBox(this, QStringLiteral("Project '%1' could not be opened.").arg(name), QString(), PromptService::Ok,
-                   PromptService::Error);
+    if (result == ProjectCommands::OpenResult::Failed) {
+        QString text = QStringLiteral("Project '%1' could not be opened.").arg(name);
+        if (!reason.isEmpty())
+            text += QStringLiteral("\n\n") + reason;
+        MessageBox(this, text, QString(), PromptService::Ok, PromptService::Error);
+    }
     AddRecentItem(name, RecentLists::ProjectKind, QString());
     // Close Project and the project window follow whether a project is open
     // now; a failed open leaves none.

@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/SettingsCheck.h"
 #include "platform/PromptService.h"
+#include "platform/HelpSystem.h"
 #include "platform/RegIniFile.h"
 
 #include <QApplication>
@@ -248,7 +249,7 @@ void TPreferencesForm::OkBtnClick()
 
 void TPreferencesForm::HelpBtnClick()
 {
-    AppServices::Current().OpenHelpTopic(AppServices::PreferencesHelp);
+    AppServices::Current().OpenHelpTopic(HelpSystem::Preferences);
 }
 
 void TPreferencesForm::InsertResourceRow()

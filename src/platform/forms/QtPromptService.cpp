@@ -74,6 +74,8 @@ void prepareFileDialog(QFileDialog &box, const PromptService::FileDialog &dialog
     box.setDefaultSuffix(withoutLeadingDot(dialog.defaultSuffix));
     if (!dialog.fileName.isEmpty())
         box.selectFile(dialog.fileName);
+    if (!dialog.acceptLabel.isEmpty())
+        box.setLabelText(QFileDialog::Accept, dialog.acceptLabel);
 }
 
 QString chosenFile(QFileDialog &box)

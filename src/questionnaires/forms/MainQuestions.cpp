@@ -172,6 +172,7 @@ void MainQuestions::ImportQuestionnaire()
 {
     PromptService::FileDialog dialog;
     dialog.caption = QStringLiteral("Import Questionnaire");
+    dialog.acceptLabel = QStringLiteral("&Import");
     dialog.filter = QStringLiteral("Survey Questionnaire|*.qtn");
     dialog.directory = m_settings.QuestionDirectory;
     dialog.defaultSuffix = QStringLiteral("qtn");

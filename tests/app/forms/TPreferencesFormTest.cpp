@@ -128,6 +128,34 @@ TEST_F(PreferencesFormTest, ARefusedChangeWritesNothing)
     EXPECT_EQ(form.Result(), settings);
 }
 
+TEST_F(PreferencesFormTest, AnEmptiedStyleNameIsRefused)
+{
+    form.show();
+    // The user empties the style name with the keyboard and presses OK.
+    form.SectionHeader->setFocus();
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_A, Qt::ControlModifier}, std::pair{Qt::Key_Delete, Qt::NoModifier},
+                                         std::pair{Qt::Key_Space, Qt::NoModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QCoreApplication::sendEvent(form.SectionHeader, &press);
+    }
+    ASSERT_EQ(form.SectionHeader->text(), QStringLiteral(" "));
+    form.BitBtn2->click();
+
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().first().text, QStringLiteral("Style Name can not be blank."));
+    EXPECT_EQ(prompts.service.shown().first().caption, QStringLiteral("Error"));
+    EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QString());
+    EXPECT_EQ(form.Result().SectionHeaderName, QStringLiteral("Phase 1 ESA"));
+
+    // A name typed in its place is taken.
+    form.SectionHeader->setText(QStringLiteral("Heading 1"));
+    form.BitBtn2->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QStringLiteral("Heading 1"));
+}
+
 TEST_F(PreferencesFormTest, EmptyResourceGridStoresNone)
 {
     form.ResourceGrid->setRowCount(0);

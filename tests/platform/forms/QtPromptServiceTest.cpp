@@ -199,6 +199,31 @@ TEST(QtPromptService, OpenDialog)
     EXPECT_TRUE(prompts.ExistingDirectory(nullptr, QStringLiteral("Folder"), dir.path()).isEmpty());
 }
 
+TEST(QtPromptService, OpenDialogButtonShowsTheCallersLabel)
+{
+    TempDir dir;
+    QtPromptService prompts;
+    PromptService::FileDialog request;
+    request.caption = QStringLiteral("Import Questionnaire");
+    request.directory = dir.path();
+    const struct {
+        const char *label; // asked for; empty: the dialog's own
+        const char *shown;
+    } cases[] = {{"&Import", "&Import"}, {"", "&Open"}};
+    for (const auto &c : cases) {
+        request.acceptLabel = QString::fromLatin1(c.label);
+        QString shown;
+        DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+            auto *buttons = dialog.findChild<QDialogButtonBox *>();
+            if (buttons && buttons->button(QDialogButtonBox::Open))
+                shown = buttons->button(QDialogButtonBox::Open)->text();
+            return int(QDialog::Rejected);
+        });
+        prompts.OpenFileName(nullptr, request);
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown)) << c.label;
+    }
+}
+
 TEST(QtPromptService, DirectoryDialog)
 {
     TempDir dir;
