@@ -167,8 +167,6 @@ private:
     bool FormCloseQuery();
     void SaveLists();
     void hideSplashForMessage();
-    // Runs a command of another part; an error it raises is shown, not passed on.
-    bool RunCommand(const std::function<void()> &command);
     static bool IsMergeable(const QTreeWidgetItem *node);
 
     std::unique_ptr<RegIniFile> m_store;
