@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const MacroFile::Outcome outcome = MacroFile::Import(buffer);
-    if (outcome.ok && !outcome.message.isEmpty())
+    const MacroFile::Imported imported = MacroFile::Import(buffer);
+    if (!imported.outcome.Ok() && (!imported.outcome.HasMessage() || !imported.sections.empty()))
         __builtin_trap(); // a file is either taken whole or refused with the message
     return 0;
 }

@@ -2,13 +2,12 @@
 
 #include "HandheldFileName.h"
 #include "MacroLibrary.h"
+#include "documents/AtomicFile.h"
+#include "questionnaires/ExchangeFileAccess.h"
 #include "questionnaires/Pocketfuncs.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 const QString MacroFile::ReadErrorText = QStringLiteral("Cannot read Macro file.");
 const QString MacroFile::ReadErrorCaption = QStringLiteral("Error");
@@ -66,14 +65,12 @@ std::vector<SMacroText> MacroFile::Read(QIODevice &file)
     return sections;
 }
 
-MacroFile::Outcome MacroFile::Save(const QString &path, const std::vector<SMacroText> &sections)
+Outcome MacroFile::Save(const QString &path, const std::vector<SMacroText> &sections)
 {
     const auto fail = [&](const QString &reason) {
-        Outcome outcome;
-        outcome.message = QStringLiteral("The macro file '%1' could not be written: %2")
-                              .arg(QDir::toNativeSeparators(path), reason);
-        outcome.caption = WriteErrorCaption;
-        return outcome;
+        return Outcome::Failed(QStringLiteral("The macro file '%1' could not be written: %2")
+                                   .arg(QDir::toNativeSeparators(path), reason),
+                               WriteErrorCaption, Outcome::ErrorIcon);
     };
     QByteArray bytes;
     try {
@@ -83,67 +80,50 @@ MacroFile::Outcome MacroFile::Save(const QString &path, const std::vector<SMacro
     } catch (const ExchangeFileError &e) {
         return fail(e.message());
     }
-    if (QFileInfo(path).isDir())
-        return fail(QStringLiteral("it is a folder."));
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!AtomicFile::Replace(path, bytes, &reason))
         return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    Outcome outcome;
-    outcome.ok = true;
-    return outcome;
+    return Outcome();
 }
 
-MacroFile::Outcome MacroFile::Import(QIODevice &file)
+MacroFile::Imported MacroFile::Import(QIODevice &file)
 {
-    Outcome outcome;
+    Imported imported;
     std::vector<SMacroText> read;
     try {
         read = Read(file);
     } catch (const ExchangeFileError &) {
-        outcome.message = ReadErrorText;
-        outcome.caption = ReadErrorCaption;
-        return outcome;
+        imported.outcome = Outcome::Failed(ReadErrorText, ReadErrorCaption, Outcome::ErrorIcon);
+        return imported;
     }
     std::vector<SMacroText> sections;
     sections.reserve(read.size());
     for (SMacroText &section : read) {
         const auto problem = HandheldFileName::Check(section.SectionName);
         if (problem != HandheldFileName::None) {
-            outcome.message = QStringLiteral("Cannot import the macro file: the macro section '") + section.SectionName
-                + QStringLiteral("' cannot be sent to the handheld.\n") + HandheldFileName::Message(problem);
-            outcome.caption = ReadErrorCaption;
-            return outcome;
+            imported.outcome = Outcome::Failed(
+                QStringLiteral("Cannot import the macro file: the macro section '") + section.SectionName
+                    + QStringLiteral("' cannot be sent to the handheld.\n") + HandheldFileName::Message(problem),
+                ReadErrorCaption, Outcome::ErrorIcon);
+            return imported;
         }
         // Two sections of one name would merge at the next load.
         section.SectionName = MacroLibrary::UniqueSectionName(sections, section.SectionName);
         sections.push_back(std::move(section));
     }
-    outcome.ok = true;
-    outcome.sections = std::move(sections);
-    return outcome;
+    imported.sections = std::move(sections);
+    return imported;
 }
 
-MacroFile::Outcome MacroFile::Load(const QString &path)
+MacroFile::Imported MacroFile::Load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        Outcome outcome;
-        outcome.message = ReadErrorText;
-        outcome.caption = ReadErrorCaption;
-        return outcome;
+    QBuffer buffer;
+    Imported imported;
+    const Outcome loaded = ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption);
+    if (!loaded) {
+        imported.outcome = loaded.HasMessage() ? Outcome::Failed(ReadErrorText, ReadErrorCaption, Outcome::ErrorIcon)
+                                               : Outcome::Failed();
+        return imported;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     return Import(buffer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SMacroText.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <vector>
@@ -17,13 +18,11 @@ public:
     static const QString ReadErrorCaption;  // "Error"
     static const QString WriteErrorCaption; // "Write Error"
 
-    // What an import or export tells the user; nothing when `message` is empty.
-    struct Outcome
+    // The sections of an import, taken only when `outcome` is a success.
+    struct Imported
     {
-        bool ok = false;
-        QString message;
-        QString caption;
-        std::vector<SMacroText> sections; // the sections read (Load)
+        Outcome outcome;
+        std::vector<SMacroText> sections;
     };
 
     // Serialises; throws ExchangeFileError when the device refuses a write
@@ -37,12 +36,12 @@ public:
     // Writes the file in one piece: the old file stays as it was unless all
     // of the new one was written. A failure names the file.
     static Outcome Save(const QString &path, const std::vector<SMacroText> &sections);
-    // Reads a file for an import. A file that cannot be opened gives no
-    // message (the user chose it from a file dialog a moment ago, and
-    // nothing changes); a broken file gives ReadErrorText. Names another
-    // section of the file already has get the "(1)" form; a name that cannot
-    // be a file name on the handheld refuses the whole file, naming the section.
-    static Outcome Load(const QString &path);
+    // Reads a file for an import. A missing file gives a failure without a
+    // message (nothing changes); a file that cannot be read or is broken
+    // gives ReadErrorText. Names another section of the file already has get
+    // the "(1)" form; a name that cannot be a file name on the handheld
+    // refuses the whole file, naming the section.
+    static Imported Load(const QString &path);
     // The same checks on sections parsed from a device.
-    static Outcome Import(QIODevice &file);
+    static Imported Import(QIODevice &file);
 };

@@ -108,33 +108,33 @@ int MacroLibrary::DeleteSection(int index)
     return index != last ? last : -1;
 }
 
-MacroLibrary::Refusal MacroLibrary::CheckSectionName(int index, const QString &name) const
+Outcome MacroLibrary::CheckSectionName(int index, const QString &name) const
 {
+    const QString caption = QStringLiteral("Macro Name Error");
     if (!IsSection(index))
-        return {true, QStringLiteral("There is no macro section to rename."), QStringLiteral("Macro Name Error")};
+        return Outcome::Failed(QStringLiteral("There is no macro section to rename."), caption, Outcome::ErrorIcon);
     const QString &old = SectionList[size_t(index)].SectionName;
     if (name == old)
-        return {};
+        return Outcome();
     for (size_t i = 0; i < SectionList.size(); ++i) {
         if (SectionList[i].SectionName == name)
-            return {true,
-                    QStringLiteral("Cannot rename ") + old
-                        + QStringLiteral(": A macro with that name already exists.\nPlease specify a different name."),
-                    QStringLiteral("Macro Name Error")};
+            return Outcome::Failed(QStringLiteral("Cannot rename ") + old
+                                       + QStringLiteral(": A macro with that name already exists.\nPlease specify a different name."),
+                                   caption, Outcome::ErrorIcon);
     }
     // An empty name would be stored as nothing at all, and its texts could
     // never be found by name again.
     if (name.isEmpty())
-        return {true, QStringLiteral("Cannot rename ") + old + QStringLiteral(": A macro section needs a name."),
-                QStringLiteral("Macro Name Error")};
+        return Outcome::Failed(QStringLiteral("Cannot rename ") + old + QStringLiteral(": A macro section needs a name."),
+                               caption, Outcome::ErrorIcon);
     if (const auto problem = HandheldFileName::Check(name); problem != HandheldFileName::None)
-        return {true, HandheldFileName::Message(problem), HandheldFileName::Caption};
-    return {};
+        return Outcome::Failed(HandheldFileName::Message(problem), HandheldFileName::Caption, Outcome::ErrorIcon);
+    return Outcome();
 }
 
 bool MacroLibrary::RenameSection(int index, const QString &name)
 {
-    if (CheckSectionName(index, name).refused)
+    if (!CheckSectionName(index, name))
         return false;
     SectionList[size_t(index)].SectionName = name;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SMacroText.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,15 +22,6 @@ class MacroLibrary
 public:
     static const QString NewSectionName; // "New Section"
     static const QString NewTextName;    // "New Text"
-
-    // The outcome of a check before a change; a refusal carries the box to
-    // show (error icon).
-    struct Refusal
-    {
-        bool refused = false;
-        QString text;
-        QString caption;
-    };
 
     std::vector<SMacroText> SectionList;
     // Index of the section whose macros are on show; any value that is not
@@ -66,8 +58,8 @@ public:
 
     // Whether the section at `index` may take `name`: its own name is
     // accepted; another section's name, an empty name and a name that cannot
-    // be a file name on the handheld are refused.
-    Refusal CheckSectionName(int index, const QString &name) const;
+    // be a file name on the handheld are refused with the box to show.
+    Outcome CheckSectionName(int index, const QString &name) const;
     // Renames after CheckSectionName; false (nothing changed) when refused.
     bool RenameSection(int index, const QString &name);
 

@@ -35,7 +35,7 @@ QByteArray Written(const std::vector<SMacroText> &sections)
     return bytes;
 }
 
-MacroFile::Outcome Imported(QByteArray bytes)
+MacroFile::Imported Imported(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -57,8 +57,8 @@ TEST(MacroFile, GoldenBytes)
     EXPECT_EQ(bytes.toHex(), GoldenFile().toHex());
 
     const auto read = Imported(GoldenFile());
-    ASSERT_TRUE(read.ok);
-    EXPECT_TRUE(read.message.isEmpty());
+    ASSERT_TRUE(read.outcome.Ok());
+    EXPECT_FALSE(read.outcome.HasMessage());
     EXPECT_EQ(read.sections, sections);
 }
 
@@ -74,7 +74,7 @@ TEST(MacroFile, LineBreaksAndAccentsSurviveTheRoundTrip)
               (Le32(19) + QByteArray::fromHex("6c0069006e00650020006f006e0065000d000a00"
                                               "6c0069006e0065002000740077006f000000")).toHex());
     const auto read = Imported(bytes);
-    ASSERT_TRUE(read.ok);
+    ASSERT_TRUE(read.outcome.Ok());
     EXPECT_EQ(read.sections, sections);
 }
 
@@ -95,15 +95,16 @@ TEST(MacroFile, BrokenFilesAreRefusedWhole)
     for (const auto &[name, bytes] : cases) {
         SCOPED_TRACE(name);
         const auto read = Imported(bytes);
-        EXPECT_FALSE(read.ok);
-        EXPECT_EQ(read.message, S("Cannot read Macro file."));
-        EXPECT_EQ(read.caption, S("Error"));
+        EXPECT_FALSE(read.outcome.Ok());
+        EXPECT_EQ(read.outcome.Text(), S("Cannot read Macro file."));
+        EXPECT_EQ(read.outcome.Caption(), S("Error"));
+        EXPECT_EQ(read.outcome.MessageIcon(), Outcome::ErrorIcon);
         EXPECT_TRUE(read.sections.empty());
     }
     // Exactly the limit is a valid record.
     const auto atLimit = Imported(Le32(1) + Le32(2) + QByteArray::fromHex("41000000") + Le32(1) + Le32(255000)
                                   + QByteArray(2 * 254999, 'b') + QByteArray(2, '\0'));
-    ASSERT_TRUE(atLimit.ok);
+    ASSERT_TRUE(atLimit.outcome.Ok());
     ASSERT_EQ(atLimit.sections.size(), 1u);
     EXPECT_EQ(atLimit.sections[0].Texts.front().size(), 254999);
 }
@@ -111,7 +112,7 @@ TEST(MacroFile, BrokenFilesAreRefusedWhole)
 TEST(MacroFile, ImportedNamesAreMadeUniqueOrRefused)
 {
     const auto read = Imported(Written({{S("A"), {S("1")}}, {S("A"), {S("2")}}, {S("A (1)"), {}}, {S("A"), {}}}));
-    ASSERT_TRUE(read.ok);
+    ASSERT_TRUE(read.outcome.Ok());
     const std::vector<SMacroText> expected{
         {S("A"), {S("1")}}, {S("A (1)"), {S("2")}}, {S("A (1) (1)"), {}}, {S("A (2)"), {}}};
     EXPECT_EQ(read.sections, expected);
@@ -119,10 +120,10 @@ TEST(MacroFile, ImportedNamesAreMadeUniqueOrRefused)
     for (const char *bad : {"a/b", "", "..", "tail "}) {
         SCOPED_TRACE(bad);
         const auto refused = Imported(Written({{S("Fine"), {}}, {S(bad), {S("t")}}}));
-        EXPECT_FALSE(refused.ok);
-        EXPECT_TRUE(refused.message.startsWith(S("Cannot import the macro file: the macro section '") + S(bad) + S("'")))
-            << refused.message.toStdString();
-        EXPECT_EQ(refused.caption, S("Error"));
+        EXPECT_FALSE(refused.outcome.Ok());
+        EXPECT_TRUE(refused.outcome.Text().startsWith(S("Cannot import the macro file: the macro section '") + S(bad) + S("'")))
+            << refused.outcome.Text().toStdString();
+        EXPECT_EQ(refused.outcome.Caption(), S("Error"));
         EXPECT_TRUE(refused.sections.empty());
     }
 }
@@ -133,26 +134,26 @@ TEST(MacroFile, SaveReplacesWholeOrReportsTheFile)
     const QString path = dir.file(S("macros.mcb"));
     const std::vector<SMacroText> sections{{S("A"), {S("x"), S("y"), S("z")}}, {S("B"), {}}};
     const auto saved = MacroFile::Save(path, sections);
-    EXPECT_TRUE(saved.ok);
-    EXPECT_TRUE(saved.message.isEmpty());
+    EXPECT_TRUE(saved.Ok());
     EXPECT_EQ(Contents(path), GoldenFile());
 
     const auto loaded = MacroFile::Load(path);
-    ASSERT_TRUE(loaded.ok);
+    ASSERT_TRUE(loaded.outcome.Ok());
     EXPECT_EQ(loaded.sections, sections);
 
     // Into a folder that does not exist, and onto a folder.
     for (const QString &target : {dir.file(S("missing/macros.mcb")), dir.path()}) {
         SCOPED_TRACE(target.toStdString());
         const auto failed = MacroFile::Save(target, sections);
-        EXPECT_FALSE(failed.ok);
-        EXPECT_EQ(failed.caption, S("Write Error"));
-        EXPECT_TRUE(failed.message.contains(QDir::toNativeSeparators(target))) << failed.message.toStdString();
+        EXPECT_FALSE(failed.Ok());
+        EXPECT_EQ(failed.Caption(), S("Write Error"));
+        EXPECT_EQ(failed.MessageIcon(), Outcome::ErrorIcon);
+        EXPECT_TRUE(failed.Text().contains(QDir::toNativeSeparators(target))) << failed.Text().toStdString();
     }
     // A text too long for a record leaves the old file as it was.
     const auto tooLong = MacroFile::Save(path, {{S("A"), {QString(300000, QLatin1Char('x'))}}});
-    EXPECT_FALSE(tooLong.ok);
-    EXPECT_EQ(tooLong.caption, S("Write Error"));
+    EXPECT_FALSE(tooLong.Ok());
+    EXPECT_EQ(tooLong.Caption(), S("Write Error"));
     EXPECT_EQ(Contents(path), GoldenFile());
 }
 
@@ -160,10 +161,10 @@ TEST(MacroFile, UnopenableFileIsIgnoredSilently)
 {
     TempDir dir;
     const auto none = MacroFile::Load(dir.file(S("none.mcb")));
-    EXPECT_FALSE(none.ok);
-    EXPECT_TRUE(none.message.isEmpty());
+    EXPECT_FALSE(none.outcome.Ok());
+    EXPECT_FALSE(none.outcome.HasMessage());
 
     const auto broken = MacroFile::Load(TestFiles::Write(dir.file(S("cut.mcb")), GoldenFile().left(30)));
-    EXPECT_FALSE(broken.ok);
-    EXPECT_EQ(broken.message, S("Cannot read Macro file."));
+    EXPECT_FALSE(broken.outcome.Ok());
+    EXPECT_EQ(broken.outcome.Text(), S("Cannot read Macro file."));
 }

@@ -149,9 +149,10 @@ TEST_F(MacroLibraryTest, RenameChecks)
         MacroLibrary library;
         library.SectionList = {{S("Site"), {}}, {S("Other"), {}}};
         const auto check = library.CheckSectionName(0, S(c.name));
-        EXPECT_EQ(check.refused, c.refused);
-        EXPECT_EQ(check.text, S(c.text));
-        EXPECT_EQ(check.caption, S(c.caption));
+        EXPECT_EQ(!check.Ok(), c.refused);
+        EXPECT_EQ(check.Text(), S(c.text));
+        EXPECT_EQ(check.Caption(), S(c.caption));
+        EXPECT_EQ(check.MessageIcon(), c.refused ? Outcome::ErrorIcon : Outcome::NoIcon);
         EXPECT_EQ(library.RenameSection(0, S(c.name)), !c.refused);
         EXPECT_EQ(library.SectionList[0].SectionName, c.refused ? S("Site") : S(c.name));
         EXPECT_EQ(library.SectionList[1].SectionName, S("Other"));

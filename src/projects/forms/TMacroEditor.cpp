@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
+#include "platform/forms/CommandBoundary.h"
 #include "platform/forms/DialogRunner.h"
 #include "projects/MacroFile.h"
 
@@ -167,26 +168,29 @@ TMacroEditor::TMacroEditor(Database &projectDB, QWidget *parent)
     layout->addWidget(Splitter1, 1);
     layout->addLayout(buttons);
 
-    connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
-    connect(ImportBtn, &QPushButton::clicked, this, [this] { ImportBtnClick(); });
-    connect(ExportBtn, &QPushButton::clicked, this, [this] { ExportBtnClick(); });
-    connect(AddMacroSection, &QAction::triggered, this, [this] { AddMacroSectionClick(); });
-    connect(DeleteMacroSection, &QAction::triggered, this, [this] { DeleteMacroSectionClick(); });
-    connect(AddMacro, &QAction::triggered, this, [this] { AddMacroClick(); });
-    connect(DeleteMacro, &QAction::triggered, this, [this] { DeleteMacroClick(); });
-    connect(DoneBtn, &QAction::triggered, this, [this] { DoneBtnClick(); });
+    CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TMacroEditor::OkBtnClick);
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &TMacroEditor::CancelBtnClick);
+    CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, &TMacroEditor::HelpBtnClick);
+    CommandBoundary::Connect(ImportBtn, &QPushButton::clicked, this, &TMacroEditor::ImportBtnClick);
+    CommandBoundary::Connect(ExportBtn, &QPushButton::clicked, this, &TMacroEditor::ExportBtnClick);
+    CommandBoundary::Connect(AddMacroSection, &QAction::triggered, this, &TMacroEditor::AddMacroSectionClick);
+    CommandBoundary::Connect(DeleteMacroSection, &QAction::triggered, this, &TMacroEditor::DeleteMacroSectionClick);
+    CommandBoundary::Connect(AddMacro, &QAction::triggered, this, &TMacroEditor::AddMacroClick);
+    CommandBoundary::Connect(DeleteMacro, &QAction::triggered, this, &TMacroEditor::DeleteMacroClick);
+    CommandBoundary::Connect(DoneBtn, &QAction::triggered, this, &TMacroEditor::DoneBtnClick);
 
-    connect(MacroSection, &QListWidget::itemSelectionChanged, this, [this] { MacroSectionSelectItem(); });
-    connect(MacroSection, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+    CommandBoundary::Connect(MacroSection, &QListWidget::itemSelectionChanged, this,
+                             &TMacroEditor::MacroSectionSelectItem);
+    CommandBoundary::Connect(MacroSection, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         if (m_mode == Mode::Editor && item)
             editSectionCaption(item);
     });
-    connect(MacroSection->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { sectionEditEnded(); });
-    connect(Macro, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { MacroClick(item); });
-    connect(Macro, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { MacroDblClick(item); });
-    connect(Macro->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { macroEditEnded(); });
+    CommandBoundary::Connect(MacroSection->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                             [this] { sectionEditEnded(); });
+    CommandBoundary::Connect(Macro, &QListWidget::itemClicked, this, &TMacroEditor::MacroClick);
+    CommandBoundary::Connect(Macro, &QListWidget::itemDoubleClicked, this, &TMacroEditor::MacroDblClick);
+    CommandBoundary::Connect(Macro->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                             [this] { macroEditEnded(); });
 
     MacroSection->installEventFilter(this);
     Macro->installEventFilter(this);
@@ -505,10 +509,10 @@ void TMacroEditor::sectionEditEnded()
     const int index = item->data(StateIndexRole).toInt();
     if (text == m_editOldCaption && Library.IsSection(index) && Library.SectionList[size_t(index)].SectionName == text)
         return;
-    const MacroLibrary::Refusal check = Library.CheckSectionName(index, text);
-    if (check.refused) {
+    const Outcome check = Library.CheckSectionName(index, text);
+    if (!check) {
         item->setText(m_editOldCaption);
-        MessageBox(this, check.text, check.caption, PromptService::Ok, PromptService::Error);
+        ShowOutcome(this, check);
         return;
     }
     Library.RenameSection(index, text);
@@ -628,9 +632,7 @@ void TMacroEditor::ExportBtnClick()
     const QString path = PromptService::Current().SaveFileName(this, dialog);
     if (path.isEmpty())
         return;
-    const MacroFile::Outcome outcome = MacroFile::Save(path, Library.SectionList);
-    if (!outcome.ok)
-        MessageBox(this, outcome.message, outcome.caption, PromptService::Ok, PromptService::Error);
+    ShowOutcome(this, MacroFile::Save(path, Library.SectionList));
 }
 
 void TMacroEditor::ImportBtnClick()
@@ -647,14 +649,13 @@ void TMacroEditor::ImportBtnClick()
     const QString path = PromptService::Current().OpenFileName(this, dialog);
     if (path.isEmpty())
         return;
-    MacroFile::Outcome outcome = MacroFile::Load(path);
-    if (!outcome.ok) {
-        if (!outcome.message.isEmpty())
-            MessageBox(this, outcome.message, outcome.caption, PromptService::Ok, PromptService::Error);
+    MacroFile::Imported imported = MacroFile::Load(path);
+    if (!imported.outcome) {
+        ShowOutcome(this, imported.outcome);
         return;
     }
     const int wasOpen = Library.OpenSection;
-    Library.SectionList = std::move(outcome.sections);
+    Library.SectionList = std::move(imported.sections);
     Library.OpenSection = -1;
     rebuildSectionItems();
     m_rebuilding = true;

@@ -474,7 +474,7 @@ TEST_F(MacroEditorTest, ImportReplacesTheLibraryAndKeepsTheOpenIndex)
     StoreRows({{S("A"), {S("a")}}, {S("B"), {S("b")}}});
     const QStringList before = Rows();
     const QString file = dir.file(S("in.mcb"));
-    ASSERT_TRUE(MacroFile::Save(file, {{S("X"), {S("x1")}}, {S("Y"), {S("y1"), S("y2")}}, {S("Y"), {}}}).ok);
+    ASSERT_TRUE(MacroFile::Save(file, {{S("X"), {S("x1")}}, {S("Y"), {S("y1"), S("y2")}}, {S("Y"), {}}}).Ok());
     const QString broken = TestFiles::Write(dir.file(S("broken.mcb")), QByteArray::fromHex("02000000020000"));
 
     EXPECT_FALSE(Show(TMacroEditor::Mode::Editor, [&] {
@@ -551,7 +551,7 @@ TEST_F(MacroEditorTest, ExportWritesWhatTheUserSees)
         editor->CancelBtn->click();
     });
     const auto read = MacroFile::Load(file);
-    ASSERT_TRUE(read.ok);
+    ASSERT_TRUE(read.outcome.Ok());
     const std::vector<SMacroText> expected{{S("A"), {S("x"), S("y"), S("z")}}, {S("B"), {}}};
     EXPECT_EQ(read.sections, expected);
 }
