@@ -63,6 +63,7 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
+    m_jobs = new TransferJobs(this);
     // Each database knows its schema's history: older files are brought up
     // to date when opened, newer ones are refused untouched.
     ProjectDB.SetSchemaSteps(BlankDatabases::SchemaSteps(BlankDatabases::MainDatabase));
@@ -650,6 +651,8 @@ bool TMainForm::FormCloseQuery()
             return false;
     }
 
+    // No job may outlive the window or wait on a hand-over it cannot get.
+    m_jobs->CancelAll();
     SaveLists();
     ProgramLog.DeleteLogFile();
     return true;

@@ -80,13 +80,10 @@ QWidget *TPreferencesForm::buildGeneralPage()
     QuestionDir = addDirectory("QuestionDir", "Questionnaire Directory:");
     ReportDir = addDirectory("ReportDir", "Report Template Directory:");
     ProjectDir = addDirectory("ProjectDir", "Default Project Directory:");
+    PocketPCDir = addDirectory("PocketPCDir", "Pocket PC Directory:");
     SectionHeader = new QLineEdit(page);
     SectionHeader->setObjectName(QStringLiteral("SectionHeader"));
     directories->addRow(QStringLiteral("Style Name:"), SectionHeader);
-    // The handheld folder is kept in the settings but not offered.
-    PocketPCDir = new QLineEdit(page);
-    PocketPCDir->setObjectName(QStringLiteral("PocketPCDir"));
-    PocketPCDir->hide();
 
     auto *tanks = new QGroupBox(QStringLiteral("Storage Tank Contents"), page);
     Contents = new QListWidget(tanks);
