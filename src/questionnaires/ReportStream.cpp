@@ -54,10 +54,8 @@ void ReportStream::LoadReportTexts(Database &db, const QString &name, const std:
             continue;
         const qint64 qn = rows.Int(0);
         const qint64 an = rows.Int(1);
-        if (progress && (!haveLast || qn != lastQuestion)) {
+        if (progress && (!haveLast || qn != lastQuestion))
             progress->StepProgress();
-            progress->ProcessPendingEvents();
-        }
         haveLast = true;
         lastQuestion = qn;
         if (qn < INT_MIN || qn > INT_MAX || an < 0 || an > 5)

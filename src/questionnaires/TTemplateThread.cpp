@@ -78,7 +78,6 @@ void TTemplateThread::LoadQuestionnaire()
         if (storedNums[i] < 0 || (i > 0 && storedNums[i - 1] == storedNums[i]))
             irregular = true;
         controls.StepProgress();
-        controls.ProcessPendingEvents();
     }
     m_header->Questions = std::move(questions);
     if (irregular && m_window)

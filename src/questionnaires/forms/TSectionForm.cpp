@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QAbstractItemDelegate>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -325,18 +324,27 @@ void TSectionForm::SetProgressMaximum(int maximum)
 void TSectionForm::SetProgressPosition(int position)
 {
     ProgressBar->setValue(position);
+    repaintProgress();
 }
 
 void TSectionForm::StepProgress()
 {
-    if (ProgressBar->value() < ProgressBar->maximum())
+    if (ProgressBar->value() < ProgressBar->maximum()) {
         ProgressBar->setValue(ProgressBar->value() + 1);
+        repaintProgress();
+    }
 }
 
-void TSectionForm::ProcessPendingEvents()
+void TSectionForm::repaintProgress()
 {
-    // Painting goes on; the user's input waits until the load is over.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The load runs on this thread and never returns to the event loop until
+    // it is done: the bar is painted here, directly, at each whole percent.
+    const int maximum = ProgressBar->maximum();
+    const int percent = maximum > 0 ? int(qint64(ProgressBar->value()) * 100 / maximum) : 0;
+    if (percent == m_paintedPercent || !ProgressBar->isVisible())
+        return;
+    m_paintedPercent = percent;
+    ProgressBar->repaint();
 }
 
 void TSectionForm::SetStatusText(const QString &text)

@@ -92,7 +92,6 @@ public:
     void SetProgressMaximum(int maximum) override;
     void SetProgressPosition(int position) override;
     void StepProgress() override;
-    void ProcessPendingEvents() override;
     void SetStatusText(const QString &text) override;
     void SetRootCaption(const QString &caption) override;
     void LoadFinished() override;
@@ -160,6 +159,7 @@ protected:
 private:
     void buildActions();
     void writeLog(const QString &label, const QString &text, int line) const;
+    void repaintProgress();
     void setCaption(QTreeWidgetItem *node, const QString &caption);
     QString saveQuestionText() const;
     // Places a question's node by its QuestionSection; when no subsection can
@@ -184,6 +184,7 @@ private:
     std::unique_ptr<TTemplateThread> m_loader;
     bool m_fromDatabase = false;
     bool m_loading = false;
+    int m_paintedPercent = -1;
     bool m_loadFailed = false;
     bool m_shown = false;
     bool m_headerChanged = false;

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -168,16 +169,28 @@ TEST_F(MainQuestionsTest, RecentQuestionnaireOpensOnceAndLoaderRefusesToClose)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form->Children().isEmpty());
 
-    // A close request while the questionnaire loads is refused.
+    // A close request while the questionnaire loads is refused. The load
+    // never runs the event loop, so the request is made from inside it, when
+    // the window's progress bar moves.
     int refused = 0;
-    QTimer::singleShot(0, form.get(), [&] {
-        for (MdiChild *child : form->Children()) {
-            auto *loading = qobject_cast<TSectionForm *>(child);
-            if (loading && loading->IsLoading() && !loading->parentWidget()->close())
+    bool asked = false;
+    auto *area = form->findChild<QMdiArea *>();
+    ASSERT_NE(area, nullptr);
+    const auto watch = QObject::connect(area, &QMdiArea::subWindowActivated, form.get(), [&](QMdiSubWindow *sub) {
+        auto *loading = sub ? qobject_cast<TSectionForm *>(sub->widget()) : nullptr;
+        if (!loading)
+            return;
+        QObject::connect(loading->ProgressBar, &QProgressBar::valueChanged, loading, [&, loading, sub] {
+            if (asked || !loading->IsLoading())
+                return;
+            asked = true;
+            if (!sub->close())
                 ++refused;
-        }
+        });
     });
     form->TemplateOptionOneClick(0);
+    QObject::disconnect(watch);
+    EXPECT_TRUE(asked);
     EXPECT_EQ(refused, 1);
     ASSERT_EQ(form->Children().size(), 1);
     EXPECT_EQ(active()->TemplateHeader.Questions.size(), size_t(1));
