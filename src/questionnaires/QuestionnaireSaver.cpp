@@ -1,6 +1,7 @@
 #include "QuestionnaireSaver.h"
 
 #include "QuestionnaireDatabase.h"
+#include "QuestionnaireDocument.h"
 #include "QuestionnaireList.h"
 #include "platform/AppLog.h"
 #include "platform/Database.h"
@@ -11,9 +12,11 @@ const QString TraceSource = QStringLiteral("\\Sections");
 
 } // namespace
 
-int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTEMPLATEHEADER &header,
-                             const QuestionnaireOutline &tree, QuestionnaireList &list, const AppLog *log)
+int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, QuestionnaireDocument &document,
+                             QuestionnaireList &list, const AppLog *log)
 {
+    const tagTEMPLATEHEADER &header = document.Header();
+    const QuestionnaireOutline &tree = document.Outline();
     if (log)
         log->WriteLogLine(TraceSource, QStringLiteral("Save()"), QString(), 265);
     QuestionnaireDatabase::Backup(questionDB, folders.QuestionDirectory);
@@ -79,7 +82,7 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
         transaction.Commit();
     }
 
-    header.ReportTexts.TextsChanged = false;
+    document.MarkSaved();
     list.AddOrUpdate(name, header.Standard, header.ReportTemplate, written);
     list.Sort();
     list.SaveQuestionnaireList(questionDB, folders.ProjectDirectory);

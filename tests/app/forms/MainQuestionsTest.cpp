@@ -7,6 +7,7 @@
 #include "platform/forms/DialogRunner.h"
 #include "documents/forms/RichTextEdit.h"
 #include "questionnaires/QuestionnaireDatabase.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/forms/SectionTree.h"
 #include "questionnaires/forms/TNewQuestionnaireForm.h"
 #include "questionnaires/forms/TQuestionnaireForm.h"
@@ -120,7 +121,7 @@ TEST_F(MainQuestionsTest, NewEditMergeFieldSaveAsAndClose)
     EXPECT_EQ(window->RootNode->child(0)->child(0)->child(0)->text(0), QStringLiteral("Any tanks?"));
 
     form->Action(QStringLiteral("SaveBtn"))->trigger();
-    EXPECT_FALSE(window->IsModified(false));
+    EXPECT_FALSE(window->IsModified());
     const std::vector<tagRQuestion> stored = QuestionnaireDatabase::ReadQuestions(form->QuestionDB, QStringLiteral("Alpha"));
     ASSERT_EQ(stored.size(), size_t(1));
     EXPECT_EQ(stored[0].Type, 6 | SectionReplacementFlag);
@@ -193,8 +194,8 @@ TEST_F(MainQuestionsTest, RecentQuestionnaireOpensOnceAndLoaderRefusesToClose)
     EXPECT_TRUE(asked);
     EXPECT_EQ(refused, 1);
     ASSERT_EQ(form->Children().size(), 1);
-    EXPECT_EQ(active()->TemplateHeader.Questions.size(), size_t(1));
+    EXPECT_EQ(active()->Document->Questions().size(), size_t(1));
     form->TemplateOptionOneClick(0); // already open: brought to the front
     EXPECT_EQ(form->Children().size(), 1);
-    EXPECT_EQ(active()->TemplateHeader.Name, QStringLiteral("Gamma"));
+    EXPECT_EQ(active()->Document->Name(), QStringLiteral("Gamma"));
 }
