@@ -120,6 +120,10 @@ std::vector<QString> subsectionNames(const SSection &section)
 void insertAscending(std::vector<qint32> &indexes, int index)
 {
     // After the last index not greater, so the subsection stays in index order.
+    if (indexes.empty() || indexes.back() <= index) {
+        indexes.push_back(index); // the loader's case: questions come in index order
+        return;
+    }
     size_t position = 0;
     for (size_t i = 0; i < indexes.size(); ++i)
         if (indexes[i] <= index)
