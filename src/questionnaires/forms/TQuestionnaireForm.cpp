@@ -12,6 +12,7 @@
 
 #include <QStyle>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -291,7 +292,10 @@ void TQuestionnaireForm::GoToQuestion(int from, int to)
     }
     if (from >= 0 && from < count && !Question->toPlainText().isEmpty()) {
         tagRQuestion q = m_document->Questions()[size_t(from)];
-        const QString text = Question->toPlainText();
+        // The memo turns CR LF into LF: a text the user left alone keeps its
+        // stored line breaks byte for byte.
+        const QString shown = Question->toPlainText();
+        const QString text = shown == m_shownQuestion ? q.Question : shown;
         const qint32 type = m_unknownType ? q.Type : shownType();
         const int k = MultipleChoiceCount(type);
         q.Question = text;
@@ -316,6 +320,7 @@ void TQuestionnaireForm::GoToQuestion(int from, int to)
     m_filling = true;
     QuestionNumber->setProperty("loadedLength", int(q.Question.size()));
     Question->setPlainText(q.Question);
+    m_shownQuestion = Question->toPlainText();
     m_unknownType = !IsValidQuestionType(q.Type);
     QuestionType->setCurrentIndex(m_unknownType ? -1 : QuestionTypePosition(QuestionTypeCode(q.Type)));
     SectionReplace->setChecked((q.Type & SectionReplacementFlag) != 0);
@@ -522,6 +527,16 @@ void TQuestionnaireForm::BuildInsertMenu(int q)
                 InsertField(command - InsertCommandBase);
         });
     }
+}
+
+TQuestionnaireForm *TQuestionnaireForm::OpenEditor()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *editor = qobject_cast<TQuestionnaireForm *>(window); editor && editor->isVisible())
+            return editor;
+    }
+    return nullptr;
 }
 
 void TQuestionnaireForm::InsertField(int index)

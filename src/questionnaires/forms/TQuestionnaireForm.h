@@ -59,6 +59,8 @@ public:
     QStringList Keywords() const;
     // Inserts a merge field at the caret of the report text.
     void InsertField(int index);
+    // The question editor shown now, of whichever questionnaire window; null when none is.
+    static TQuestionnaireForm *OpenEditor();
 
     std::function<void(int command)> SendCommand;
     int ResponseIndex = 0;
@@ -115,4 +117,7 @@ private:
     bool m_unknownType = false;
     bool PreviewWasVisible = false;
     bool m_dropDownOpen = false;
+    // The question text as the memo showed it when the question was shown
+    // (line breaks in the memo's own form): unchanged, the stored text stays.
+    QString m_shownQuestion;
 };

@@ -105,11 +105,6 @@ TSectionForm::TSectionForm(const QuestionnaireWindowContext &context, int Number
             SectionTreeView->setCurrentItem(item);
         PopupEditMenu->popup(SectionTreeView->viewport()->mapToGlobal(at));
     });
-    // A label edit ends here whether it was accepted or abandoned.
-    connect(SectionTreeView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        if (m_editingNode)
-            SectionTreeEdited(m_editingNode, m_editingNode->text(0));
-    });
     // However an edit's text reaches the node (Enter, a click elsewhere, a
     // command that moves the selection), it goes through the same checks.
     connect(SectionTreeView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node, int column) {
@@ -172,7 +167,12 @@ void TSectionForm::buildActions()
         }
         if (icon != QStyle::SP_CustomBase)
             a->setIcon(style()->standardIcon(icon));
-        connect(a, &QAction::triggered, this, [this, handler] { CommandBoundary::Run([&] { (this->*handler)(); }, this); });
+        connect(a, &QAction::triggered, this, [this, handler] {
+            CommandBoundary::Run([&] {
+                SectionTreeView->EndEdit();
+                (this->*handler)();
+            }, this);
+        });
         return a;
     };
     constexpr QStyle::StandardPixmap none = QStyle::SP_CustomBase;
@@ -734,8 +734,13 @@ void TSectionForm::SaveAs()
 
 void TSectionForm::InsertMergeField(int index)
 {
-    if (QuestionEditor)
-        QuestionEditor->InsertField(index);
+    // The command comes to the active window, but the question editor that
+    // is open may be another window's (one opened from its search window):
+    // the field goes into the editor the user is working in, or nowhere.
+    TQuestionnaireForm *editor = QuestionEditor && QuestionEditor->isVisible() ? QuestionEditor
+                                                                              : TQuestionnaireForm::OpenEditor();
+    if (editor)
+        editor->InsertField(index);
 }
 
 bool TSectionForm::AskToClose()
