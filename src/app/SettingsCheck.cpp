@@ -1,6 +1,6 @@
 #include "SettingsCheck.h"
 
-#include "DatabaseLocations.h"
+#include "projects/DatabaseLocations.h"
 #include "WebAddress.h"
 #include "platform/Database.h"
 #include "core/ProgramSettings.h"

@@ -1,7 +1,7 @@
 #include "app/SettingsCheck.h"
 
 #include "projects/BlankDatabases.h"
-#include "app/DatabaseLocations.h"
+#include "projects/DatabaseLocations.h"
 #include "core/ProgramSettings.h"
 
 #include "common/TempDir.h"

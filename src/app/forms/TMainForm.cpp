@@ -10,7 +10,7 @@
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "TSelectDirForm.h"
-#include "app/DatabaseLocations.h"
+#include "projects/DatabaseLocations.h"
 #include "exchange/forms/ExchangeCommands.h"
 #include "projects/forms/ProjectCommands.h"
 #include "questionnaires/forms/QuestionnaireCommands.h"

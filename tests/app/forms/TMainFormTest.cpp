@@ -3,7 +3,7 @@
 #include "MainFormFakes.h"
 #include "RecordingServices.h"
 #include "projects/BlankDatabases.h"
-#include "app/DatabaseLocations.h"
+#include "projects/DatabaseLocations.h"
 #include "app/forms/DirectoryEdit.h"
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
