@@ -749,7 +749,7 @@ bool TSectionForm::AskToClose()
         return false;
     if (m_loadFailed)
         return true;
-    // The snapshot is not renewed here: after Cancel the next close asks again.
+    // Cancel keeps the changes: the next close asks again.
     if (!IsModified()) {
         writeLog(QStringLiteral("FormCloseQuery()"), fileNamePart(FileName), 186);
         return true;

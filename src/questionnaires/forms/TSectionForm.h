@@ -47,20 +47,22 @@ public:
                  QWidget *parent = nullptr);
     ~TSectionForm() override;
 
-    // Creates the question editor, runs the loader and takes the first
-    // snapshot. False when the stored questionnaire could not be read (the
-    // error has been shown; the window should be closed).
+    // Creates the question editor and runs the loader. False when the stored
+    // questionnaire could not be read (the error has been shown; the window
+    // should be closed).
     bool FormShow();
     bool IsLoading() const { return m_loading; }
 
     // QuestionnaireChild
     void Save() override;
     void SaveAs() override;
+    // Into the question editor that is open, whichever window it belongs to.
     void InsertMergeField(int index) override;
     // Save with its result: false when the questionnaire was not written (the
     // reason has been shown) and the window keeps its changes.
     bool SaveQuestionnaire();
 
+    // Whether the document changed since it was loaded or saved.
     bool IsModified() const;
     void OnThreadCreateTree();
     // The headings of the report template added to the editor's keyword

@@ -444,7 +444,7 @@ void TSectionForm::BlankFormBtnClick()
 {
     if (!m_context.Hooks.BlankForm)
         return;
-    // The snapshot is not renewed: the close prompt still sees unsaved changes.
+    // Answered No, the changes stay unsaved: the close prompt still asks.
     if (!CloseAgreed() && IsModified()) {
         const PromptService::Result answer = MessageBox(this, saveQuestionText(), SaveQuestionCaption,
                                                         PromptService::YesNoCancel, PromptService::Question);
