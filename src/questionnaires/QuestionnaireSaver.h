@@ -29,8 +29,10 @@ public:
     // QuestionSection of its place; an index outside the questions or seen
     // before writes nothing, and a question without a place is not written.
     //
-    // After the commit the document counts as saved, the list entry of the
-    // name is updated or added, the list is sorted and written back.
+    // The list entry of the name is updated or added, the list sorted and
+    // written back (when it was loaded from this database) in the same
+    // transaction, after backup copies to both folders; only after the
+    // commit do the list in memory and the document count as saved.
     // Returns the number of questions written. A database error throws
     // DatabaseError with the database, the list and the document exactly as
     // they were.

@@ -4,6 +4,7 @@
 #include "TKeywordListForm.h"
 #include "TSectionForm.h"
 #include "core/ProgramSettings.h"
+#include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/ReportTemplateHeadings.h"
 
@@ -22,7 +23,12 @@ QString SectionHeaderName(const TSectionForm &window)
 QuestionnaireWindowHooks QuestionnaireWindowHooks::Standard()
 {
     QuestionnaireWindowHooks hooks;
-    hooks.ReadReportKeywords = &ReportTemplateHeadings::ReadReportKeywords;
+    hooks.ReadReportKeywords = [](const QString &templatePath, const QString &styleName, QStringList *keywords,
+                                  bool reportMissing) {
+        const Outcome read = ReportTemplateHeadings::ReadReportKeywords(templatePath, styleName, keywords, reportMissing);
+        ShowOutcome(nullptr, read);
+        return read.Ok();
+    };
 
     // Each use opens another search window, a child of the questionnaire
     // window and destroyed with it; it follows the window's document, so its
@@ -41,7 +47,7 @@ QuestionnaireWindowHooks QuestionnaireWindowHooks::Standard()
         TKeywordListForm::CheckKeywordBtnClick(&window, window.Document->Header(), SectionHeaderName(window));
     };
     hooks.OpenReportTemplate = [](TSectionForm &window) {
-        ReportTemplateHeadings::OpenForUser(window.Document->ReportTemplate());
+        ShowOutcome(nullptr, ReportTemplateHeadings::OpenForUser(window.Document->ReportTemplate()));
     };
     return hooks;
 }

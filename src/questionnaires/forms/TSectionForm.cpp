@@ -99,15 +99,15 @@ TSectionForm::TSectionForm(const QuestionnaireWindowContext &context, int Number
     SectionTree::SetImageIndex(RootNode, 0);
     SectionTreeView->setEnabled(false);
 
-    connect(SectionTreeView, &QTreeWidget::currentItemChanged, this, [this] { SectionTreeClick(); });
-    connect(SectionTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    CommandBoundary::Connect(SectionTreeView, &QTreeWidget::currentItemChanged, this, [this] { SectionTreeClick(); });
+    CommandBoundary::Connect(SectionTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (QTreeWidgetItem *item = SectionTreeView->itemAt(at))
             SectionTreeView->setCurrentItem(item);
         PopupEditMenu->popup(SectionTreeView->viewport()->mapToGlobal(at));
     });
     // However an edit's text reaches the node (Enter, a click elsewhere, a
     // command that moves the selection), it goes through the same checks.
-    connect(SectionTreeView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node, int column) {
+    CommandBoundary::Connect(SectionTreeView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node, int column) {
         if (m_settingCaption || column != 0)
             return;
         const int level = SectionTree::Level(node);
@@ -167,11 +167,11 @@ void TSectionForm::buildActions()
         }
         if (icon != QStyle::SP_CustomBase)
             a->setIcon(style()->standardIcon(icon));
-        connect(a, &QAction::triggered, this, [this, handler] {
-            CommandBoundary::Run([&] {
-                SectionTreeView->EndEdit();
-                (this->*handler)();
-            }, this);
+        // An open label edit ends first, so no command works on a node
+        // whose new name is still pending.
+        CommandBoundary::Connect(a, &QAction::triggered, this, [this, handler] {
+            SectionTreeView->EndEdit();
+            (this->*handler)();
         });
         return a;
     };
@@ -281,7 +281,7 @@ bool TSectionForm::FormShow()
         if (QMdiArea *area = sub->mdiArea()) {
             const QRect frame = area->viewport()->rect();
             sub->setGeometry(10, 10, qMax(300, int(frame.width() * 0.4)), qMax(300, frame.height() - 20));
-            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { updateMenuMerge(w); });
+            CommandBoundary::Connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { updateMenuMerge(w); });
             updateMenuMerge(area->activeSubWindow());
         }
     }
