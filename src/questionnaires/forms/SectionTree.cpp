@@ -88,7 +88,7 @@ void SectionTree::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
     // hears of it; an edit whose text changed has already been handled, and
     // Tab may have started the next one.
     if (node && m_form->m_editingNode == node)
-        m_form->SectionTreeEdited(node, node->text(0));
+        CommandBoundary::Run([&] { m_form->SectionTreeEdited(node, node->text(0)); }, m_form);
 }
 
 void SectionTree::EndEdit()
