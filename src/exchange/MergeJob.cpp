@@ -1,0 +1,565 @@
+#include "MergeJob.h"
+
+#include "AnswerRtf.h"
+#include "MergeFieldValues.h"
+#include "documents/WordEngine.h"
+#include "platform/AppLog.h"
+#include "platform/Cp1252.h"
+#include "platform/Database.h"
+#include "platform/PromptService.h"
+#include "projects/SurveyLoadProgress.h"
+#include "questionnaires/LoadProgress.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+const QString MergeJob::TraceSource = QStringLiteral("\\MergeJob");
+
+namespace {
+
+const QString FileCreationCaption = QStringLiteral("File Creation Error");
+
+// Report texts are RTF in the stored code page; characters outside it (never
+// written by our editor) become "?".
+QByteArray toStoredBytes(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        const int b = Cp1252::Encode(c);
+        out += b < 0 ? '?' : char(b);
+    }
+    return out;
+}
+
+bool isBlankOrControl(QChar ch)
+{
+    return ch.unicode() <= 0x20 || ch.unicode() == 0x7F || ch.category() == QChar::Other_Control
+           || ch == QChar::Nbsp;
+}
+
+// Progress reported to the owner's bar, or nowhere.
+class OwnerProgress : public SurveyLoadProgress
+{
+public:
+    explicit OwnerProgress(LoadProgress *bar) : m_bar(bar) {}
+    void SetProgressMaximum(int max) override { if (m_bar) m_bar->SetProgressMaximum(max); }
+    void SetProgressPosition(int pos) override { if (m_bar) m_bar->SetProgressPosition(pos); }
+    void StepProgress() override { if (m_bar) m_bar->StepProgress(); }
+
+private:
+    LoadProgress *m_bar;
+};
+
+} // namespace
+
+MergeJob::MergeJob(Database &dataDB, Database &questionDB, Settings settings, const AppLog *log)
+    : m_dataDB(dataDB), m_questionDB(questionDB), m_settings(std::move(settings)), m_log(log)
+{
+}
+
+MergeJob::~MergeJob()
+{
+    QuitEngine();
+}
+
+void MergeJob::Trace(const QString &label, const QString &text) const
+{
+    if (m_log)
+        m_log->WriteLogLine(TraceSource, label, text, 0);
+}
+
+void MergeJob::ShowStatus(const QString &text)
+{
+    StatusText = text;
+    if (OwnerForm)
+        OwnerForm->ShowMergeStatus(text);
+}
+
+void MergeJob::QuitEngine()
+{
+    if (!WordServer)
+        return;
+    try {
+        WordServer->FileExit(WordEngine::DoNotSaveChanges);
+    } catch (const Error &e) {
+        Trace(QStringLiteral("FileExit"), e.message());
+    }
+    WordServer.reset();
+}
+
+void MergeJob::Execute()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    SkippedInsertions.clear();
+    try {
+        if (TransferMode == tmMergeAll)
+            MergeAllSurveys();
+        else if (OwnerForm && OwnerForm->QuestionOnlyChecked())
+            OutputQuestionnaireToWord();
+        else
+            MergeSurveyIntoWord();
+    } catch (const Error &e) {
+        // A failure nobody expected (a database that went away, an engine
+        // that stopped answering): the run still ends cleanly.
+        Trace(QStringLiteral("Merge failed"), e.message());
+        QuitEngine();
+        MessageBox(OwnerForm ? OwnerForm->PromptOwner() : nullptr,
+                   QStringLiteral("The merge could not be completed.\n") + e.message(), QStringLiteral("Error"),
+                   PromptService::Ok, PromptService::Error);
+    }
+    QuitEngine();
+    warnSkipped();
+    ShowStatus(QString());
+    m_running = false;
+    if (OwnerForm)
+        OwnerForm->ThreadDone();
+}
+
+void MergeJob::warnSkipped()
+{
+    if (SkippedInsertions.isEmpty())
+        return;
+    MessageBox(OwnerForm ? OwnerForm->PromptOwner() : nullptr,
+               QStringLiteral("These pictures or files could not be inserted into the report:\n")
+                   + SkippedInsertions.join(QLatin1Char('\n')),
+               QStringLiteral("Merge Document"), PromptService::Ok, PromptService::Exclamation);
+    SkippedInsertions.clear();
+}
+
+void MergeJob::MergeAllSurveys()
+{
+    if (!OwnerForm)
+        return;
+    const std::vector<RInfo> entries = OwnerForm->MergeEntries();
+    const QStringList outputs = DistinctOutputPaths(entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        OutputPath = outputs[qsizetype(i)];
+        TemplatePath = entries[i].ReportTemplate;
+        MergeSurveyID = entries[i].SurveyID;
+        try {
+            if (OwnerForm->QuestionOnlyChecked())
+                OutputQuestionnaireToWord();
+            else
+                MergeSurveyIntoWord();
+        } catch (const Error &e) {
+            // One survey that fails does not stop the others.
+            Trace(QStringLiteral("Merge failed"), entries[i].SurveyName + QStringLiteral(": ") + e.message());
+            QuitEngine();
+            MessageBox(OwnerForm->PromptOwner(),
+                       QStringLiteral("The merge of survey '") + entries[i].SurveyName
+                           + QStringLiteral("' could not be completed.\n") + e.message(),
+                       QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+        }
+    }
+}
+
+void MergeJob::MergeSurveyIntoWord()
+{
+    QObject *promptOwner = OwnerForm ? OwnerForm->PromptOwner() : nullptr;
+    const QString creationError = QStringLiteral("The report template '") + TemplatePath
+                                  + QStringLiteral("' could not be opened or the report file '") + OutputPath
+                                  + QStringLiteral("' could not be created.");
+    // The template is only ever read: an output that is the template, a
+    // template that is not a readable file, or a folder the report cannot be
+    // written to stop the run before anything is touched.
+    const QFileInfo templateInfo(TemplatePath);
+    if (TemplatePath.isEmpty() || !templateInfo.isFile() || !templateInfo.isReadable() || OutputPath.isEmpty()
+        || SameFile(TemplatePath, OutputPath) || !FolderWritable(OutputPath)) {
+        MessageBox(promptOwner, creationError, FileCreationCaption);
+        return;
+    }
+
+    ShowStatus(QStringLiteral("Initializing..."));
+    LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
+    OwnerProgress progress(bar);
+
+    ShowStatus(QStringLiteral("Loading survey responses..."));
+    SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
+    const ProjectResult loaded = SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress);
+    if (!loaded && !loaded.message.isEmpty())
+        MessageBox(promptOwner, loaded.message, loaded.caption, PromptService::Ok,
+                   loaded.icon == ProjectResult::Icon::Error ? PromptService::Error : PromptService::NoIcon);
+
+    ShowStatus(QStringLiteral("Loading report template..."));
+    ReportTexts = ReportStream();
+    ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire, SurveyAnswers->QuestionNums);
+    progress.SetProgressPosition(0);
+
+    ShowStatus(QStringLiteral("Opening Word..."));
+    try {
+        WordServer = WordEngine::Create();
+        ShowStatus(QStringLiteral("Opening document..."));
+        WordServer->FileOpen(TemplatePath);
+    } catch (const Error &e) {
+        Trace(QStringLiteral("Open"), e.message());
+        QuitEngine();
+        MessageBox(promptOwner,
+                   QStringLiteral("Cannot start Word Application. Make sure Word is installed and is not currently "
+                                  "running.\n")
+                       + e.message(),
+                   QStringLiteral("Cannot Start Word"));
+        return;
+    }
+
+    ProgressMax = SurveyAnswers->nQuestions;
+    progress.SetProgressMaximum(ProgressMax);
+    ShowStatus(QStringLiteral("Merging response to '") + SurveyAnswers->Questionnaire + QStringLiteral("'..."));
+
+    mergeHeadings();
+    finish(TransferMode != tmMergeAll);
+}
+
+void MergeJob::mergeHeadings()
+{
+    WordEngine &engine = *WordServer;
+    LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
+    engine.StartOfDocument();
+    AttachmentPaths.clear();
+    AttachmentIsPicture.clear();
+    engine.StartOfDocument();
+    engine.EditFindClearFormatting();
+    SectionHeaderStyle = m_settings.SectionHeaderName;
+    try {
+        engine.EditFindStyle(SectionHeaderStyle);
+    } catch (const WordEngineError &e) {
+        Trace(QStringLiteral("EditFindStyle"), e.message());
+        MessageBox(OwnerForm ? OwnerForm->PromptOwner() : nullptr, QStringLiteral("Section header could not be located"),
+                   QStringLiteral("Error"));
+        return;
+    }
+    engine.EditFind();
+    int previousStart = -1;
+    while (engine.EditFindFound() != 0) {
+        const int s = engine.GetSelStartPos();
+        const int e = engine.GetSelEndPos();
+        // Every find moves on through the document; one that does not would
+        // never end.
+        if (s <= previousStart)
+            break;
+        previousStart = s;
+        const QString raw = engine.GetText(s, e);
+        const QString t = TrimHeading(raw);
+        FoundHeading = raw.mid(t.size());
+        if (t.contains(QLatin1String("Phase I Questionnaire"))) {
+            WriteQuestionnaireAnswers();
+        } else if (s + 1 < e) {
+            const int count = SurveyAnswers ? SurveyAnswers->nQuestions : 0;
+            for (int i = 0; i < count; ++i) {
+                SurveyAnswers->SelectResponse(i, CurrentResponse);
+                if (!CurrentResponse.Question || !CurrentResponse.Answer || CurrentResponse.Question->ReportSection != t)
+                    continue;
+                AnswerCodeList = AnswerCodes::BuildAnswerCodes(CurrentResponse);
+                if (CurrentResponse.Question->Type & 0x10000)
+                    MergeAnswersReplacing(i);
+                else
+                    MergeAnswersBelow(i);
+                break;
+            }
+        }
+        engine.EditFind();
+        if (bar)
+            bar->StepProgress();
+    }
+}
+
+bool MergeJob::finish(bool ask)
+{
+    QObject *promptOwner = OwnerForm ? OwnerForm->PromptOwner() : nullptr;
+    try {
+        WordServer->FileSaveAs(OutputPath);
+        const QString name = QFileInfo(OutputPath).fileName();
+        const PromptService::Result answer =
+            ask ? MessageBox(promptOwner,
+                             QStringLiteral("The merge of document '") + name
+                                 + QStringLiteral("' has completed successfully.\r\nOpen document in Word?"),
+                             QStringLiteral("Merge Complete"), PromptService::YesNo, PromptService::Information)
+                : PromptService::IdNo;
+        if (answer == PromptService::IdYes)
+            WordServer->AppShow();
+        else
+            WordServer->FileExit(WordEngine::DoNotSaveChanges);
+        WordServer.reset();
+        return true;
+    } catch (const Error &e) {
+        Trace(QStringLiteral("Save"), e.message());
+        QuitEngine();
+        MessageBox(promptOwner,
+                   QStringLiteral("The merged document could not be saved since the file is already open\n")
+                       + e.message(),
+                   QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+        return false;
+    }
+}
+
+void MergeJob::MergeAnswersReplacing(int q)
+{
+    writeAnswers(q, Writer::Replacing);
+}
+
+void MergeJob::MergeAnswersBelow(int q)
+{
+    writeAnswers(q, Writer::Below);
+}
+
+void MergeJob::writeAnswers(int q, Writer writer)
+{
+    if (!WordServer || !CurrentResponse.Answer || !CurrentResponse.Question)
+        return;
+    WordEngine &engine = *WordServer;
+    const QByteArray header = ReportClipboard::CopySelectionRtf(engine);
+    if (writer == Writer::Below) {
+        engine.EndOfLine();
+        engine.LineDown();
+    }
+    if (header.isEmpty()) {
+        Trace(QStringLiteral("No heading RTF"), CurrentResponse.Question->ReportSection);
+        return;
+    }
+
+    const SAnswer &main = *CurrentResponse.Answer;
+    const qint32 type = CurrentResponse.Question->Type;
+    const int code = AnswerCodes::TypeCode(type);
+    const bool repeated = AnswerCodes::IsRepeatedGroup(code);
+    const bool table = writer == Writer::Replacing ? repeated : (code == 6 || code == 16);
+    if (repeated && main.Instances.empty())
+        return;
+
+    // The rows: a repeated group's instances, each carrying the group's
+    // count; any other answer itself, then its instances.
+    const size_t rows = repeated ? main.Instances.size() : main.Instances.size() + 1;
+    size_t p = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        if (p >= AnswerCodeList.size() || AnswerCodeList[p] <= 0)
+            break;
+        const qint32 count = AnswerCodeList[p];
+        if (p + size_t(count) >= AnswerCodeList.size())
+            break;
+        SAnswer row = repeated ? main.Instances[r] : (r == 0 ? main : main.Instances[r - 1]);
+        if (repeated)
+            row.InstanceCount = qint32(main.Instances.size());
+        const _RESPONSE view{&row, CurrentResponse.Question, CurrentResponse.QuestionNumber};
+        const bool firstRow = r == 0;
+        for (qint32 n = count; n >= 1; --n) {
+            const qint32 response = AnswerCodeList[p + size_t(n)];
+            const QString text = ReportTexts.GetReportText(q, response);
+            Clipboard.AnswerText = ExpandMergeFields(view, text, response, type, WordServer.get());
+            Clipboard.HeaderTail = FoundHeading;
+            if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
+                Clipboard.AnswerText = ReportClipboard::NotApplicable;
+            const QByteArray rtf = AnswerRtf::RewriteAnswerRtf(header, Clipboard.AnswerText, firstRow, table, main);
+            if (rtf.isEmpty()) {
+                Trace(QStringLiteral("Nothing to paste"), CurrentResponse.Question->ReportSection);
+                continue;
+            }
+            ReportClipboard::PutRtf(engine, rtf);
+            pasteWithAttachments(q, response);
+        }
+        p += size_t(count) + 1;
+    }
+}
+
+bool MergeJob::pasteWithAttachments(int q, int code)
+{
+    WordEngine &engine = *WordServer;
+    const QString where = CurrentResponse.Question ? CurrentResponse.Question->ReportSection : QString();
+    try {
+        engine.EditPasteSpecial();
+    } catch (const WordEngineError &e) {
+        Trace(QStringLiteral("Paste skipped"), QStringLiteral("%1 (question %2, text %3): %4")
+                                                   .arg(where).arg(q + 1).arg(code).arg(e.message()));
+        SkippedInsertions.append(QStringLiteral("%1: report text %2").arg(where).arg(code));
+        for (const QString &path : std::as_const(AttachmentPaths))
+            SkippedInsertions.append(path);
+        return false;
+    }
+    for (qsizetype j = 0; j < AttachmentPaths.size(); ++j) {
+        try {
+            if (AttachmentIsPicture.value(j))
+                engine.InsertPicture(AttachmentPaths[j]);
+            else
+                engine.InsertFile(AttachmentPaths[j]);
+        } catch (const WordEngineError &e) {
+            Trace(QStringLiteral("Attachment skipped"), AttachmentPaths[j] + QStringLiteral(": ") + e.message());
+            for (qsizetype k = j; k < AttachmentPaths.size(); ++k)
+                SkippedInsertions.append(AttachmentPaths[k]);
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray MergeJob::ExpandMergeFields(const _RESPONSE &view, const QString &text, int response, qint32 type,
+                                       WordEngine *)
+{
+    AttachmentPaths.clear();
+    AttachmentIsPicture.clear();
+    QByteArray out = toStoredBytes(text);
+    qsizetype from = 0;
+    while (from <= out.size()) {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from);
+        if (group.isEmpty() || length <= 0)
+            break;
+        const bool blankAfter = start + length < out.size() && out[start + length] == '\\';
+        const int index = MergeFieldValues::MatchMergeFieldName(MergeFieldValues::ExtractMergeFieldName(group));
+        const QByteArray value =
+            ExpandedValue(view, index, response, type, blankAfter, AttachmentPaths, AttachmentIsPicture);
+        out.replace(start, length, value);
+        // Go on after the value: nothing a value holds is ever taken for a
+        // field.
+        from = start + value.size();
+    }
+    return out;
+}
+
+QByteArray MergeJob::ExpandedValue(const _RESPONSE &view, int index, int response, qint32 type, bool blankAfter,
+                                   QStringList &paths, QList<bool> &isPicture)
+{
+    if (index < 0)
+        return QByteArray();
+    const int code = type & 0xFFFF;
+    // A choice's fields read that response's own strings.
+    if (code == 3 || code == 12 || code == 13)
+        index += 10 + response;
+    const MergeValue value = MergeFieldValues::FormatMergeValue(view, index);
+    if (value.IsRtf())
+        return value.rtf();
+
+    QString t = value.text();
+    if (value.IsEmpty())
+        return QByteArray();
+    if (blankAfter)
+        t += QLatin1Char(' ');
+
+    static const QString picture = QStringLiteral("<<Picture");
+    static const QString file = QStringLiteral("<<File");
+    static const QString picturePrefix = QStringLiteral("<<Picture: ");
+    static const QString filePrefix = QStringLiteral("<<File: ");
+    qsizetype searchFrom = 0;
+    for (;;) {
+        const qsizetype pp = t.indexOf(picture, searchFrom);
+        const qsizetype fp = t.indexOf(file, searchFrom);
+        if (pp < 0 && fp < 0)
+            break;
+        const bool isPic = pp >= 0 && (fp < 0 || pp < fp);
+        const qsizetype at = isPic ? pp : fp;
+        const qsizetype end = t.indexOf(QLatin1String(">>"), at);
+        if (end < 0)
+            break; // no end: the rest stays as text
+        const QString &prefix = isPic ? picturePrefix : filePrefix;
+        const qsizetype pathStart =
+            QStringView(t).sliced(at).startsWith(prefix) ? at + prefix.size() : at + (isPic ? picture : file).size();
+        paths.append(t.mid(pathStart, end - pathStart));
+        isPicture.append(isPic);
+        t.remove(at, end + 2 - at);
+        searchFrom = at;
+    }
+
+    const qsizetype firstCrLf = t.indexOf(QLatin1String("\r\n"));
+    if (firstCrLf >= 0 && firstCrLf == t.size() - 2)
+        t.chop(2);
+    return MergeValue::FromText(t).ToRtf();
+}
+
+QString MergeJob::TrimHeading(const QString &raw)
+{
+    qsizetype b = 0;
+    qsizetype e = raw.size();
+    while (b < e && isBlankOrControl(raw[b]))
+        ++b;
+    while (e > b && isBlankOrControl(raw[e - 1]))
+        --e;
+    return raw.mid(b, e - b);
+}
+
+QString MergeJob::SafeFileName(const QString &name)
+{
+    QString out = name;
+    for (QChar &ch : out) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(ch))
+            ch = QLatin1Char('_');
+    }
+    if (out.isEmpty() || out == QLatin1String(".") || out == QLatin1String(".."))
+        return QStringLiteral("Survey");
+    return out;
+}
+
+QString MergeJob::OutputFileFor(const QString &projectDirectory, const QString &surveyName)
+{
+    return QDir(projectDirectory).filePath(SafeFileName(surveyName) + QStringLiteral(".doc"));
+}
+
+QString MergeJob::ResolveOutputPath(const QString &typed, const QString &projectDirectory)
+{
+    if (typed.isEmpty())
+        return QString();
+    if (QFileInfo(typed).isAbsolute())
+        return QDir::cleanPath(typed);
+    return QDir::cleanPath(QDir(projectDirectory).absoluteFilePath(typed));
+}
+
+QStringList MergeJob::DistinctOutputPaths(const std::vector<RInfo> &entries)
+{
+    QStringList out;
+    QSet<QString> taken;
+    for (const RInfo &entry : entries) {
+        const QFileInfo info(entry.OutputFile);
+        QString path = entry.OutputFile;
+        for (int n = 2; taken.contains(QDir::cleanPath(path).toLower()); ++n) {
+            const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+            path = info.dir().filePath(info.completeBaseName() + QStringLiteral(" (%1)").arg(n) + suffix);
+        }
+        taken.insert(QDir::cleanPath(path).toLower());
+        out.append(path);
+    }
+    return out;
+}
+
+bool MergeJob::ReadSurveyInfo(Database &dataDB, qint32 surveyID, const QString &projectDirectory, RInfo &entry)
+{
+    auto q = dataDB.Query(QStringLiteral("SELECT Questionnaire, SurveyName, ReportTemplate, nQuestions FROM Surveys "
+                                         "WHERE SurveyID = ?"),
+                          {surveyID});
+    if (!q.Next())
+        return false;
+    entry.Questionnaire = q.Value(0).toString();
+    entry.SurveyName = q.Value(1).toString();
+    entry.ReportTemplate = q.Value(2).toString();
+    entry.nQuestions = qint32(q.Value(3).toLongLong());
+    entry.OutputFile = OutputFileFor(projectDirectory, entry.SurveyName);
+    entry.SurveyID = surveyID;
+    return true;
+}
+
+bool MergeJob::FolderWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    if (!dir.exists() || info.isDir())
+        return false;
+    QTemporaryFile probe(dir.filePath(QStringLiteral(".merge-probe-XXXXXX")));
+    return probe.open();
+}
+
+bool MergeJob::SameFile(const QString &a, const QString &b)
+{
+    const QFileInfo ia(a);
+    const QFileInfo ib(b);
+    const QString ca = ia.canonicalFilePath();
+    const QString cb = ib.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(ia.absoluteFilePath()).compare(QDir::cleanPath(ib.absoluteFilePath()),
+                                                          Qt::CaseInsensitive) == 0;
+}

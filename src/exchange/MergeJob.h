@@ -1,0 +1,169 @@
+#pragma once
+
+#include "AnswerCodes.h"
+#include "MergeOwner.h"
+#include "RInfo.h"
+#include "ReportClipboard.h"
+#include "TransferMode.h"
+#include "projects/ResponseClass.h"
+#include "questionnaires/ReportStream.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class AppLog;
+class Database;
+class WordEngine;
+
+// The merge of surveys into report documents, run on the user-interface
+// thread by the merge dialog (modes tmMergeSurvey and tmMergeAll). Each
+// survey's report starts as the engine's copy of its template; the engine
+// finds every heading in the section header style and the question whose
+// report section equals the heading's text gets its report texts written
+// there. The template is only read, and the report is saved in one piece
+// at the end, so a run that fails leaves the template and any earlier
+// report as they were.
+class MergeJob
+{
+public:
+    // Settings the run reads.
+    struct Settings
+    {
+        QString ProjectDirectory;
+        QString SectionHeaderName;
+    };
+
+    // dataDB: the open project's database; questionDB: the questionnaire
+    // database; log: the trace log, or null.
+    MergeJob(Database &dataDB, Database &questionDB, Settings settings, const AppLog *log = nullptr);
+    ~MergeJob();
+    MergeJob(const MergeJob &) = delete;
+    MergeJob &operator=(const MergeJob &) = delete;
+
+    void SetForm(MergeOwner *owner) { OwnerForm = owner; }
+    void SetMode(::TransferMode mode) { TransferMode = mode; }
+    void SetOutputDocument(const QString &path) { OutputPath = path; }
+    void SetReportTemplate(const QString &path) { TemplatePath = path; }
+    void SetSurveyID(qint32 id) { MergeSurveyID = id; }
+    void SetBlankOutput(bool blank) { BlankOutput = blank; }
+    void SetQuestionnaireName(const QString &name) { QuestionnaireName = name; }
+
+    // Runs the mode, then tells the owner ThreadDone. Whatever fails, the
+    // engine is told to quit (unless the user kept the document), the status
+    // is reset and ThreadDone still runs. A second call while one runs does
+    // nothing.
+    void Execute();
+    bool IsRunning() const { return m_running; }
+
+    // Merges the survey MergeSurveyID into OutputPath.
+    void MergeSurveyIntoWord();
+    // Every entry of the owner, each to its own OutputFile; nothing is asked.
+    void MergeAllSurveys();
+
+    // The writers of one question (index q) under the heading the engine has
+    // selected; CurrentResponse and AnswerCodeList are prepared for it.
+    void MergeAnswersReplacing(int q);
+    void MergeAnswersBelow(int q);
+    // The questions-and-answers section under a heading holding "Phase I
+    // Questionnaire", and the questions-and-answers document.
+    void WriteQuestionnaireAnswers();
+    void OutputQuestionnaireToWord();
+
+    // The report text with every merge field replaced by the view's value.
+    // `response` is the response number (answer code) the text was chosen
+    // by: for the multiple-choice types (3, 12, 13) a field reads the
+    // strings of that response (index + 10 + response). Text values go in
+    // as escaped text; the picture and file markers are cut out of them into
+    // AttachmentPaths and AttachmentIsPicture, which are refilled. The
+    // engine is not used; it is taken for the callers' symmetry.
+    QByteArray ExpandMergeFields(const _RESPONSE &view, const QString &text, int response, qint32 type,
+                                 WordEngine *engine = nullptr);
+    // The value of one field as it goes into the text: the same rules as
+    // above, attachments appended to `paths` and `isPicture`.
+    static QByteArray ExpandedValue(const _RESPONSE &view, int index, int response, qint32 type, bool blankAfter,
+                                    QStringList &paths, QList<bool> &isPicture);
+
+    // Output paths. A survey name made safe as a file name: / \ : * ? " < >
+    // | and control characters become "_"; "." or ".." (or nothing) become
+    // "Survey".
+    static QString SafeFileName(const QString &name);
+    // ProjectDirectory + the safe name + ".doc".
+    static QString OutputFileFor(const QString &projectDirectory, const QString &surveyName);
+    // A typed output path: a bare name or a relative path is taken from
+    // ProjectDirectory.
+    static QString ResolveOutputPath(const QString &typed, const QString &projectDirectory);
+    // The entries' output paths with " (2)", " (3)", ... added before the
+    // extension where two would name the same file.
+    static QStringList DistinctOutputPaths(const std::vector<RInfo> &entries);
+    // Fills one entry from table Surveys; false when the survey has no row.
+    static bool ReadSurveyInfo(Database &dataDB, qint32 surveyID, const QString &projectDirectory, RInfo &entry);
+    // Whether the folder of the path exists and a file can be created in it.
+    static bool FolderWritable(const QString &path);
+    // Whether two paths name the same file.
+    static bool SameFile(const QString &a, const QString &b);
+    // A heading's text without leading and trailing blanks and control
+    // characters.
+    static QString TrimHeading(const QString &raw);
+
+    // Job control.
+    MergeOwner *OwnerForm = nullptr;
+    ::TransferMode TransferMode = tmMergeSurvey;
+    QString StatusText;
+
+    // Merge.
+    QString OutputPath;
+    QString TemplatePath;
+    qint32 MergeSurveyID = 0;
+    bool BlankOutput = false;
+    QString QuestionnaireName;
+    qint32 ProgressMax = 0;
+    QString SectionHeaderStyle;
+    QString FoundHeading;
+    std::unique_ptr<WordEngine> WordServer;
+    std::unique_ptr<ResponseClass> SurveyAnswers;
+    ReportStream ReportTexts;
+    _RESPONSE CurrentResponse;
+    ::AnswerCodeList AnswerCodeList;
+    // The answer text being written and the editor that shapes texts.
+    ReportClipboard Clipboard;
+    // The attachments of the text last expanded: a path, and true for a
+    // picture, false for a file.
+    QStringList AttachmentPaths;
+    QList<bool> AttachmentIsPicture;
+    // Attachments and texts that could not be inserted during the run, as
+    // lines for the warning shown after it.
+    QStringList SkippedInsertions;
+
+    Database &DataDB() { return m_dataDB; }
+    Database &QuestionDB() { return m_questionDB; }
+    const Settings &RunSettings() const { return m_settings; }
+    const AppLog *Log() const { return m_log; }
+
+    // Sets StatusText and shows it on the owner.
+    void ShowStatus(const QString &text);
+    // Asks the engine to quit without saving; a failure is only traced.
+    void QuitEngine();
+    void Trace(const QString &label, const QString &text) const;
+
+    static const QString TraceSource; // "\MergeJob"
+
+private:
+    enum class Writer { Replacing, Below };
+    void writeAnswers(int q, Writer writer);
+    // Pastes the text in the slot and inserts the attachments; false when a
+    // paste or insertion failed (the rest of the text is then skipped).
+    bool pasteWithAttachments(int q, int code);
+    void mergeHeadings();
+    bool finish(bool ask);
+    void warnSkipped();
+
+    Database &m_dataDB;
+    Database &m_questionDB;
+    Settings m_settings;
+    const AppLog *m_log;
+    bool m_running = false;
+};

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "exchange/MergeJob.h"
+#include "exchange/MergeOwner.h"
+#include "projects/ProjectStoreFixture.h"
+#include "projects/ResponseClass.h"
+#include "questionnaires/LoadProgress.h"
+#include "testing/RecordingWordEngine.h"
+#include "testing/ScriptedPromptService.h"
+
+#include <QFile>
+#include <functional>
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[';
+    for (const QString &s : list)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << ']';
+}
+
+// The dialog side of a merge run, recorded.
+class RecordingMergeOwner : public MergeOwner, public LoadProgress
+{
+public:
+    QStringList statuses;
+    int threadDone = 0;
+    int steps = 0;
+    int maximum = -1;
+    bool questionOnly = false;
+    std::vector<RInfo> entries;
+
+    void ShowMergeStatus(const QString &text) override { statuses << text; }
+    LoadProgress *MergeProgress() override { return this; }
+    bool QuestionOnlyChecked() const override { return questionOnly; }
+    const std::vector<RInfo> &MergeEntries() const override { return entries; }
+    QObject *PromptOwner() override { return nullptr; }
+    void ThreadDone() override { ++threadDone; }
+    void SetProgressMaximum(int max) override { maximum = max; }
+    void StepProgress() override { ++steps; }
+};
+
+// A project with one questionnaire "Q" whose questions and report texts the
+// test writes, surveys over it, and a merge job on the project.
+class MergeFixture : public ProjectStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStoreFixture::SetUp();
+        createProject();
+        templatePath = dir.file(QStringLiteral("template.rtf"));
+    }
+
+    // A report text as the rich-text editor stores it.
+    static QString reportRtf(const QString &body)
+    {
+        return QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n\\pard\\plain\\f0\\fs22 ")
+               + body + QStringLiteral("\\par\r\n}");
+    }
+    static QString field(const QString &name)
+    {
+        return QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD \"%1\" }}#\\'ab%1\\'bb}").arg(name);
+    }
+
+    void addQuestion(int num, int type, const QString &reportSection, const QStringList &texts = {})
+    {
+        questionDB.Execute(QStringLiteral("INSERT INTO Questions (ID, Name, QuestionNum, Question, Type, "
+                                          "QuestionSection, ReportSection) VALUES (1, 'Q', ?, ?, ?, 0, ?)"),
+                           {num, QStringLiteral("Question %1").arg(num), type, reportSection});
+        for (int a = 0; a < texts.size(); ++a)
+            questionDB.Execute(QStringLiteral("INSERT INTO Reports (ID, Name, QuestionNum, AnswerNum, ReportText) "
+                                              "VALUES ('1', 'Q', ?, ?, ?)"),
+                               {num, a, texts[a]});
+        ++questionCount;
+    }
+    void finishQuestionnaire()
+    {
+        questionDB.Execute(QStringLiteral("INSERT INTO Questionnaires (Name, Standard, ReportTemplate, "
+                                          "NumberOfQuestions, FileName) VALUES ('Q', 'ASTM', ?, ?, '')"),
+                           {templatePath, questionCount});
+    }
+    // A survey of questionnaire Q with its answers set by `fill`.
+    qint32 addSurvey(const QString &name, const std::function<void(std::vector<SAnswer> &)> &fill = {})
+    {
+        project->Questionnaire = QStringLiteral("Q");
+        project->Standard = QStringLiteral("ASTM");
+        project->ReportTemplate = templatePath;
+        project->nQuestions = questionCount;
+        const qint32 id = project->AddSurvey(name);
+        if (fill) {
+            ResponseClass survey(dataDB, questionDB);
+            EXPECT_TRUE(survey.GetResponsesFromFile(id).ok);
+            fill(survey.Answers);
+            EXPECT_TRUE(survey.SaveResponsesToFile(id).ok);
+        }
+        return id;
+    }
+    void writeTemplate(const QByteArray &bytes)
+    {
+        QFile f(templatePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    std::unique_ptr<MergeJob> job()
+    {
+        auto j = std::make_unique<MergeJob>(dataDB, questionDB,
+                                            MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA")});
+        j->SetForm(&owner);
+        return j;
+    }
+    // Merge of one survey into `output`.
+    void merge(qint32 id, const QString &output)
+    {
+        auto j = job();
+        j->SetMode(tmMergeSurvey);
+        j->SetSurveyID(id);
+        j->SetReportTemplate(templatePath);
+        j->SetOutputDocument(output);
+        j->Execute();
+    }
+    RInfo entry(qint32 id)
+    {
+        RInfo e;
+        EXPECT_TRUE(MergeJob::ReadSurveyInfo(dataDB, id, projectDir, e));
+        return e;
+    }
+
+    int questionCount = 0;
+    QString templatePath;
+    RecordingMergeOwner owner;
+    ScopedPrompts prompts;
+};

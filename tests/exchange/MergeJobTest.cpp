@@ -1,0 +1,455 @@
+#include "MergeFixture.h"
+
+#include "documents/RtfReader.h"
+#include "documents/RtfWordEngine.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QByteArray kHeadingRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                               "\\pard\\plain \\s1\\keepn {\\fs28\\b Site Description\r\n\\par }}";
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The commands from the first EditCopy on.
+QStringList fromCopy(const QStringList &commands)
+{
+    const qsizetype at = commands.indexOf(QStringLiteral("EditCopy"));
+    return at < 0 ? QStringList() : commands.mid(at);
+}
+
+struct Row
+{
+    SQuestion question;
+    SAnswer answer;
+    _RESPONSE view() { return _RESPONSE{&answer, &question, 1}; }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Field expansion
+
+TEST(ExpandMergeFields, ValuesGoInAsText)
+{
+    Database none1;
+    Database none2;
+    MergeJob job(none1, none2, {});
+    const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abDescription\\'bb}");
+    const struct Case
+    {
+        const char *what;
+        QString value;
+        QString text;
+        QByteArray expected;
+    } cases[] = {
+        {"one character as it is", "7", "a " + fld + " b", "a {7} b"},
+        {"a final CR LF removed", "tank\r\n", fld, "{tank}"},
+        {"a CR LF in the middle and one at the end both kept", "a\r\nb\r\n", fld, "{a\\par b\\par }"},
+        {"a lone final CR LF removed", "\r\n", fld, ""},
+        {"a blank after a value followed by a control word", "tank", fld + "\\par", "{tank }\\par"},
+        {"no blank before other text", "tank", fld + "x", "{tank}x"},
+        {"braces and a backslash escaped", "{\\}", fld, "{\\{\\\\\\}}"},
+        {"an accented letter escaped", QStringLiteral("caf\u00e9"), fld, "{caf\\'e9}"},
+        {"a leading digit after a control word stays text", "12", "\\b" + fld, "\\b{12}"},
+        {"MERGEFIELD in a value is never a field", "MERGEFIELD Description", fld + " " + fld,
+         "{\\'4dERGEFIELD Description} {\\'4dERGEFIELD Description}"},
+        {"an unknown name gives nothing",
+         "x", "a{\\field{\\*\\fldinst{MERGEFIELD Nothing Like It }}#\\'abN\\'bb}b", "ab"},
+        {"a marker without an end keeps the rest", "see <<Picture: /p/a.jpg", fld,
+         "{see <<Picture: /p/a.jpg}"},
+    };
+    for (const Case &c : cases) {
+        Row r;
+        r.question.Type = 5;
+        r.answer.Strings[0] = c.value;
+        EXPECT_EQ(job.ExpandMergeFields(r.view(), c.text, 0, 5), c.expected) << c.what;
+        EXPECT_TRUE(job.AttachmentPaths.isEmpty()) << c.what;
+    }
+}
+
+TEST(ExpandMergeFields, AttachmentsAreCutOutInOrder)
+{
+    Database none1;
+    Database none2;
+    MergeJob job(none1, none2, {});
+    Row r;
+    r.question.Type = 5;
+    r.answer.Strings[0] = QStringLiteral("Tank <<File: /docs/log.txt>>one<<Picture: /photos/tank1.jpg>> end");
+    const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abD\\'bb}");
+    EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, 0, 5), QByteArray("{Tank one end}"));
+    EXPECT_EQ(job.AttachmentPaths, (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
+    EXPECT_EQ(job.AttachmentIsPicture, (QList<bool>{false, true}));
+    // The next text starts with empty lists.
+    r.answer.Strings[0] = QStringLiteral("plain");
+    job.ExpandMergeFields(r.view(), fld, 0, 5);
+    EXPECT_TRUE(job.AttachmentPaths.isEmpty());
+}
+
+TEST(ExpandMergeFields, ChoicesReadTheirOwnStrings)
+{
+    Database none1;
+    Database none2;
+    MergeJob job(none1, none2, {});
+    const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abD\\'bb}");
+    for (int type : {3, 12, 13}) {
+        Row r;
+        r.question.Type = type;
+        for (int j = 0; j < 5; ++j) {
+            r.answer.Strings[size_t(j)] = QStringLiteral("S%1").arg(j);
+            r.answer.Bools[size_t(j)] = j == 1 || j == 3;
+        }
+        // Responses 1 and 3: each text reads its own string.
+        const AnswerCodeList codes = AnswerCodes::BuildAnswerCodes(r.view());
+        ASSERT_EQ(codes[0], 2);
+        for (int n = codes[0]; n >= 1; --n) {
+            const int j = codes[size_t(n)];
+            EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1())
+                << "type " << type << " response " << j;
+        }
+        // All five.
+        for (int j = 0; j < 5; ++j) {
+            r.answer.Bools[size_t(j)] = true;
+            EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1());
+        }
+        // None chosen: code 7 selects no text at all.
+        r.answer.Bools = {};
+        const AnswerCodeList noneCodes = AnswerCodes::BuildAnswerCodes(r.view());
+        EXPECT_EQ(noneCodes[1], AnswerCodes::NoChoice);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Output paths
+
+TEST(MergeOutputPaths, NamesAndFolders)
+{
+    EXPECT_EQ(MergeJob::SafeFileName(QStringLiteral("a/b\\c:d*e?f\"g<h>i|j\tk")), QStringLiteral("a_b_c_d_e_f_g_h_i_j_k"));
+    EXPECT_EQ(MergeJob::SafeFileName(QStringLiteral("..")), QStringLiteral("Survey"));
+    EXPECT_EQ(MergeJob::SafeFileName(QStringLiteral(".")), QStringLiteral("Survey"));
+    EXPECT_EQ(MergeJob::OutputFileFor(QStringLiteral("/jobs"), QStringLiteral("../x")), QStringLiteral("/jobs/.._x.doc"));
+    EXPECT_EQ(MergeJob::ResolveOutputPath(QStringLiteral("Report.doc"), QStringLiteral("/jobs")),
+              QStringLiteral("/jobs/Report.doc"));
+    EXPECT_EQ(MergeJob::ResolveOutputPath(QStringLiteral("out/Report.doc"), QStringLiteral("/jobs")),
+              QStringLiteral("/jobs/out/Report.doc"));
+    EXPECT_EQ(MergeJob::ResolveOutputPath(QStringLiteral("/else/R.doc"), QStringLiteral("/jobs")),
+              QStringLiteral("/else/R.doc"));
+    std::vector<RInfo> entries(4);
+    entries[0].OutputFile = QStringLiteral("/jobs/A.doc");
+    entries[1].OutputFile = QStringLiteral("/jobs/B.doc");
+    entries[2].OutputFile = QStringLiteral("/jobs/A.doc");
+    entries[3].OutputFile = QStringLiteral("/jobs/a.doc");
+    EXPECT_EQ(MergeJob::DistinctOutputPaths(entries),
+              (QStringList{"/jobs/A.doc", "/jobs/B.doc", "/jobs/A (2).doc", "/jobs/a (3).doc"}));
+}
+
+// ---------------------------------------------------------------------------
+// The run, with the recording engine
+
+class MergeRunTest : public MergeFixture
+{
+protected:
+    void SetUp() override
+    {
+        MergeFixture::SetUp();
+        writeTemplate("{\\rtf1 template}");
+        output = QDir(projectDir).filePath(QStringLiteral("Report.doc"));
+    }
+    ScopedRecordingWordEngine recording;
+    RecordingWordEngine &engine = recording.engine;
+    QString output;
+};
+
+TEST_F(MergeRunTest, BelowAndReplacingSendTheirCommandsInOrder)
+{
+    addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf("below")});
+    addQuestion(1, 5 | 0x10000, QStringLiteral("Summary"), {reportRtf("replacing")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("Smith Site"));
+    engine.ScriptHeadings({QStringLiteral("Site Description"), QStringLiteral("Summary")});
+    engine.SetDefaultCopyRtf(kHeadingRtf);
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, output);
+
+    EXPECT_EQ(fromCopy(engine.commands()),
+              (QStringList{"EditCopy", "EndOfLine", "LineDown", "EditPasteSpecial", "EditFind", "EditFindFound",
+                           "GetSelStartPos", "GetSelEndPos", "GetText(28, 36)", "EditCopy", "EditPasteSpecial",
+                           "EditFind", "EditFindFound", QString("FileSaveAs(\"%1\")").arg(output), "FileExit(2)"}));
+    ASSERT_EQ(engine.pastes().size(), 2);
+    EXPECT_TRUE(engine.pastes()[0].rtf.contains("below"));
+    EXPECT_TRUE(engine.pastes()[1].rtf.contains("replacing"));
+    EXPECT_EQ(owner.statuses.mid(0, 6),
+              (QStringList{"Initializing...", "Loading survey responses...", "Loading report template...",
+                           "Opening Word...", "Opening document...", "Merging response to 'Q'..."}));
+    EXPECT_EQ(engine.commands().first(), QString("FileOpen(\"%1\")").arg(templatePath));
+    EXPECT_EQ(engine.count("FileSave"), 0);
+    EXPECT_EQ(owner.threadDone, 1);
+    EXPECT_EQ(owner.steps, 2 + 2); // the questions while loading, then the headings
+}
+
+TEST_F(MergeRunTest, HeadingMatching)
+{
+    addQuestion(0, 5, QStringLiteral("Site Reconnaissance"), {reportRtf("first")});
+    addQuestion(1, 5, QStringLiteral("Site Reconnaissance"), {reportRtf("second")});
+    addQuestion(2, 5, QStringLiteral("Appendix A - Phase I Questionnaire"), {reportRtf("questionnaire")});
+    addQuestion(3, 5, QString(), {reportRtf("empty")});
+    addQuestion(4, 5 | 0x10000, QStringLiteral("Replaced"), {reportRtf("replaced")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    const struct Case
+    {
+        const char *what;
+        QString heading;
+        QString pasted; // the report text pasted, or empty for none
+        bool below;
+    } cases[] = {
+        {"blanks and control characters trimmed", " Site Reconnaissance \t", "first", true},
+        {"case-sensitive", "site reconnaissance", "", true},
+        {"the first question wins", "Site Reconnaissance", "first", true},
+        {"the questionnaire heading takes priority", "Appendix A - Phase I Questionnaire", "", true},
+        {"an empty heading paragraph never matched", "", "", true},
+        {"section replacement replaces", "Replaced", "replaced", false},
+    };
+    for (const Case &c : cases) {
+        engine.clearLog();
+        engine.ScriptHeadings({c.heading});
+        engine.SetDefaultCopyRtf(kHeadingRtf);
+        prompts.service.AnswerMessage(PromptService::IdNo);
+        merge(id, output);
+        if (c.pasted.isEmpty()) {
+            EXPECT_EQ(engine.pastes().size(), 0) << c.what;
+            EXPECT_EQ(engine.count("EditCopy"), 0) << c.what;
+        } else {
+            ASSERT_EQ(engine.pastes().size(), 1) << c.what;
+            EXPECT_TRUE(engine.pastes()[0].rtf.contains(c.pasted.toLatin1())) << c.what;
+            EXPECT_EQ(engine.count("LineDown"), c.below ? 1 : 0) << c.what;
+        }
+    }
+}
+
+TEST_F(MergeRunTest, CompletionQuestion)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("a")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    const struct Case
+    {
+        PromptService::Result answer;
+        const char *last;
+    } cases[] = {{PromptService::IdYes, "AppShow"}, {PromptService::IdNo, "FileExit(2)"}};
+    for (const Case &c : cases) {
+        engine.clearLog();
+        prompts.service.clear();
+        prompts.service.AnswerMessage(c.answer);
+        merge(id, output);
+        EXPECT_EQ(engine.commands().last(), QLatin1String(c.last));
+        ASSERT_EQ(prompts.service.shown().size(), 1);
+        const auto &box = prompts.service.shown()[0];
+        EXPECT_EQ(box.text, QStringLiteral("The merge of document 'Report.doc' has completed successfully.\r\n"
+                                           "Open document in Word?"));
+        EXPECT_EQ(box.caption, QStringLiteral("Merge Complete"));
+        EXPECT_EQ(box.buttons, PromptService::YesNo);
+        EXPECT_EQ(box.icon, PromptService::Information);
+        EXPECT_EQ(recording.alive(), 0);
+    }
+}
+
+TEST_F(MergeRunTest, NoHeaderStyleStillSavesAndAsks)
+{
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    engine.FailOn(QStringLiteral("EditFindStyle"), QStringLiteral("no such style"));
+    prompts.service.AnswerMessage(PromptService::IdOk);
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, output);
+    EXPECT_EQ(prompts.service.messageTexts(),
+              (QStringList{"Section header could not be located",
+                           "The merge of document 'Report.doc' has completed successfully.\r\nOpen document in Word?"}));
+    EXPECT_EQ(engine.count("EditFind"), 0);
+    EXPECT_EQ(engine.count("FileSaveAs"), 1);
+}
+
+TEST_F(MergeRunTest, RefusedRunsTouchNothing)
+{
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    ASSERT_TRUE(writeFile(output, "earlier report"));
+    const QString creation = QStringLiteral("File Creation Error");
+    const struct Case
+    {
+        const char *what;
+        QString templ;
+        QString out;
+        QString caption;
+    } cases[] = {
+        {"a missing template", dir.file(QStringLiteral("missing.rtf")), output, creation},
+        {"the output is the template", templatePath, templatePath, creation},
+        {"the output's folder does not exist", templatePath, dir.file(QStringLiteral("none/R.doc")), creation},
+    };
+    for (const Case &c : cases) {
+        engine.clearLog();
+        prompts.service.clear();
+        auto j = job();
+        j->SetSurveyID(id);
+        j->SetReportTemplate(c.templ);
+        j->SetOutputDocument(c.out);
+        j->Execute();
+        ASSERT_EQ(prompts.service.shown().size(), 1) << c.what;
+        EXPECT_EQ(prompts.service.shown()[0].caption, c.caption) << c.what;
+        EXPECT_TRUE(engine.commands().isEmpty()) << c.what;
+        EXPECT_EQ(readFile(output), QByteArray("earlier report")) << c.what;
+        EXPECT_EQ(readFile(templatePath), QByteArray("{\\rtf1 template}")) << c.what;
+    }
+    EXPECT_EQ(owner.threadDone, 3);
+}
+
+TEST_F(MergeRunTest, EngineFailuresEndTheRunCleanly)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("a")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    ASSERT_TRUE(writeFile(output, "earlier report"));
+    const struct Case
+    {
+        const char *what;
+        const char *command;
+        QString caption;
+    } cases[] = {
+        {"the document does not open", "FileOpen", "Cannot Start Word"},
+        {"the save fails", "FileSaveAs", "Error"},
+        {"a find stops answering", "EditFind", "Error"},
+    };
+    for (const Case &c : cases) {
+        ScopedRecordingWordEngine fresh;
+        fresh.engine.ScriptHeadings({QStringLiteral("A")});
+        fresh.engine.SetDefaultCopyRtf(kHeadingRtf);
+        fresh.engine.FailOn(QLatin1String(c.command), QStringLiteral("the reason"));
+        prompts.service.clear();
+        const int done = owner.threadDone;
+        merge(id, output);
+        ASSERT_FALSE(prompts.service.shown().isEmpty()) << c.what;
+        EXPECT_EQ(prompts.service.shown().last().caption, c.caption) << c.what;
+        EXPECT_TRUE(prompts.service.shown().last().text.endsWith(QStringLiteral("\nthe reason"))) << c.what;
+        EXPECT_EQ(fresh.engine.commands().last(), QStringLiteral("FileExit(2)")) << c.what;
+        EXPECT_EQ(fresh.alive(), 0) << c.what;
+        EXPECT_EQ(owner.threadDone, done + 1) << c.what;
+        EXPECT_EQ(owner.statuses.last(), QString()) << c.what;
+        EXPECT_EQ(readFile(output), QByteArray("earlier report")) << c.what;
+    }
+}
+
+TEST_F(MergeRunTest, MergeAllWritesEverySurveyAndAsksNothing)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("a")});
+    finishQuestionnaire();
+    for (const char *name : {"North", "South", "North"})
+        owner.entries.push_back(entry(addSurvey(QLatin1String(name))));
+    // The middle survey's template is gone; the others are still written.
+    owner.entries[1].ReportTemplate = dir.file(QStringLiteral("gone.rtf"));
+    auto j = job();
+    j->SetMode(tmMergeAll);
+    j->Execute();
+    QStringList saves;
+    for (const QString &c : engine.commands())
+        if (c.startsWith(QLatin1String("FileSaveAs")))
+            saves << c;
+    const QDir jobs(projectDir);
+    EXPECT_EQ(saves, (QStringList{QString("FileSaveAs(\"%1\")").arg(jobs.filePath("North.doc")),
+                                  QString("FileSaveAs(\"%1\")").arg(jobs.filePath("North (2).doc"))}))
+        << saves.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(prompts.service.messageTexts().size(), 1);
+    EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("File Creation Error"));
+    EXPECT_EQ(engine.count("AppShow"), 0);
+    EXPECT_EQ(engine.count("FileExit"), 2);
+    EXPECT_EQ(owner.threadDone, 1);
+}
+
+TEST_F(MergeRunTest, RepeatedGroupsWriteEveryInstanceOnce)
+{
+    addQuestion(0, 6, QStringLiteral("Tanks"),
+                {reportRtf(QStringLiteral("Size\tContents\\par ") + field("Size") + "\t" + field("Contents"))});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
+        for (int k = 0; k < 3; ++k) {
+            SAnswer tank;
+            tank.Ints[0] = 1000 * (k + 1);
+            answers[0].Instances.push_back(tank);
+        }
+        answers[0].InstanceCount = 3;
+    });
+    engine.ScriptHeadings({QStringLiteral("Tanks")});
+    engine.SetDefaultCopyRtf(kHeadingRtf);
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, output);
+    ASSERT_EQ(engine.pastes().size(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(engine.pastes()[k].rtf.contains(QByteArray::number(1000 * (k + 1)))) << k;
+}
+
+TEST_F(MergeRunTest, FailedInsertionsAreSkippedAndListed)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("see " + field("Description"))});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
+        answers[0].Strings[0] = QStringLiteral("<<Picture: /p/1.jpg>><<File: /p/2.txt>><<Picture: /p/3.jpg>>");
+    });
+    engine.ScriptHeadings({QStringLiteral("A")});
+    engine.SetDefaultCopyRtf(kHeadingRtf);
+    engine.FailOn(QStringLiteral("InsertFile"), QStringLiteral("not a readable file"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, output);
+    EXPECT_EQ(fromCopy(engine.commands()).mid(0, 6),
+              (QStringList{"EditCopy", "EndOfLine", "LineDown", "EditPasteSpecial", "InsertPicture(\"/p/1.jpg\")",
+                           "InsertFile(\"/p/2.txt\")"}));
+    EXPECT_EQ(engine.count("InsertPicture"), 1);
+    ASSERT_EQ(prompts.service.shown().size(), 2);
+    EXPECT_TRUE(prompts.service.shown()[1].text.contains(QStringLiteral("/p/2.txt\n/p/3.jpg")));
+}
+
+// ---------------------------------------------------------------------------
+// The run with our own word processor, read back by our reader
+
+TEST_F(MergeFixture, RealEngineWritesUnderTheHeadings)
+{
+    RtfWordEngine::InstallAsDefault([](const QUrl &) { return true; });
+    const QByteArray templ = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                             "{\\stylesheet{\\s0 Normal;}{\\s1 Phase 1 ESA;}}\r\n"
+                             "\\pard\\plain\\s1\\f0\\fs28\\b Site Description\\par\r\n"
+                             "\\pard\\plain\\f0\\fs22 Between.\\par\r\n"
+                             "\\pard\\plain\\s1\\f0\\fs28\\b Records\\par\r\n"
+                             "\\pard\\plain\\f0\\fs22 End.\\par\r\n}";
+    writeTemplate(templ);
+    addQuestion(0, 5, QStringLiteral("Site Description"),
+                {reportRtf(QStringLiteral("The site is ") + field("Description") + ".")});
+    addQuestion(1, 1, QStringLiteral("Records"), {reportRtf("Records were found."), QStringLiteral("0")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
+        answers[0].Strings[0] = QStringLiteral("a caf\u00e9 {here}");
+        answers[1].Bools[0] = false;
+    });
+    const QString out = QDir(projectDir).filePath(QStringLiteral("S.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, out);
+    EXPECT_EQ(readFile(templatePath), templ);
+    const auto doc = RtfReader::Parse(readFile(out));
+    ASSERT_TRUE(doc.has_value());
+    QStringList lines = doc->PlainText().split(QStringLiteral("\r\n"));
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    EXPECT_EQ(lines, (QStringList{"Site Description", QStringLiteral("The site is a caf\u00e9 {here}."), "Between.",
+                                  "Records", "N/A", "End."}));
+    WordEngine::InstallFactory({});
+}
