@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "platform/Cp1252.h"
+#include "RtfCodePage.h"
 #include "RtfEmitter.h"
 
 #include <QStringDecoder>
@@ -261,9 +262,18 @@ private:
     bool m_inHeader = true;
     RtfParaFormat m_rootPara;
 
-    // Bytes waiting to be decoded (code pages other than 1252).
+    // Bytes waiting to be decoded (code pages other than 1252), and the
+    // font code page they are in (nullptr: the document's).
     std::string m_pending;
+    const RtfCodePage *m_pendingPage = nullptr;
     std::optional<QStringDecoder> m_decoder;
+    // The code page of the current text's font: the last font looked up.
+    enum class PageKind { Document, Ansi, Font };
+    PageKind fontPage(const RtfCodePage **page);
+    int m_cachedFont = -1;
+    size_t m_cachedFontCount = 0;
+    PageKind m_cachedKind = PageKind::Document;
+    const RtfCodePage *m_cachedPage = nullptr;
 
     RtfParagraph m_para;
     QByteArray m_rowDef;
@@ -742,10 +752,12 @@ bool Parser::word(const RtfToken &t)
             if (w == "fnil" || w == "froman" || w == "fswiss" || w == "fmodern" || w == "fscript"
                 || w == "fdecor" || w == "ftech" || w == "fbidi")
                 m_font->family = QByteArray(w.data(), qsizetype(w.size()));
+            // Negative values stand for nothing; they read as not given,
+            // as the writer leaves them out.
             else if (w == "fcharset" && has)
-                m_font->charset = p;
+                m_font->charset = p >= 0 ? p : -1;
             else if (w == "fprq" && has)
-                m_font->pitch = p;
+                m_font->pitch = p >= 0 ? p : -1;
             else
                 appendWord(m_font->extra, w, has, p);
         }
@@ -875,9 +887,63 @@ bool Parser::word(const RtfToken &t)
     return true;
 }
 
+Parser::PageKind Parser::fontPage(const RtfCodePage **page)
+{
+    // Text in a font with a charset of its own is in that charset's code
+    // page whatever the document's is (WordPad writes Cyrillic headings
+    // under \ansicpg1252 that way); a font name in its own entry's.
+    int charset = -1;
+    bool symbolFont = false;
+    const State &s = top();
+    if (s.dest == Dest::FontTable) {
+        if (!m_font)
+            return PageKind::Document;
+        charset = m_font->charset;
+    } else {
+        const int number = (s.chr.set & RtfCharFormat::FontBit) ? s.chr.font : m_doc->defaultFont;
+        if (number == m_cachedFont && m_doc->fonts.size() == m_cachedFontCount) {
+            *page = m_cachedPage;
+            return m_cachedKind;
+        }
+        const RtfFont *font = m_doc->FindFont(number);
+        if (font) {
+            charset = font->charset;
+            symbolFont = font->name.compare(u"Symbol", Qt::CaseInsensitive) == 0;
+        }
+        m_cachedFont = number;
+        m_cachedFontCount = m_doc->fonts.size();
+    }
+    const int codePage = RtfCodePage::FromCharset(charset);
+    PageKind kind = PageKind::Document;
+    const RtfCodePage *found = nullptr;
+    if (codePage == 1252) {
+        kind = PageKind::Ansi;
+    } else if (codePage != 0 && (s.dest != Dest::FontTable || codePage != RtfCodePage::Symbol)) {
+        found = RtfCodePage::Get(codePage, symbolFont);
+        if (found)
+            kind = PageKind::Font;
+    }
+    if (s.dest != Dest::FontTable) {
+        m_cachedKind = kind;
+        m_cachedPage = found;
+    }
+    *page = found;
+    return kind;
+}
+
 void Parser::bytes(std::string_view b)
 {
-    if (m_decoder) {
+    const RtfCodePage *page = nullptr;
+    PageKind kind = PageKind::Document;
+    if (!m_doc->fonts.empty())
+        kind = fontPage(&page);
+    if (kind == PageKind::Document && !m_decoder)
+        kind = PageKind::Ansi;
+    if (!m_pending.empty() && (kind != PageKind::Document || m_pendingPage)
+        && !(kind == PageKind::Font && page == m_pendingPage))
+        flush();
+    if (kind == PageKind::Document || (kind == PageKind::Font && page->MultiByte())) {
+        m_pendingPage = page;
         m_pending.append(b);
         return;
     }
@@ -885,7 +951,7 @@ void Parser::bytes(std::string_view b)
     while (!b.empty()) {
         const size_t n = std::min(b.size(), sizeof buf / sizeof buf[0]);
         for (size_t i = 0; i < n; ++i)
-            buf[i] = Cp1252::Decode((unsigned char)b[i]);
+            buf[i] = page ? page->DecodeByte((unsigned char)b[i]) : Cp1252::Decode((unsigned char)b[i]);
         appendText(QStringView(buf, qsizetype(n)));
         b.remove_prefix(n);
     }
@@ -895,8 +961,10 @@ void Parser::flush()
 {
     if (m_pending.empty())
         return;
-    const QString s = m_decoder->decode(QByteArrayView(m_pending.data(), qsizetype(m_pending.size())));
+    const QByteArrayView pending(m_pending.data(), qsizetype(m_pending.size()));
+    const QString s = m_pendingPage ? m_pendingPage->Decode(pending) : m_decoder->decode(pending);
     m_pending.clear();
+    m_pendingPage = nullptr;
     appendText(s);
 }
 

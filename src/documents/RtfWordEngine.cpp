@@ -20,6 +20,15 @@
 
 namespace {
 
+// The form of saved documents: other word processors read them.
+RtfWriterOptions documentForm()
+{
+    RtfWriterOptions options;
+    options.groupLingeringRuns = true;
+    return options;
+}
+
+
 // Larger files are refused before they are read: no report template or
 // inserted document comes near this, and reading one whole would only
 // exhaust memory.
@@ -401,7 +410,7 @@ void RtfWordEngine::FileSave()
     case Origin::Rtf:
         break;
     }
-    AtomicFile::WriteOrThrow(m_path, RtfWriter::Write(doc));
+    AtomicFile::WriteOrThrow(m_path, RtfWriter::Write(doc, documentForm()));
     m_modified = false;
 }
 
@@ -412,7 +421,7 @@ void RtfWordEngine::FileSaveAs(const QString &path)
         throw WordEngineError(QStringLiteral("The document cannot be saved: no file name was given."));
     if (QDir::isRelativePath(path))
         throw WordEngineError(QStringLiteral("The document cannot be saved as '%1': the name is not a full path.").arg(path));
-    AtomicFile::WriteOrThrow(path, RtfWriter::Write(doc));
+    AtomicFile::WriteOrThrow(path, RtfWriter::Write(doc, documentForm()));
     m_path = QFileInfo(path).absoluteFilePath();
     m_origin = Origin::Rtf;
     m_modified = false;
@@ -436,7 +445,7 @@ void RtfWordEngine::AppShow()
         // document's own file is not written behind the caller's back.
         QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("reportdesk-XXXXXX.rtf")));
         temp.setAutoRemove(false); // the application that shows it reads it later
-        const QByteArray rtf = RtfWriter::Write(doc);
+        const QByteArray rtf = RtfWriter::Write(doc, documentForm());
         if (!temp.open() || temp.write(rtf) != rtf.size() || !temp.flush())
             throw WordEngineError(QStringLiteral("The document could not be shown: no temporary copy could be written (%1).")
                                       .arg(temp.errorString()));

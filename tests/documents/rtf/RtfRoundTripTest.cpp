@@ -208,6 +208,8 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf1{\\pict\\wmetafile8\\jpegblip\\pich 616}}",
         "{\\rtf1{\\fonttbl}{\\colortbl;}x{\\*\\fonttbl here}{\\fonttbl{\\f1 B;}}{\\stylesheet{\\s1 A;}}}",
         "{\\rtf1\\ansi\\ansicpg1251{\\*\\x \\'8d}{\\pntext \\'e6}{\\field{\\*\\fldinst X}{\\fldrslt \\'e6\\par}}x}",
+        "{\\rtf{\\fonttbl\\f0\\fcharset-8",
+        "{\\rtf1{\\fonttbl{\\f0\\fprq-2\\fcharset-8 Arial;}}\\f0 x}",
     };
     for (const char *text : texts) {
         RtfReaderOptions lenient;

@@ -1,0 +1,106 @@
+// Small documents in the forms other programs write, opened, worked on and
+// saved by the engine: LibreOffice must read the saved file with the text it
+// reads from the original. All cases go through LibreOffice in one run.
+
+#include "EngineTestSupport.h"
+
+#include "common/LibreOfficeReader.h"
+
+#include <functional>
+
+using namespace enginetest;
+
+namespace {
+
+struct OutsideCase {
+    const char *name;
+    const char *rtf;
+    // The text every reader must find, paragraphs joined by "\n".
+    QString text;
+    // What the merge does to the document before it is saved (nothing when empty).
+    std::function<void(RtfWordEngine &)> work;
+    // False where LibreOffice's own reading of the original differs (text the
+    // engine puts in), so only the saved file is compared.
+    bool originalHasText = true;
+};
+
+QString normalized(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+
+std::vector<OutsideCase> cases()
+{
+    return {
+        // A superscript run followed by more text in the same paragraph.
+        {"superscript",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard The slab covers 120 m{\\super 2} of the "
+         "site.\\par\\pard Next {\\sub x}{\\v hidden}{\\caps c}{\\strike s}{\\up6 u}{\\dn6 d} end.\\par}",
+         QStringLiteral("The slab covers 120 m2 of the site.\nNext xhiddencsud end."), {}},
+        // Text outside code page 1252's reach of the font's charset.
+        {"fcharset204",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\\pard Caf\\u233? "
+         "\\u8212? \\u8364?10 \\u8217?s\\par}",
+         QString::fromUtf8("Caf\u00e9 \u2014 \u20ac10 \u2019s"), {}},
+        {"fcharset128",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 MS Mincho;}}\\pard "
+         "Caol\\u225?n \\u8364?10\\par}",
+         QString::fromUtf8("Caol\u00e1n \u20ac10"), {}},
+        {"fcharset238",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial CE;}}\\pard "
+         "Caf\\u233? \\u8364?10 \\u269?\\par}",
+         QString::fromUtf8("Caf\u00e9 \u20ac10 \u010d"), {}},
+        {"fcharset1",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset1 Arial;}}\\pard Caf\\u233?\\par}",
+         QStringLiteral("Caf\u00e9"), {}},
+        // A character outside the Basic Multilingual Plane as LibreOffice writes it.
+        {"emoji",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard Smile \\uc0 \\u55357\\uc1 \\u56832\\'3f now\\par}",
+         QString::fromUtf8("Smile \U0001F600 now"), {}},
+        // WordPad's form: bytes in the fonts' own code pages under \ansicpg1252.
+        {"wordpad",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}{\\f1\\fnil\\fcharset161 "
+         "Arial;}{\\f2\\fnil\\fcharset0 Arial;}}\\pard\\f0\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\\f1\\'c3\\'e5\\'e9\\'e1\\par"
+         "\\f2 Caf\\'e9\\par}",
+         QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442\n\u0393\u03b5\u03b9\u03b1\nCaf\u00e9"), {}},
+    };
+}
+
+TEST(OutsideTextInLibreOffice, SavedDocumentsReadAsTheOriginals)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    const std::vector<OutsideCase> all = cases();
+    QStringList originals, saved;
+    for (const OutsideCase &c : all) {
+        const QString name = QString::fromLatin1(c.name);
+        originals << TestFiles::Write(dir.file(name + QStringLiteral(".rtf")), QByteArray(c.rtf));
+        RtfWordEngine engine;
+        engine.FileOpen(originals.back());
+        // The engine reads the text itself as LibreOffice does.
+        EXPECT_TRUE(normalized(engine.Document().PlainText()).contains(c.text)) << c.name;
+        if (c.work)
+            c.work(engine);
+        saved << dir.file(name + QStringLiteral("-saved.rtf"));
+        engine.FileSaveAs(saved.back());
+        engine.FileExit(WordEngine::DoNotSaveChanges);
+    }
+    const QStringList texts = LibreOfficeReader::Texts(originals + saved);
+    ASSERT_EQ(texts.size(), originals.size() * 2);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const QString original = normalized(texts[qsizetype(i)]);
+        const QString ours = normalized(texts[qsizetype(i + all.size())]);
+        if (all[i].originalHasText) {
+            EXPECT_TRUE(original.contains(all[i].text)) << all[i].name << ": LibreOffice reads the original as\n"
+                                                        << original.toStdString();
+        }
+        EXPECT_TRUE(ours.contains(all[i].text)) << all[i].name << ": LibreOffice reads our file as\n"
+                                                << ours.toStdString() << "\nexpected\n"
+                                                << all[i].text.toStdString() << "\nfile:\n"
+                                                << readFile(saved[qsizetype(i)]).toStdString();
+    }
+}
+
+} // namespace
