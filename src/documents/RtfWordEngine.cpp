@@ -41,28 +41,6 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-struct Span {
-    int index = 0;  // paragraph index
-    int start = 0;  // position of its first character
-    int length = 1; // its content plus its mark
-};
-
-// The paragraph holding a position; a position past the end gives the last.
-Span paragraphAt(const RtfDocument &doc, int position)
-{
-    Span span;
-    int pos = 0;
-    const int count = int(doc.paragraphs.size());
-    for (int i = 0; i < count; ++i) {
-        const int len = doc.paragraphs[i].Length();
-        span = {i, pos, len};
-        if (position < pos + len)
-            return span;
-        pos += len;
-    }
-    return span;
-}
-
 int styleOf(const RtfParagraph &p)
 {
     return (p.format.set & RtfParaFormat::StyleBit) ? p.format.style : 0;
@@ -120,39 +98,6 @@ void splitItems(const std::vector<RtfInline> &items, int offset, std::vector<Rtf
         }
         pos += len;
     }
-}
-
-// Deletes the characters start..end. Removing a paragraph mark joins the
-// paragraph's remaining text to what follows the range, in the paragraph
-// of the mark that remains. The document's last mark is never removed: a
-// range that takes it in leaves a plain empty paragraph at the end instead.
-void deleteRange(RtfDocument &doc, int start, int end)
-{
-    ensureParagraph(doc);
-    start = std::max(start, 0);
-    if (end <= start)
-        return;
-    if (end >= doc.Length())
-        appendEmptyParagraph(doc);
-    const Span a = paragraphAt(doc, start);
-    const Span c = paragraphAt(doc, end);
-    if (start == a.start && end == c.start) {
-        doc.paragraphs.erase(doc.paragraphs.begin() + a.index, doc.paragraphs.begin() + c.index);
-        return;
-    }
-    std::vector<RtfInline> head;
-    std::vector<RtfInline> tail;
-    splitItems(doc.paragraphs[a.index].items, start - a.start, &head, nullptr);
-    splitItems(doc.paragraphs[c.index].items, end - c.start, nullptr, &tail);
-    RtfParagraph joined = doc.paragraphs[c.index];
-    if (a.index != c.index && start > a.start)
-        joined.format = doc.paragraphs[a.index].format; // the text stays in the first paragraph's layout
-    joined.items = std::move(head);
-    joined.items.insert(joined.items.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
-    doc.paragraphs.erase(doc.paragraphs.begin() + a.index + 1, doc.paragraphs.begin() + c.index + 1);
-    doc.paragraphs[a.index] = std::move(joined);
-    doc.Normalize();
-    ensureParagraph(doc);
 }
 
 // How many positions RtfDocument::InsertDocument adds for the fragment: its
@@ -329,9 +274,73 @@ LibreOfficeConverter *RtfWordEngine::converter()
 
 void RtfWordEngine::clampSelection()
 {
-    const int length = m_document ? m_document->Length() : 0;
+    const int length = m_document ? this->length() : 0;
     m_selStart = std::clamp(m_selStart, 0, length);
     m_selEnd = std::clamp(m_selEnd, m_selStart, length);
+}
+
+int RtfWordEngine::length()
+{
+    return m_positions.Length(*m_document);
+}
+
+RtfWordEngine::Span RtfWordEngine::spanAt(int position)
+{
+    const RtfDocument &doc = *m_document;
+    Span span;
+    if (doc.paragraphs.empty())
+        return span;
+    span.index = m_positions.IndexAt(doc, position);
+    span.start = m_positions.Start(doc, span.index);
+    span.length = doc.paragraphs[size_t(span.index)].Length();
+    return span;
+}
+
+// Removing a paragraph mark joins the paragraph's remaining text to what
+// follows the range, in the paragraph of the mark that remains. The
+// document's last mark is never removed: a range that takes it in leaves a
+// plain empty paragraph at the end instead.
+void RtfWordEngine::deleteRange(int start, int end)
+{
+    RtfDocument &doc = *m_document;
+    if (doc.paragraphs.empty()) {
+        ensureParagraph(doc);
+        m_positions.Reset();
+    }
+    start = std::max(start, 0);
+    if (end <= start)
+        return;
+    if (end >= length()) {
+        appendEmptyParagraph(doc);
+        m_positions.Changed(int(doc.paragraphs.size()) - 1, 1);
+    }
+    const Span a = spanAt(start);
+    const Span c = spanAt(end);
+    if (start == a.start && end == c.start) {
+        doc.paragraphs.erase(doc.paragraphs.begin() + a.index, doc.paragraphs.begin() + c.index);
+        m_positions.Changed(a.index, -(c.start - a.start));
+        return;
+    }
+    std::vector<RtfInline> head;
+    std::vector<RtfInline> tail;
+    splitItems(doc.paragraphs[a.index].items, start - a.start, &head, nullptr);
+    splitItems(doc.paragraphs[c.index].items, end - c.start, nullptr, &tail);
+    RtfParagraph joined = doc.paragraphs[c.index];
+    if (a.index != c.index && start > a.start)
+        joined.format = doc.paragraphs[a.index].format; // the text stays in the first paragraph's layout
+    joined.items = std::move(head);
+    joined.items.insert(joined.items.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    doc.paragraphs.erase(doc.paragraphs.begin() + a.index + 1, doc.paragraphs.begin() + c.index + 1);
+    doc.paragraphs[a.index] = std::move(joined);
+    // The rest of the document is normal already: every edit leaves it so.
+    doc.Normalize(a.index, 1);
+    ensureParagraph(doc);
+    if (a.index + 1 >= int(doc.paragraphs.size())) {
+        m_positions.ChangedLength(a.index); // the end of the document changed shape
+        return;
+    }
+    const int removed = c.start + c.length - a.start;
+    m_positions.Changed(a.index, doc.paragraphs[a.index].Length() - removed);
 }
 
 int RtfWordEngine::TextWidth(const RtfDocument &document)
@@ -375,6 +384,7 @@ void RtfWordEngine::FileOpen(const QString &path)
             origin = Origin::Converted;
     }
     m_document = std::move(doc);
+    m_positions.Reset();
     m_path = QFileInfo(path).absoluteFilePath();
     m_origin = origin;
     m_modified = false;
@@ -386,6 +396,7 @@ void RtfWordEngine::FileNew()
 {
     requireRunning();
     m_document = blankDocument();
+    m_positions.Reset();
     m_path.clear();
     m_origin = Origin::New;
     m_modified = false;
@@ -432,6 +443,7 @@ void RtfWordEngine::FileExit(int)
     // Whatever the option, nothing is saved: the callers save before they
     // quit and send 2 ("do not save") only.
     m_document.reset();
+    m_positions.Reset();
     m_path.clear();
     m_exited = true;
 }
@@ -464,9 +476,9 @@ void RtfWordEngine::StartOfDocument()
 
 void RtfWordEngine::EndOfLine()
 {
-    const RtfDocument &doc = Document();
+    Document();
     clampSelection();
-    const Span span = paragraphAt(doc, m_selStart);
+    const Span span = spanAt(m_selStart);
     m_selStart = m_selEnd = span.start + span.length - 1;
 }
 
@@ -476,9 +488,10 @@ void RtfWordEngine::LineDown()
     clampSelection();
     // From the insertion point, or from the last selected character.
     const int from = m_selEnd > m_selStart ? m_selEnd - 1 : m_selStart;
-    const Span span = paragraphAt(doc, from);
+    const Span span = spanAt(from);
     if (span.index + 1 >= int(doc.paragraphs.size())) {
         appendEmptyParagraph(doc);
+        m_positions.Changed(int(doc.paragraphs.size()) - 1, 1);
         m_modified = true;
     }
     m_selStart = m_selEnd = span.start + span.length;
@@ -508,16 +521,19 @@ void RtfWordEngine::EditFind()
     if (!style)
         return; // another document is open now, without the style
     clampSelection();
-    int pos = 0;
-    for (const RtfParagraph &p : doc.paragraphs) {
-        const int len = p.Length();
-        if (pos >= m_selEnd && styleOf(p) == style->number) {
-            m_selStart = pos;
-            m_selEnd = pos + len;
+    // The first paragraph that starts at or after the selection's end.
+    const int count = int(doc.paragraphs.size());
+    int i = m_positions.IndexAt(doc, m_selEnd);
+    if (i < count && m_positions.Start(doc, i) < m_selEnd)
+        ++i;
+    for (; i < count; ++i) {
+        const RtfParagraph &p = doc.paragraphs[size_t(i)];
+        if (styleOf(p) == style->number) {
+            m_selStart = m_positions.Start(doc, i);
+            m_selEnd = m_selStart + p.Length();
             m_found = true;
             return;
         }
-        pos += len;
     }
 }
 
@@ -544,8 +560,13 @@ int RtfWordEngine::GetSelEndPos()
 QString RtfWordEngine::GetText(int start, int end)
 {
     const RtfDocument &doc = Document();
-    const int length = doc.Length();
-    return doc.TextBetween(std::clamp(start, 0, length), std::clamp(end, 0, length));
+    const int length = this->length();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    if (end <= start || doc.paragraphs.empty())
+        return QString();
+    const Span from = spanAt(start);
+    return doc.TextBetween(start, end, from.index, from.start);
 }
 
 void RtfWordEngine::EditCopy()
@@ -554,7 +575,8 @@ void RtfWordEngine::EditCopy()
     clampSelection();
     if (m_selStart >= m_selEnd)
         throw WordEngineError(QStringLiteral("Nothing is selected to copy."));
-    RtfDocument copy = doc.CopyRange(m_selStart, m_selEnd);
+    const Span from = spanAt(m_selStart);
+    RtfDocument copy = doc.CopyRange(m_selStart, m_selEnd, from.index, from.start);
     // Bookmarks, list texts and other kept groups stay behind: the copy's
     // first group after \pard is then its text.
     for (RtfParagraph &p : copy.paragraphs)
@@ -568,7 +590,7 @@ void RtfWordEngine::deleteSelection()
 {
     clampSelection();
     if (m_selEnd > m_selStart) {
-        deleteRange(*m_document, m_selStart, m_selEnd);
+        deleteRange(m_selStart, m_selEnd);
         m_modified = true;
     }
     m_selEnd = m_selStart;
@@ -578,10 +600,23 @@ void RtfWordEngine::insertFragment(const RtfDocument &fragment)
 {
     RtfDocument &doc = document();
     deleteSelection();
-    const int length = fragmentLength(fragment);
-    doc.InsertDocument(m_selStart, fragment);
+    const int added = fragmentLength(fragment);
+    if (doc.paragraphs.empty()) {
+        ensureParagraph(doc);
+        m_positions.Reset();
+    }
+    const Span at = spanAt(m_selStart);
+    const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, fragment);
     ensureParagraph(doc);
-    m_selStart = m_selEnd = std::min(m_selStart + length, doc.Length());
+    if (at.index + made >= int(doc.paragraphs.size())) {
+        m_positions.ChangedLength(at.index); // the end of the document changed shape
+    } else {
+        int now = 0;
+        for (int i = at.index; i < at.index + made; ++i)
+            now += doc.paragraphs[size_t(i)].Length();
+        m_positions.Changed(at.index, now - at.length);
+    }
+    m_selStart = m_selEnd = std::min(m_selStart + added, length());
     m_modified = true;
 }
 
