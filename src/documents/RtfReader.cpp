@@ -335,6 +335,8 @@ bool Parser::run()
             return false;
         if (!error.isEmpty())
             return false;
+        if (m_stack.empty() && m_options.endAtDocumentEnd && !m_options.lenient)
+            break;
         if (m_stack.empty() && !m_options.lenient) {
             // The document ends with its group; only blanks may follow.
             for (;;) {
@@ -895,6 +897,12 @@ Parser::PageKind Parser::fontPage(const RtfCodePage **page)
     int charset = -1;
     bool symbolFont = false;
     const State &s = top();
+    // Field texts are read in the document's code page: a field kept as it
+    // stands is written back without its font, so its text must not depend
+    // on one (the writer gives fields in other fonts \uN for anything
+    // outside ASCII).
+    if (m_inField)
+        return PageKind::Document;
     if (s.dest == Dest::FontTable) {
         if (!m_font)
             return PageKind::Document;

@@ -196,10 +196,11 @@ RtfDocument textFragment(const QString &text)
 
 // Reads RTF into a model; `failure` is the message's start, the reader's
 // reason follows it.
-RtfDocument parseRtf(const QByteArray &rtf, bool lenient, const QString &failure)
+RtfDocument parseRtf(const QByteArray &rtf, bool lenient, const QString &failure, bool endAtDocumentEnd = false)
 {
     RtfReaderOptions options;
     options.lenient = lenient;
+    options.endAtDocumentEnd = endAtDocumentEnd;
     RtfReader reader(options);
     RtfDocument doc;
     if (!reader.Read(rtf, &doc))
@@ -209,7 +210,8 @@ RtfDocument parseRtf(const QByteArray &rtf, bool lenient, const QString &failure
 
 RtfDocument parseRtf(const QByteArray &rtf, const QString &path, bool lenient)
 {
-    return parseRtf(rtf, lenient, QStringLiteral("The document '%1' is damaged and cannot be read: ").arg(native(path)));
+    // A file is read to its document's end; what follows is not its text.
+    return parseRtf(rtf, lenient, QStringLiteral("The document '%1' is damaged and cannot be read: ").arg(native(path)), true);
 }
 
 void requireDocumentFile(const QString &path)

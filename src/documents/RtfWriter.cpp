@@ -43,13 +43,21 @@ void setFontCodePage(RtfEmitter &out, const RtfFont *font, bool fontEntry = fals
     out.SetCodePage(page, page == nullptr);
 }
 
-void setRunCodePage(RtfEmitter &out, const RtfDocument &doc, const RtfCharFormat &format)
+void setRunCodePage(RtfEmitter &out, const RtfDocument &doc, const RtfInline &item)
 {
     if (doc.fonts.empty()) {
         out.SetCodePage(nullptr);
         return;
     }
-    setFontCodePage(out, doc.FindFont((format.set & RtfCharFormat::FontBit) ? format.font : doc.defaultFont));
+    const RtfFont *font = doc.FindFont((item.format.set & RtfCharFormat::FontBit) ? item.format.font : doc.defaultFont);
+    if (item.kind == RtfInline::Field || item.kind == RtfInline::CheckBox) {
+        // Field texts are read in the document's code page whatever the
+        // font: outside ASCII they are written \uN unless the font is ANSI.
+        const bool ansi = !font || font->charset < 0 || RtfCodePage::FromCharset(font->charset) == 1252;
+        out.SetCodePage(nullptr, !ansi);
+        return;
+    }
+    setFontCodePage(out, font);
 }
 } // namespace
 
@@ -286,7 +294,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             if (s.next >= 0)
                 out.Word("snext", s.next);
             out.Raw(s.extra);
-            setRunCodePage(out, doc, RtfCharFormat());
+            setRunCodePage(out, doc, RtfInline());
             out.NameText(s.name);
             out.SetCodePage(nullptr);
             out.Text(u";");
@@ -313,7 +321,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
                 out.Raw(item.raw);
                 continue;
             }
-            setRunCodePage(out, doc, item.format);
+            setRunCodePage(out, doc, item);
             if (grouped) {
                 out.Open();
                 WriteCharFormat(out, item.format);

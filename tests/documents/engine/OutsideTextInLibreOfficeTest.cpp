@@ -4,6 +4,8 @@
 
 #include "EngineTestSupport.h"
 
+#include "common/FlatOdtTemplate.h"
+#include "common/HandMadeZip.h"
 #include "common/LibreOfficeReader.h"
 
 #include <functional>
@@ -101,6 +103,72 @@ TEST(OutsideTextInLibreOffice, SavedDocumentsReadAsTheOriginals)
                                                 << all[i].text.toStdString() << "\nfile:\n"
                                                 << readFile(saved[qsizetype(i)]).toStdString();
     }
+}
+
+// A Word document whose main part is not word/document.xml: the package's
+// relationships name it, as they may.
+QByteArray docxWithMainPartElsewhere()
+{
+    return HandMadeZip::Stored(
+        {{"[Content_Types].xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/word/main.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+         {"_rels/.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+          "Target=\"word/main.xml\"/></Relationships>"},
+         {"word/main.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+          "<w:p><w:r><w:t>Main part elsewhere</w:t></w:r></w:p></w:body></w:document>"}});
+}
+
+QString openError(const QString &path)
+{
+    RtfWordEngine engine;
+    try {
+        engine.FileOpen(path);
+    } catch (const WordEngineError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+TEST(OutsideTextInLibreOffice, OpensWhatLibreOfficeOpensAndSaysWhyNot)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    // A flat OpenDocument text is a document, not XML text.
+    const QString fodt = TestFiles::Write(dir.file(QStringLiteral("template.fodt")),
+                                          FlatOdtTemplate::Build({{FlatOdtTemplate::Standard, "Opening words"},
+                                                                  {FlatOdtTemplate::Heading, "Site Description"}},
+                                                                 true));
+    {
+        RtfWordEngine engine;
+        engine.FileOpen(fodt);
+        const QString text = engine.Document().PlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Site Description"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("office:"))) << text.toStdString();
+    }
+    // A package LibreOffice reads though its parts are not where they usually are.
+    const QByteArray docx = docxWithMainPartElsewhere();
+    const QString elsewhere = TestFiles::Write(dir.file(QStringLiteral("elsewhere.docx")), docx);
+    {
+        RtfWordEngine engine;
+        engine.FileOpen(elsewhere);
+        EXPECT_TRUE(engine.Document().PlainText().contains(QStringLiteral("Main part elsewhere")))
+            << engine.Document().PlainText().toStdString();
+    }
+    // A damaged package: LibreOffice's reason, not a list of formats.
+    const QString cut = TestFiles::Write(dir.file(QStringLiteral("cut.docx")), docx.left(docx.size() / 2));
+    const QString error = openError(cut);
+    EXPECT_TRUE(error.contains(QStringLiteral("LibreOffice"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("only RTF"))) << error.toStdString();
 }
 
 } // namespace

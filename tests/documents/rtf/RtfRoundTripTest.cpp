@@ -210,6 +210,10 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf1\\ansi\\ansicpg1251{\\*\\x \\'8d}{\\pntext \\'e6}{\\field{\\*\\fldinst X}{\\fldrslt \\'e6\\par}}x}",
         "{\\rtf{\\fonttbl\\f0\\fcharset-8",
         "{\\rtf1{\\fonttbl{\\f0\\fprq-2\\fcharset-8 Arial;}}\\f0 x}",
+        // Texts read in a font's own code page.
+        "{\\rtf{\\fonttbl\\f0\\fcharset2}\\f1{\\field{\\fldrslt\\par'9",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset204 A;}{\\f2\\fcharset128 B;}}\\f0 abc\\u97?\\f1\\'e9\\u233?\\f2\\'82\\'a0\\'82}",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'cf;}}{\\stylesheet{\\s1 \\'cf;}}\\f0{\\field{\\*\\fldinst \\'cf}{\\fldrslt \\'cf}}}",
     };
     for (const char *text : texts) {
         RtfReaderOptions lenient;
