@@ -103,7 +103,7 @@ RtfCodePage *RtfCodePage::make(int codePage, bool symbolFont)
     page->m_multiByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        if (page->m_multiByte && b >= 0x80) {
+        if (page->m_multiByte && b >= 0x80) { // lead bytes mean nothing alone
             page->m_decode[size_t(b)] = 0xFFFD;
             continue;
         }
@@ -152,8 +152,8 @@ QString RtfCodePage::Decode(QByteArrayView bytes) const
 
 int RtfCodePage::Encode(char16_t ch) const
 {
-    if (m_multiByte)
-        return ch < 0x80 ? int(ch) : -1;
+    if (m_multiByte) // only ASCII the code page reads as itself (some swap control characters)
+        return ch < 0x80 && m_decode[ch] == ch ? int(ch) : -1;
     if (m_symbol) {
         // Only where the byte is the character itself: anything else is
         // written as the character, which every reader shows the same.
