@@ -47,6 +47,19 @@ constexpr std::string_view kKeptDestinations[] = {
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
 };
 
+// Words that mean something only inside a picture, a shape or a field. Outside
+// their group (a clipboard text cut in the wrong place) they are dropped
+// with any group they open: written back, a bare \sv makes LibreOffice take
+// the rest of the document for a shape property.
+constexpr std::string_view kOrphanWords[] = {
+    "blipuid", "bliptag", "blipupi", "dibitmap", "emfblip", "fldinst", "fldrslt", "jpegblip", "picbmp", "picbpp", "piccropb",
+    "piccropl", "piccropr", "piccropt", "pich", "pichgoal", "picprop", "picscaled", "picscalex", "picscaley",
+    "picw", "picwgoal", "pngblip", "shpbottom", "shpbxcolumn", "shpbxmargin", "shpbxpage", "shpbymargin",
+    "shpbypage", "shpbypara", "shpfblwtxt", "shpfhdr", "shpinst", "shpleft", "shplid", "shplockanchor",
+    "shpright", "shprslt", "shptop", "shptxt", "shpwr", "shpwrk", "shpz", "sn", "sp", "sv", "wbitmap",
+    "wmetafile",
+};
+
 template <size_t N>
 bool inTable(const std::string_view (&table)[N], std::string_view word)
 {
@@ -335,7 +348,7 @@ bool Parser::run()
             return false;
         if (!error.isEmpty())
             return false;
-        if (m_stack.empty() && m_options.endAtDocumentEnd && !m_options.lenient)
+        if (m_stack.empty() && m_options.endAtDocumentEnd)
             break;
         if (m_stack.empty() && !m_options.lenient) {
             // The document ends with its group; only blanks may follow.
@@ -646,6 +659,10 @@ bool Parser::firstWord(const RtfToken &t)
             return true;
         }
         if (w == "shppict" && s.starred) { s.dest = Dest::ShpPict; return true; }
+        if (parent == Dest::Body && inTable(kOrphanWords, w)) {
+            s.dest = Dest::Ignore;
+            return true;
+        }
         if (s.starred || inTable(kKeptDestinations, w))
             return capture(w == "pntext" || w == "listtext");
         return word(t);
@@ -858,6 +875,8 @@ bool Parser::word(const RtfToken &t)
         appendText(QStringView(&ch, 1));
         return true;
     }
+    if (s.dest == Dest::Body && inTable(kOrphanWords, w))
+        return true;
     if (m_inHeader && m_stack.size() == 1) {
         if (w == "ansi" || w == "mac" || w == "pc" || w == "pca") {
             m_doc->charset = QByteArray(w.data(), qsizetype(w.size()));

@@ -14,7 +14,8 @@ struct RtfReaderOptions {
     bool lenient = false;
     // Reading ends where the document's group closes and whatever follows
     // is passed over, as word processors do with a stray "}" that ends a
-    // file early (documents opened or inserted, not stored texts).
+    // file early (documents opened or inserted, pasted fragments; not
+    // stored texts). With lenient reading, groups left open are still closed.
     bool endAtDocumentEnd = false;
     RtfLimits limits;
 };

@@ -152,6 +152,44 @@ void removeFieldsAndObjects(RtfDocument &doc)
     doc.Normalize();
 }
 
+bool inTable(const RtfParagraph &p)
+{
+    return p.format.inTable || p.end == RtfParagraph::Cell || p.end == RtfParagraph::Row;
+}
+
+// A fragment inserted into a table cell becomes paragraphs of that cell: a
+// row keeps as many cells as it defines (a heading copied from a cell ends
+// in \cell, and pasting it as it stands would add a cell LibreOffice drops
+// with its text). Elsewhere, cells without their row's end become plain
+// paragraphs; whole rows stay rows.
+void fitToPlace(RtfDocument &fragment, const RtfParagraph &target)
+{
+    if (inTable(target)) {
+        for (RtfParagraph &p : fragment.paragraphs) {
+            if (p.end == RtfParagraph::Cell || p.end == RtfParagraph::Row)
+                p.end = RtfParagraph::Par;
+            p.format.SetInTable(true);
+            p.rowDefinition = target.rowDefinition;
+        }
+        return;
+    }
+    size_t afterLastRow = 0;
+    for (size_t i = 0; i < fragment.paragraphs.size(); ++i) {
+        if (fragment.paragraphs[i].end == RtfParagraph::Row)
+            afterLastRow = i + 1;
+    }
+    for (size_t i = afterLastRow; i < fragment.paragraphs.size(); ++i) {
+        RtfParagraph &p = fragment.paragraphs[i];
+        if (!inTable(p))
+            continue;
+        if (p.end == RtfParagraph::Cell)
+            p.end = RtfParagraph::Par;
+        p.format.inTable = false;
+        p.format.set &= ~unsigned(RtfParaFormat::InTableBit);
+        p.rowDefinition.clear();
+    }
+}
+
 RtfDocument blankDocument()
 {
     RtfDocument doc;
@@ -598,16 +636,27 @@ void RtfWordEngine::deleteSelection()
     m_selEnd = m_selStart;
 }
 
-void RtfWordEngine::insertFragment(const RtfDocument &fragment)
+void RtfWordEngine::insertFragment(const RtfDocument &original)
 {
     RtfDocument &doc = document();
     deleteSelection();
-    const int added = fragmentLength(fragment);
     if (doc.paragraphs.empty()) {
         ensureParagraph(doc);
         m_positions.Reset();
     }
-    const Span at = spanAt(m_selStart);
+    Span at = spanAt(m_selStart);
+    if (doc.paragraphs[size_t(at.index)].end == RtfParagraph::Row && m_selStart == at.start) {
+        // At a row's end mark: the insertion goes after the row.
+        if (at.index + 1 >= int(doc.paragraphs.size())) {
+            appendEmptyParagraph(doc);
+            m_positions.Changed(int(doc.paragraphs.size()) - 1, 1);
+        }
+        m_selStart = m_selEnd = at.start + at.length;
+        at = spanAt(m_selStart);
+    }
+    RtfDocument fragment = original;
+    fitToPlace(fragment, doc.paragraphs[size_t(at.index)]);
+    const int added = fragmentLength(fragment);
     const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, fragment);
     ensureParagraph(doc);
     if (at.index + made >= int(doc.paragraphs.size())) {
@@ -634,9 +683,11 @@ void RtfWordEngine::pasteSlot(const char *command)
         throw WordEngineError(QStringLiteral("%1: the clipboard holds no rich text to paste.").arg(QLatin1String(command)));
     if (!RtfText::IsRtf(rtf))
         throw WordEngineError(QStringLiteral("%1: the clipboard's rich text is not RTF.").arg(QLatin1String(command)));
-    // Rewritten clipboard texts may carry stray braces: read leniently.
+    // Rewritten clipboard texts may carry stray braces: read leniently, but
+    // never past the fragment's own end (what follows a cut is not text).
     insertFragment(parseRtf(rtf, true,
-                            QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command))));
+                            QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)),
+                            true));
 }
 
 void RtfWordEngine::EditPaste()

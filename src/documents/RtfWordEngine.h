@@ -94,7 +94,7 @@ private:
     void deleteSelection();
     // Inserts the fragment at the insertion point (replacing a selection)
     // and leaves the insertion point after it.
-    void insertFragment(const RtfDocument &fragment);
+    void insertFragment(const RtfDocument &original);
     void pasteSlot(const char *command);
     void clampSelection();
     // The paragraph holding a position: its index, start and length.

@@ -3,6 +3,7 @@
 // reads from the original. All cases go through LibreOffice in one run.
 
 #include "EngineTestSupport.h"
+#include "MergeLoopSupport.h"
 
 #include "common/FlatOdtTemplate.h"
 #include "common/HandMadeZip.h"
@@ -103,6 +104,23 @@ TEST(OutsideTextInLibreOffice, SavedDocumentsReadAsTheOriginals)
                                                 << all[i].text.toStdString() << "\nfile:\n"
                                                 << readFile(saved[qsizetype(i)]).toStdString();
     }
+}
+
+TEST(OutsideTextInLibreOffice, MergedTemplateKeepsEveryTextAndCell)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    const QString path = TestFiles::Write(dir.file(QStringLiteral("template.rtf")), mergeloop::mergeTemplate());
+    RtfWordEngine engine;
+    engine.FileOpen(path);
+    mergeloop::mergeAnswers(engine);
+    const QString merged = dir.file(QStringLiteral("merged.rtf"));
+    engine.FileSaveAs(merged);
+    const QString text = normalized(LibreOfficeReader::Text(merged));
+    for (const char *expected : {"Title", "Answer 1", "Right cell", "Answer 2", "Text after the picture heading.",
+                                 "Answer 3", "Closing text."})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << " missing from\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("89504e"))) << text.toStdString();
 }
 
 // A Word document whose main part is not word/document.xml: the package's
