@@ -922,6 +922,10 @@ Parser::PageKind Parser::fontPage(const RtfCodePage **page)
     // outside ASCII).
     if (m_inField)
         return PageKind::Document;
+    // Table entries (their ";" must stay one), style names and picture data
+    // are in the document's code page.
+    if (s.dest != Dest::Body && s.dest != Dest::FontTable)
+        return PageKind::Document;
     if (s.dest == Dest::FontTable) {
         if (!m_font)
             return PageKind::Document;

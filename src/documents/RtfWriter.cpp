@@ -294,9 +294,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             if (s.next >= 0)
                 out.Word("snext", s.next);
             out.Raw(s.extra);
-            setRunCodePage(out, doc, RtfInline());
             out.NameText(s.name);
-            out.SetCodePage(nullptr);
             out.Text(u";");
             out.Close();
         }
