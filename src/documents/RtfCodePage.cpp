@@ -3,6 +3,8 @@
 #include "platform/Cp1252.h"
 
 #include <QList>
+#include <algorithm>
+#include <iterator>
 #include <QStringDecoder>
 #include <map>
 #include <memory>
@@ -45,6 +47,11 @@ QStringDecoder decoderFor(int codePage)
     case 950: names << "Big5"; break;
     case 1361: names << "johab"; break;
     case 10000: names << "macintosh"; break;
+    case 10001: names << "x-mac-japanese" << "Shift_JIS"; break;
+    case 10002: names << "x-mac-trad-chinese" << "Big5"; break;
+    case 10003: names << "x-mac-korean" << "EUC-KR"; break;
+    case 10008: names << "x-mac-simp-chinese" << "GB2312"; break;
+    case 65001: names << "UTF-8"; break;
     case 437: names << "IBM437"; break;
     default: break;
     }
@@ -64,6 +71,10 @@ int RtfCodePage::FromCharset(int charset)
     case 0: return 1252;
     case 2: return Symbol;
     case 77: return 10000;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
     case 128: return 932;
     case 129: return 949;
     case 130: return 1361;
@@ -100,7 +111,8 @@ RtfCodePage *RtfCodePage::make(int codePage, bool symbolFont)
     QStringDecoder probe = decoderFor(codePage);
     if (!probe.isValid())
         return nullptr;
-    page->m_multiByte = codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 1361;
+    static const int multiByte[] = {932, 936, 949, 950, 1361, 10001, 10002, 10003, 10008, 65001};
+    page->m_multiByte = std::find(std::begin(multiByte), std::end(multiByte), codePage) != std::end(multiByte);
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
         if (page->m_multiByte && b >= 0x80) { // lead bytes mean nothing alone
@@ -166,4 +178,9 @@ int RtfCodePage::Encode(char16_t ch) const
             return b;
     }
     return -1;
+}
+
+QStringDecoder RtfCodePage::Decoder(int codePage)
+{
+    return decoderFor(codePage);
 }

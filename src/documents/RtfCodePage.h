@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <array>
 
 // The code page a font's bytes are in. A font's \fcharset names it; text in
@@ -21,6 +22,9 @@ public:
     // and for code pages this platform cannot decode. `symbolFont` picks the
     // Symbol font's Greek and mathematical characters for the symbol code page.
     static const RtfCodePage *Get(int codePage, bool symbolFont = false);
+
+    // A decoder for the code page (invalid when this platform has none).
+    static QStringDecoder Decoder(int codePage);
 
     bool MultiByte() const { return m_multiByte; }
     // A single-byte code page's character for a byte.

@@ -167,6 +167,9 @@ bool applyParaWord(RtfParaFormat &f, std::string_view w, bool has, qint32 p)
         f.SetSpaceAfter(has ? p : 0);
     } else if (w == "intbl") {
         f.SetInTable(!has || p != 0);
+    } else if (w == "itap" && has && p > 1) {
+        // A nested table's depth: its cells are read as paragraphs of the
+        // outer cell (see \nestcell), so the depth is not kept.
     } else if (inTable(kParaWords, w) || inTable(kBorderWords, w)) {
         appendWord(f.extra, w, has, p);
     } else {
@@ -212,6 +215,7 @@ struct State {
     Dest dest = Dest::Body;
     bool fresh = true;    // no token read yet in this group
     bool starred = false; // \* seen as the group's first token
+    bool plain = false;   // \plain seen: text without \f is in the default font
     RtfCharFormat chr;
     RtfParaFormat para;
 };
@@ -659,6 +663,12 @@ bool Parser::firstWord(const RtfToken &t)
             return true;
         }
         if (w == "shppict" && s.starred) { s.dest = Dest::ShpPict; return true; }
+        // Nested tables are read as their cells' paragraphs: the nested row's
+        // properties and the text for readers without nested tables go.
+        if (w == "nesttableprops" || w == "nonesttables") {
+            s.dest = Dest::Ignore;
+            return true;
+        }
         if (parent == Dest::Body && inTable(kOrphanWords, w)) {
             s.dest = Dest::Ignore;
             return true;
@@ -836,6 +846,8 @@ bool Parser::word(const RtfToken &t)
 
     // Body text and field results.
     if (applyCharWord(s.chr, w, has, p)) {
+        if (w == "plain")
+            s.plain = true;
         if (s.dest == Dest::Body && w == "plain")
             startBody();
         m_inRowDef = false;
@@ -868,6 +880,9 @@ bool Parser::word(const RtfToken &t)
         return true;
     }
     if (w == "par") { startBody(); endParagraph(RtfParagraph::Par); return true; }
+    if (w == "nestcell") { startBody(); endParagraph(RtfParagraph::Par); return true; }
+    if (w == "nestrow")
+        return true;
     if (w == "cell") { startBody(); endParagraph(RtfParagraph::Cell); return true; }
     if (w == "row") { startBody(); endParagraph(RtfParagraph::Row); return true; }
     if (const char16_t ch = specialCharacter(w)) {
@@ -884,7 +899,7 @@ bool Parser::word(const RtfToken &t)
         }
         if (w == "ansicpg" && has) {
             if (p != 1252) {
-                QStringDecoder d(QByteArray("windows-" + QByteArray::number(p)));
+                QStringDecoder d = RtfCodePage::Decoder(p);
                 if (d.isValid())
                     m_decoder.emplace(std::move(d));
             }
@@ -931,6 +946,10 @@ Parser::PageKind Parser::fontPage(const RtfCodePage **page)
             return PageKind::Document;
         charset = m_font->charset;
     } else {
+        // Text before any \f or \plain is in the document's code page, as
+        // LibreOffice reads it; \plain brings in the default font.
+        if (!(s.chr.set & RtfCharFormat::FontBit) && !s.plain)
+            return PageKind::Document;
         const int number = (s.chr.set & RtfCharFormat::FontBit) ? s.chr.font : m_doc->defaultFont;
         if (number == m_cachedFont && m_doc->fonts.size() == m_cachedFontCount) {
             *page = m_cachedPage;

@@ -214,6 +214,9 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf{\\fonttbl\\f0\\fcharset2}\\f1{\\field{\\fldrslt\\par'9",
         "{\\rtf\\d{\\fonttbl\\f0f\\fcharset128a\xff",
         "{\\rtf{\\fonttbl{\\f0\\fcharset2tb}\n}\xffr{\\stylesheet{\\\\b",
+        // A nested table, read as paragraphs of the outer cell.
+        "{\\rtf1\\trowd\\cellx100\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx50\\nestrow}"
+        "{\\nonesttables\\par}\\pard\\intbl b\\cell\\row}",
         "{\\rtf1\\deff0{\\fonttbl{\\f0\\fcharset2 Symbol;}}{\\colortbl;\\red1\\green2\\blue3;}{\\pict\\pngblip abcdef}x}",
         "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset204 A;}{\\f2\\fcharset128 B;}}\\f0 abc\\u97?\\f1\\'e9\\u233?\\f2\\'82\\'a0\\'82}",
         "{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'cf;}}{\\stylesheet{\\s1 \\'cf;}}\\f0{\\field{\\*\\fldinst \\'cf}{\\fldrslt \\'cf}}}",
