@@ -577,6 +577,11 @@ bool Parser::groupEnd(const RtfToken &)
 bool Parser::symbol(const RtfToken &t)
 {
     State &s = top();
+    // A backslash before a control character or a byte outside ASCII is no
+    // control symbol of RTF; it stands for nothing (and is never written),
+    // so it does not end a group's first place either.
+    if (t.symbol < 0x20 || t.symbol > 0x7E)
+        return true;
     if (t.symbol == '*') {
         if (s.fresh)
             s.starred = true;

@@ -214,6 +214,7 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf{\\fonttbl\\f0\\fcharset2}\\f1{\\field{\\fldrslt\\par'9",
         "{\\rtf\\d{\\fonttbl\\f0f\\fcharset128a\xff",
         "{\\rtf{\\fonttbl{\\f0\\fcharset2tb}\n}\xffr{\\stylesheet{\\\\b",
+        "{\\rtf{\\field{\\fldinst{\\*\\\x01\\p{\\field", // a backslash before a control character
         // A nested table, read as paragraphs of the outer cell.
         "{\\rtf1\\trowd\\cellx100\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx50\\nestrow}"
         "{\\nonesttables\\par}\\pard\\intbl b\\cell\\row}",
