@@ -484,9 +484,13 @@ int RtfDocument::mapFont(const RtfDocument &from, int font)
     const RtfFont *f = from.FindFont(font);
     if (!f)
         return font;
-    const int have = FontNumberByName(f->name);
-    if (have >= 0)
-        return have;
+    // The same font by name, unless one of the two is a symbol font: its
+    // bytes are glyphs, not the characters of a text font of that name.
+    const bool symbol = f->charset == 2;
+    for (const RtfFont &g : fonts) {
+        if (g.name.compare(f->name, Qt::CaseInsensitive) == 0 && (g.charset == 2) == symbol)
+            return g.number;
+    }
     int next = 0;
     for (const RtfFont &g : fonts)
         next = std::max(next, g.number + 1);

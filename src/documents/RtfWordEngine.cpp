@@ -6,8 +6,11 @@
 #include "LibreOfficeConverter.h"
 #include "PictureSource.h"
 #include "documents/ReadableFile.h"
+#include "RtfCodePage.h"
+#include "RtfListTables.h"
 #include "RtfReader.h"
 #include "RtfText.h"
+#include "platform/Cp1252.h"
 #include "RtfTokenizer.h"
 #include "RtfWriter.h"
 
@@ -125,6 +128,37 @@ bool holdsActiveContent(const QByteArray &raw)
     return false;
 }
 
+// The character a SYMBOL field shows ("SYMBOL 183 \f "Symbol" \s 10"), as
+// Unicode; empty when the instruction is no such field. Word shows the glyph
+// itself, so the field's result is often empty.
+QString symbolFieldText(const QString &instruction)
+{
+    const QStringList words = instruction.simplified().split(QLatin1Char(' '));
+    if (words.size() < 2 || words[0].compare(QLatin1String("SYMBOL"), Qt::CaseInsensitive) != 0)
+        return QString();
+    bool ok = false;
+    const QString number = words[1];
+    const uint code = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2).toUInt(&ok, 16)
+                                                                                   : number.toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0xFFFF)
+        return QString();
+    QString font;
+    bool unicode = false;
+    for (qsizetype i = 2; i < words.size(); ++i) {
+        if (words[i].compare(QLatin1String("\\u"), Qt::CaseInsensitive) == 0)
+            unicode = true;
+        if (words[i].compare(QLatin1String("\\f"), Qt::CaseInsensitive) == 0 && i + 1 < words.size()) {
+            font = words[i + 1];
+            font.remove(QLatin1Char('"'));
+        }
+    }
+    if (unicode || code > 0xFF)
+        return QString(QChar(char16_t(code)));
+    if (font.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+        return QString(QChar(RtfCodePage::Get(RtfCodePage::Symbol, true)->DecodeByte((unsigned char)code)));
+    return QString(QChar(Cp1252::Decode((unsigned char)code)));
+}
+
 // Fields become the text they show and embedded objects go: what an
 // inserted file contributes is its text, formatting and pictures, never
 // anything that runs or updates when the report is opened.
@@ -140,11 +174,14 @@ void removeFieldsAndObjects(RtfDocument &doc)
                 kept.push_back(std::move(item));
                 continue;
             }
-            if (item.text.isEmpty())
+            QString shown = item.text;
+            if (field && shown.isEmpty())
+                shown = symbolFieldText(item.Object().instruction);
+            if (shown.isEmpty())
                 continue;
             RtfInline text;
             text.format = item.format;
-            text.text = item.text;
+            text.text = shown;
             kept.push_back(std::move(text));
         }
         p.items = std::move(kept);
@@ -739,6 +776,7 @@ void RtfWordEngine::InsertFile(const QString &path)
     } else {
         fragment = parseRtf(source.rtf, path, false);
         removeFieldsAndObjects(fragment);
+        RtfListTables::Carry(document(), fragment);
     }
     // A file's last paragraph has its mark too: the file comes in as whole
     // paragraphs and never runs into the paragraph after the insertion

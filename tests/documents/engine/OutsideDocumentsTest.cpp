@@ -48,6 +48,72 @@ TEST(OutsideDocuments, MergeUnderHeadingsInCellsAndAfterPicturesAndFields)
     }
 }
 
+// A numbered list as word processors write it: its list and override
+// tables in the header, its paragraphs pointing at them with \ls.
+QByteArray listDocument(int listId, const char *firstItem)
+{
+    return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}}"
+                      "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+                      "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid")
+        + QByteArray::number(listId) + "}}{\\*\\listoverridetable{\\listoverride\\listid" + QByteArray::number(listId)
+        + "\\listoverridecount0\\ls1}}"
+          "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 1.\\tab}" + firstItem + "\\par"
+          "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 2.\\tab}Second item\\par"
+          "\\pard Tick {\\f1 \\'fc} and {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 10}{\\fldrslt }} bullet\\par}";
+}
+
+TEST(OutsideDocuments, InsertedFilesBringTheirListsSymbolsAndSymbolFonts)
+{
+    TempDir dir;
+    const QString list = TestFiles::Write(dir.file(QStringLiteral("list.rtf")), listDocument(7, "First item"));
+    // Into a document without lists: the tables come along as they are.
+    // (Its "Wingdings" is a text font: the inserted symbol font must not merge with it.)
+    const QString plain = TestFiles::Write(dir.file(QStringLiteral("plain.rtf")),
+                                           "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f3\\fnil\\fcharset0 Wingdings;}}"
+                                           "\\pard {\\f3 x}\\par}");
+    RtfWordEngine engine;
+    engine.FileOpen(plain);
+    engine.InsertFile(list);
+    {
+        const RtfDocument &doc = engine.Document();
+        EXPECT_TRUE(doc.headerExtra.contains("{\\*\\listtable{\\list")) << doc.headerExtra.toStdString();
+        EXPECT_TRUE(doc.headerExtra.contains("\\listoverride\\listid7")) << doc.headerExtra.toStdString();
+        const QString text = doc.PlainText();
+        // The SYMBOL field's glyph, though its result was empty.
+        EXPECT_TRUE(text.contains(QString::fromUtf8("and \u2022 bullet"))) << text.toStdString();
+        // The Wingdings tick stays in a symbol font, not the blank document's text fonts.
+        bool tickInSymbolFont = false;
+        for (const RtfParagraph &p : doc.paragraphs) {
+            for (const RtfInline &i : p.items) {
+                if (i.kind == RtfInline::Text && i.text.contains(QChar(0xF0FC))) {
+                    const RtfFont *font = doc.FindFont(i.format.font);
+                    tickInSymbolFont = font && font->charset == 2 && font->name == QLatin1String("Wingdings");
+                }
+            }
+        }
+        EXPECT_TRUE(tickInSymbolFont);
+    }
+    // Into a document with a list of the same numbers: the inserted one is renumbered.
+    const QString own = TestFiles::Write(dir.file(QStringLiteral("own.rtf")), listDocument(7, "Own item"));
+    engine.FileOpen(own);
+    engine.EndOfLine();
+    engine.LineDown();
+    engine.LineDown();
+    engine.InsertFile(list);
+    const RtfDocument &doc = engine.Document();
+    EXPECT_EQ(doc.headerExtra.count("\\listoverride\\"), 2) << doc.headerExtra.toStdString();
+    EXPECT_TRUE(doc.headerExtra.contains("\\ls2}")) << doc.headerExtra.toStdString();
+    int ownItems = 0, insertedItems = 0;
+    for (const RtfParagraph &p : doc.paragraphs) {
+        if (p.Text().contains(QStringLiteral("Own item")) || p.Text().contains(QStringLiteral("Second item")))
+            ownItems += p.format.extra.contains("\\ls1\\") ? 1 : 0;
+        if (p.Text().contains(QStringLiteral("First item")))
+            insertedItems += p.format.extra.contains("\\ls2\\") ? 1 : 0;
+    }
+    EXPECT_GE(ownItems, 2);
+    EXPECT_EQ(insertedItems, 1);
+}
+
 TEST(OutsideDocuments, RtfWithAStrayBraceOpensUpToItsEnd)
 {
     TempDir dir;

@@ -123,6 +123,31 @@ TEST(OutsideTextInLibreOffice, MergedTemplateKeepsEveryTextAndCell)
     EXPECT_FALSE(text.contains(QStringLiteral("89504e"))) << text.toStdString();
 }
 
+TEST(OutsideTextInLibreOffice, InsertedListKeepsItsNumbers)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    const QString list = TestFiles::Write(
+        dir.file(QStringLiteral("list.rtf")),
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7"
+        "\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 1.\\tab}First item\\par"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext 2.\\tab}Second item\\par}");
+    RtfWordEngine engine;
+    engine.FileNew();
+    engine.InsertFile(list);
+    const QString saved = dir.file(QStringLiteral("saved.rtf"));
+    engine.FileSaveAs(saved);
+    const QStringList texts = LibreOfficeReader::Texts({list, saved});
+    ASSERT_EQ(texts.size(), 2);
+    for (const QString &text : texts) {
+        EXPECT_TRUE(text.contains(QStringLiteral("1. First item"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("2. Second item"))) << text.toStdString();
+    }
+}
+
 // A Word document whose main part is not word/document.xml: the package's
 // relationships name it, as they may.
 QByteArray docxWithMainPartElsewhere()
