@@ -137,7 +137,9 @@ int RtfInline::Length() const
     case Picture:
         return 1;
     case Raw:
-        return 0;
+        // A field kept as it stands (its result holds more fields or
+        // paragraphs) shows its result's text; other kept groups show nothing.
+        return raw.startsWith("{\\field") ? int(text.size()) : 0;
     }
     return 0;
 }
@@ -349,7 +351,7 @@ QString RtfDocument::TextBetween(int start, int end, int fromParagraph, int from
             if (l > 0 && pos + l > start && pos < end) {
                 const int a = std::max(start - pos, 0);
                 const int b = std::min(end - pos, l);
-                if (i.kind == RtfInline::Text || i.kind == RtfInline::Field)
+                if (i.kind == RtfInline::Text || i.kind == RtfInline::Field || i.kind == RtfInline::Raw)
                     s += QStringView(i.text).sliced(a, b - a);
                 else
                     s += kObject;

@@ -158,7 +158,8 @@ struct RtfInline {
     RtfObjectData &Object();
 
     // Length in document positions: text and display texts count their
-    // characters, check boxes and pictures one, kept groups nothing.
+    // characters (a field kept whole its result's), check boxes and
+    // pictures one, other kept groups nothing.
     int Length() const;
     bool IsMergeField() const;
     QString MergeFieldName() const;

@@ -114,6 +114,23 @@ TEST(OutsideDocuments, InsertedFilesBringTheirListsSymbolsAndSymbolFonts)
     EXPECT_EQ(insertedItems, 1);
 }
 
+TEST(OutsideDocuments, TextOfNestedFieldsIsText)
+{
+    // Citation fields hold further fields in their result.
+    TempDir dir;
+    const QString path = TestFiles::Write(
+        dir.file(QStringLiteral("cite.rtf")),
+        "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1 Phase 1 ESA;}}\\pard\\s1 See {\\field{\\*\\fldinst ADDIN CITE}"
+        "{\\fldrslt {\\field{\\*\\fldinst REF x}{\\fldrslt (Smith 2001)}}}} here\\par\\pard\\s0 Body\\par}");
+    RtfWordEngine engine;
+    engine.FileOpen(path);
+    engine.EditFindStyle(QStringLiteral("Phase 1 ESA"));
+    engine.EditFind();
+    ASSERT_NE(engine.EditFindFound(), 0);
+    EXPECT_EQ(engine.GetText(engine.GetSelStartPos(), engine.GetSelEndPos()), QStringLiteral("See (Smith 2001) here\r"));
+    EXPECT_EQ(engine.GetText(0, 1000), QStringLiteral("See (Smith 2001) here\rBody\r"));
+}
+
 TEST(OutsideDocuments, RtfWithAStrayBraceOpensUpToItsEnd)
 {
     TempDir dir;
