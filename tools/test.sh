@@ -7,7 +7,7 @@ bash "$root/tools/install-deps.sh"
 jobs="$(nproc)"
 
 build="$root/build-test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRD_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRD_SANITIZE=ON -DRD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -15,18 +15,33 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 if compgen -G "$root/fuzz/*.cpp" >/dev/null; then
   fuzzbuild="$root/build-fuzz"
-  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRD_FUZZ=ON >/dev/null
+  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRD_FUZZ=ON -DRD_BENCH=OFF -DRD_TESTS=OFF >/dev/null
   cmake --build "$fuzzbuild" -j "$jobs" --target fuzzers
   seconds="${RD_FUZZ_SECONDS:-30}"
+  # The targets run side by side, each for the full time.
+  logs="$(mktemp -d)"
+  pids=()
+  names=()
   for f in "$fuzzbuild"/fuzz/*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
     name="$(basename "$f")"
-    corpus="$(mktemp -d)"
+    mkdir -p "$logs/$name.corpus"
     seeds="$root/fuzz/corpus/$name"
     [ -d "$seeds" ] || seeds=""
     echo "fuzzing $name for ${seconds}s"
-    "$f" -max_total_time="$seconds" -rss_limit_mb=4096 -print_final_stats=0 "$corpus" $seeds >"$corpus.log" 2>&1 \
-      || { tail -60 "$corpus.log"; echo "fuzz target $name failed"; exit 1; }
-    rm -rf "$corpus" "$corpus.log"
+    "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$logs/$name.corpus" $seeds \
+      >"$logs/$name.log" 2>&1 &
+    pids+=("$!")
+    names+=("$name")
   done
+  failed=0
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      tail -60 "$logs/${names[$i]}.log"
+      echo "fuzz target ${names[$i]} failed"
+      failed=1
+    fi
+  done
+  rm -rf "$logs"
+  [ "$failed" -eq 0 ] || exit 1
 fi

@@ -2,24 +2,21 @@
 
 #include "QuestionnaireDatabase.h"
 #include "platform/Database.h"
-#include "platform/PromptService.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
-#include <sqlite3.h>
 
 const QString QuestionnaireList::MissingDatabaseText = QStringLiteral(
     "Cannot open Questionnaire database file. Check directory where the file ZizudOQuestionnaires.mdb is located in Preferences.");
 const QString QuestionnaireList::MissingDatabaseCaption = QStringLiteral("Error Cannot Locate Questionnaires");
 
 namespace {
-bool databaseExists(Database &db)
+Outcome databaseExists(Database &db)
 {
     if (Database::IsDatabaseFile(db.DatabaseFile()))
-        return true;
-    MessageBox(nullptr, QuestionnaireList::MissingDatabaseText, QuestionnaireList::MissingDatabaseCaption);
-    return false;
+        return Outcome();
+    return Outcome::Failed(QuestionnaireList::MissingDatabaseText, QuestionnaireList::MissingDatabaseCaption);
 }
 
 QString canonical(const QString &path)
@@ -27,39 +24,35 @@ QString canonical(const QString &path)
     const QString c = QFileInfo(path).canonicalFilePath();
     return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
 }
-
-QString columnText(sqlite3_stmt *stmt, int column)
-{
-    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)) : QString();
-}
 } // namespace
 
-bool QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
+Outcome QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
 {
     m_loadedFrom.clear();
-    if (!databaseExists(questionDB))
-        return false;
+    if (const Outcome exists = databaseExists(questionDB); !exists)
+        return exists;
     std::vector<SQList> entries;
     try {
-        sqlite3_stmt *stmt = questionDB.Prepare(QStringLiteral(
+        auto q = questionDB.Query(QStringLiteral(
             "SELECT Name, Standard, ReportTemplate, FileName, NumberOfQuestions FROM Questionnaires ORDER BY rowid"));
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        while (true) {
+            try {
+                if (!q.Next())
+                    break;
+            } catch (const DatabaseError &) {
+                throw DatabaseError(
+                    QStringLiteral("The questionnaire list could not be read: %1").arg(questionDB.LastError()));
+            }
             SQList entry;
-            entry.Name = columnText(stmt, 0);
-            entry.Standard = columnText(stmt, 1);
-            entry.ReportTemplate = columnText(stmt, 2);
-            entry.FileName = columnText(stmt, 3);
-            entry.NumberOfQuestions = qint32(sqlite3_column_int64(stmt, 4));
+            entry.Name = q.Text(0);
+            entry.Standard = q.Text(1);
+            entry.ReportTemplate = q.Text(2);
+            entry.FileName = q.Text(3);
+            entry.NumberOfQuestions = qint32(q.Int(4));
             entries.push_back(std::move(entry));
         }
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE)
-            throw DatabaseError(QStringLiteral("The questionnaire list could not be read: %1").arg(questionDB.LastError()));
     } catch (const DatabaseError &e) {
-        MessageBox(nullptr, e.message(), QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
-        return false;
+        return Outcome::Failed(e.message(), QStringLiteral("Error"), Outcome::ErrorIcon);
     }
     // Entries that stay keep their ID; loading never reads it.
     for (size_t i = 0; i < entries.size() && i < QuestionnaireEntries.size(); ++i)
@@ -67,25 +60,37 @@ bool QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
     QuestionnaireEntries = std::move(entries);
     Sort();
     m_loadedFrom = canonical(questionDB.DatabaseFile());
-    return true;
+    return Outcome();
 }
 
-bool QuestionnaireList::SaveQuestionnaireList(Database &questionDB, const QString &backupFolder)
+Outcome QuestionnaireList::CheckSaveable(Database &questionDB) const
 {
-    if (!databaseExists(questionDB))
-        return false;
+    if (const Outcome exists = databaseExists(questionDB); !exists)
+        return exists;
     if (m_loadedFrom.isEmpty() || m_loadedFrom != canonical(questionDB.DatabaseFile()))
-        return false;
-    QuestionnaireDatabase::Backup(questionDB, backupFolder);
-    Transaction transaction(questionDB);
+        return Outcome::Failed();
+    return Outcome();
+}
+
+void QuestionnaireList::WriteEntries(Database &questionDB, const std::vector<SQList> &entries)
+{
     questionDB.Execute(QStringLiteral("DELETE FROM Questionnaires"));
-    for (const SQList &entry : QuestionnaireEntries) {
+    for (const SQList &entry : entries) {
         questionDB.Execute(QStringLiteral("INSERT INTO Questionnaires (Name, Standard, ReportTemplate, FileName, "
                                           "NumberOfQuestions) VALUES (?, ?, ?, ?, ?)"),
                            {entry.Name, entry.Standard, entry.ReportTemplate, entry.FileName, entry.NumberOfQuestions});
     }
+}
+
+Outcome QuestionnaireList::SaveQuestionnaireList(Database &questionDB, const QString &backupFolder)
+{
+    if (const Outcome saveable = CheckSaveable(questionDB); !saveable)
+        return saveable;
+    QuestionnaireDatabase::Backup(questionDB, backupFolder);
+    Transaction transaction(questionDB);
+    WriteEntries(questionDB, QuestionnaireEntries);
     transaction.Commit();
-    return true;
+    return Outcome();
 }
 
 int QuestionnaireList::Find(const QString &name) const

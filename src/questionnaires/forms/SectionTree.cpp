@@ -1,6 +1,7 @@
 #include "SectionTree.h"
 
 #include "TSectionForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -67,8 +68,11 @@ void SectionTree::SetImageIndex(QTreeWidgetItem *item, int image)
 
 bool SectionTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    // Every label edit starts here, whether by a click or by editItem().
-    if (trigger != QAbstractItemView::NoEditTriggers && index.isValid() && index.column() == 0) {
+    // Every label edit starts here, whether by a click or by editItem(). The
+    // view also asks on each selection change and key press; those never
+    // open an editor here and so never count as an edit.
+    const bool opens = trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger);
+    if (opens && trigger != QAbstractItemView::NoEditTriggers && index.isValid() && index.column() == 0) {
         QTreeWidgetItem *item = itemFromIndex(index);
         if (!m_form->SectionTreeEditing(item))
             return false;
@@ -76,11 +80,37 @@ bool SectionTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *ev
     return QTreeWidget::edit(index, trigger, event);
 }
 
+void SectionTree::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidgetItem *node = m_form->m_editingNode;
+    QTreeWidget::closeEditor(editor, hint);
+    // However the edit ended (Enter, Escape, a click elsewhere), the window
+    // hears of it; an edit whose text changed has already been handled, and
+    // Tab may have started the next one.
+    if (node && m_form->m_editingNode == node)
+        CommandBoundary::Run([&] { m_form->SectionTreeEdited(node, node->text(0)); }, m_form);
+}
+
+void SectionTree::EndEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex index = m_form->m_editingNode ? indexFromItem(m_form->m_editingNode) : currentIndex();
+    if (QWidget *editor = indexWidget(index)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void SectionTree::keyPressEvent(QKeyEvent *event)
 {
-    if (state() != QAbstractItemView::EditingState && m_form->SectionTreeKeyDown(event->key())) {
-        event->accept();
-        return;
+    if (state() != QAbstractItemView::EditingState) {
+        bool handled = false;
+        // A key that failed counts as taken: it must not go on to the view.
+        if (!CommandBoundary::Run([&] { handled = m_form->SectionTreeKeyDown(event->key()); }, m_form) || handled) {
+            event->accept();
+            return;
+        }
     }
     QTreeWidget::keyPressEvent(event);
 }
@@ -88,7 +118,7 @@ void SectionTree::keyPressEvent(QKeyEvent *event)
 void SectionTree::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTreeWidgetItem *under = itemAt(event->position().toPoint());
-    m_form->SectionTreeDblClick(under);
+    CommandBoundary::Run([&] { m_form->SectionTreeDblClick(under); }, m_form);
     event->accept();
 }
 
@@ -97,7 +127,8 @@ void SectionTree::startDrag(Qt::DropActions)
     QTreeWidgetItem *item = currentItem();
     if (!item)
         return;
-    m_form->SectionTreeStartDrag();
+    if (!CommandBoundary::Run([&] { m_form->SectionTreeStartDrag(); }, m_form))
+        return;
     m_dropTarget = nullptr;
     m_dropped = false;
     auto *drag = new QDrag(this);
@@ -106,7 +137,7 @@ void SectionTree::startDrag(Qt::DropActions)
     // The drop only tells the window; nodes change in the window's handlers,
     // never through the view's own move, which would re-parent or remove them.
     drag->exec(Qt::MoveAction, Qt::MoveAction);
-    m_form->SectionTreeEndDrag(m_dropped ? m_dropTarget : nullptr);
+    CommandBoundary::Run([&] { m_form->SectionTreeEndDrag(m_dropped ? m_dropTarget : nullptr); }, m_form);
     m_dropTarget = nullptr;
     m_dropped = false;
 }
@@ -127,7 +158,7 @@ void SectionTree::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    m_form->SectionTreeDragOver(itemAt(event->position().toPoint()));
+    CommandBoundary::Run([&] { m_form->SectionTreeDragOver(itemAt(event->position().toPoint())); }, m_form);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
@@ -140,7 +171,7 @@ void SectionTree::dropEvent(QDropEvent *event)
     }
     m_dropTarget = itemAt(event->position().toPoint());
     m_dropped = true;
-    m_form->SectionTreeDragDrop(m_dropTarget);
+    CommandBoundary::Run([&] { m_form->SectionTreeDragDrop(m_dropTarget); }, m_form);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }

@@ -1,0 +1,318 @@
+#include "ResponseClass.h"
+
+#include "SurveyLoadProgress.h"
+#include "SurveyRowWriter.h"
+#include "UserProject.h"
+#include "platform/AppLog.h"
+#include "platform/Database.h"
+#include "questionnaires/QuestionnaireDatabase.h"
+
+#include <algorithm>
+#include <climits>
+
+const QString ResponseClass::TraceSource = QStringLiteral("\\ResponseClass");
+
+namespace {
+// The entry a stored instance number names, growing the instances to it.
+SAnswer &instanceOf(SAnswer &answer, int instance)
+{
+    if (size_t(instance) > answer.Instances.size())
+        answer.Instances.resize(size_t(instance));
+    return answer.Instances[size_t(instance) - 1];
+}
+
+int instancesToSave(const SAnswer &answer)
+{
+    return int(std::min<qint64>(std::max<qint32>(answer.InstanceCount, 0), qint64(answer.Instances.size())));
+}
+} // namespace
+
+ResponseClass::ResponseClass(Database &dataDB, Database &questionDB, const AppLog *log, QObject *parent)
+    : QObject(parent), m_dataDB(dataDB), m_questionDB(questionDB), m_log(log)
+{
+}
+
+QString ResponseClass::QuestionnaireMissingText(const QString &name)
+{
+    return QStringLiteral("The questionnaire '") + name + QStringLiteral("' could not be located.\nThe response will now close.");
+}
+
+void ResponseClass::trace(const QString &label, const QString &text, qint32 line) const
+{
+    if (m_log)
+        m_log->WriteLogLine(TraceSource, label, text, line);
+}
+
+void ResponseClass::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
+ProjectResult ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress)
+{
+    const QString id = QString::number(surveyID);
+    trace(QStringLiteral("GetResponsesFromFile()"), id, 42);
+    UserProject::EnsureVisitedTable(m_dataDB);
+
+    QString storedQuestionnaire;
+    qint64 storedCount = 0;
+    {
+        auto row = m_dataDB.Query(QStringLiteral("SELECT Questionnaire, Standard, SurveyName, ReportTemplate, nQuestions "
+                                                 "FROM Surveys WHERE SurveyID = ?"),
+                                  {surveyID});
+        const bool found = row.Next();
+        trace(QStringLiteral("ID read"), id, 66);
+        storedQuestionnaire = found ? row.Text(0) : QString();
+        Questionnaire = storedQuestionnaire;
+        trace(QStringLiteral("Questionnaire name read"), Questionnaire, 68);
+        Standard = found ? row.Text(1) : QString();
+        trace(QStringLiteral("Standard read"), Standard, 70);
+        SurveyName = found ? row.Text(2) : QString();
+        trace(QStringLiteral("Survey name read"), SurveyName, 72);
+        ReportTemplate = found ? row.Text(3) : QString();
+        trace(QStringLiteral("Report template read"), ReportTemplate, 74);
+        storedCount = found ? row.Int(4) : 0;
+        trace(QStringLiteral("Number of questions"), QString::number(storedCount), 76);
+    }
+    if (storedCount < 0) {
+        trace(QStringLiteral("Row skipped"), QStringLiteral("negative nQuestions %1").arg(storedCount), 76);
+        storedCount = 0;
+    }
+    Answers.clear();
+    nQuestions = 0;
+
+    if (!OpenQuestionFile(storedQuestionnaire, progress)) {
+        Questionnaire.clear();
+        Standard.clear();
+        ReportTemplate.clear();
+        nQuestions = 0;
+        return ProjectResult::Failure(QuestionnaireMissingText(storedQuestionnaire));
+    }
+    if (progress) {
+        progress->SetStatusText(QStringLiteral("Loading responses to '") + Questionnaire + QStringLiteral("'..."));
+        progress->SetProgressMaximum(nQuestions);
+        progress->SetProgressPosition(0);
+    }
+    readAnswerRows(surveyID, storedCount);
+    if (progress) {
+        progress->SetProgressPosition(nQuestions);
+        progress->SetStatusText(QStringLiteral("Loading report template..."));
+    }
+    trace(QStringLiteral("GetResponsesFromFile()"), QStringLiteral("FileOpen"), 209);
+    setModified(false);
+    Q_EMIT surveyLoaded();
+    return ProjectResult::Success();
+}
+
+void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
+{
+    // Answers past the questionnaire's questions (a survey stored with more)
+    // are made only as far as the survey holds rows for them, so a damaged
+    // count never makes millions of empty answers.
+    auto answerAt = [&](qint64 num, const char *table) -> SAnswer * {
+        if (num >= 0 && num < qint64(Answers.size()))
+            return &Answers[size_t(num)];
+        if (num >= 0 && num < storedCount) {
+            Answers.resize(size_t(num) + 1);
+            return &Answers[size_t(num)];
+        }
+        trace(QStringLiteral("Row skipped"), QStringLiteral("%1: AnswerNum %2").arg(QLatin1String(table)).arg(num), 0);
+        return nullptr;
+    };
+    // The answer or instance a packed slot names, or none when the slot is
+    // outside the table's range.
+    auto targetOf = [&](SAnswer &answer, qint64 stored, int slots, const char *table, int &slot) -> SAnswer * {
+        const bool fits = stored >= INT_MIN && stored <= INT_MAX;
+        const int instance = fits ? AnswerSlot::Instance(qint32(stored)) : -1;
+        slot = fits ? AnswerSlot::Slot(qint32(stored)) : -1;
+        if (instance < 0 || slot < 0 || slot >= slots) {
+            trace(QStringLiteral("Row skipped"), QStringLiteral("%1: slot value %2").arg(QLatin1String(table)).arg(stored), 0);
+            return nullptr;
+        }
+        return instance == 0 ? &answer : &instanceOf(answer, instance);
+    };
+
+    {
+        auto q = m_dataDB.Query(QStringLiteral("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? ORDER BY rowid"), {surveyID});
+        while (q.Next()) {
+            if (SAnswer *a = answerAt(q.Int(0), "Visited"))
+                a->Visited = q.Int(1) != 0;
+        }
+    }
+    {
+        auto q = m_dataDB.Query(QStringLiteral(
+            "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ? ORDER BY rowid"), {surveyID});
+        while (q.Next()) {
+            SAnswer *a = answerAt(q.Int(0), "SurveyStrings");
+            int slot = 0;
+            if (SAnswer *t = a ? targetOf(*a, q.Int(1), AnswerSlot::StringSlots, "SurveyStrings", slot) : nullptr)
+                t->Strings[size_t(slot)] = q.Text(2);
+        }
+    }
+    {
+        auto q = m_dataDB.Query(QStringLiteral(
+            "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ? ORDER BY rowid"), {surveyID});
+        while (q.Next()) {
+            SAnswer *a = answerAt(q.Int(0), "SurveyInts");
+            int slot = 0;
+            if (SAnswer *t = a ? targetOf(*a, q.Int(1), AnswerSlot::IntSlots, "SurveyInts", slot) : nullptr)
+                t->Ints[size_t(slot)] = qint32(q.Int(2));
+        }
+    }
+    {
+        auto q = m_dataDB.Query(QStringLiteral(
+            "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ? ORDER BY rowid"), {surveyID});
+        while (q.Next()) {
+            SAnswer *a = answerAt(q.Int(0), "SurveyBools");
+            int slot = 0;
+            if (SAnswer *t = a ? targetOf(*a, q.Int(1), AnswerSlot::BoolSlots, "SurveyBools", slot) : nullptr)
+                t->Bools[size_t(slot)] = q.Int(2) != 0;
+        }
+    }
+    for (SAnswer &answer : Answers)
+        answer.InstanceCount = qint32(answer.Instances.size());
+}
+
+bool ResponseClass::OpenQuestionFile(const QString &name, LoadProgress *progress)
+{
+    trace(QStringLiteral("OpenQuestionFile()"), name, 344);
+    SQList row;
+    if (name.isEmpty() || !QuestionnaireDatabase::ReadQuestionnaireRow(m_questionDB, name, row) || row.Name.isEmpty()) {
+        Questionnaire.clear();
+        Standard.clear();
+        ReportTemplate.clear();
+        nQuestions = 0;
+        Questions.clear();
+        QuestionNums.clear();
+        return false;
+    }
+    Questionnaire = row.Name;
+    Standard = row.Standard;
+    ReportTemplate = row.ReportTemplate;
+
+    std::vector<qint32> nums;
+    const std::vector<tagRQuestion> read = QuestionnaireDatabase::ReadQuestions(m_questionDB, name, &nums);
+    if (progress) {
+        progress->SetProgressMaximum(int(read.size()));
+        progress->SetProgressPosition(0);
+    }
+    Questions.assign(read.size(), SQuestion{});
+    for (size_t i = 0; i < read.size(); ++i) {
+        SQuestion &q = Questions[i];
+        q.Question = read[i].Question;
+        q.QuestionSection = read[i].QuestionSection;
+        q.Type = read[i].Type;
+        q.ReportSection = read[i].ReportSection;
+        q.MultipleAnswer = read[i].MultipleAnswer;
+        if (progress)
+            progress->StepProgress();
+    }
+    QuestionNums = std::move(nums);
+    // The questions read are what the survey walks; a stored count that
+    // disagrees with them would index past the end.
+    if (row.NumberOfQuestions != qint32(Questions.size()))
+        trace(QStringLiteral("Number of questions"),
+              QStringLiteral("%1 stored, %2 read").arg(row.NumberOfQuestions).arg(Questions.size()), 0);
+    nQuestions = qint32(Questions.size());
+    trace(QStringLiteral("OpenQuestionFile()"), QStringLiteral("FileOpen"), 424);
+    if (Answers.size() < size_t(nQuestions))
+        Answers.resize(size_t(nQuestions));
+    QuestionnaireName = name;
+    return true;
+}
+
+ProjectResult ResponseClass::SaveResponsesToFile(qint32 surveyID, LoadProgress *progress)
+{
+    for (size_t i = 0; i < Answers.size(); ++i) {
+        const int count = instancesToSave(Answers[i]);
+        if (count > AnswerSlot::MaxInstances)
+            return ProjectResult::Failure(
+                QStringLiteral("Question %1 has %2 entries; at most %3 can be saved. The survey was not saved.")
+                    .arg(i + 1).arg(count).arg(AnswerSlot::MaxInstances));
+    }
+    try {
+        UserProject::EnsureVisitedTable(m_dataDB);
+        Transaction transaction(m_dataDB);
+        if (m_dataDB.QueryValue(QStringLiteral("SELECT count(*) FROM Surveys WHERE SurveyID = ?"), {surveyID}).toLongLong() == 0)
+            return ProjectResult::Failure(
+                QStringLiteral("The survey is no longer in the project. Its answers were not saved."));
+        for (const char *table : {"SurveyStrings", "SurveyInts", "SurveyBools", "Visited"})
+            m_dataDB.Execute(QStringLiteral("DELETE FROM %1 WHERE SurveyID = ?").arg(QLatin1String(table)), {surveyID});
+        m_dataDB.Execute(QStringLiteral("UPDATE Surveys SET ReportTemplate = ?, nQuestions = ? WHERE SurveyID = ?"),
+                         {ReportTemplate, nQuestions, surveyID});
+        if (progress) {
+            progress->SetProgressPosition(0);
+            progress->SetProgressMaximum(int(Answers.size()));
+        }
+        SurveyRowWriter writer(m_dataDB, surveyID);
+        for (size_t i = 0; i < Answers.size(); ++i) {
+            const SAnswer &a = Answers[i];
+            const qint32 index = qint32(i);
+            writer.WriteVisited(index, a.Visited);
+            writer.WriteValues(index, 0, a);
+            for (int k = instancesToSave(a) - 1; k >= 0; --k)
+                writer.WriteValues(index, k + 1, a.Instances[size_t(k)]);
+            if (progress)
+                progress->StepProgress();
+        }
+        transaction.Commit();
+    } catch (const DatabaseError &e) {
+        return ProjectResult::Failure(e.message());
+    }
+    setModified(false);
+    Q_EMIT surveySaved();
+    return ProjectResult::Success();
+}
+
+void ResponseClass::SelectResponse(int index, _RESPONSE &response)
+{
+    if (index < 0 || size_t(index) >= Answers.size() || size_t(index) >= Questions.size()) {
+        response = _RESPONSE{};
+        return;
+    }
+    response.Answer = &Answers[size_t(index)];
+    response.Question = &Questions[size_t(index)];
+    response.QuestionNumber = index + 1;
+    if (Current != index) {
+        Current = index;
+        Q_EMIT currentChanged(index);
+    }
+}
+
+void ResponseClass::CurrentResponse(_RESPONSE &response)
+{
+    SelectResponse(Current, response);
+}
+
+void ResponseClass::Close()
+{
+    Questions.clear();
+    Answers.clear();
+    QuestionNums.clear();
+    trace(QStringLiteral("Close()"), QString(), 33);
+    Q_EMIT closed();
+}
+
+bool ResponseClass::StoreAnswer(int index, const SAnswer &answer)
+{
+    if (index < 0 || size_t(index) >= Answers.size())
+        return false;
+    SAnswer &stored = Answers[size_t(index)];
+    // Being shown is not a change the user would be asked to save.
+    const bool changed = AnswersDiffer(stored, answer) || stored.InstanceCount != answer.InstanceCount
+        || stored.Instances != answer.Instances;
+    stored = answer;
+    if (changed) {
+        setModified(true);
+        Q_EMIT answerChanged(index);
+    }
+    return changed;
+}
+
+bool ResponseClass::AnswersDiffer(const SAnswer &a, const SAnswer &b)
+{
+    return a.Strings != b.Strings || a.Ints != b.Ints || a.Bools != b.Bools;
+}

@@ -1,0 +1,310 @@
+#include "ProjectStoreFixture.h"
+
+#include "platform/AppLog.h"
+#include "projects/ResponseClass.h"
+#include "projects/SurveyLoadProgress.h"
+
+#include <QFile>
+#include <climits>
+
+namespace {
+SAnswer answerWith(const QString &text, int instances)
+{
+    SAnswer a;
+    a.Strings[0] = text;
+    for (int k = 0; k < instances; ++k) {
+        SAnswer instance;
+        instance.Strings[k % 5] = QStringLiteral("entry %1").arg(k);
+        instance.Ints[4] = k;
+        instance.Bools[9] = k % 2 == 1;
+        a.Instances.push_back(instance);
+    }
+    a.InstanceCount = instances;
+    return a;
+}
+
+class RecordingProgress : public SurveyLoadProgress
+{
+public:
+    QStringList texts;
+    int maximum = -1;
+    void SetStatusText(const QString &text) override { texts << text; }
+    void SetProgressMaximum(int m) override { maximum = m; }
+};
+} // namespace
+
+class ResponseClassTest : public ProjectStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProjectStoreFixture::SetUp();
+        addQuestionnaire(QStringLiteral("Q"), 3);
+        createProject();
+        id = addSurvey(QStringLiteral("Survey"));
+    }
+    qint32 id = 0;
+};
+
+TEST_F(ResponseClassTest, SavedAnswersLoadBackEqual)
+{
+    const struct {
+        const char *name;
+        std::function<void(SAnswer &)> edit;
+    } cases[] = {
+        {"first and last string", [](SAnswer &a) { a.Strings = {QStringLiteral("a"), {}, {}, {}, QStringLiteral("b")}; }},
+        {"multi-line text", [](SAnswer &a) { a.Strings[2] = QStringLiteral("line 1\r\nline 2\r\n\u00e9"); }},
+        {"integer limits", [](SAnswer &a) { a.Ints = {INT_MIN, INT_MAX, -1, 0, 1}; }},
+        {"all flags", [](SAnswer &a) { a.Bools.fill(true); }},
+        {"visited", [](SAnswer &a) { a.Visited = true; }},
+        {"two instances", [](SAnswer &a) { a = answerWith(QStringLiteral("x"), 2); }},
+        {"127 instances", [](SAnswer &a) { a = answerWith(QString(), 127); }},
+    };
+    for (const auto &c : cases) {
+        ResponseClass survey(dataDB, questionDB);
+        ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
+        c.edit(survey.Answers[1]);
+        ASSERT_TRUE(survey.SaveResponsesToFile(id).ok) << c.name;
+
+        ResponseClass loaded(dataDB, questionDB);
+        ASSERT_TRUE(loaded.GetResponsesFromFile(id).ok) << c.name;
+        ASSERT_EQ(loaded.Answers.size(), survey.Answers.size()) << c.name;
+        for (size_t i = 0; i < survey.Answers.size(); ++i) {
+            EXPECT_FALSE(ResponseClass::AnswersDiffer(loaded.Answers[i], survey.Answers[i])) << c.name << " " << i;
+            // Visited, instance counts and the instances themselves too.
+            EXPECT_EQ(loaded.Answers[i], survey.Answers[i]) << c.name << " " << i;
+        }
+    }
+}
+
+TEST_F(ResponseClassTest, RowsWrittenForOneAnswer)
+{
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
+    survey.Answers.resize(1);
+    survey.Answers[0].Strings = {QStringLiteral("a"), {}, {}, {}, QStringLiteral("b")};
+    survey.Answers[0].Instances.resize(2);
+    survey.Answers[0].InstanceCount = 2;
+    survey.Answers[0].Instances[0].Strings[1] = QStringLiteral("first");
+    survey.Answers[0].Instances[1].Strings[1] = QStringLiteral("second");
+    ASSERT_TRUE(survey.SaveResponsesToFile(id).ok);
+    const QString s = QString::number(id);
+    // The last instance is written first.
+    EXPECT_EQ(rows(QStringLiteral("SurveyStrings"), id),
+              (QStringList{s + "|0|0|a", s + "|0|4|b", s + "|0|33554433|second", s + "|0|16777217|first"}));
+    EXPECT_EQ(rows(QStringLiteral("SurveyInts"), id).size(), 15);
+    EXPECT_EQ(rows(QStringLiteral("SurveyBools"), id).size(), 30);
+    EXPECT_EQ(rows(QStringLiteral("Visited"), id), QStringList{s + "|0|0"});
+    // Only the template and the count of the survey's row change.
+    EXPECT_EQ(rows(QStringLiteral("Surveys"), id), QStringList{s + "|Survey|Q|ASTM|c:/t.doc|3"});
+}
+
+TEST_F(ResponseClassTest, InstancesGrowToTheHighestStoredNumber)
+{
+    dataDB.Execute(QStringLiteral("INSERT INTO SurveyStrings VALUES (?, 1, ?, 'third')"), {id, 0x03000001});
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
+    const SAnswer &a = survey.Answers[1];
+    ASSERT_EQ(a.Instances.size(), 3u);
+    EXPECT_EQ(a.InstanceCount, 3);
+    EXPECT_EQ(a.Instances[0], SAnswer{});
+    EXPECT_EQ(a.Instances[1], SAnswer{});
+    EXPECT_EQ(a.Instances[2].Strings[1], QStringLiteral("third"));
+}
+
+TEST_F(ResponseClassTest, RowsThatPointNowhereAreSkipped)
+{
+    const struct {
+        const char *table;
+        qint64 answerNum;
+        qint64 slot;
+    } bad[] = {
+        {"SurveyStrings", 0, 5},          {"SurveyStrings", 0, 0x80000001LL}, {"SurveyStrings", 0, -1},
+        {"SurveyStrings", -1, 0},         {"SurveyStrings", 3, 0},            {"SurveyStrings", 0, 0x100000000LL},
+        {"SurveyInts", 0, 0x01000005},    {"SurveyInts", 1000000000, 0},      {"SurveyBools", 0, 10},
+        {"SurveyBools", 0, 0xFF000000LL}, {"SurveyBools", 0, 0x7F00000A},
+    };
+    for (const auto &b : bad)
+        dataDB.Execute(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, 1)").arg(QLatin1String(b.table)), {id, b.answerNum, b.slot});
+    dataDB.Execute(QStringLiteral("INSERT INTO Visited VALUES (?, -5, 1)"), {id});
+    dataDB.Execute(QStringLiteral("UPDATE Surveys SET nQuestions = -4 WHERE SurveyID = ?"), {id});
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
+    ASSERT_EQ(survey.Answers.size(), 3u);
+    for (const SAnswer &a : survey.Answers)
+        EXPECT_EQ(a, SAnswer{});
+}
+
+TEST_F(ResponseClassTest, CountsComeFromTheQuestionsRead)
+{
+    // Stored with 10 questions, the questionnaire now has 12 (its own count
+    // says 20): 12 answers, and the next save stores 12.
+    addQuestionnaire(QStringLiteral("Grown"), 12, 1, 20);
+    const qint32 grown = addSurvey(QStringLiteral("G"), QStringLiteral("Grown"), 10);
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(grown).ok);
+    EXPECT_EQ(survey.nQuestions, 12);
+    EXPECT_EQ(survey.Answers.size(), 12u);
+    EXPECT_EQ(survey.Questions.size(), 12u);
+    ASSERT_TRUE(survey.SaveResponsesToFile(grown).ok);
+    EXPECT_EQ(dataDB.QueryValue(QStringLiteral("SELECT nQuestions FROM Surveys WHERE SurveyID = ?"), {grown}).toInt(), 12);
+
+    // A survey stored with more answers than the questionnaire keeps those
+    // that hold rows.
+    const qint32 more = addSurvey(QStringLiteral("M"), QStringLiteral("Q"), 1000000000);
+    dataDB.Execute(QStringLiteral("INSERT INTO SurveyStrings VALUES (?, 5, 0, 'kept')"), {more});
+    ResponseClass big(dataDB, questionDB);
+    ASSERT_TRUE(big.GetResponsesFromFile(more).ok);
+    EXPECT_EQ(big.nQuestions, 3);
+    ASSERT_EQ(big.Answers.size(), 6u);
+    EXPECT_EQ(big.Answers[5].Strings[0], QStringLiteral("kept"));
+}
+
+TEST_F(ResponseClassTest, AMissingQuestionnaireIsReportedByItsStoredName)
+{
+    const qint32 lost = addSurvey(QStringLiteral("L"), QStringLiteral("Deleted one"));
+    ResponseClass survey(dataDB, questionDB);
+    const ProjectResult result = survey.GetResponsesFromFile(lost);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, QStringLiteral("The questionnaire 'Deleted one' could not be located.\nThe response will now close."));
+    EXPECT_EQ(result.caption, QStringLiteral("Error"));
+    EXPECT_EQ(result.icon, ProjectResult::Icon::Error);
+    EXPECT_TRUE(survey.Questionnaire.isEmpty());
+    EXPECT_EQ(survey.nQuestions, 0);
+    EXPECT_FALSE(survey.OpenQuestionFile(QStringLiteral("Deleted one")));
+}
+
+TEST_F(ResponseClassTest, MultipleChoiceTextsFillUpWithEmptyTexts)
+{
+    addQuestionnaire(QStringLiteral("Choices"), 1, 13);
+    for (const char *text : {"one", "two"})
+        questionDB.Execute(QStringLiteral("INSERT INTO MultipleAnswers VALUES (1, 'Choices', 0, 0, ?)"), {QString::fromLatin1(text)});
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.OpenQuestionFile(QStringLiteral("Choices")));
+    EXPECT_EQ(survey.QuestionnaireName, QStringLiteral("Choices"));
+    EXPECT_EQ(survey.Questions[0].MultipleAnswer,
+              (std::array<QString, 5>{QStringLiteral("one"), QStringLiteral("two"), QString(), QString(), QString()}));
+    EXPECT_EQ(survey.Answers.size(), 1u);
+    EXPECT_EQ(survey.QuestionNums, std::vector<qint32>{0});
+}
+
+TEST_F(ResponseClassTest, SaveIsAllOrNothing)
+{
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
+    survey.Answers[0] = answerWith(QStringLiteral("before"), 2);
+    ASSERT_TRUE(survey.SaveResponsesToFile(id).ok);
+    const QStringList before = allRows(id);
+
+    survey.Answers[0] = answerWith(QStringLiteral("after"), 3);
+    survey.Answers[2].Visited = true;
+    for (int n : {1, 2, 17, 40}) {
+        failNthInsert(n);
+        EXPECT_FALSE(survey.SaveResponsesToFile(id).ok) << n;
+        removeFailure();
+        EXPECT_EQ(allRows(id), before) << n;
+    }
+
+    // More instances than can be stored are refused before anything is written.
+    survey.Answers[1] = answerWith(QString(), 128);
+    const ProjectResult tooMany = survey.SaveResponsesToFile(id);
+    EXPECT_FALSE(tooMany.ok);
+    EXPECT_EQ(allRows(id), before);
+
+    // A survey deleted meanwhile is not written back.
+    survey.Answers[1] = SAnswer{};
+    project->DeleteSurvey(id);
+    const ProjectResult gone = survey.SaveResponsesToFile(id);
+    EXPECT_FALSE(gone.ok);
+    for (const QString &table : allRows(id))
+        EXPECT_TRUE(table.endsWith(QLatin1Char(':'))) << table.toStdString();
+}
+
+TEST_F(ResponseClassTest, AnswersDifferOnlyInTheirValues)
+{
+    const SAnswer base = answerWith(QStringLiteral("a"), 0);
+    const struct {
+        const char *name;
+        std::function<void(SAnswer &)> edit;
+        bool differs;
+    } cases[] = {
+        {"same", [](SAnswer &) {}, false},
+        {"string", [](SAnswer &a) { a.Strings[4] = QStringLiteral("x"); }, true},
+        {"case of a string", [](SAnswer &a) { a.Strings[0] = QStringLiteral("A"); }, true},
+        {"integer", [](SAnswer &a) { a.Ints[3] = -1; }, true},
+        {"flag", [](SAnswer &a) { a.Bools[9] = true; }, true},
+        {"visited", [](SAnswer &a) { a.Visited = true; }, false},
+        {"instances", [](SAnswer &a) { a = answerWith(QStringLiteral("a"), 2); }, false},
+    };
+    for (const auto &c : cases) {
+        SAnswer other = base;
+        c.edit(other);
+        EXPECT_EQ(ResponseClass::AnswersDiffer(base, other), c.differs) << c.name;
+    }
+}
+
+TEST_F(ResponseClassTest, TheDocumentTellsItsObserversWhatHappened)
+{
+    ResponseClass survey(dataDB, questionDB);
+    QStringList events;
+    QObject::connect(&survey, &ResponseClass::surveyLoaded, [&] { events << QStringLiteral("loaded"); });
+    QObject::connect(&survey, &ResponseClass::surveySaved, [&] { events << QStringLiteral("saved"); });
+    QObject::connect(&survey, &ResponseClass::closed, [&] { events << QStringLiteral("closed"); });
+    QObject::connect(&survey, &ResponseClass::currentChanged, [&](int i) { events << QStringLiteral("current %1").arg(i); });
+    QObject::connect(&survey, &ResponseClass::answerChanged, [&](int i) { events << QStringLiteral("answer %1").arg(i); });
+    QObject::connect(&survey, &ResponseClass::modifiedChanged, [&](bool m) { events << QStringLiteral("modified %1").arg(m); });
+
+    RecordingProgress progress;
+    ASSERT_TRUE(survey.GetResponsesFromFile(id, &progress).ok);
+    EXPECT_EQ(progress.texts, (QStringList{QStringLiteral("Loading responses to 'Q'..."), QStringLiteral("Loading report template...")}));
+    EXPECT_EQ(progress.maximum, 3);
+
+    _RESPONSE response;
+    survey.SelectResponse(2, response);
+    ASSERT_NE(response.Answer, nullptr);
+    EXPECT_EQ(response.Answer, &survey.Answers[2]);
+    EXPECT_EQ(response.Question, &survey.Questions[2]);
+    EXPECT_EQ(response.QuestionNumber, 3);
+    SAnswer shown = *response.Answer;
+    shown.Visited = true;
+    EXPECT_FALSE(survey.StoreAnswer(2, shown));
+    shown.Strings[0] = QStringLiteral("typed");
+    EXPECT_TRUE(survey.StoreAnswer(2, shown));
+    survey.CurrentResponse(response);
+    EXPECT_EQ(response.Answer->Strings[0], QStringLiteral("typed"));
+    EXPECT_TRUE(response.Answer->Visited);
+    ASSERT_TRUE(survey.SaveResponsesToFile(id).ok);
+    survey.Close();
+    EXPECT_TRUE(survey.Answers.empty());
+    EXPECT_EQ(events, (QStringList{QStringLiteral("loaded"), QStringLiteral("current 2"), QStringLiteral("modified 1"),
+                                   QStringLiteral("answer 2"), QStringLiteral("modified 0"), QStringLiteral("saved"),
+                                   QStringLiteral("closed")}));
+}
+
+TEST_F(ResponseClassTest, TheLoadIsTraced)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    AppLog log;
+    ResponseClass survey(dataDB, questionDB, &log);
+    survey.GetResponsesFromFile(id);
+    survey.Close();
+    QFile file(dir.file(QString::fromLatin1(AppLog::FileName)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QDir::setCurrent(previous);
+    const QString n = QString::number(id);
+    EXPECT_EQ(lines, (QStringList{
+                         "\\ResponseClass [GetResponsesFromFile():42] " + n,
+                         "\\ResponseClass [ID read:66] " + n,
+                         "\\ResponseClass [Questionnaire name read:68] Q",
+                         "\\ResponseClass [Standard read:70] ASTM",
+                         "\\ResponseClass [Survey name read:72] Survey",
+                         "\\ResponseClass [Report template read:74] c:/t.doc",
+                         "\\ResponseClass [Number of questions:76] 3",
+                         "\\ResponseClass [OpenQuestionFile():344] Q",
+                         "\\ResponseClass [OpenQuestionFile():424] FileOpen",
+                         "\\ResponseClass [GetResponsesFromFile():209] FileOpen",
+                         "\\ResponseClass [Close():33] ",
+                     }));
+}

@@ -1,0 +1,245 @@
+#include "ProjectStoreFixture.h"
+
+#include "projects/DatabaseLocations.h"
+#include "projects/ResponseClass.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+using UserProjectTest = ProjectStoreFixture;
+
+TEST_F(UserProjectTest, DatabasePathIsFolderNameAndSuffixWithNothingBetween)
+{
+    EXPECT_EQ(DatabaseLocations::ProjectDatabaseFile(QStringLiteral("C:/P"), QStringLiteral("A")), QStringLiteral("C:/P/AzizudOprj.mdb"));
+    project->ProjectName = QStringLiteral("A");
+    project->Directory = projectDir;
+    project->LoadProject();
+    EXPECT_EQ(project->DatabasePath, projectDir + QStringLiteral("/AzizudOprj.mdb"));
+}
+
+TEST_F(UserProjectTest, LoadingAMissingProjectCreatesNothingAndLeavesNoProjectOpen)
+{
+    createProject(QStringLiteral("Open"));
+    project->ProjectName = QStringLiteral("Gone");
+    project->Directory = projectDir;
+    EXPECT_FALSE(project->LoadProject());
+    EXPECT_FALSE(project->IsOpen());
+    EXPECT_FALSE(QFileInfo::exists(project->DatabasePath));
+    EXPECT_FALSE(dataDB.IsOpen());
+    EXPECT_FALSE(view.windowShown);
+    EXPECT_FALSE(view.surveyCommands);
+    EXPECT_FALSE(view.closeProject);
+    EXPECT_TRUE(view.rootText.isEmpty());
+    EXPECT_TRUE(project->SurveyIDs.empty());
+
+    // A listed name that would lead out of its folder opens nothing there.
+    createProject(QStringLiteral("Elsewhere"));
+    project->ProjectName = QStringLiteral("../jobs/Elsewhere");
+    project->Directory = projectDir + QStringLiteral("/sub");
+    QDir().mkpath(project->Directory);
+    EXPECT_FALSE(project->LoadProject());
+    EXPECT_FALSE(project->IsOpen());
+}
+
+TEST_F(UserProjectTest, CreateOpensAnEmptyProjectAndRegistersItInOrder)
+{
+    list.ProjectEntries = {{QStringLiteral("B"), QString(), QStringLiteral("/b")}, {QStringLiteral("b"), QString(), QStringLiteral("/b")}};
+    createProject(QStringLiteral("Smith"));
+    EXPECT_TRUE(project->IsOpen());
+    EXPECT_TRUE(QFileInfo(projectDir + QStringLiteral("/SmithzizudOprj.mdb")).isFile());
+    EXPECT_EQ(view.rootText, QStringLiteral("Phase I ESA Surveys"));
+    EXPECT_EQ(view.rootImage, 13);
+    EXPECT_TRUE(view.surveys.empty());
+    EXPECT_TRUE(view.windowShown && view.expanded && view.surveyCommands);
+    ASSERT_EQ(list.ProjectCount(), 3);
+    EXPECT_EQ(list.ProjectEntries[1].ProjectName, QStringLiteral("Smith"));
+    EXPECT_EQ(list.ProjectEntries[1].Directory, projectDir);
+    EXPECT_EQ(list.ProjectEntries[1].ProjectFile, project->DatabasePath);
+    // Nothing was left behind by the copy.
+    EXPECT_EQ(QDir(projectDir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(UserProjectTest, CreateRefusesBeforeClosingTheOpenProject)
+{
+    createProject(QStringLiteral("Open"));
+    const qint32 id = addSurvey(QStringLiteral("kept"));
+    const QString existing = DatabaseLocations::ProjectDatabaseFile(projectDir, QStringLiteral("Taken"));
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not to be touched");
+    f.close();
+    const QString noBlank = dir.file(QStringLiteral("empty"));
+    QDir().mkpath(noBlank);
+
+    const struct {
+        const char *name;
+        QString folder;
+        QString mainDirectory;
+        const char *message; // a prefix of the message
+        ProjectResult::Icon icon;
+    } cases[] = {
+        {"", projectDir, mainDir, "'' is not a valid project name.", ProjectResult::Icon::Error},
+        {"   ", projectDir, mainDir, "'   ' is not a valid project name.", ProjectResult::Icon::Error},
+        {"a/b", projectDir, mainDir, "'a/b' is not a valid project name.", ProjectResult::Icon::Error},
+        {"a:b", projectDir, mainDir, "'a:b' is not a valid project name.", ProjectResult::Icon::Error},
+        {"../up", projectDir, mainDir, "'../up' is not a valid project name.", ProjectResult::Icon::Error},
+        {"Open", projectDir, mainDir, "A project named 'Open' is already in the project list.", ProjectResult::Icon::Error},
+        {"New", dir.file(QStringLiteral("nowhere")), mainDir, "The project directory", ProjectResult::Icon::Error},
+        {"New", projectDir, noBlank, "Blank Database file can not be found. Contact Velmora.", ProjectResult::Icon::None},
+        {"Taken", projectDir, mainDir,
+         "Database file already exists in project directory. Use import project or delete project instead.",
+         ProjectResult::Icon::None},
+    };
+    for (const auto &c : cases) {
+        const ProjectResult result = project->CreateProject(QString::fromUtf8(c.name), c.folder, c.mainDirectory, list);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_TRUE(result.message.startsWith(QString::fromUtf8(c.message))) << c.name << ": " << result.message.toStdString();
+        EXPECT_EQ(result.caption, QStringLiteral("Error"));
+        EXPECT_EQ(result.icon, c.icon) << c.name;
+        EXPECT_TRUE(project->IsOpen()) << c.name;
+        EXPECT_EQ(project->ProjectName, QStringLiteral("Open"));
+        EXPECT_EQ(project->Directory, projectDir);
+        EXPECT_EQ(project->SurveyIDs, std::vector<qint32>{id});
+        EXPECT_EQ(view.names(), QStringList{QStringLiteral("kept")});
+    }
+    EXPECT_EQ(readAll(existing), QByteArray("not to be touched"));
+    EXPECT_EQ(list.ProjectCount(), 1);
+}
+
+TEST_F(UserProjectTest, SurveysAreAddedSelectedAndReloadedInOrder)
+{
+    createProject();
+    const qint32 a = addSurvey(QStringLiteral("A"));
+    const qint32 unnamed = addSurvey(QString());
+    const qint32 b = addSurvey(QStringLiteral("B"), QStringLiteral("Other"), 7);
+    EXPECT_EQ(view.selected, b);
+    EXPECT_NE(a, unnamed);
+    EXPECT_NE(unnamed, b);
+
+    project->LoadProject();
+    EXPECT_EQ(project->SurveyIDs, (std::vector<qint32>{a, unnamed, b}));
+    EXPECT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("A"), QString(), QStringLiteral("B")}));
+    EXPECT_EQ(project->SurveyQuestionnaires[2].Name, QStringLiteral("Other"));
+    EXPECT_EQ(project->SurveyQuestionnaires[2].NumberOfQuestions, 7);
+    EXPECT_EQ(project->SurveyQuestionnaires[2].Standard, QStringLiteral("ASTM"));
+    EXPECT_EQ(project->SurveyQuestionnaires[2].ReportTemplate, QStringLiteral("c:/t.doc"));
+    // The survey without a name stays in the lists but gets no node.
+    EXPECT_EQ(view.surveys, (std::vector<RecordingProjectView::Node>{{QStringLiteral("A"), a, 12}, {QStringLiteral("B"), b, 12}}));
+}
+
+TEST_F(UserProjectTest, DeletingMovesTheLastSurveyIntoTheGapAndClearsEveryTable)
+{
+    addQuestionnaire(QStringLiteral("Q"), 2);
+    createProject();
+    const qint32 a = addSurvey(QStringLiteral("A"));
+    const qint32 b = addSurvey(QStringLiteral("B"));
+    const qint32 c = addSurvey(QStringLiteral("C"));
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(a).ok);
+    survey.Answers[0].Strings[0] = QStringLiteral("text");
+    survey.Answers[0].Visited = true;
+    ASSERT_TRUE(survey.SaveResponsesToFile(a).ok);
+    const QStringList untouched = allRows(b);
+
+    project->DeleteSurvey(a);
+    EXPECT_EQ(project->SurveyIDs, (std::vector<qint32>{c, b}));
+    EXPECT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("C"), QStringLiteral("B")}));
+    EXPECT_EQ(view.names(), (QStringList{QStringLiteral("C"), QStringLiteral("B")}));
+    for (const QString &table : allRows(a))
+        EXPECT_TRUE(table.endsWith(QLatin1Char(':'))) << table.toStdString();
+    EXPECT_EQ(allRows(b), untouched);
+
+    // An ID the lists do not hold only has its rows removed.
+    project->DeleteSurvey(999);
+    EXPECT_EQ(project->SurveyIDs, (std::vector<qint32>{c, b}));
+}
+
+TEST_F(UserProjectTest, SurveyIdsAreNeverReused)
+{
+    createProject();
+    addSurvey(QStringLiteral("A"));
+    const qint32 highest = addSurvey(QStringLiteral("B"));
+    project->DeleteSurvey(highest);
+    EXPECT_GT(addSurvey(QStringLiteral("C")), highest);
+}
+
+TEST_F(UserProjectTest, VisitedTableIsCreatedOnlyWhenMissing)
+{
+    createProject();
+    EXPECT_FALSE(project->EnsureVisitedTable());
+    dataDB.Execute(QStringLiteral("DROP TABLE Visited"));
+    EXPECT_TRUE(project->EnsureVisitedTable());
+    EXPECT_TRUE(dataDB.HasTable(QStringLiteral("Visited")));
+    EXPECT_FALSE(project->EnsureVisitedTable());
+    // The key refuses a second row for the same answer.
+    dataDB.Execute(QStringLiteral("INSERT INTO Visited VALUES (1, 0, 1)"));
+    EXPECT_THROW(dataDB.Execute(QStringLiteral("INSERT INTO Visited VALUES (1, 0, 0)")), DatabaseError);
+}
+
+TEST_F(UserProjectTest, AFileThatIsNoDatabaseIsNeverTakenForAMissingTable)
+{
+    const QString path = dir.file(QStringLiteral("damaged.mdb"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff'));
+    f.close();
+    const QByteArray before = readAll(path);
+    Database db;
+    db.SetDatabaseFile(path);
+    EXPECT_THROW(UserProject::EnsureVisitedTable(db), DatabaseError);
+    EXPECT_EQ(readAll(path), before);
+
+    // Opening such a project reports the error and leaves none open.
+    QFile::copy(path, DatabaseLocations::ProjectDatabaseFile(projectDir, QStringLiteral("Bad")));
+    project->ProjectName = QStringLiteral("Bad");
+    project->Directory = projectDir;
+    EXPECT_THROW(project->LoadProject(), DatabaseError);
+    EXPECT_FALSE(project->IsOpen());
+}
+
+TEST_F(UserProjectTest, AProjectFromStartToEnd)
+{
+    // Create from the blank database, add surveys, answer one, bring one in
+    // from a handheld file, delete one, and keep the project list.
+    addQuestionnaire(QStringLiteral("Q"), 2);
+    ASSERT_TRUE(list.LoadProjectList(mainDB).ok);
+    createProject(QStringLiteral("Field"));
+    const qint32 answered = addSurvey(QStringLiteral("Answered"), QStringLiteral("Q"), 2);
+    const qint32 imported = addSurvey(QStringLiteral("Imported"), QStringLiteral("Q"), 2);
+    const qint32 dropped = addSurvey(QStringLiteral("Dropped"), QStringLiteral("Q"), 2);
+    {
+        ResponseClass survey(dataDB, questionDB);
+        ASSERT_TRUE(survey.GetResponsesFromFile(answered).ok);
+        survey.Answers[1].Strings[0] = QStringLiteral("typed in");
+        ASSERT_TRUE(survey.SaveResponsesToFile(answered).ok);
+    }
+    SurveyResponseFile::Contents file;
+    file.Answers.resize(1);
+    file.Answers[0].Ints[2] = 42;
+    ASSERT_TRUE(project->ImportSurveyResponses(file, imported).ok);
+    project->DeleteSurvey(dropped);
+    ASSERT_TRUE(list.SaveProjectList(mainDB, projectDir).ok);
+
+    UserProject reopened(dataDB);
+    ProjectList known;
+    ASSERT_TRUE(known.LoadProjectList(mainDB).ok);
+    ASSERT_EQ(known.ProjectCount(), 1);
+    reopened.ProjectName = known.ProjectEntries[0].ProjectName;
+    reopened.Directory = known.ProjectEntries[0].Directory;
+    ASSERT_TRUE(reopened.LoadProject());
+    EXPECT_EQ(reopened.SurveyIDs, (std::vector<qint32>{answered, imported}));
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(answered).ok);
+    EXPECT_EQ(survey.Answers[1].Strings[0], QStringLiteral("typed in"));
+    ASSERT_TRUE(survey.GetResponsesFromFile(imported).ok);
+    EXPECT_EQ(survey.Answers[0].Ints[2], 42);
+    EXPECT_EQ(survey.Answers.size(), 2u);
+}
