@@ -73,6 +73,14 @@ TEST_F(SurveyWindowTest, LayoutBeforeAndAfterLoading)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     EXPECT_EQ(sub->geometry(), QRect(10, 10, 460, 545));
+    auto closeItem = [sub] {
+        for (QAction *a : sub->systemMenu()->actions())
+            if (a->shortcuts().contains(QKeySequence(QKeySequence::Close)))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_TRUE(closeItem());
+    EXPECT_FALSE(closeItem()->isEnabled());
     EXPECT_FALSE(sub->close());
     EXPECT_FALSE(w->SaveResponse());
     w->Save();
@@ -81,6 +89,10 @@ TEST_F(SurveyWindowTest, LayoutBeforeAndAfterLoading)
     w->SurveyID = id;
     w->SurveyName = QStringLiteral("c:\\jobs\\2026\\Elm Street");
     ASSERT_TRUE(w->LoadSurvey());
+    EXPECT_TRUE(closeItem()->isEnabled());
+    EXPECT_EQ(w->QuestionNumber->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->ReportSection->text(), QStringLiteral("R0"));
+    EXPECT_EQ(w->ShownNumber, 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Phase I - [Elm Street]"));
     EXPECT_EQ(w->Name->text(), QStringLiteral("Phase I"));
     EXPECT_EQ(w->Standard->text(), QStringLiteral("ASTM E1527"));
