@@ -10,26 +10,11 @@
 class AppServices
 {
 public:
-    // Help topics of the dialogs' Help buttons.
-    enum HelpContext {
-        NewQuestionnaireHelp = 573, // also Save As questionnaire
-        OpenQuestionnaireHelp = 574,
-        QuestionEditorHelp = 575,   // also questionnaire properties
-        ExportHelp = 583,
-        NewProjectHelp = 586,
-        OpenProjectHelp = 597,
-        ImportHelp = 598,
-        NewSurveyHelp = 599,
-        SurveyWindowHelp = 600,
-        MergeHelp = 601,
-        MacroEditorHelp = 603,
-        PreferencesHelp = 616,
-    };
-
     virtual ~AppServices() = default;
 
     virtual void OpenHelpContents() = 0;
     virtual void OpenHelpIndex() = 0;
+    // A topic by its context number (HelpSystem::Context).
     virtual void OpenHelpTopic(int context) = 0;
     // Hands a new message to the given address to the default mail client;
     // false when none could be started.

@@ -73,8 +73,13 @@ RecentLists::Menu RecentLists::ProjectMenu() const
 {
     Menu menu;
     menu[0] = {QStringLiteral("Empty"), true, false};
-    for (int r = 0; r < m_projects.size() && r < MaxEntries; ++r)
-        menu[r] = {ShortenMenuPath(QStringLiteral("&%1 ").arg(r + 1) + menuText(m_projects.at(r))), true, true};
+    for (int r = 0; r < m_projects.size() && r < MaxEntries; ++r) {
+        // Shortened before the ampersands are doubled, so a cut never splits
+        // a doubled one into a stray access key; the number prefix is never cut.
+        const QString prefix = QStringLiteral("&%1 ").arg(r + 1);
+        const QString shortened = ShortenMenuPath(prefix + m_projects.at(r));
+        menu[r] = {prefix + menuText(shortened.mid(prefix.size())), true, true};
+    }
     return menu;
 }
 

@@ -30,6 +30,10 @@ QString SettingsCheck::Check(const ProgramSettings &current, const ProgramSettin
         if (directory != current.*field.member && !QFileInfo(directory).isDir())
             return QStringLiteral("The directory '%1' does not exist.").arg(directory);
     }
+    // A blank style name would match no heading of any report template, and
+    // a blank stored value reads back as the default name.
+    if (proposed.SectionHeaderName.trimmed().isEmpty())
+        return QStringLiteral("Style Name can not be blank.");
     if (proposed.MainDatabaseDirectory != current.MainDatabaseDirectory) {
         const QString file = DatabaseLocations::MainDatabaseFile(proposed);
         if (!Database::IsDatabaseFile(file))

@@ -7,8 +7,9 @@ class ProgramSettings;
 // Whether the preferences the user confirmed can replace the ones in use.
 // Checked before anything is written or applied, so a confirmed dialog
 // changes everything or nothing: every directory must be given, a directory
-// that changed must exist, and a changed main database or question directory
-// must hold its database, and every web resource must be a web address.
+// that changed must exist, a changed main database or question directory
+// must hold its database, the style name must be given, and every web
+// resource must be a web address.
 class SettingsCheck
 {
 public:

@@ -13,9 +13,9 @@
 class HelpSystem
 {
 public:
-    // Context numbers of the dialogs' Help buttons.
+    // Context numbers of the dialogs' Help buttons: the program's one list.
     enum Context {
-        NewQuestionnaire = 573,
+        NewQuestionnaire = 573, // also Save As questionnaire
         OpenQuestionnaire = 574,
         QuestionEditor = 575, // also the questionnaire properties
         ExportToHandheld = 583,

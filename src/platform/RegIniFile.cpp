@@ -1,19 +1,31 @@
 #include "RegIniFile.h"
 
+#include "SettingsIniFormat.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
-#include <QStringList>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <QVariant>
 
 RegIniFile::RegIniFile()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QString::fromLatin1(RegIniFile::Organisation),
-                                             QString::fromLatin1(RegIniFile::Application)))
+    : m_settings(open())
 {
 }
 
 RegIniFile::RegIniFile(const QString &iniPath)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+    : m_path(iniPath), m_settings(open())
 {
+}
+
+std::unique_ptr<QSettings> RegIniFile::open() const
+{
+    if (m_path.isEmpty())
+        return std::make_unique<QSettings>(SettingsIniFormat::Format(), QSettings::UserScope,
+                                           QString::fromLatin1(RegIniFile::Organisation),
+                                           QString::fromLatin1(RegIniFile::Application));
+    return std::make_unique<QSettings>(m_path, SettingsIniFormat::Format());
 }
 
 RegIniFile::~RegIniFile() = default;
@@ -30,14 +42,8 @@ QString RegIniFile::key(const QString &section, const QString &ident)
 
 QString RegIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
 {
-    const QVariant value = m_settings->value(key(section, ident));
-    QString text;
-    // An ini file edited by hand may hold "a, b", which QSettings hands back
-    // as a list; the program only ever stores single texts.
-    if (value.typeId() == QMetaType::QStringList)
-        text = value.toStringList().join(QStringLiteral(", "));
-    else
-        text = value.toString();
+    // The file's format reads every value as one text, exactly as written.
+    const QString text = m_settings->value(key(section, ident)).toString();
     return text.isEmpty() ? defaultValue : text;
 }
 
@@ -80,8 +86,41 @@ void RegIniFile::WriteBool(const QString &section, const QString &ident, bool va
 
 bool RegIniFile::Sync()
 {
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    // A QSettings object keeps the first error it met for good, so a write
+    // that works after one that failed would still read as failed. A new
+    // object on the same file shares the pending changes, writes them and
+    // tells how this write went.
+    std::unique_ptr<QSettings> fresh = open();
+    fresh->sync();
+    const bool written = fresh->status() == QSettings::NoError;
+    m_settings = std::move(fresh);
+    m_syncError = written ? QString() : failureReason();
+    return written;
+}
+
+QString RegIniFile::failureReason() const
+{
+    // QSettings only tells that the file could not be written; what stands
+    // in the way is found by trying what it does: replace the file through
+    // a new file beside it.
+    const QFileInfo file(FileName());
+    if (file.isDir())
+        return QStringLiteral("a folder of that name is in the way");
+    const QString folder = file.absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder '%1' could not be created").arg(folder);
+    if (file.exists()) {
+        QFile existing(file.absoluteFilePath());
+        if (!existing.open(QIODevice::ReadWrite))
+            return existing.errorString();
+    }
+    QTemporaryFile probe(folder + QStringLiteral("/.settings-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    const QByteArray filler(int(std::max<qint64>(file.size(), 4096)), ' ');
+    if (probe.write(filler) != filler.size() || !probe.flush())
+        return probe.errorString();
+    return QStringLiteral("the file could not be written");
 }
 
 QString RegIniFile::FileName() const

@@ -4,6 +4,7 @@
 
 #include "common/TempDir.h"
 
+#include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -157,4 +158,52 @@ TEST(RecentLists, ReadingSkipsGapsAndKeepsValuesWithoutComma)
     EXPECT_EQ(read.Projects(), (QStringList{QStringLiteral("B"), QStringLiteral("Z")}));
     // "Plain" and "Plain,Plain" are the same entry.
     EXPECT_EQ(read.Templates(), QStringList{QStringLiteral("Plain,Plain")});
+}
+
+TEST(RecentLists, HandEditedEntriesWithCommasComeBackAsTyped)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.ini"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Recent]\n"
+                   "Recent%20Templates\\Recent1=Phase I,Phase I\n"
+                   "Recent%20Templates\\Recent2=Site, North,Site, North\n"
+                   "Recent%20Projects\\Recent1=Smith, Jones\n");
+    }
+    RegIniFile store(path);
+    RecentLists read;
+    read.Read(store);
+    EXPECT_EQ(read.Templates(), (QStringList{QStringLiteral("Phase I,Phase I"), QStringLiteral("Site, North,Site, North")}));
+    EXPECT_EQ(read.TemplateMenu()[0].caption, QStringLiteral("&1 Phase I"));
+    EXPECT_EQ(read.TemplateMenu()[1].caption, QStringLiteral("&2 Site, North"));
+    EXPECT_EQ(read.Projects(), QStringList{QStringLiteral("Smith, Jones")});
+}
+
+TEST(RecentLists, ProjectCaptionsAreShortenedBeforeTheirAmpersandsAreDoubled)
+{
+    const struct {
+        QString name;
+        QString caption;
+    } cases[] = {
+        // Cut right after the ampersand: it stays a literal one.
+        {QString(43, QLatin1Char('a')) + QLatin1Char('&') + QString(20, QLatin1Char('b')),
+         QStringLiteral("&1 ") + QString(43, QLatin1Char('a')) + QStringLiteral("&&...")},
+        {QString(44, QLatin1Char('a')) + QLatin1Char('&') + QString(20, QLatin1Char('b')),
+         QStringLiteral("&1 ") + QString(44, QLatin1Char('a')) + QStringLiteral("...")},
+        // A dropped folder takes its ampersand with it.
+        {QStringLiteral("/jobs/R&D") + QString(45, QLatin1Char('d')) + QStringLiteral("/A&B"),
+         QStringLiteral("&1 /jobs/.../A&&B")},
+        {QStringLiteral("Jones & Sons"), QStringLiteral("&1 Jones && Sons")},
+    };
+    for (const auto &c : cases) {
+        RecentLists recent;
+        recent.AddRecentItem(c.name, RecentLists::ProjectKind, QString());
+        const QString caption = recent.ProjectMenu()[0].caption;
+        EXPECT_EQ(caption, c.caption) << c.name.toStdString();
+        QString withoutLiterals = caption;
+        withoutLiterals.remove(QStringLiteral("&&"));
+        EXPECT_EQ(withoutLiterals.count(QLatin1Char('&')), 1) << caption.toStdString();
+    }
 }

@@ -55,6 +55,10 @@ TEST(SettingsCheck, RefusesBlankMissingOrDatabaselessDirectories)
         {&ProgramSettings::MainDatabaseDirectory, notDatabase, "holds no main database"},
         {&ProgramSettings::QuestionDirectory, empty, "holds no questionnaire database 'ZizudOQuestionnaires.mdb'"},
         {&ProgramSettings::QuestionDirectory, good + QLatin1Char('/'), ""},
+        // The style name marks report headings; a blank one matches none.
+        {&ProgramSettings::SectionHeaderName, QString(), "Style Name can not be blank."},
+        {&ProgramSettings::SectionHeaderName, QStringLiteral(" \t "), "Style Name can not be blank."},
+        {&ProgramSettings::SectionHeaderName, QStringLiteral("Heading 1"), ""},
     };
     for (const auto &c : cases) {
         ProgramSettings proposed = current;

@@ -34,7 +34,7 @@ TEST(ProgramSettings, EmptyStoreGivesTheDefaults)
     EXPECT_EQ(settings.QuestionDirectory, database);
     EXPECT_EQ(settings.MainDatabaseDirectory, database);
     EXPECT_EQ(settings.ProjectDirectory, database);
-    EXPECT_EQ(settings.PocketPCDirectory, database);
+    EXPECT_EQ(settings.PocketPCDirectory, QString()); // no handheld chosen
     EXPECT_EQ(settings.ReportDirectory, SettingsDefaults::DataFolder() + QStringLiteral("/Report Templates"));
     EXPECT_TRUE(settings.QuestionDirectory.endsWith(QStringLiteral("Velmora/Database")));
     EXPECT_EQ(settings.SectionHeaderName, QStringLiteral("Phase 1 ESA"));
@@ -201,4 +201,30 @@ TEST(ProgramSettings, IntervalItems)
     } toDays[] = {{0, 3}, {1, 7}, {2, 14}, {3, 30}, {-1, 30}, {9, 30}};
     for (const auto &c : toDays)
         EXPECT_EQ(ProgramSettings::IntervalDays(c.item), c.days) << c.item;
+}
+
+TEST(ProgramSettings, HandEditedValuesReadAsTyped)
+{
+    TempDir dir;
+    {
+        QFile file(storePath(dir));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Directories]\n"
+                   "Project Directory=/data/a,b\n"
+                   "Report Directory=/data/reports; old\n"
+                   "Section Header Name=Heading, Level 1\n"
+                   "[Resource 0]\n"
+                   "Name=\"EPA\" maps\n"
+                   "URL=http://example.org/?a=1,2;b=3\n"
+                   "[Resources]\n"
+                   "Number=1\n");
+    }
+    RegIniFile store(storePath(dir));
+    ProgramSettings read;
+    read.Read(store);
+    EXPECT_EQ(read.ProjectDirectory, QStringLiteral("/data/a,b"));
+    EXPECT_EQ(read.ReportDirectory, QStringLiteral("/data/reports; old"));
+    EXPECT_EQ(read.SectionHeaderName, QStringLiteral("Heading, Level 1"));
+    EXPECT_EQ(read.ResourceNames, QStringList{QStringLiteral("\"EPA\" maps")});
+    EXPECT_EQ(read.ResourceURLs, QStringList{QStringLiteral("http://example.org/?a=1,2;b=3")});
 }

@@ -100,4 +100,24 @@ TEST(RegIniFile, UnwritableFileReportsFailure)
     RegIniFile store(path);
     store.WriteString(QStringLiteral("Directories"), QStringLiteral("Report Directory"), QStringLiteral("x"));
     EXPECT_FALSE(store.Sync());
+    EXPECT_EQ(store.SyncError(), QStringLiteral("a folder of that name is in the way"));
+}
+
+TEST(RegIniFile, AWriteThatWorksAfterAFailedOneReportsSuccess)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.ini"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    RegIniFile store(path);
+    store.WriteString(QStringLiteral("Directories"), QStringLiteral("Report Directory"), QStringLiteral("x"));
+    EXPECT_FALSE(store.Sync());
+
+    // The obstacle goes; the pending value and a new one are written.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    store.WriteString(QStringLiteral("Directories"), QStringLiteral("Project Directory"), QStringLiteral("y"));
+    EXPECT_TRUE(store.Sync());
+    EXPECT_TRUE(store.SyncError().isEmpty());
+    RegIniFile reread(path);
+    EXPECT_EQ(reread.ReadString(QStringLiteral("Directories"), QStringLiteral("Report Directory"), QString()), QStringLiteral("x"));
+    EXPECT_EQ(reread.ReadString(QStringLiteral("Directories"), QStringLiteral("Project Directory"), QString()), QStringLiteral("y"));
 }

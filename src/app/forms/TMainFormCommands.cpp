@@ -2,6 +2,7 @@
 // preferences, recent lists, web resources, project files and the merge action.
 #include "TMainForm.h"
 
+#include "platform/forms/CommandBoundary.h"
 #include "platform/forms/MdiChild.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
@@ -107,7 +108,7 @@ void TMainForm::WMCommand(int command)
     if (command < MergeFieldCommandBase || command >= MergeFieldCommandBase + MergeFieldCount)
         return;
     if (auto *questionnaire = qobject_cast<QuestionnaireChild *>(ActiveChild()))
-        RunCommand([&] { questionnaire->InsertMergeField(command - MergeFieldCommandBase); });
+        CommandBoundary::Run([&] { questionnaire->InsertMergeField(command - MergeFieldCommandBase); }, this);
 }
 
 void TMainForm::FileCloseItemClick()
@@ -120,13 +121,13 @@ void TMainForm::FileCloseItemClick()
 void TMainForm::FileSaveItemClick()
 {
     if (MdiChild *child = ActiveChild())
-        RunCommand([child] { child->Save(); });
+        CommandBoundary::Run([child] { child->Save(); }, this);
 }
 
 void TMainForm::FileSaveAsItemClick()
 {
     if (auto *questionnaire = qobject_cast<QuestionnaireChild *>(ActiveChild()))
-        RunCommand([questionnaire] { questionnaire->SaveAs(); });
+        CommandBoundary::Run([questionnaire] { questionnaire->SaveAs(); }, this);
 }
 
 void TMainForm::FileExitItemClick()
@@ -222,7 +223,7 @@ void TMainForm::TemplateOptionOneClick(int tag)
         return;
     const QString name = RecentLists::TemplateName(m_recent.Templates().at(tag));
     bool opened = false;
-    if (!RunCommand([&] { opened = m_questionnaires->OpenStoredQuestionnaire(name); }))
+    if (!CommandBoundary::Run([&] { opened = m_questionnaires->OpenStoredQuestionnaire(name); }, this))
         return;
     if (!opened) {
         MessageBox(this, QStringLiteral("Can not find questionnaire database entry."), QStringLiteral("Error"),
@@ -237,16 +238,25 @@ void TMainForm::ProjectOptionOneClick(int tag)
     if (!m_projects || tag < 0 || tag >= m_recent.Projects().size())
         return;
     const QString name = m_recent.Projects().at(tag);
-    ProjectCommands::OpenResult result = ProjectCommands::OpenResult::NotFound;
-    const bool ran = RunCommand([&] { result = m_projects->OpenRecentProject(name); });
-    if (ran && result == ProjectCommands::OpenResult::NotFound) {
+    ProjectCommands::OpenResult result = ProjectCommands::OpenResult::Failed;
+    QString reason;
+    try {
+        result = m_projects->OpenRecentProject(name);
+    } catch (...) {
+        // Told in the one message below, with the project's name.
+        reason = CommandBoundary::MessageOf(std::current_exception());
+    }
+    if (result == ProjectCommands::OpenResult::NotFound) {
         MessageBox(this, QStringLiteral("Can not find project database directory."), QStringLiteral("Error"),
                    PromptService::Ok, PromptService::Error);
         return;
     }
-    if (!ran || result == ProjectCommands::OpenResult::Failed)
-        MessageBox(this, QStringLiteral("Project '%1' could not be opened.").arg(name), QString(), PromptService::Ok,
-                   PromptService::Error);
+    if (result == ProjectCommands::OpenResult::Failed) {
+        QString text = QStringLiteral("Project '%1' could not be opened.").arg(name);
+        if (!reason.isEmpty())
+            text += QStringLiteral("\n\n") + reason;
+        MessageBox(this, text, QString(), PromptService::Ok, PromptService::Error);
+    }
     AddRecentItem(name, RecentLists::ProjectKind, QString());
     // Close Project and the project window follow whether a project is open
     // now; a failed open leaves none.
@@ -271,7 +281,7 @@ void TMainForm::ImportProjectMenuItemClick()
         MessageBox(this, check.message, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
         return;
     }
-    RunCommand([&] { m_projects->AddProjectEntry(check.projectName, check.directory); });
+    CommandBoundary::Run([&] { m_projects->AddProjectEntry(check.projectName, check.directory); }, this);
 }
 
 void TMainForm::ExportProjectMenuItemClick()
@@ -279,7 +289,7 @@ void TMainForm::ExportProjectMenuItemClick()
     if (!m_projects)
         return;
     std::optional<ProjectCommands::Location> project;
-    if (!RunCommand([&] { project = m_projects->SelectProjectForExport(); }) || !project)
+    if (!CommandBoundary::Run([&] { project = m_projects->SelectProjectForExport(); }, this) || !project)
         return;
     const QString source = DatabaseLocations::ProjectDatabaseFile(project->directory, project->name);
     if (!QFileInfo(source).isFile()) {
@@ -319,7 +329,7 @@ void TMainForm::ESAMergeExecute()
         return;
     }
     if (m_exchange && IsMergeable(node))
-        RunCommand([this] { m_exchange->MergeSelection(); });
+        CommandBoundary::Run([this] { m_exchange->MergeSelection(); }, this);
 }
 
 void TMainForm::ProjectTreeChange()

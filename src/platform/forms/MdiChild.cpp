@@ -1,5 +1,7 @@
 #include "MdiChild.h"
 
+#include "CommandBoundary.h"
+
 #include <QCloseEvent>
 
 bool MdiChild::QueryClose()
@@ -11,7 +13,9 @@ bool MdiChild::QueryClose()
 
 void MdiChild::closeEvent(QCloseEvent *event)
 {
-    if (QueryClose())
+    // A question that failed keeps the window open: nothing is lost.
+    bool agreed = false;
+    if (CommandBoundary::Run([&] { agreed = QueryClose(); }, this) && agreed)
         event->accept();
     else
         event->ignore();

@@ -5,6 +5,7 @@
 #include "questionnaires/forms/QuestionnaireCommands.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "projects/forms/SurveyChild.h"
+#include "platform/Error.h"
 #include "platform/PromptService.h"
 
 #include <QMap>
@@ -58,6 +59,10 @@ public:
         calls << QStringLiteral("open ") + name;
         if (!projects.contains(name))
             return OpenResult::NotFound;
+        if (throwing.contains(name)) {
+            openProject.clear();
+            throw Error(QStringLiteral("The project database of '%1' is damaged.").arg(name));
+        }
         if (broken.contains(name)) {
             openProject.clear(); // a failed load closes the open project
             return OpenResult::Failed;
@@ -82,6 +87,7 @@ public:
     QStringList calls;
     QMap<QString, QString> projects;
     QStringList broken;
+    QStringList throwing; // their open throws
     QString openProject;
     std::optional<Location> exportChoice;
     bool loads = true;

@@ -5,6 +5,7 @@
 #include "documents/RtfText.h"
 #include "testing/ScriptedPromptService.h"
 #include "platform/forms/DialogRunner.h"
+#include "platform/forms/QtPromptService.h"
 #include "documents/forms/RichTextEdit.h"
 #include "questionnaires/QuestionnaireDatabase.h"
 #include "questionnaires/forms/SectionTree.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -184,4 +186,22 @@ TEST_F(MainQuestionsTest, RecentQuestionnaireOpensOnceAndLoaderRefusesToClose)
     form->TemplateOptionOneClick(0); // already open: brought to the front
     EXPECT_EQ(form->Children().size(), 1);
     EXPECT_EQ(active()->TemplateHeader.Name, QStringLiteral("Gamma"));
+}
+
+TEST_F(MainQuestionsTest, TheImportDialogsOkButtonReadsImport)
+{
+    // The real dialogs, so the button the user sees is checked.
+    QtPromptService real;
+    PromptService *previous = PromptService::Install(&real);
+    QStringList seen;
+    const auto readButton = [&seen](QDialog &dialog) {
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        seen << dialog.windowTitle() + QLatin1Char('|') + (ok ? ok->text() : QString());
+        return int(QDialog::Rejected);
+    };
+    steps.push_back(readButton);
+    form->Action(QStringLiteral("ImportQuestionnaireMenuItem1"))->trigger();
+    PromptService::Install(previous);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Import Questionnaire|&Import")});
 }

@@ -8,6 +8,8 @@
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
 #include "app/forms/TSplash.h"
+#include "exchange/ImportThread.h"
+#include "exchange/RapiBinding.h"
 #include "platform/RegIniFile.h"
 #include "testing/ScriptedPromptService.h"
 
@@ -327,6 +329,22 @@ TEST_F(MainFormTest, CancelInAnyChildKeepsEveryChildOpenAndNothingWritten)
     EXPECT_EQ(questionnaires.calls, QStringList{QStringLiteral("save")});
 }
 
+TEST_F(MainFormTest, ClosingEndsTheTransferJobsThatStillWaitForTheHandheld)
+{
+    static const RapiBinding link(QStringList{QStringLiteral(RD_RAPI_LIBRARY)});
+    ASSERT_TRUE(link.IsUsable()) << link.Problem().toStdString();
+    auto form = makeForm();
+    form->FormCreate();
+    // No handheld folder: the listing waits for the device.
+    auto job = std::make_shared<ImportThread>(link, dir.file(QStringLiteral("no-handheld")));
+    job->SetMode(tmListProjects);
+    ASSERT_TRUE(form->Jobs().Start(job));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(form->Jobs().Count(), 0);
+    EXPECT_TRUE(job->IsFinished());
+    EXPECT_FALSE(form->Jobs().Start(std::make_shared<ImportThread>(link, data)));
+}
+
 TEST_F(MainFormTest, AgreedChildrenCloseWithoutAskingTwice)
 {
     auto form = makeForm();
@@ -583,6 +601,61 @@ TEST_F(MainFormTest, RecentProjectsOpenOrLeaveEverythingAsItWas)
     EXPECT_FALSE(form->CloseProject->isEnabled());
     EXPECT_FALSE(form->AddSurveyBtn->isEnabled());
     EXPECT_TRUE(form->ProjectDocumentWindow->isHidden());
+}
+
+TEST_F(MainFormTest, ARecentProjectThatFailsToLoadShowsOneMessage)
+{
+    auto form = makeForm();
+    form->FormCreate();
+    projects.projects = {{"Damaged", "/jobs"}};
+    projects.throwing = QStringList{"Damaged"};
+    form->AddRecentItem(QStringLiteral("Damaged"), RecentLists::ProjectKind, QString());
+    form->Action(QStringLiteral("ProjectOptionOne"))->trigger();
+
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().first().text,
+              QStringLiteral("Project 'Damaged' could not be opened.\n\nThe project database of 'Damaged' is damaged."));
+    EXPECT_EQ(prompts.service.shown().first().caption, QString());
+    EXPECT_EQ(prompts.service.shown().first().icon, PromptService::Error);
+    EXPECT_EQ(form->RecentProjects().first(), QStringLiteral("Damaged"));
+    EXPECT_FALSE(form->CloseProject->isEnabled());
+}
+
+TEST_F(MainFormTest, ALongRecentProjectCaptionKeepsOnlyItsNumberAsAccessKey)
+{
+    auto form = makeForm();
+    form->FormCreate();
+    // The ampersand sits where the caption is cut.
+    const QString name = QString(43, QLatin1Char('a')) + QLatin1Char('&') + QString(20, QLatin1Char('b'));
+    form->AddRecentItem(name, RecentLists::ProjectKind, QString());
+    const QString caption = form->Action(QStringLiteral("ProjectOptionOne"))->text();
+    EXPECT_EQ(caption, QStringLiteral("&1 ") + QString(43, QLatin1Char('a')) + QStringLiteral("&&..."));
+    QString withoutLiterals = caption;
+    withoutLiterals.remove(QStringLiteral("&&"));
+    EXPECT_EQ(withoutLiterals.count(QLatin1Char('&')), 1) << caption.toStdString();
+}
+
+TEST_F(MainFormTest, ASettingsFileThatCannotBeWrittenIsReportedOnceAndTheProgramStillCloses)
+{
+    auto form = makeForm();
+    form->FormCreate();
+    form->AddRecentItem(QStringLiteral("Smith"), RecentLists::ProjectKind, QString());
+    // Something else took the settings file's place.
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));
+
+    form->Action(QStringLiteral("FileExitItem1"))->trigger();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    const auto &shown = prompts.service.shown().first();
+    EXPECT_EQ(shown.caption, QStringLiteral("Error"));
+    EXPECT_EQ(shown.icon, PromptService::Error);
+    EXPECT_EQ(shown.text, QStringLiteral("The settings could not be saved to '%1': a folder of that name is in the way. "
+                                         "The recent lists and the toolbar layout of this session are lost.")
+                              .arg(settingsFile()));
+    // The rest of the close went on.
+    EXPECT_EQ(projects.calls, (QStringList{"load", "save"}));
+    EXPECT_EQ(questionnaires.calls, (QStringList{"load", "save"}));
 }
 
 TEST_F(MainFormTest, ImportingAProjectDatabaseChecksTheFileFirst)

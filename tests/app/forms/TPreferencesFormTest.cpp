@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,7 +67,13 @@ TEST_F(PreferencesFormTest, ShowsTheSettingsInUse)
     EXPECT_EQ(form.SectionHeader->text(), QStringLiteral("Phase 1 ESA"));
     EXPECT_TRUE(form.AutoUpgrades->isChecked());
     EXPECT_EQ(form.UpgradeInterval->currentText(), QStringLiteral("1 Week"));
-    EXPECT_TRUE(form.PocketPCDir->isHidden());
+    EXPECT_FALSE(form.PocketPCDir->isHidden());
+    EXPECT_EQ(form.PocketPCDir->text(), QString()); // no handheld folder chosen yet
+    const auto *pocketLabel = qobject_cast<QLabel *>(
+        qobject_cast<QFormLayout *>(form.PocketPCDir->parentWidget()->layout()->itemAt(0)->layout())
+            ->labelForField(form.PocketPCDir));
+    ASSERT_NE(pocketLabel, nullptr);
+    EXPECT_EQ(pocketLabel->text(), QStringLiteral("Pocket PC Directory:"));
     ASSERT_EQ(form.ResourceGrid->rowCount(), 10);
     EXPECT_EQ(form.ResourceGrid->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
     EXPECT_EQ(form.ResourceGrid->horizontalHeaderItem(1)->text(), QStringLiteral("Web Site"));
@@ -86,6 +94,7 @@ TEST_F(PreferencesFormTest, ShowsTheSettingsInUse)
 TEST_F(PreferencesFormTest, OkWritesEverythingTheDialogHolds)
 {
     form.SectionHeader->setText(QStringLiteral("Report Heading"));
+    form.PocketPCDir->setText(dir.file(QStringLiteral("handheld")));
     form.UpgradeInterval->setCurrentIndex(2);
     form.AutoUpgrades->setChecked(false);
     form.ResourceGrid->item(1, 0)->setText(QString()); // dropped with its address
@@ -106,6 +115,7 @@ TEST_F(PreferencesFormTest, OkWritesEverythingTheDialogHolds)
     EXPECT_EQ(result.StorageTankContents, (QStringList{QStringLiteral("Diesel"), QStringLiteral("Gasoline")}));
 
     EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QStringLiteral("Report Heading"));
+    EXPECT_EQ(storeValue(QStringLiteral("Directories/Pocket PC Directory")), dir.file(QStringLiteral("handheld")));
     EXPECT_EQ(storeValue(QStringLiteral("Upgrades/Interval")), QStringLiteral("14"));
     EXPECT_EQ(storeValue(QStringLiteral("Upgrades/On")), QStringLiteral("0"));
     EXPECT_EQ(storeValue(QStringLiteral("Resources/Number")), QStringLiteral("9"));
@@ -126,6 +136,34 @@ TEST_F(PreferencesFormTest, ARefusedChangeWritesNothing)
     EXPECT_TRUE(prompts.service.shown().first().text.contains(QStringLiteral("does not exist")));
     EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QString());
     EXPECT_EQ(form.Result(), settings);
+}
+
+TEST_F(PreferencesFormTest, AnEmptiedStyleNameIsRefused)
+{
+    form.show();
+    // The user empties the style name with the keyboard and presses OK.
+    form.SectionHeader->setFocus();
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_A, Qt::ControlModifier}, std::pair{Qt::Key_Delete, Qt::NoModifier},
+                                         std::pair{Qt::Key_Space, Qt::NoModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QCoreApplication::sendEvent(form.SectionHeader, &press);
+    }
+    ASSERT_EQ(form.SectionHeader->text(), QStringLiteral(" "));
+    form.BitBtn2->click();
+
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().first().text, QStringLiteral("Style Name can not be blank."));
+    EXPECT_EQ(prompts.service.shown().first().caption, QStringLiteral("Error"));
+    EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QString());
+    EXPECT_EQ(form.Result().SectionHeaderName, QStringLiteral("Phase 1 ESA"));
+
+    // A name typed in its place is taken.
+    form.SectionHeader->setText(QStringLiteral("Heading 1"));
+    form.BitBtn2->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QStringLiteral("Heading 1"));
 }
 
 TEST_F(PreferencesFormTest, EmptyResourceGridStoresNone)
