@@ -2,7 +2,6 @@
 
 #include "TTextEntry.h"
 #include "core/ProgramSettings.h"
-#include "platform/AppLog.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
@@ -372,6 +371,13 @@ void TResponseForm::FormResize()
 
 bool TResponseForm::LoadSurvey()
 {
+    // The hour-glass over the progress while the load runs.
+    struct BusyCursor
+    {
+        explicit BusyCursor(QWidget *w) : widget(w) { widget->setCursor(Qt::WaitCursor); }
+        ~BusyCursor() { widget->unsetCursor(); }
+        QWidget *widget;
+    } busy(ProgressPanel);
     setCloseItemEnabled(false);
     ProgressPanel->show();
     ProgressTemp->show();
@@ -676,8 +682,6 @@ void TResponseForm::closeEvent(QCloseEvent *event)
     SurveyChild::closeEvent(event);
     if (!event->isAccepted())
         return;
-    if (m_context.Log)
-        m_context.Log->WriteLogLine(QStringLiteral("\\Responses"), QStringLiteral("FormClose()"), QString(), 0);
     SurveyAnswers.Close();
     ReportTexts.ClearReportTexts();
     CurrentNode = nullptr;

@@ -435,3 +435,73 @@ TEST_F(GroupTest, TabsSetFromCodeStoreNothing)
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(SameValues(a.Instances[size_t(k)], building(k))) << k;
 }
+
+// The radio layouts, applied one after another as questions of these
+// types follow each other.
+TEST_F(AnswerPanelsTest, ChoicePanelLayoutsByType)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{8}});
+    TResponseForm *w = open(addSurvey(QStringLiteral("S"), QStringLiteral("Q"), 1));
+    const struct
+    {
+        int type;
+        QStringList buttons; // parent, position and caption of buttons 1 to 6
+        QStringList shown;   // the small panels and labels shown
+        const char *rPanel;  // RPanel's left and width
+        const char *additional; // StaticAdditional, empty when hidden
+        int memoHeight;
+    } cases[] = {
+        {1,
+         {"RPanel 50,50 Yes", "RPanel 145,50 No", "PanelMC2 0,0 Unknown", "PanelMC2 0,0 Yes", "PanelMC3 0,0 No",
+          "PanelMC3 0,0 Unknown"},
+         {"RPanel"}, "8 264", "Additional Information?", 75},
+        {19,
+         {"RPanel 50,50 Yes", "RPanel 145,50 No", "PanelMC2 0,0 Unknown", "PanelMC2 0,0 Yes", "PanelMC3 0,0 No",
+          "PanelMC3 0,0 Unknown"},
+         {"RPanel"}, "8 264", "If yes, describe.", 75},
+        {2,
+         {"RPanel 2,30 Yes", "RPanel 2,65 No", "PanelMC2 2,30 Yes", "PanelMC2 2,65 No", "PanelMC3 2,30 Yes",
+          "PanelMC3 2,65 No"},
+         {"RPanel", "PanelMC2", "PanelMC3", "PSubjectProperty", "PAdjoiningProperty", "PSurroundingProperty"}, "8 80",
+         "Additional Information?", 75},
+        {4,
+         {"RPanel 10,50 Yes", "RPanel 90,50 No", "RPanel 170,50 Suspected", "PanelMC2 0,0 No", "PanelMC3 0,0 Yes",
+          "PanelMC3 0,0 No"},
+         {"RPanel"}, "8 264", "Additional Information?", 75},
+        {7,
+         {"RPanel 10,50 Yes", "RPanel 90,50 No", "RPanel 170,50 Suspected", "PanelMC2 0,0 No", "PanelMC3 0,0 Yes",
+          "PanelMC3 0,0 No"},
+         {"RPanel"}, "8 264", "If yes, explain or describe.", 75},
+        {14,
+         {"RPanel 50,25 Yes", "RPanel 145,25 No", "RPanel 50,75 Unknown", "RPanel 145,75 N/A", "PanelMC3 0,0 Yes",
+          "PanelMC3 0,0 No"},
+         {"RPanel"}, "8 264", "Additional Information?", 75},
+        {20,
+         {"RPanel 2,20 Yes", "RPanel 2,50 No", "RPanel 2,80 Unknown", "PanelMC2 2,20 Yes", "PanelMC2 2,50 No",
+          "PanelMC2 2,80 Unknown"},
+         {"RPanel", "PanelMC2", "PSubjectProperty", "PAdjoiningProperty"}, "40 80", "Additional Information?", 75},
+        {8,
+         {"RPanel 2,20 Yes", "RPanel 2,50 No", "RPanel 2,80 Unknown", "PanelMC2 2,20 Yes", "PanelMC2 2,50 No",
+          "PanelMC2 2,80 Unknown"},
+         {}, "40 80", "", 235},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        w->LayoutChoicePanel(c.type);
+        EXPECT_EQ(w->CurrentType, c.type);
+        QStringList buttons;
+        for (QRadioButton *b : w->LRadioButtons)
+            buttons << QStringLiteral("%1 %2,%3 %4").arg(b->parentWidget()->objectName()).arg(b->x()).arg(b->y()).arg(b->text());
+        EXPECT_EQ(buttons, c.buttons);
+        QStringList shown;
+        for (QWidget *x : std::initializer_list<QWidget *>{w->RPanel, w->PanelMC2, w->PanelMC3, w->PSubjectProperty,
+                                                            w->PAdjoiningProperty, w->PSurroundingProperty})
+            if (!x->isHidden())
+                shown << x->objectName();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(QStringLiteral("%1 %2").arg(w->RPanel->x()).arg(w->RPanel->width()), QLatin1String(c.rPanel));
+        EXPECT_EQ(w->StaticAdditional->isHidden() ? QString() : w->StaticAdditional->text(), QLatin1String(c.additional));
+        EXPECT_EQ(w->AnswerOne0->height(), c.memoHeight);
+        EXPECT_EQ(w->AnswerOne0->geometry().bottom(), w->PanelByIndex(0)->height() - 1);
+    }
+}
