@@ -227,7 +227,6 @@ void TResponseForm::buildLayout()
     ResponseTabCtrl->addTab(Index, SectionTree::Image(NodeRootImage), QStringLiteral("Index"));
     ResponseTabCtrl->addTab(TheQuestionOneTab, SectionTree::Image(NodeQuestionImage), QStringLiteral("Question n"));
     ResponseTabCtrl->addTab(ResponseTab, SectionTree::Image(15), QStringLiteral("Report"));
-    ResponseTabCtrl->tabBar()->setProperty("images", QVariantList{NodeRootImage, NodeQuestionImage, 15});
     ResponseTabCtrl->hide();
     layout->addWidget(ResponseTabCtrl, 1);
     layout->addStretch(0);

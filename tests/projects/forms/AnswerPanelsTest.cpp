@@ -505,3 +505,17 @@ TEST_F(AnswerPanelsTest, ChoicePanelLayoutsByType)
         EXPECT_EQ(w->AnswerOne0->geometry().bottom(), w->PanelByIndex(0)->height() - 1);
     }
 }
+
+TEST_F(GroupTest, TheNumberDialog)
+{
+    TTextEntry dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Enter a Number"));
+    EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Please enter a number:"));
+    EXPECT_EQ(dialog.Number->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.UpDown1->Buddy(), dialog.Number);
+    EXPECT_EQ(dialog.UpDown1->Position(), 1);
+    EXPECT_EQ(dialog.UpDown1->Maximum(), 100);
+    EXPECT_EQ(dialog.OkBtn->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(dialog.CancelBtn->text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+}
