@@ -439,3 +439,46 @@ TEST_F(SurveyWindowTest, EveryBoundControlReportsItsChanges)
     EXPECT_EQ(w->ReportedChanges(), filling);
     w->Filling = false;
 }
+
+// The fixed texts of each panel: labels, count buttons, designed tabs and items.
+TEST_F(SurveyWindowTest, PanelTexts)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{1}});
+    TResponseForm *w = open(addSurvey(QStringLiteral("S"), QStringLiteral("Q"), 1));
+    const std::vector<QStringList> expected = {
+        {"Subject Property", "Adjoining Property", "Surrounding Property", "Additional Information?"},
+        {"Describe any checked boxes"},
+        {"square ft.", "acres", "Additional Information?"},
+        {"Buildings", "1", "Age:", "years old", "No. of Stories:", "Building Usage:", "General Building Construction:",
+         "Building No.: (hidden)"},
+        {"Tanks", "1", "Contents", "Approx. Age (years)", "Approx. Size", "Location:", "Gasoline", "Heating Oil"},
+        {"Residential", "Light Industrial", "Strip Mall", "Office", "Heavy Industrial", "Commercial", "Warehouse",
+         "Manufacturing", "Retail", "Shopping Center", "General Site Description:"},
+        {"# of Wells", "Additional Information", "Potable", "Irrigation", "Industrial", "Abandoned"},
+        {"Property:", "Adjoining property north:", "Adjoing property south:", "Adjoing property east:",
+         "Adjoing property west:"},
+        {"Transformers", "1", "Serial Number", "PCB Sticker", "Location", "Additional Information"},
+    };
+    for (int p = 0; p < 9; ++p) {
+        QWidget *panel = w->PanelByIndex(p);
+        QStringList texts;
+        for (QWidget *c : panel->findChildren<QWidget *>()) {
+            if (c->objectName().startsWith(QLatin1Char('x')))
+                continue;
+            const QString hidden = c->isHidden() && c->parentWidget() != panel ? QStringLiteral(" (hidden)") : QString();
+            if (auto *l = qobject_cast<QLabel *>(c))
+                texts << l->text() + hidden;
+            else if (auto *b = qobject_cast<QPushButton *>(c))
+                texts << b->text();
+            else if (auto *t = qobject_cast<QTabBar *>(c))
+                for (int i = 0; i < t->count(); ++i)
+                    texts << t->tabText(i);
+            else if (auto *cb = qobject_cast<QComboBox *>(c))
+                for (int i = 0; i < cb->count(); ++i)
+                    texts << cb->itemText(i);
+            else if (auto *check = qobject_cast<QCheckBox *>(c); check && p == 5)
+                texts << check->text();
+        }
+        EXPECT_EQ(texts, expected[size_t(p)]) << panel->objectName().toStdString();
+    }
+}
