@@ -675,7 +675,9 @@ void TResponseForm::ShowQuestion(_RESPONSE &response)
             GroupTabs->addTab(QString::number(k + 1));
         if (!response.Answer->Instances.empty()) {
             selectTab(0);
-            fillFromGroup(0);
+            _RESPONSE first = response;
+            first.Answer = &response.Answer->Instances.front();
+            AnswerToControls(p, first);
             setGroupChildrenShown(true);
         } else {
             setGroupChildrenShown(false);
