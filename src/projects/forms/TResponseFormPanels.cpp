@@ -700,6 +700,8 @@ void TResponseForm::fillFromGroup(int instance)
     if (!response.Answer)
         return;
     const int p = int(std::find(PocketPanels.begin(), PocketPanels.end(), CurrentPanel) - PocketPanels.begin());
+    if (p >= int(PocketPanels.size()))
+        return;
     if (instance >= 0 && size_t(instance) < response.Answer->Instances.size())
         response.Answer = &response.Answer->Instances[size_t(instance)];
     AnswerToControls(p, response);
@@ -763,6 +765,8 @@ void TResponseForm::ControlsToAnswer(SAnswer *answer)
     answer->Visited = true;
     setNodeImage(CurrentNode, NodeVisitedImage);
     const int p = int(std::find(PocketPanels.begin(), PocketPanels.end(), CurrentPanel) - PocketPanels.begin());
+    if (p >= int(PocketPanels.size()))
+        return;
     for (const AnswerBinding::Entry &entry : m_bindings[size_t(p)]) {
         const size_t d = size_t(entry.Slot);
         switch (entry.Kind) {
