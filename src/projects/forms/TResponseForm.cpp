@@ -692,6 +692,7 @@ void TResponseForm::OnButtonClicked()
     if (Filling)
         return;
     ++m_reportedChanges;
+    Q_EMIT controlsChanged();
 }
 
 TTextEntry *TResponseForm::TextEntry()

@@ -98,8 +98,7 @@ public:
     static int NodeImage(const QTreeWidgetItem *node);
     QString Caption() const { return m_caption; }
     bool IsLoading() const { return !Loaded; }
-    // Bound-control changes reported while not filling (the report preview
-    // issue's refresh counts them).
+    // Bound-control changes reported while not filling.
     int ReportedChanges() const { return m_reportedChanges; }
     TTextEntry *TextEntry();
 
@@ -160,6 +159,11 @@ public:
     QComboBox *MultiAnswerFive4;
 
     static const QString SaveChangesCaption; // "Save Changes"
+
+Q_SIGNALS:
+    // A bound control changed while not filling, or another question or
+    // entry is shown: what the report preview follows.
+    void controlsChanged();
 
 protected:
     bool AskToClose() override;
