@@ -8,9 +8,10 @@
 #include "platform/forms/DialogRunner.h"
 #include "projects/SurveyLoadProgress.h"
 #include "questionnaires/QuestionnaireDatabase.h"
-#include "questionnaires/forms/SectionTree.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -174,15 +175,15 @@ void TResponseForm::buildLayout()
     Label1 = boldLabel(Panel1, "Label1", QStringLiteral("Questionnaire:"));
     Label9 = boldLabel(Panel1, "Label9", QStringLiteral("Standard:"));
     NumberLabel = boldLabel(Panel1, "NumberLabel", QStringLiteral("Number of Questions:"));
-    Label1->setGeometry(30, 4, 140, 17);
-    Label9->setGeometry(30, 24, 140, 17);
-    NumberLabel->setGeometry(30, 44, 140, 17);
+    Label1->setGeometry(30, 4, 150, 17);
+    Label9->setGeometry(30, 24, 150, 17);
+    NumberLabel->setGeometry(30, 44, 150, 17);
     Name = headerEdit(Panel1, "Name", QStringLiteral("Loading, please wait..."));
     Standard = headerEdit(Panel1, "Standard", QString());
     NumResponses = headerEdit(Panel1, "NumResponses", QString());
-    Name->setGeometry(175, 4, 200, 17);
-    Standard->setGeometry(175, 24, 200, 17);
-    NumResponses->setGeometry(175, 44, 200, 17);
+    Name->setGeometry(185, 4, 200, 17);
+    Standard->setGeometry(185, 24, 200, 17);
+    NumResponses->setGeometry(185, 44, 200, 17);
     HiddenName = headerEdit(Panel1, "HiddenName", QStringLiteral("Loading, please wait..."));
     HiddenName->setGeometry(30, 4, 340, 17);
     HiddenName->hide();
@@ -224,9 +225,9 @@ void TResponseForm::buildLayout()
     NothingLabel = new QLabel(QStringLiteral("Nothing to Display"), ResponseTab);
     NothingLabel->setObjectName(QStringLiteral("NothingLabel"));
     NothingLabel->setGeometry(10, 40, 300, 17);
-    ResponseTabCtrl->addTab(Index, SectionTree::Image(NodeRootImage), QStringLiteral("Index"));
-    ResponseTabCtrl->addTab(TheQuestionOneTab, SectionTree::Image(NodeQuestionImage), QStringLiteral("Question n"));
-    ResponseTabCtrl->addTab(ResponseTab, SectionTree::Image(15), QStringLiteral("Report"));
+    ResponseTabCtrl->addTab(Index, Image(NodeRootImage), QStringLiteral("Index"));
+    ResponseTabCtrl->addTab(TheQuestionOneTab, Image(NodeQuestionImage), QStringLiteral("Question n"));
+    ResponseTabCtrl->addTab(ResponseTab, Image(15), QStringLiteral("Report"));
     ResponseTabCtrl->hide();
     layout->addWidget(ResponseTabCtrl, 1);
     layout->addStretch(0);
@@ -432,6 +433,25 @@ void TResponseForm::closeAfterFailedLoad()
     top->deleteLater();
 }
 
+QIcon TResponseForm::Image(int image)
+{
+    QStyle *style = QApplication::style();
+    switch (image) {
+    case NodeRootImage:
+        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case NodeSectionImage:
+        return style->standardIcon(QStyle::SP_DirIcon);
+    case NodeSubsectionImage:
+        return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case NodeVisitedImage:
+        return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case 15:
+        return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    default:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
 int TResponseForm::NodeImage(const QTreeWidgetItem *node)
 {
     return node ? node->data(0, ImageRole).toInt() : -1;
@@ -442,7 +462,7 @@ void TResponseForm::setNodeImage(QTreeWidgetItem *node, int image)
     if (!node)
         return;
     node->setData(0, ImageRole, image);
-    node->setIcon(0, SectionTree::Image(image));
+    node->setIcon(0, Image(image));
 }
 
 void TResponseForm::BuildIndexTree()

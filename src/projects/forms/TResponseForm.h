@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -96,6 +97,8 @@ public:
     // The direct children of each panel that carry a binding.
     const std::vector<AnswerBinding::Entry> &Bindings(int panel) const { return m_bindings[size_t(panel)]; }
     static int NodeImage(const QTreeWidgetItem *node);
+    // The picture of an image index of the shared image list.
+    static QIcon Image(int image);
     QString Caption() const { return m_caption; }
     bool IsLoading() const { return !Loaded; }
     // Bound-control changes reported while not filling.

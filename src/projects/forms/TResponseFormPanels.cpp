@@ -211,19 +211,22 @@ QWidget *TResponseForm::buildPanelOne(QWidget *parent)
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelOne"));
     questionText(panel, "xQuestionOne");
-    PSubjectProperty = label(panel, QStringLiteral("PSubjectProperty"), QStringLiteral("Subject Property"), 8, 44, 92);
-    PAdjoiningProperty = label(panel, QStringLiteral("PAdjoiningProperty"), QStringLiteral("Adjoining Property"), 100, 44, 92);
+    PSubjectProperty = label(panel, QStringLiteral("PSubjectProperty"), QStringLiteral("Subject Property"), 8, 44, 86, 32);
+    PAdjoiningProperty =
+        label(panel, QStringLiteral("PAdjoiningProperty"), QStringLiteral("Adjoining Property"), 100, 44, 86, 32);
     PSurroundingProperty =
-        label(panel, QStringLiteral("PSurroundingProperty"), QStringLiteral("Surrounding Property"), 192, 44, 92);
+        label(panel, QStringLiteral("PSurroundingProperty"), QStringLiteral("Surrounding Property"), 192, 44, 86, 32);
+    for (QLabel *l : {PSubjectProperty, PAdjoiningProperty, PSurroundingProperty})
+        l->setWordWrap(true);
     RPanel = new QFrame(panel);
     RPanel->setObjectName(QStringLiteral("RPanel"));
-    RPanel->setGeometry(8, 62, 264, 105);
+    RPanel->setGeometry(8, 78, 264, 105);
     PanelMC2 = new QFrame(panel);
     PanelMC2->setObjectName(QStringLiteral("PanelMC2"));
-    PanelMC2->setGeometry(100, 62, 80, 105);
+    PanelMC2->setGeometry(100, 78, 80, 105);
     PanelMC3 = new QFrame(panel);
     PanelMC3->setObjectName(QStringLiteral("PanelMC3"));
-    PanelMC3->setGeometry(192, 62, 80, 105);
+    PanelMC3->setGeometry(192, 78, 80, 105);
     const std::array<std::pair<QFrame *, const char *>, 6> buttons = {{{RPanel, "Yes"},
                                                                         {RPanel, "No"},
                                                                         {PanelMC2, "Unknown"},
