@@ -2,6 +2,7 @@
 
 #include "AnswerBinding.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -24,6 +25,27 @@ void UpDown::SetRange(int minimum, int maximum)
     m_min = std::min(minimum, maximum);
     m_max = std::max(minimum, maximum);
     m_position = std::clamp(m_position, m_min, m_max);
+}
+
+void UpDown::SetBuddy(QLineEdit *buddy)
+{
+    if (m_buddy)
+        m_buddy->removeEventFilter(this);
+    m_buddy = buddy;
+    if (m_buddy)
+        m_buddy->installEventFilter(this);
+}
+
+bool UpDown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_buddy && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            step(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UpDown::SetPosition(int position)

@@ -19,7 +19,8 @@ public:
     void SetRange(int minimum, int maximum);
     int Minimum() const { return m_min; }
     int Maximum() const { return m_max; }
-    void SetBuddy(QLineEdit *buddy) { m_buddy = buddy; }
+    // The arrow keys in the buddy step it as the buttons do.
+    void SetBuddy(QLineEdit *buddy);
     QLineEdit *Buddy() const { return m_buddy; }
     // The position, limited to the range.
     void SetPosition(int position);
@@ -36,6 +37,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void step(int delta);

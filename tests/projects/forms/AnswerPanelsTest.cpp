@@ -241,9 +241,13 @@ TEST_F(AnswerPanelsTest, NumbersKeepTheirValueAndArrowsStepInRange)
     EXPECT_EQ(control<QLineEdit>(w, "NumberSeven3")->text(), QStringLiteral("100")); // the top of 0 to 100
     QTest::mouseClick(arrows->DownButton(), Qt::LeftButton);
     EXPECT_EQ(control<QLineEdit>(w, "NumberSeven3")->text(), QStringLiteral("99"));
+    QTest::keyClick(control<QLineEdit>(w, "NumberSeven3"), Qt::Key_Down);
+    QTest::keyClick(control<QLineEdit>(w, "NumberSeven3"), Qt::Key_Down);
+    QTest::keyClick(control<QLineEdit>(w, "NumberSeven3"), Qt::Key_Up);
+    EXPECT_EQ(control<QLineEdit>(w, "NumberSeven3")->text(), QStringLiteral("98"));
     type(control<QLineEdit>(w, "NumberSeven0"), QStringLiteral("1,234 wells"));
     previous(w);
-    EXPECT_EQ(w->SurveyAnswers.Answers[1].Ints, (std::array<qint32, 5>{1, -5, 5000, 99, 0}));
+    EXPECT_EQ(w->SurveyAnswers.Answers[1].Ints, (std::array<qint32, 5>{1, -5, 5000, 98, 0}));
     EXPECT_EQ(w->SurveyAnswers.Answers[0].Ints[0], 43560);
 }
 
