@@ -6,7 +6,6 @@
 #include "platform/AppLog.h"
 #include "platform/Cp1252.h"
 #include "platform/Database.h"
-#include "platform/PromptService.h"
 #include "projects/SurveyLoadProgress.h"
 #include "questionnaires/LoadProgress.h"
 
@@ -76,6 +75,13 @@ void MergeJob::Trace(const QString &label, const QString &text) const
         m_log->WriteLogLine(TraceSource, label, text, 0);
 }
 
+void MergeJob::Message(const QString &text, const QString &caption, MergeOwner::MessageIcon icon)
+{
+    Trace(caption, text);
+    if (OwnerForm)
+        OwnerForm->ShowMessage(text, caption, icon);
+}
+
 void MergeJob::ShowStatus(const QString &text)
 {
     StatusText = text;
@@ -113,9 +119,8 @@ void MergeJob::Execute()
         // that stopped answering): the run still ends cleanly.
         Trace(QStringLiteral("Merge failed"), e.message());
         QuitEngine();
-        MessageBox(OwnerForm ? OwnerForm->PromptOwner() : nullptr,
-                   QStringLiteral("The merge could not be completed.\n") + e.message(), QStringLiteral("Error"),
-                   PromptService::Ok, PromptService::Error);
+        Message(QStringLiteral("The merge could not be completed.\n") + e.message(), QStringLiteral("Error"),
+                MergeOwner::MessageIcon::Error);
     }
     QuitEngine();
     warnSkipped();
@@ -129,10 +134,9 @@ void MergeJob::warnSkipped()
 {
     if (SkippedInsertions.isEmpty())
         return;
-    MessageBox(OwnerForm ? OwnerForm->PromptOwner() : nullptr,
-               QStringLiteral("These pictures or files could not be inserted into the report:\n")
-                   + SkippedInsertions.join(QLatin1Char('\n')),
-               QStringLiteral("Merge Document"), PromptService::Ok, PromptService::Exclamation);
+    Message(QStringLiteral("These pictures or files could not be inserted into the report:\n")
+                + SkippedInsertions.join(QLatin1Char('\n')),
+            QStringLiteral("Merge Document"), MergeOwner::MessageIcon::Warning);
     SkippedInsertions.clear();
 }
 
@@ -155,17 +159,15 @@ void MergeJob::MergeAllSurveys()
             // One survey that fails does not stop the others.
             Trace(QStringLiteral("Merge failed"), entries[i].SurveyName + QStringLiteral(": ") + e.message());
             QuitEngine();
-            MessageBox(OwnerForm->PromptOwner(),
-                       QStringLiteral("The merge of survey '") + entries[i].SurveyName
-                           + QStringLiteral("' could not be completed.\n") + e.message(),
-                       QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+            Message(QStringLiteral("The merge of survey '") + entries[i].SurveyName
+                        + QStringLiteral("' could not be completed.\n") + e.message(),
+                    QStringLiteral("Error"), MergeOwner::MessageIcon::Error);
         }
     }
 }
 
 void MergeJob::MergeSurveyIntoWord()
 {
-    QObject *promptOwner = OwnerForm ? OwnerForm->PromptOwner() : nullptr;
     const QString creationError = QStringLiteral("The report template '") + TemplatePath
                                   + QStringLiteral("' could not be opened or the report file '") + OutputPath
                                   + QStringLiteral("' could not be created.");
@@ -175,7 +177,7 @@ void MergeJob::MergeSurveyIntoWord()
     const QFileInfo templateInfo(TemplatePath);
     if (TemplatePath.isEmpty() || !templateInfo.isFile() || !templateInfo.isReadable() || OutputPath.isEmpty()
         || SameFile(TemplatePath, OutputPath) || !FolderWritable(OutputPath)) {
-        MessageBox(promptOwner, creationError, FileCreationCaption);
+        Message(creationError, FileCreationCaption);
         return;
     }
 
@@ -187,8 +189,9 @@ void MergeJob::MergeSurveyIntoWord()
     SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
     const ProjectResult loaded = SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress);
     if (!loaded && !loaded.message.isEmpty())
-        MessageBox(promptOwner, loaded.message, loaded.caption, PromptService::Ok,
-                   loaded.icon == ProjectResult::Icon::Error ? PromptService::Error : PromptService::NoIcon);
+        Message(loaded.message, loaded.caption,
+                loaded.icon == ProjectResult::Icon::Error ? MergeOwner::MessageIcon::Error
+                                                          : MergeOwner::MessageIcon::None);
 
     ShowStatus(QStringLiteral("Loading report template..."));
     ReportTexts = ReportStream();
@@ -203,11 +206,10 @@ void MergeJob::MergeSurveyIntoWord()
     } catch (const Error &e) {
         Trace(QStringLiteral("Open"), e.message());
         QuitEngine();
-        MessageBox(promptOwner,
-                   QStringLiteral("Cannot start Word Application. Make sure Word is installed and is not currently "
-                                  "running.\n")
-                       + e.message(),
-                   QStringLiteral("Cannot Start Word"));
+        Message(QStringLiteral("Cannot start Word Application. Make sure Word is installed and is not currently "
+                               "running.\n")
+                    + e.message(),
+                QStringLiteral("Cannot Start Word"));
         return;
     }
 
@@ -233,8 +235,7 @@ void MergeJob::mergeHeadings()
         engine.EditFindStyle(SectionHeaderStyle);
     } catch (const WordEngineError &e) {
         Trace(QStringLiteral("EditFindStyle"), e.message());
-        MessageBox(OwnerForm ? OwnerForm->PromptOwner() : nullptr, QStringLiteral("Section header could not be located"),
-                   QStringLiteral("Error"));
+        Message(QStringLiteral("Section header could not be located"), QStringLiteral("Error"));
         return;
     }
     engine.EditFind();
@@ -274,17 +275,15 @@ void MergeJob::mergeHeadings()
 
 bool MergeJob::finish(bool ask)
 {
-    QObject *promptOwner = OwnerForm ? OwnerForm->PromptOwner() : nullptr;
     try {
         WordServer->FileSaveAs(OutputPath);
         const QString name = QFileInfo(OutputPath).fileName();
-        const PromptService::Result answer =
-            ask ? MessageBox(promptOwner,
-                             QStringLiteral("The merge of document '") + name
-                                 + QStringLiteral("' has completed successfully.\r\nOpen document in Word?"),
-                             QStringLiteral("Merge Complete"), PromptService::YesNo, PromptService::Information)
-                : PromptService::IdNo;
-        if (answer == PromptService::IdYes)
+        const bool open = ask && OwnerForm
+                          && OwnerForm->AskYesNo(QStringLiteral("The merge of document '") + name
+                                                     + QStringLiteral("' has completed successfully.\r\nOpen "
+                                                                      "document in Word?"),
+                                                 QStringLiteral("Merge Complete"), MergeOwner::MessageIcon::Information);
+        if (open)
             WordServer->AppShow();
         else
             WordServer->FileExit(WordEngine::DoNotSaveChanges);
@@ -293,10 +292,9 @@ bool MergeJob::finish(bool ask)
     } catch (const Error &e) {
         Trace(QStringLiteral("Save"), e.message());
         QuitEngine();
-        MessageBox(promptOwner,
-                   QStringLiteral("The merged document could not be saved since the file is already open\n")
-                       + e.message(),
-                   QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+        Message(QStringLiteral("The merged document could not be saved since the file is already open\n")
+                    + e.message(),
+                QStringLiteral("Error"), MergeOwner::MessageIcon::Error);
         return false;
     }
 }

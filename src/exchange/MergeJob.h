@@ -148,6 +148,10 @@ public:
     // Asks the engine to quit without saving; a failure is only traced.
     void QuitEngine();
     void Trace(const QString &label, const QString &text) const;
+    // A message to the owner (traced as well, so a run without an owner
+    // still leaves a word of it).
+    void Message(const QString &text, const QString &caption,
+                 MergeOwner::MessageIcon icon = MergeOwner::MessageIcon::None);
 
     static const QString TraceSource; // "\MergeJob"
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 class LoadProgress;
-class QObject;
 
 // The dialog a merge job reports to: it shows the job's status and progress,
 // says which surveys Merge All writes and whether only the questions and
@@ -14,15 +13,20 @@ class QObject;
 class MergeOwner
 {
 public:
+    enum class MessageIcon { None, Error, Warning, Information };
+
     virtual ~MergeOwner() = default;
+
+    // A message with an OK button.
+    virtual void ShowMessage(const QString &text, const QString &caption, MessageIcon icon = MessageIcon::None) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) = 0;
 
     virtual void ShowMergeStatus(const QString &text) = 0;
     // The progress bar; null when there is none.
     virtual LoadProgress *MergeProgress() = 0;
     virtual bool QuestionOnlyChecked() const = 0;
     virtual const std::vector<RInfo> &MergeEntries() const = 0;
-    // The object message boxes are shown over; may be null.
-    virtual QObject *PromptOwner() = 0;
     // The run has ended, whatever its outcome.
     virtual void ThreadDone() = 0;
 };

@@ -34,7 +34,22 @@ public:
     LoadProgress *MergeProgress() override { return this; }
     bool QuestionOnlyChecked() const override { return questionOnly; }
     const std::vector<RInfo> &MergeEntries() const override { return entries; }
-    QObject *PromptOwner() override { return nullptr; }
+    // Messages go through the prompt service, as the dialog's do.
+    void ShowMessage(const QString &text, const QString &caption, MessageIcon icon) override
+    {
+        MessageBox(nullptr, text, caption, PromptService::Ok, promptIcon(icon));
+    }
+    bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) override
+    {
+        return MessageBox(nullptr, text, caption, PromptService::YesNo, promptIcon(icon)) == PromptService::IdYes;
+    }
+    static PromptService::Icon promptIcon(MessageIcon icon)
+    {
+        return icon == MessageIcon::Error         ? PromptService::Error
+               : icon == MessageIcon::Warning     ? PromptService::Exclamation
+               : icon == MessageIcon::Information ? PromptService::Information
+                                                  : PromptService::NoIcon;
+    }
     void ThreadDone() override { ++threadDone; }
     void SetProgressMaximum(int max) override { maximum = max; }
     void StepProgress() override { ++steps; }

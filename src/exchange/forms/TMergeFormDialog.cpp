@@ -294,6 +294,33 @@ void TMergeFormDialog::HelpBtnClick()
     HelpSystem::ShowTopic(HelpTopic);
 }
 
+namespace {
+PromptService::Icon promptIcon(MergeOwner::MessageIcon icon)
+{
+    switch (icon) {
+    case MergeOwner::MessageIcon::Error:
+        return PromptService::Error;
+    case MergeOwner::MessageIcon::Warning:
+        return PromptService::Exclamation;
+    case MergeOwner::MessageIcon::Information:
+        return PromptService::Information;
+    case MergeOwner::MessageIcon::None:
+        break;
+    }
+    return PromptService::NoIcon;
+}
+} // namespace
+
+void TMergeFormDialog::ShowMessage(const QString &text, const QString &caption, MessageIcon icon)
+{
+    MessageBox(this, text, caption, PromptService::Ok, promptIcon(icon));
+}
+
+bool TMergeFormDialog::AskYesNo(const QString &text, const QString &caption, MessageIcon icon)
+{
+    return MessageBox(this, text, caption, PromptService::YesNo, promptIcon(icon)) == PromptService::IdYes;
+}
+
 void TMergeFormDialog::ShowMergeStatus(const QString &text)
 {
     StatusBar->showMessage(text);

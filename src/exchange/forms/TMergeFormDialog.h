@@ -84,7 +84,8 @@ public:
     LoadProgress *MergeProgress() override { return this; }
     bool QuestionOnlyChecked() const override;
     const std::vector<RInfo> &MergeEntries() const override { return SurveyEntries; }
-    QObject *PromptOwner() override { return this; }
+    void ShowMessage(const QString &text, const QString &caption, MessageIcon icon) override;
+    bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) override;
     void ThreadDone() override;
 
 public Q_SLOTS:

@@ -1,0 +1,161 @@
+// The whole merge with our word processor over templates LibreOffice wrote,
+// read back by LibreOffice.
+
+#include "MergeFixture.h"
+
+#include "common/FlatOdtTemplate.h"
+#include "common/LibreOfficeReader.h"
+#include "documents/LibreOfficeConverter.h"
+#include "documents/RtfWordEngine.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A picture's data, which the reader takes for the text of the paragraph
+// that holds the picture.
+const QLatin1String PngData("iVBORw0KGgo");
+
+QString withoutPictureData(const QString &text)
+{
+    const qsizetype at = text.indexOf(PngData);
+    if (at < 0)
+        return text.trimmed();
+    // The data runs to the end of its last line that ends in "=".
+    const qsizetype end = text.indexOf(QLatin1Char('='), at);
+    qsizetype stop = end < 0 ? text.size() : end;
+    while (stop < text.size() && text[stop] == QLatin1Char('='))
+        ++stop;
+    return (text.left(at) + text.mid(stop)).trimmed();
+}
+
+// The paragraphs' texts, without empty ones and without picture data.
+QStringList texts(const QList<LibreOfficeReader::Paragraph> &paragraphs)
+{
+    QStringList out;
+    for (const auto &p : paragraphs) {
+        const QString t = withoutPictureData(p.text);
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+int pictures(const QList<LibreOfficeReader::Paragraph> &paragraphs)
+{
+    int n = 0;
+    for (const auto &p : paragraphs)
+        n += int(p.text.count(PngData));
+    return n;
+}
+
+} // namespace
+
+TEST_F(MergeFixture, MergeRunReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const QByteArray fodt = FlatOdtTemplate::Build({{FlatOdtTemplate::Standard, "Phase I Environmental Site Assessment"},
+                                                    {FlatOdtTemplate::Heading, "Site Description"},
+                                                    {FlatOdtTemplate::Standard, "The site lies north of the river."},
+                                                    {FlatOdtTemplate::Heading, "Storage Tanks"},
+                                                    {FlatOdtTemplate::Standard, "Tanks were looked for."},
+                                                    {FlatOdtTemplate::SpacedHeading, "Records"},
+                                                    {FlatOdtTemplate::Standard, "End."}},
+                                                   true);
+    const QString rtfTemplate = dir.file(QStringLiteral("template.rtf"));
+    ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(fodt, dir.file(QStringLiteral("template.fodt")), rtfTemplate));
+    const QString docxTemplate = dir.file(QStringLiteral("template.docx"));
+    ASSERT_TRUE(writeAll(docxTemplate, LibreOfficeReader::Converter().Convert(dir.file(QStringLiteral("template.fodt")),
+                                                                             QStringLiteral("docx"))));
+    const QByteArray rtfBytes = readAll(rtfTemplate);
+    const QByteArray docxBytes = readAll(docxTemplate);
+
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    const QString photo = dir.file(QStringLiteral("tank.png"));
+    ASSERT_TRUE(image.save(photo, "PNG"));
+
+    addQuestion(0, 5, QStringLiteral("Site Description"),
+                {reportRtf(QStringLiteral("The site is ") + field(QStringLiteral("Description")) + ".")});
+    addQuestion(1, 6, QStringLiteral("Storage Tanks"),
+                {reportRtf(QStringLiteral("Size\tSerial\\par ") + field(QStringLiteral("Size")) + "\t"
+                           + field(QStringLiteral("Serial Number")))});
+    addQuestion(2, 1, QStringLiteral("Records"),
+                {reportRtf(QStringLiteral("Records were found. ") + field(QStringLiteral("Additional Information"))),
+                 reportRtf("No records.")});
+    finishQuestionnaire();
+    const QString photoPath = photo;
+    const qint32 id = addSurvey(QStringLiteral("S"), [&](std::vector<SAnswer> &answers) {
+        answers[0].Strings[0] = QStringLiteral("a caf\u00e9 by the na\u00efve river");
+        for (int k = 0; k < 3; ++k) {
+            SAnswer tank;
+            tank.Ints[0] = 1000 * (k + 1);
+            tank.Strings[1] = QStringLiteral("T-%1").arg(k + 1);
+            answers[1].Instances.push_back(tank);
+        }
+        answers[1].InstanceCount = 3;
+        answers[2].Bools[0] = true;
+        answers[2].Strings[0] = QStringLiteral("See the photo <<Picture: ") + photoPath + QStringLiteral(">>");
+    });
+
+    const std::shared_ptr<LibreOfficeConverter> converter(&LibreOfficeReader::Converter(),
+                                                          [](LibreOfficeConverter *) {});
+    const ScopedWordEngineFactory factory([converter]() -> std::unique_ptr<WordEngine> {
+        auto engine = std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+        engine->SetConverter(converter);
+        return engine;
+    });
+
+    QStringList outputs;
+    for (const QString &templ : {rtfTemplate, docxTemplate}) {
+        const QString out = dir.file(QFileInfo(templ).suffix() + QStringLiteral(" report.doc"));
+        prompts.service.AnswerMessage(PromptService::IdNo);
+        auto j = job();
+        j->SetSurveyID(id);
+        j->SetReportTemplate(templ);
+        j->SetOutputDocument(out);
+        j->Execute();
+        ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+        outputs << out;
+    }
+    EXPECT_EQ(readAll(rtfTemplate), rtfBytes);
+    EXPECT_EQ(readAll(docxTemplate), docxBytes);
+    EXPECT_EQ(prompts.service.messageTexts().size(), 2) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+
+    const QList<QByteArray> xml = LibreOfficeReader::Converter().Convert(outputs, QStringLiteral("fodt"));
+    ASSERT_EQ(xml.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto paragraphs = LibreOfficeReader::ParseFlatOdt(xml[i]);
+        const QStringList all = texts(paragraphs);
+        const QString what = outputs[i];
+        const QString site = QStringLiteral("The site is a caf\u00e9 by the na\u00efve river.");
+        EXPECT_EQ(all, (QStringList{"Phase I Environmental Site Assessment", "Site Description", site,
+                                    "The site lies north of the river.", "Storage Tanks", "Size", "Serial", "1000",
+                                    "T-1", "2000", "T-2", "3000", "T-3", "Tanks were looked for.", "Records",
+                                    "Records were found. See the photo", "End."}))
+            << what.toStdString() << "\n"
+            << all.join(QLatin1Char('|')).toStdString();
+        // The answers are not headings.
+        for (const auto &p : paragraphs) {
+            if (p.text.trimmed() == site || p.text.startsWith(QLatin1String("Records were"))) {
+                EXPECT_FALSE(p.style.startsWith(QLatin1String("Phase 1 ESA"))) << p.style.toStdString();
+            }
+        }
+        EXPECT_TRUE(xml[i].contains("<draw:image")) << what.toStdString();
+        EXPECT_EQ(pictures(paragraphs), 1) << what.toStdString();
+    }
+}
