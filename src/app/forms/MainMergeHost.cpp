@@ -1,0 +1,20 @@
+#include "MainMergeHost.h"
+
+#include "TMainForm.h"
+
+TMergeFormDialog::Host MainMergeHost::For(TMainForm &mainForm, SurveyIDOf surveyIDOf)
+{
+    TMergeFormDialog::Host host;
+    host.ProjectTree = mainForm.ProjectTree;
+    host.SurveyIDOf = std::move(surveyIDOf);
+    host.DataDB = &mainForm.DataDB;
+    host.QuestionDB = &mainForm.QuestionDB;
+    host.Settings = &mainForm.Settings;
+    host.Log = &mainForm.ProgramLog;
+    return host;
+}
+
+void MainMergeHost::MergeSelection(TMainForm &mainForm, SurveyIDOf surveyIDOf)
+{
+    TMergeFormDialog::MergeSelection(For(mainForm, std::move(surveyIDOf)), &mainForm);
+}
