@@ -44,6 +44,13 @@ bool isBlankOrControl(QChar ch)
            || ch == QChar::Nbsp;
 }
 
+QString messageOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Error *>(&e))
+        return own->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
 // Progress reported to the owner's bar, or nowhere.
 class OwnerProgress : public SurveyLoadProgress
 {
@@ -114,12 +121,11 @@ void MergeJob::Execute()
             OutputQuestionnaireToWord();
         else
             MergeSurveyIntoWord();
-    } catch (const Error &e) {
+    } catch (const std::exception &e) {
         // A failure nobody expected (a database that went away, an engine
         // that stopped answering): the run still ends cleanly.
-        Trace(QStringLiteral("Merge failed"), e.message());
         QuitEngine();
-        Message(QStringLiteral("The merge could not be completed.\n") + e.message(), QStringLiteral("Error"),
+        Message(QStringLiteral("The merge could not be completed.\n") + messageOf(e), QStringLiteral("Error"),
                 MergeOwner::MessageIcon::Error);
     }
     QuitEngine();
@@ -155,12 +161,11 @@ void MergeJob::MergeAllSurveys()
                 OutputQuestionnaireToWord();
             else
                 MergeSurveyIntoWord();
-        } catch (const Error &e) {
+        } catch (const std::exception &e) {
             // One survey that fails does not stop the others.
-            Trace(QStringLiteral("Merge failed"), entries[i].SurveyName + QStringLiteral(": ") + e.message());
             QuitEngine();
             Message(QStringLiteral("The merge of survey '") + entries[i].SurveyName
-                        + QStringLiteral("' could not be completed.\n") + e.message(),
+                        + QStringLiteral("' could not be completed.\n") + messageOf(e),
                     QStringLiteral("Error"), MergeOwner::MessageIcon::Error);
         }
     }

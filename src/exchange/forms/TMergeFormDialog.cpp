@@ -264,7 +264,14 @@ void TMergeFormDialog::runJob(std::unique_ptr<MergeJob> job)
 {
     ActiveJob = job.get();
     setRunning(true);
-    job->Execute(); // ends with ThreadDone
+    try {
+        job->Execute(); // ends with ThreadDone
+    } catch (...) {
+        // The dialog must stay closable whatever escaped.
+        ActiveJob = nullptr;
+        setRunning(false);
+        throw;
+    }
     ActiveJob = nullptr;
 }
 
