@@ -453,3 +453,32 @@ TEST_F(MergeFixture, RealEngineWritesUnderTheHeadings)
                                   "Records", "N/A", "End."}));
     WordEngine::InstallFactory({});
 }
+
+TEST_F(MergeFixture, RealEngineRefusesAttachmentsThatAreNotWhatTheySay)
+{
+    RtfWordEngine::InstallAsDefault([](const QUrl &) { return true; });
+    writeTemplate("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1 Phase 1 ESA;}}\r\n"
+                  "\\pard\\plain\\s1\\f0\\fs28\\b Photos\\par\r\n\\pard\\plain\\f0\\fs22 End.\\par\r\n}");
+    const QString notAPicture = dir.file(QStringLiteral("notes.jpg"));
+    ASSERT_TRUE(writeFile(notAPicture, "just some words, not a picture"));
+    const QString folder = dir.file(QStringLiteral("a folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    addQuestion(0, 5, QStringLiteral("Photos"), {reportRtf("Photos: " + field("Description"))});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"), [&](std::vector<SAnswer> &answers) {
+        answers[0].Strings[0] = QStringLiteral("<<Picture: %1>><<File: %2>>").arg(notAPicture, folder);
+    });
+    const QString out = QDir(projectDir).filePath(QStringLiteral("S.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, out);
+    WordEngine::InstallFactory({});
+    // The paste went in, the bad picture stopped that text's insertions, and
+    // the user is told which attachments are missing.
+    ASSERT_EQ(prompts.service.shown().size(), 2) << prompts.service.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(prompts.service.shown()[1].caption, QStringLiteral("Merge Document"));
+    EXPECT_TRUE(prompts.service.shown()[1].text.contains(notAPicture));
+    EXPECT_TRUE(prompts.service.shown()[1].text.contains(folder));
+    const auto doc = RtfReader::Parse(readFile(out));
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_TRUE(doc->PlainText().contains(QStringLiteral("Photos:")));
+}
