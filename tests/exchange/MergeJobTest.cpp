@@ -429,11 +429,13 @@ TEST_F(MergeFixture, RealEngineWritesUnderTheHeadings)
                              "\\pard\\plain\\s1\\f0\\fs28\\b Site Description\\par\r\n"
                              "\\pard\\plain\\f0\\fs22 Between.\\par\r\n"
                              "\\pard\\plain\\s1\\f0\\fs28\\b Records\\par\r\n"
+                             "\\pard\\plain\\s1\\f0\\fs28\\b Summary\\par\r\n"
                              "\\pard\\plain\\f0\\fs22 End.\\par\r\n}";
     writeTemplate(templ);
     addQuestion(0, 5, QStringLiteral("Site Description"),
                 {reportRtf(QStringLiteral("The site is ") + field("Description") + ".")});
     addQuestion(1, 1, QStringLiteral("Records"), {reportRtf("Records were found."), QStringLiteral("0")});
+    addQuestion(2, 5 | 0x10000, QStringLiteral("Summary"), {reportRtf("The summary in place of its heading.")});
     finishQuestionnaire();
     const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
         answers[0].Strings[0] = QStringLiteral("a caf\u00e9 {here}");
@@ -450,7 +452,7 @@ TEST_F(MergeFixture, RealEngineWritesUnderTheHeadings)
         line = line.trimmed();
     lines.removeAll(QString());
     EXPECT_EQ(lines, (QStringList{"Site Description", QStringLiteral("The site is a caf\u00e9 {here}."), "Between.",
-                                  "Records", "N/A", "End."}));
+                                  "Records", "N/A", "The summary in place of its heading.", "End."}));
     WordEngine::InstallFactory({});
 }
 
