@@ -5,7 +5,9 @@
 // reader accepts stays readable whatever values its fields take, and so does
 // a heading after the answer went in.
 #include "documents/RtfReader.h"
+#include "platform/Database.h"
 #include "exchange/AnswerRtf.h"
+#include "exchange/MergeJob.h"
 #include "exchange/MergeFieldValues.h"
 #include "projects/ResponseClass.h"
 #include "questionnaires/QuestionTypes.h"
@@ -82,6 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const bool table = flags & 1;
         const QByteArray out = AnswerRtf::RewriteAnswerRtf(heading, expanded, flags & 2, table, answer);
         check(!headingReads || out.isEmpty() || readsStrictly(out), "rewritten answer does not read", heading);
+    }
+    // The merge's own expansion: each field takes its own value, markers are
+    // cut out of the values, and a choice's fields read their response.
+    {
+        static Database none1;
+        static Database none2;
+        static MergeJob job(none1, none2, {});
+        SAnswer marked = answer;
+        marked.Strings[1] = QStringLiteral("a <<Picture: /p/1.jpg>> b <<File: /f>>\r\n");
+        marked.Strings[3] = QStringLiteral("<<File: no end");
+        const _RESPONSE markedView{&marked, &question, 1};
+        const QByteArray e = job.ExpandMergeFields(markedView, QString::fromLatin1(report), size > 1 ? data[1] % 8 : 0,
+                                                   question.Type);
+        check(job.AttachmentPaths.size() == job.AttachmentIsPicture.size(), "attachment lists differ", report);
+        check(!reportReads || readsStrictly(e), "merge-expanded report text does not read", report);
     }
     const QByteArray row = AnswerRtf::BuildRtfTable({"{ a }", " \\cell {" + report.left(64) + "}"});
     check(!row.isEmpty(), "no table row", report);
