@@ -238,7 +238,7 @@ private:
     void closeAfterFailedLoad();
     void buildReportPage();
     void insertMarker(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                      const QString &prefix);
+                      const QString &prefix, bool picture);
     QString controlText(const QString &name) const;
 
     SurveyWindowContext m_context;

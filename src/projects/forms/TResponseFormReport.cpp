@@ -371,7 +371,7 @@ void TResponseForm::InsertMacroClick()
 }
 
 void TResponseForm::insertMarker(const QString &caption, const QString &filter, const QString &defaultSuffix,
-                                 const QString &prefix)
+                                 const QString &prefix, bool picture)
 {
     QPointer<QWidget> target = InsertTarget();
     if (!target)
@@ -382,6 +382,7 @@ void TResponseForm::insertMarker(const QString &caption, const QString &filter, 
     dialog.filter = filter;
     dialog.defaultSuffix = defaultSuffix;
     dialog.mustExist = true;
+    dialog.picturePreview = picture;
     const QString path = PromptService::Current().OpenFileName(this, dialog);
     if (path.isEmpty() || !target)
         return;
@@ -390,12 +391,13 @@ void TResponseForm::insertMarker(const QString &caption, const QString &filter, 
 
 void TResponseForm::InsertPictureClick()
 {
-    insertMarker(QStringLiteral("Select Picture to Insert"), pictureFilter(), QString(), QStringLiteral("<<Picture: "));
+    insertMarker(QStringLiteral("Select Picture to Insert"), pictureFilter(), QString(), QStringLiteral("<<Picture: "),
+                 true);
 }
 
 void TResponseForm::InsertFileClick()
 {
-    insertMarker(QStringLiteral("Select File to Insert"), QString(), QStringLiteral("doc"), QStringLiteral("<<File: "));
+    insertMarker(QStringLiteral("Select File to Insert"), QString(), QStringLiteral("doc"), QStringLiteral("<<File: "), false);
 }
 
 void TResponseForm::CheckAnswersBtnClick()

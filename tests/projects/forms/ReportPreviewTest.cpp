@@ -410,6 +410,7 @@ TEST_F(InsertCommandTest, TargetsByFocus)
         EXPECT_EQ(dialog.directory, settings.ProjectDirectory);
         EXPECT_TRUE(dialog.filter.contains(QStringLiteral("*.jpg")));
         EXPECT_TRUE(dialog.filter.contains(QStringLiteral("*.png")));
+        EXPECT_TRUE(dialog.picturePreview);
 
         // The file marker from the pop-up menu, at the caret, nothing removed.
         prompts.service.clear();
@@ -423,6 +424,7 @@ TEST_F(InsertCommandTest, TargetsByFocus)
         EXPECT_EQ(fileDialog.caption, QStringLiteral("Select File to Insert"));
         EXPECT_EQ(fileDialog.defaultSuffix, QStringLiteral("doc"));
         EXPECT_TRUE(fileDialog.filter.isEmpty());
+        EXPECT_FALSE(fileDialog.picturePreview);
 
         // A cancelled dialog changes nothing.
         const QString now = text(place);
