@@ -645,3 +645,17 @@ TEST_F(ReportPreviewTest, HelpShowsTheWindowsTopic)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().trimmed().endsWith("] Help context 600"));
 }
+
+TEST_F(ReportPreviewTest, ActivatingTheWindowBringsThePreviewUpToDate)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{1}});
+    addReports(QStringLiteral("Q"), 0);
+    TResponseForm *first = open(addSurveyWith(QStringLiteral("A"), QStringLiteral("Q"), {Answer({}, {}, {true})}));
+    TResponseForm *second = open(addSurveyWith(QStringLiteral("B"), QStringLiteral("Q"), {Answer()}));
+    EXPECT_EQ(shown(first), QStringLiteral("R0:"));
+    EXPECT_EQ(shown(second), QStringLiteral("R1:"));
+    // A preview left behind catches up when its window becomes the active one.
+    first->ReportRichText->Clear();
+    area->setActiveSubWindow(frameOf(first));
+    EXPECT_EQ(shown(first), QStringLiteral("R0:"));
+}
