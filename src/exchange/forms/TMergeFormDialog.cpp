@@ -298,7 +298,7 @@ void TMergeFormDialog::reject()
 
 void TMergeFormDialog::HelpBtnClick()
 {
-    HelpSystem::ShowTopic(HelpTopic);
+    HelpSystem::ShowTopic(HelpSystem::Merge);
 }
 
 namespace {

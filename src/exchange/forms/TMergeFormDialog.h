@@ -42,7 +42,6 @@ public:
         const AppLog *Log = nullptr;
     };
 
-    static constexpr int HelpTopic = 601;
 
     explicit TMergeFormDialog(Host host, QWidget *parent = nullptr);
     ~TMergeFormDialog() override;

@@ -2,6 +2,7 @@
 
 #include "core/ProgramSettings.h"
 #include "exchange/forms/TMergeFormDialog.h"
+#include "platform/HelpSystem.h"
 #include "platform/forms/DialogRunner.h"
 
 #include <QApplication>
@@ -138,6 +139,13 @@ TEST_F(MergeDialogTest, FillsFromTheSelectedNode)
         }
         EXPECT_EQ(d.OutputDocument->text(), QDir(projectDir).filePath(QStringLiteral("East.doc")));
         EXPECT_EQ(d.Document->text(), templatePath);
+        // Help asks for the merge's topic and keeps the dialog open.
+        int opened = 0;
+        const HelpSystem::Opener previous = HelpSystem::InstallOpener([&](const QUrl &) { return ++opened, true; });
+        d.HelpBtn->click();
+        HelpSystem::InstallOpener(previous);
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(d.isVisible());
         // Cancel closes.
         d.CancelBtn->click();
         EXPECT_FALSE(d.isVisible());
