@@ -52,6 +52,12 @@ std::vector<Group> groups(const QByteArray &raw)
     return all;
 }
 
+// A shape, or a group of shapes with their texts inside.
+bool isShape(std::string_view name)
+{
+    return name == "shp" || name == "shpgrp";
+}
+
 class ShapeWriter
 {
 public:
@@ -72,13 +78,13 @@ public:
         if (all.empty() || all[0].close < 0)
             return false;
         const bool field = all[0].name == "field";
-        if (!field && all[0].name != "shp")
+        if (!field && !isShape(all[0].name))
             return false;
         QByteArray shapes;
-        qsizetype taken = 0; // past the last shape taken (shapes in a group shape go with it)
+        qsizetype taken = 0; // past the last shape taken (the shapes of a group go with it)
         for (size_t i = 0; i < all.size(); ++i) {
             const Group &g = all[i];
-            if (g.name != "shp" || g.close < 0 || g.start < taken)
+            if (!isShape(g.name) || g.close < 0 || g.start < taken)
                 continue;
             taken = g.close + 1;
             shapes += shape(raw, all, i);
@@ -120,7 +126,7 @@ private:
         options.endAtDocumentEnd = true;
         std::optional<RtfDocument> read = RtfReader::Parse(m_header + body + '}', nullptr, options);
         if (!read)
-            return QByteArray();
+            return body; // as it stood: no worse than before
         m_clean(*read);
         // The document's tables, with what the text needs added.
         RtfDocument target;

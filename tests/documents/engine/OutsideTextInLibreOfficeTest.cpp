@@ -3,11 +3,13 @@
 // reads from the original. All cases go through LibreOffice in one run.
 
 #include "EngineTestSupport.h"
+#include "InsertedShapesSupport.h"
 #include "MergeLoopSupport.h"
 
 #include "common/FlatOdtTemplate.h"
 #include "common/HandMadeZip.h"
 #include "common/LibreOfficeReader.h"
+#include "documents/LibreOfficeConverter.h"
 
 #include <functional>
 
@@ -145,6 +147,58 @@ TEST(OutsideTextInLibreOffice, InsertedListKeepsItsNumbers)
     for (const QString &text : texts) {
         EXPECT_TRUE(text.contains(QStringLiteral("1. First item"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2. Second item"))) << text.toStdString();
+    }
+}
+
+// Whether LibreOffice reads the text in a text box or frame.
+bool inFrame(const QList<LibreOfficeReader::Paragraph> &paragraphs, const QString &text)
+{
+    for (const LibreOfficeReader::Paragraph &p : paragraphs) {
+        if (p.inFrame && p.text.contains(text))
+            return true;
+    }
+    return false;
+}
+
+QString describe(const QList<LibreOfficeReader::Paragraph> &paragraphs)
+{
+    QString all;
+    for (const LibreOfficeReader::Paragraph &p : paragraphs)
+        all += (p.inFrame ? QStringLiteral("[frame] ") : QString()) + p.text + QLatin1Char('\n');
+    return all;
+}
+
+TEST(OutsideTextInLibreOffice, InsertedTextBoxesAndFramesReadAsInTheFiles)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    const QString target = TestFiles::Write(dir.file(QStringLiteral("template.rtf")), insertedshapes::Template);
+    const std::vector<insertedshapes::ShapeCase> all = insertedshapes::Cases();
+    QStringList files, saved;
+    for (const insertedshapes::ShapeCase &c : all) {
+        const QString name = QString::fromLatin1(c.name);
+        files << TestFiles::Write(dir.file(name + QStringLiteral(".rtf")), QByteArray(c.rtf));
+        RtfWordEngine engine;
+        engine.FileOpen(target);
+        engine.InsertFile(files.back());
+        saved << dir.file(name + QStringLiteral("-saved.rtf"));
+        engine.FileSaveAs(saved.back());
+        engine.FileExit(WordEngine::DoNotSaveChanges);
+    }
+    const QList<QByteArray> xml = LibreOfficeReader::Converter().Convert(files + saved, QStringLiteral("fodt"));
+    ASSERT_EQ(xml.size(), files.size() * 2);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto original = LibreOfficeReader::ParseFlatOdt(xml[qsizetype(i)]);
+        const auto ours = LibreOfficeReader::ParseFlatOdt(xml[qsizetype(i + all.size())]);
+        for (const QString &text : all[i].boxTexts) {
+            EXPECT_TRUE(inFrame(original, text)) << all[i].name << ": " << text.toStdString() << " in the file reads\n"
+                                                 << describe(original).toStdString();
+            EXPECT_TRUE(inFrame(ours, text)) << all[i].name << ": " << text.toStdString() << " in our file reads\n"
+                                             << describe(ours).toStdString() << "\nfile:\n"
+                                             << readFile(saved[qsizetype(i)]).toStdString();
+        }
+        for (const char *around : {"Template start.", "Template end."})
+            EXPECT_TRUE(describe(ours).contains(QLatin1String(around))) << all[i].name << ": " << around;
     }
 }
 
