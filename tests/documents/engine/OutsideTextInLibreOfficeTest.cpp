@@ -174,31 +174,41 @@ TEST(OutsideTextInLibreOffice, InsertedTextBoxesAndFramesReadAsInTheFiles)
     TempDir dir;
     const QString target = TestFiles::Write(dir.file(QStringLiteral("template.rtf")), insertedshapes::Template);
     const std::vector<insertedshapes::ShapeCase> all = insertedshapes::Cases();
-    QStringList files, saved;
-    for (const insertedshapes::ShapeCase &c : all) {
-        const QString name = QString::fromLatin1(c.name);
-        files << TestFiles::Write(dir.file(name + QStringLiteral(".rtf")), QByteArray(c.rtf));
+    QStringList files;
+    for (const insertedshapes::ShapeCase &c : all)
+        files << TestFiles::Write(dir.file(QLatin1String(c.name) + QStringLiteral(".rtf")), QByteArray(c.rtf));
+    // The same files as Word documents: LibreOffice turns their text boxes
+    // and frames into fields whose result is the shape when it converts them.
+    const QList<QByteArray> docx = LibreOfficeReader::Converter().Convert(files, QStringLiteral("docx"));
+    ASSERT_EQ(docx.size(), files.size());
+    QStringList inserted = files;
+    for (qsizetype i = 0; i < docx.size(); ++i)
+        inserted << TestFiles::Write(dir.file(QLatin1String(all[size_t(i)].name) + QStringLiteral(".docx")), docx[i]);
+    QStringList saved;
+    for (const QString &file : inserted) {
         RtfWordEngine engine;
         engine.FileOpen(target);
-        engine.InsertFile(files.back());
-        saved << dir.file(name + QStringLiteral("-saved.rtf"));
+        engine.InsertFile(file);
+        saved << file + QStringLiteral("-saved.rtf");
         engine.FileSaveAs(saved.back());
         engine.FileExit(WordEngine::DoNotSaveChanges);
     }
     const QList<QByteArray> xml = LibreOfficeReader::Converter().Convert(files + saved, QStringLiteral("fodt"));
-    ASSERT_EQ(xml.size(), files.size() * 2);
-    for (size_t i = 0; i < all.size(); ++i) {
-        const auto original = LibreOfficeReader::ParseFlatOdt(xml[qsizetype(i)]);
-        const auto ours = LibreOfficeReader::ParseFlatOdt(xml[qsizetype(i + all.size())]);
-        for (const QString &text : all[i].boxTexts) {
-            EXPECT_TRUE(inFrame(original, text)) << all[i].name << ": " << text.toStdString() << " in the file reads\n"
+    ASSERT_EQ(xml.size(), files.size() + saved.size());
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        const insertedshapes::ShapeCase &c = all[size_t(i % files.size())];
+        const auto original = LibreOfficeReader::ParseFlatOdt(xml[i % files.size()]);
+        const auto ours = LibreOfficeReader::ParseFlatOdt(xml[files.size() + i]);
+        const std::string from = inserted[i].toStdString();
+        for (const QString &text : c.boxTexts) {
+            EXPECT_TRUE(inFrame(original, text)) << c.name << ": " << text.toStdString() << " in the file reads\n"
                                                  << describe(original).toStdString();
-            EXPECT_TRUE(inFrame(ours, text)) << all[i].name << ": " << text.toStdString() << " in our file reads\n"
+            EXPECT_TRUE(inFrame(ours, text)) << from << ": " << text.toStdString() << " in our file reads\n"
                                              << describe(ours).toStdString() << "\nfile:\n"
-                                             << readFile(saved[qsizetype(i)]).toStdString();
+                                             << readFile(saved[i]).toStdString();
         }
         for (const char *around : {"Template start.", "Template end."})
-            EXPECT_TRUE(describe(ours).contains(QLatin1String(around))) << all[i].name << ": " << around;
+            EXPECT_TRUE(describe(ours).contains(QLatin1String(around))) << from << ": " << around;
     }
 }
 
