@@ -52,7 +52,7 @@ constexpr std::string_view kKeptDestinations[] = {
     "datastore", "do", "doccomm", "docvar", "filetbl", "footer", "footerf", "footerl", "footerr",
     "footnote", "header", "headerf", "headerl", "headerr", "info", "keywords", "listoverridetable",
     "listtable", "listtext", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
-    "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "subject",
+    "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpgrp", "subject",
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
 };
 
