@@ -177,6 +177,32 @@ TEST(OutsideDocuments, InsertedTextBoxesAndFramesKeepTheirText)
     }
 }
 
+TEST(OutsideDocuments, ListsInInsertedTextBoxesKeepTheirNumbers)
+{
+    TempDir dir;
+    const QString own = TestFiles::Write(dir.file(QStringLiteral("own.rtf")), listDocument(7, "Own item"));
+    // The same list numbers, used in a text box.
+    QByteArray boxed = listDocument(7, "First item");
+    boxed.insert(boxed.indexOf("\\pard\\ls1"),
+                 "\\pard {\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\ls1\\ilvl0\\fi-360\\li720"
+                 "{\\listtext 1.\\tab}Boxed item\\par}}}\\par");
+    const QString path = TestFiles::Write(dir.file(QStringLiteral("boxed.rtf")), boxed);
+    RtfWordEngine engine;
+    engine.FileOpen(own);
+    engine.InsertFile(path);
+    QByteArray shape;
+    for (const RtfParagraph &p : engine.Document().paragraphs) {
+        for (const RtfInline &i : p.items) {
+            if (i.kind == RtfInline::Raw && i.raw.startsWith("{\\shp"))
+                shape = i.raw;
+        }
+    }
+    ASSERT_TRUE(shape.contains("Boxed item")) << shape.toStdString();
+    // The document's list 1 is its own; the inserted one is list 2, in the box too.
+    EXPECT_TRUE(shape.contains("\\ls2\\")) << shape.toStdString();
+    EXPECT_FALSE(shape.contains("\\ls1\\")) << shape.toStdString();
+}
+
 TEST(OutsideDocuments, TextOfNestedFieldsIsText)
 {
     // Citation fields hold further fields in their result.
