@@ -1,5 +1,6 @@
 #include "RtfShapeText.h"
 
+#include "RtfEmitter.h"
 #include "RtfReader.h"
 #include "RtfTokenizer.h"
 #include "RtfWriter.h"
@@ -52,6 +53,34 @@ std::vector<Group> groups(const QByteArray &raw)
     return all;
 }
 
+// RTF in the form of kept groups: without the writer's line ends (binary
+// data, which may hold such bytes, kept as it is).
+QByteArray canonical(const QByteArray &rtf)
+{
+    QByteArray out;
+    RtfEmitter e(&out);
+    RtfTokenizer tokens(rtf);
+    for (RtfToken t = tokens.Next(); t.type != RtfToken::End && t.type != RtfToken::Error; t = tokens.Next()) {
+        switch (t.type) {
+        case RtfToken::GroupStart: e.Open(); break;
+        case RtfToken::GroupEnd: e.Close(); break;
+        case RtfToken::ControlWord:
+            if (t.hasParam)
+                e.Word(t.data, t.param);
+            else
+                e.Word(t.data);
+            break;
+        case RtfToken::ControlSymbol: e.Symbol(t.symbol); break;
+        case RtfToken::Text: e.Bytes(t.data); break;
+        case RtfToken::HexByte: e.Byte(t.byte); break;
+        case RtfToken::Unicode: e.Unicode(t.codePoint); break;
+        case RtfToken::Binary: e.Binary(t.data); break;
+        default: break;
+        }
+    }
+    return out;
+}
+
 // A shape, or a group of shapes with their texts inside.
 bool isShape(std::string_view name)
 {
@@ -62,12 +91,8 @@ class ShapeWriter
 {
 public:
     ShapeWriter(RtfDocument &document, const RtfDocument &fragment, const std::function<void(RtfDocument &)> &clean)
-        : m_document(document), m_clean(clean)
+        : m_document(document), m_fragment(fragment), m_clean(clean)
     {
-        RtfDocument header = fragment;
-        header.paragraphs.clear();
-        m_header = RtfWriter::Write(header);
-        m_header.chop(1); // its closing "}"
     }
 
     // The item's shapes in the document's numbers; false when it holds none.
@@ -124,6 +149,13 @@ private:
         RtfReaderOptions options;
         options.lenient = true;
         options.endAtDocumentEnd = true;
+        if (m_header.isEmpty()) {
+            // The fragment's header, for the text to be read in its tables.
+            RtfDocument header = m_fragment;
+            header.paragraphs.clear();
+            m_header = RtfWriter::Write(header);
+            m_header.chop(1); // its closing "}"
+        }
         std::optional<RtfDocument> read = RtfReader::Parse(m_header + body + '}', nullptr, options);
         if (!read)
             return body; // as it stood: no worse than before
@@ -146,16 +178,11 @@ private:
         m_document.hasColorTable = target.hasColorTable;
         m_document.styles = target.styles;
         m_document.hasStyleSheet = target.hasStyleSheet;
-        // The paragraphs as the document's writer writes them, on one line.
-        RtfDocument tables = target;
-        tables.paragraphs.clear();
-        const QByteArray prefix = RtfWriter::Write(tables).chopped(1);
-        QByteArray written = RtfWriter::Write(target).chopped(1).mid(prefix.size());
-        written.replace("\r", "").replace("\n", "");
-        return written;
+        return canonical(RtfWriter::WriteParagraphs(target));
     }
 
     RtfDocument &m_document;
+    const RtfDocument &m_fragment;
     const std::function<void(RtfDocument &)> &m_clean;
     QByteArray m_header;
 };
