@@ -276,6 +276,8 @@ void TMainForm::buildMenus()
     m_windowItems << makeAction("WindowMinimizeItem1", "&Minimize All", "Minimize all windows", Needs::Nothing,
                                 [this] { WindowMinimizeItemClick(); });
     window->addActions(m_windowItems);
+    m_windowMenu = window;
+    CommandBoundary::Connect(window, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
 
     QMenu *help = topMenu("Help1", "&Help", "Help topics");
     help->addAction(makeAction("Contents1", "Contents", "", Needs::Nothing, [this] { Contents1Click(); }));
@@ -379,6 +381,18 @@ void TMainForm::buildToolbars()
     m_surveyCommands << AddSurveyBtn << DeleteSurveyBtn;
     ProjectSideToolbar->addAction(button(AddSurveyBtn, icon(QStyle::SP_FileIcon)));
     ProjectSideToolbar->addAction(button(DeleteSurveyBtn, icon(QStyle::SP_TrashIcon)));
+    for (QToolBar *bar : {projects, help, questionnaires, ProjectSideToolbar})
+        clearHintsOnLeave(bar);
+}
+
+void TMainForm::clearHintsOnLeave(QToolBar *bar)
+{
+    // A button shows its action's hint when the mouse enters; given the hint
+    // as its own, it also takes it away again when the mouse leaves.
+    for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+        if (QAction *action = button->defaultAction(); action && !action->statusTip().isEmpty())
+            button->setStatusTip(action->statusTip());
+    }
 }
 
 void TMainForm::buildProjectWindow()

@@ -236,6 +236,12 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, Questi
     Name->setText(m_document->Name());
     Standard->setText(m_document->Standard());
     setWindowTitle(m_document->Name());
+    // A new name or standard (Save As, the properties) shows at once.
+    connect(m_document, &QuestionnaireDocument::headerChanged, this, [this] {
+        Name->setText(m_document->Name());
+        Standard->setText(m_document->Standard());
+        setWindowTitle(m_document->Name());
+    });
     ResponseIndex = 0;
     if (m_document->QuestionCount() > 0)
         GoToQuestion(-1, firstQuestion);

@@ -11,6 +11,8 @@
 #include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/forms/SectionTree.h"
 #include "questionnaires/forms/TNewQuestionnaireForm.h"
+#include "questionnaires/forms/TOpenQuestionnaireForm.h"
+#include "questionnaires/forms/TQuestionGeneralForm.h"
 #include "questionnaires/forms/TQuestionnaireForm.h"
 #include "questionnaires/forms/TSectionForm.h"
 
@@ -28,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
@@ -84,6 +87,43 @@ void nameDialog(std::deque<DialogRunner::Hook> &steps, const QString &name)
         form.Name->setText(name);
         form.Standard->setText(QStringLiteral("ASTM"));
         form.OkBtn->click();
+        return int(QDialog::Rejected);
+    });
+}
+// The window's Edit menu as the menu bar holds it now.
+QMenu *editMenu(TMainForm &form)
+{
+    for (QAction *top : form.menuBar()->actions()) {
+        if (top->menu() && top->menu()->objectName() == QLatin1String("EditMenu"))
+            return top->menu();
+    }
+    return nullptr;
+}
+
+// Chooses Edit > item in the menu bar.
+void chooseEdit(TMainForm &form, const QString &item)
+{
+    QMenu *menu = editMenu(form);
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions()) {
+        if (action->text() == item) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no Edit item " << item.toStdString();
+}
+
+// Picks the named entry in the Open picker and clicks its Open button.
+void pickDialog(std::deque<DialogRunner::Hook> &steps, const QString &name)
+{
+    steps.push_back([name](QDialog &dialog) {
+        auto &picker = dynamic_cast<TOpenQuestionnaireForm &>(dialog);
+        const QList<QTableWidgetItem *> rows = picker.List->findItems(name, Qt::MatchExactly);
+        EXPECT_FALSE(rows.isEmpty()) << name.toStdString();
+        if (!rows.isEmpty())
+            picker.List->selectRow(rows.first()->row());
+        picker.OkBtn->trigger();
         return int(QDialog::Rejected);
     });
 }
@@ -218,4 +258,107 @@ TEST_F(MainQuestionsTest, TheImportDialogsOkButtonReadsImport)
     form->Action(QStringLiteral("ImportQuestionnaireMenuItem1"))->trigger();
     PromptService::Install(previous);
     EXPECT_EQ(seen, QStringList{QStringLiteral("Import Questionnaire|&Import")});
+}
+
+// Properties changed through Edit > General and then discarded at close:
+// the list, a reopened window and the database row all keep what was stored.
+TEST_F(MainQuestionsTest, DiscardedPropertiesLeaveTheStoredOnesEverywhere)
+{
+    nameDialog(steps, QStringLiteral("Alpha"));
+    form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    ASSERT_NE(active(), nullptr);
+    steps.push_back([](QDialog &dialog) {
+        auto &general = dynamic_cast<TQuestionGeneralForm &>(dialog);
+        general.StandardEdit->setText(QStringLiteral("E1527-21"));
+        general.ReportEdit->setText(QStringLiteral("other.rtf"));
+        general.BitBtn1->click();
+        return int(QDialog::Rejected);
+    });
+    chooseEdit(*form, QStringLiteral("General"));
+    EXPECT_EQ(active()->Document->Standard(), QStringLiteral("E1527-21"));
+
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    form->Action(QStringLiteral("CloseBtn"))->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(active(), nullptr);
+    const int entry = questions->List.Find(QStringLiteral("Alpha"));
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(questions->List.QuestionnaireEntries[size_t(entry)].Standard, QStringLiteral("ASTM"));
+    EXPECT_EQ(questions->List.QuestionnaireEntries[size_t(entry)].ReportTemplate, QString());
+
+    pickDialog(steps, QStringLiteral("Alpha"));
+    form->Action(QStringLiteral("FileOpenItem1"))->trigger();
+    ASSERT_NE(active(), nullptr);
+    EXPECT_EQ(active()->Document->Standard(), QStringLiteral("ASTM"));
+    steps.push_back([](QDialog &dialog) {
+        EXPECT_EQ(dynamic_cast<TQuestionGeneralForm &>(dialog).StandardEdit->text(), QStringLiteral("ASTM"));
+        return int(QDialog::Rejected);
+    });
+    chooseEdit(*form, QStringLiteral("General"));
+
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(form->QuestionDB.QueryValue(QStringLiteral("SELECT Standard FROM Questionnaires WHERE Name = ?"),
+                                          {QStringLiteral("Alpha")}).toString(),
+              QStringLiteral("ASTM"));
+}
+
+// After Save As the question editor names the questionnaire by its new name.
+TEST_F(MainQuestionsTest, SaveAsRenamesTheQuestionEditorToo)
+{
+    nameDialog(steps, QStringLiteral("Alpha"));
+    form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    TSectionForm *window = active();
+    ASSERT_NE(window, nullptr);
+    steps.push_back([](QDialog &dialog) {
+        auto &f = dynamic_cast<TNewQuestionnaireForm &>(dialog);
+        f.Name->setText(QStringLiteral("Beta"));
+        f.Standard->setText(QStringLiteral("E1527"));
+        f.OkBtn->click();
+        return int(QDialog::Rejected);
+    });
+    form->Action(QStringLiteral("SaveAsBtn"))->trigger();
+    // The editor as it next comes up, however it is opened.
+    EXPECT_EQ(window->QuestionEditor->windowTitle(), QStringLiteral("Beta"));
+    EXPECT_EQ(window->QuestionEditor->Name->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(window->QuestionEditor->Standard->text(), QStringLiteral("E1527"));
+}
+
+// Each time the New Questionnaire dialog opens, Name has the focus, even
+// when the user left it on another field the time before.
+TEST_F(MainQuestionsTest, NameHasTheFocusEachTimeTheNewDialogOpens)
+{
+    for (const char *name : {"Alpha", "Beta", "Gamma"}) {
+        steps.push_back([name](QDialog &dialog) {
+            auto &f = dynamic_cast<TNewQuestionnaireForm &>(dialog);
+            EXPECT_EQ(f.focusWidget(), f.Name) << name;
+            f.Name->setText(QString::fromLatin1(name));
+            f.Standard->setFocus();
+            f.Standard->setText(QStringLiteral("ASTM"));
+            f.CancelBtn->setFocus();
+            f.CancelBtn->click();
+            return int(QDialog::Rejected);
+        });
+        form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    }
+    EXPECT_TRUE(steps.empty());
+}
+
+// A changed window shows it in its frame's caption; Save takes the mark away.
+TEST_F(MainQuestionsTest, TheCaptionMarksUnsavedChanges)
+{
+    nameDialog(steps, QStringLiteral("Alpha"));
+    form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    TSectionForm *window = active();
+    ASSERT_NE(window, nullptr);
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Alpha")));
+    EXPECT_FALSE(frame->isWindowModified());
+    window->NewSection->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame->isWindowModified());
+    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("[*]")));
+    form->Action(QStringLiteral("SaveBtn"))->trigger();
+    EXPECT_FALSE(frame->isWindowModified());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Alpha"));
 }

@@ -226,3 +226,30 @@ TEST_F(PreferencesFormTest, HelpAndBrowseButtons)
     form.ReportDir->browseButton()->click();
     EXPECT_EQ(form.ReportDir->text(), dir.file(QStringLiteral("chosen")));
 }
+
+// Enter in the storage-tank box adds what was typed there; it never closes
+// the dialog as OK with the text dropped. An empty box adds nothing.
+TEST_F(PreferencesFormTest, EnterInTheTankBoxAddsTheItemAndKeepsTheDialogOpen)
+{
+    form.show();
+    form.ContentsEdit->setFocus();
+    const int before = form.Contents->count();
+    const struct {
+        const char *typed;
+        int key;
+        int added;
+    } cases[] = {{"Heating oil", Qt::Key_Return, 1}, {"Diesel", Qt::Key_Enter, 1}, {"", Qt::Key_Return, 0}};
+    int expected = before;
+    for (const auto &c : cases) {
+        form.ContentsEdit->setText(QString::fromLatin1(c.typed));
+        QKeyEvent press(QEvent::KeyPress, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(form.ContentsEdit, &press);
+        expected += c.added;
+        EXPECT_TRUE(form.isVisible()) << c.typed;
+        EXPECT_NE(form.result(), int(QDialog::Accepted)) << c.typed;
+        ASSERT_EQ(form.Contents->count(), expected) << c.typed;
+        if (c.added) {
+            EXPECT_EQ(form.Contents->item(expected - 1)->text(), QString::fromLatin1(c.typed));
+        }
+    }
+}
