@@ -30,6 +30,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QDir>
+#include <QEnterEvent>
+#include <QSet>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <deque>
@@ -361,4 +366,150 @@ TEST_F(MainQuestionsTest, TheCaptionMarksUnsavedChanges)
     form->Action(QStringLiteral("SaveBtn"))->trigger();
     EXPECT_FALSE(frame->isWindowModified());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Alpha"));
+}
+
+// Every Edit command acts on the active window: the one just opened, the
+// one chosen after Cascade, after another was closed, or from the Window menu.
+TEST_F(MainQuestionsTest, EditCommandsActOnTheActiveWindowOnly)
+{
+    for (const char *name : {"Alpha", "Beta", "Gamma"}) {
+        nameDialog(steps, QString::fromLatin1(name));
+        form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    }
+    form->Action(QStringLiteral("WindowCascadeItem1"))->trigger();
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    form->Action(QStringLiteral("CloseBtn"))->trigger(); // Gamma
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(form->Children().size(), 2);
+    for (TSectionForm *w : {questions->FindWindow(QStringLiteral("Alpha")), questions->FindWindow(QStringLiteral("Beta"))})
+        w->ForgetCloseAnswer();
+    // Closed without saving, it is opened again from the list.
+    pickDialog(steps, QStringLiteral("Gamma"));
+    form->Action(QStringLiteral("FileOpenItem1"))->trigger();
+    TSectionForm *gamma = questions->FindWindow(QStringLiteral("Gamma"));
+    ASSERT_NE(gamma, nullptr);
+
+    auto expectActive = [&](TSectionForm *window) {
+        EXPECT_EQ(active(), window);
+        // On top of the others, and the only Edit menu in the bar is its own.
+        EXPECT_EQ(form->MdiArea->subWindowList(QMdiArea::StackingOrder).last()->widget(), window);
+        int editMenus = 0;
+        for (QAction *top : form->menuBar()->actions())
+            editMenus += top->menu() && top->menu()->objectName() == QLatin1String("EditMenu");
+        EXPECT_EQ(editMenus, 1);
+        EXPECT_EQ(editMenu(*form), window->EditMenu);
+        QString shown;
+        steps.push_back([&shown](QDialog &dialog) {
+            shown = dynamic_cast<TQuestionGeneralForm &>(dialog).NameEdit->text();
+            return int(QDialog::Rejected);
+        });
+        chooseEdit(*form, QStringLiteral("General"));
+        EXPECT_EQ(shown, window->Document->Name());
+    };
+    expectActive(gamma);
+
+    // The Window menu lists the open windows, the active one checked; choosing one activates it.
+    QMenu *windowMenu = form->findChild<QMenu *>(QStringLiteral("Window1"));
+    ASSERT_NE(windowMenu, nullptr);
+    windowMenu->popup(form->mapToGlobal(QPoint(10, 10)));
+    QStringList listed;
+    QAction *alphaItem = nullptr;
+    for (QAction *item : windowMenu->actions()) {
+        if (!item->isCheckable())
+            continue;
+        listed << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+        if (item->text().endsWith(QLatin1String("Alpha")))
+            alphaItem = item;
+    }
+    windowMenu->hide();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 Alpha"), QStringLiteral("&2 Beta"), QStringLiteral("&3 Gamma *")}));
+    ASSERT_NE(alphaItem, nullptr);
+    alphaItem->trigger();
+    expectActive(questions->FindWindow(QStringLiteral("Alpha")));
+
+    // Reopening one that is open brings it to the front.
+    pickDialog(steps, QStringLiteral("Beta"));
+    form->Action(QStringLiteral("FileOpenItem1"))->trigger();
+    expectActive(questions->FindWindow(QStringLiteral("Beta")));
+}
+
+// New windows stand apart; Cascade leaves each one a size to work in.
+TEST_F(MainQuestionsTest, NewWindowsAreOffsetAndCascadeKeepsAUsableSize)
+{
+    form->resize(1000, 760);
+    for (const char *name : {"Alpha", "Beta", "Gamma", "Delta"}) {
+        nameDialog(steps, QString::fromLatin1(name));
+        form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    }
+    const QList<QMdiSubWindow *> windows = form->MdiArea->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 4);
+    for (int i = 1; i < windows.size(); ++i) {
+        EXPECT_GT(windows[i]->x(), windows[i - 1]->x()) << i;
+        EXPECT_GT(windows[i]->y(), windows[i - 1]->y()) << i;
+    }
+    form->Action(QStringLiteral("WindowCascadeItem1"))->trigger();
+    const QSize frame = form->MdiArea->viewport()->size();
+    QSet<QPoint> corners;
+    for (QMdiSubWindow *window : windows) {
+        EXPECT_GE(window->width(), frame.width() * 2 / 3);
+        EXPECT_GE(window->height(), frame.height() * 2 / 3);
+        EXPECT_TRUE(QRect(QPoint(0, 0), frame).contains(window->geometry()));
+        corners.insert(window->pos());
+    }
+    EXPECT_EQ(corners.size(), 4);
+}
+
+// A toolbar hint leaves the status bar with the mouse, in the main window's
+// toolbars and in a questionnaire window's.
+TEST_F(MainQuestionsTest, AToolbarHintLeavesWithTheMouse)
+{
+    nameDialog(steps, QStringLiteral("Alpha"));
+    form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    ASSERT_NE(active(), nullptr);
+    auto buttonOf = [](QAction *action) -> QWidget * {
+        for (QObject *w : action->associatedObjects()) {
+            if (auto *button = qobject_cast<QToolButton *>(w))
+                return button;
+        }
+        return nullptr;
+    };
+    for (QAction *action : {form->Action(QStringLiteral("SaveBtn")), form->Action(QStringLiteral("HelpContents")),
+                            active()->NewSection, active()->CheckKeywordBtn}) {
+        QWidget *button = buttonOf(action);
+        ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(button, &enter);
+        EXPECT_EQ(form->statusBar()->currentMessage(), action->statusTip()) << action->objectName().toStdString();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        EXPECT_EQ(form->statusBar()->currentMessage(), QString()) << action->objectName().toStdString();
+    }
+}
+
+// Export proposes the questionnaire's name; import and export start in the
+// folder last used.
+TEST_F(MainQuestionsTest, ExchangeDialogsProposeTheNameAndTheLastFolder)
+{
+    nameDialog(steps, QStringLiteral("Alpha"));
+    form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    const QString elsewhere = dir.file(QStringLiteral("exchange"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+
+    pickDialog(steps, QStringLiteral("Alpha"));
+    prompts.service.AnswerFile(elsewhere + QStringLiteral("/Alpha.qtn"));
+    form->Action(QStringLiteral("ExportMenuItem1"))->trigger();
+    pickDialog(steps, QStringLiteral("Alpha"));
+    form->Action(QStringLiteral("ExportMenuItem1"))->trigger(); // cancelled this time
+    form->Action(QStringLiteral("ImportQuestionnaireMenuItem1"))->trigger(); // cancelled
+
+    QList<PromptService::FileDialog> dialogs;
+    for (const ScriptedPromptService::Shown &shown : prompts.service.shown()) {
+        if (shown.kind == ScriptedPromptService::Shown::SaveFile || shown.kind == ScriptedPromptService::Shown::OpenFile)
+            dialogs.append(shown.dialog);
+    }
+    ASSERT_EQ(dialogs.size(), 3);
+    EXPECT_EQ(dialogs[0].fileName, QStringLiteral("Alpha.qtn"));
+    EXPECT_EQ(dialogs[0].directory, form->Settings.QuestionDirectory);
+    EXPECT_EQ(dialogs[1].directory, elsewhere);
+    EXPECT_EQ(dialogs[2].directory, elsewhere);
 }
