@@ -17,6 +17,7 @@
 #include "platform/IniFileReader.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ToolBarHints.h"
 #include "platform/RegIniFile.h"
 #include "core/SettingsDefaults.h"
 
@@ -382,18 +383,9 @@ void TMainForm::buildToolbars()
     ProjectSideToolbar->addAction(button(AddSurveyBtn, icon(QStyle::SP_FileIcon)));
     ProjectSideToolbar->addAction(button(DeleteSurveyBtn, icon(QStyle::SP_TrashIcon)));
     for (QToolBar *bar : {projects, help, questionnaires, ProjectSideToolbar})
-        clearHintsOnLeave(bar);
+        ToolBarHints::ClearOnLeave(bar);
 }
 
-void TMainForm::clearHintsOnLeave(QToolBar *bar)
-{
-    // A button shows its action's hint when the mouse enters; given the hint
-    // as its own, it also takes it away again when the mouse leaves.
-    for (QToolButton *button : bar->findChildren<QToolButton *>()) {
-        if (QAction *action = button->defaultAction(); action && !action->statusTip().isEmpty())
-            button->setStatusTip(action->statusTip());
-    }
-}
 
 void TMainForm::buildProjectWindow()
 {

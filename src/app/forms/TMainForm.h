@@ -170,8 +170,6 @@ private:
     void RebuildWindowList();
     // How far cascaded and newly opened windows stand apart.
     int cascadeStep() const;
-    // Tool buttons drop their hint from the status bar when the mouse leaves.
-    void clearHintsOnLeave(QToolBar *bar);
     void UpdateCommandAvailability();
     bool FormCloseQuery();
     void SaveLists();

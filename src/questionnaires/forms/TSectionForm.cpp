@@ -10,6 +10,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ToolBarHints.h"
 #include "platform/forms/DialogRunner.h"
 #include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
@@ -199,12 +200,7 @@ void TSectionForm::buildActions()
     ToolBar1->addActions({NewSection, SubSection, NewQuestion, DeleteBtn, ToolbarButton971, MoveDownBtn});
     ToolBar1->addSeparator();
     ToolBar1->addActions({RefreshKeywordByn, CheckKeywordBtn, OpenReportBtn, BlankFormBtn});
-    // Given the hint as their own, the buttons take it out of the status bar
-    // again when the mouse leaves.
-    for (QAction *a : ToolBar1->actions()) {
-        if (QWidget *button = ToolBar1->widgetForAction(a); button && !a->statusTip().isEmpty())
-            button->setStatusTip(a->statusTip());
-    }
+    ToolBarHints::ClearOnLeave(ToolBar1);
 
     GeneralMenuItem = action("GeneralMenuItem", "General", "", none, &TSectionForm::GeneralMenuItemClick);
     AddSectionMenuItem = action("AddSectionMenuItem", "Add Section", "", none, &TSectionForm::NewSectionClick);

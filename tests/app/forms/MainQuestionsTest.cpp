@@ -460,30 +460,50 @@ TEST_F(MainQuestionsTest, NewWindowsAreOffsetAndCascadeKeepsAUsableSize)
 }
 
 // A toolbar hint leaves the status bar with the mouse, in the main window's
-// toolbars and in a questionnaire window's.
+// toolbars and in a questionnaire window's, also when the button under the
+// mouse was disabled by its own click (Close disables Save and Close).
 TEST_F(MainQuestionsTest, AToolbarHintLeavesWithTheMouse)
 {
     nameDialog(steps, QStringLiteral("Alpha"));
     form->Action(QStringLiteral("FileNewItem1"))->trigger();
-    ASSERT_NE(active(), nullptr);
-    auto buttonOf = [](QAction *action) -> QWidget * {
+    TSectionForm *window = active();
+    ASSERT_NE(window, nullptr);
+    auto buttonOf = [](QAction *action) -> QToolButton * {
         for (QObject *w : action->associatedObjects()) {
             if (auto *button = qobject_cast<QToolButton *>(w))
                 return button;
         }
         return nullptr;
     };
-    for (QAction *action : {form->Action(QStringLiteral("SaveBtn")), form->Action(QStringLiteral("HelpContents")),
-                            active()->NewSection, active()->CheckKeywordBtn}) {
-        QWidget *button = buttonOf(action);
-        ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+    auto hover = [&](QAction *action) {
+        QToolButton *button = buttonOf(action);
+        EXPECT_NE(button, nullptr) << action->objectName().toStdString();
+        if (!button)
+            return;
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(button->parentWidget(), &enter);
         QApplication::sendEvent(button, &enter);
         EXPECT_EQ(form->statusBar()->currentMessage(), action->statusTip()) << action->objectName().toStdString();
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(button, &leave);
+    };
+    auto leave = [&](QAction *action, bool buttonToo) {
+        QToolButton *button = buttonOf(action);
+        QEvent event(QEvent::Leave);
+        if (buttonToo)
+            QApplication::sendEvent(button, &event);
+        QApplication::sendEvent(button->parentWidget(), &event);
         EXPECT_EQ(form->statusBar()->currentMessage(), QString()) << action->objectName().toStdString();
+    };
+    for (QAction *action : {form->Action(QStringLiteral("SaveBtn")), form->Action(QStringLiteral("HelpContents")),
+                            window->NewSection, window->CheckKeywordBtn}) {
+        hover(action);
+        leave(action, true);
     }
+    QAction *close = form->Action(QStringLiteral("CloseBtn"));
+    hover(close);
+    close->trigger();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(close->isEnabled());
+    leave(close, false);
 }
 
 // Export proposes the questionnaire's name; import and export start in the
