@@ -5,8 +5,8 @@ namespace {
 class NoServices : public AppServices
 {
 public:
-    void OpenHelpContents() override {}
-    void OpenHelpIndex() override {}
+    Outcome OpenHelpContents() override { return Outcome::Failed(); }
+    Outcome OpenHelpIndex() override { return Outcome::Failed(); }
     void OpenHelpTopic(int) override {}
     bool OpenMail(const QString &) override { return false; }
     bool OpenWeb(const QString &) override { return false; }

@@ -11,8 +11,8 @@ class DesktopServices : public AppServices
 public:
     DesktopServices() = default;
 
-    void OpenHelpContents() override;
-    void OpenHelpIndex() override;
+    Outcome OpenHelpContents() override;
+    Outcome OpenHelpIndex() override;
     void OpenHelpTopic(int context) override;
     bool OpenMail(const QString &address) override;
     bool OpenWeb(const QString &url) override;

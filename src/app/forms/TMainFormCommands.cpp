@@ -249,12 +249,12 @@ void TMainForm::HelpAboutItemClick()
 
 void TMainForm::Contents1Click()
 {
-    AppServices::Current().OpenHelpContents();
+    ShowOutcome(this, AppServices::Current().OpenHelpContents());
 }
 
 void TMainForm::SearchforHelpon1Click()
 {
-    AppServices::Current().OpenHelpIndex();
+    ShowOutcome(this, AppServices::Current().OpenHelpIndex());
 }
 
 void TMainForm::EmailTechnicalSupportMenuItemClick()

@@ -11,8 +11,16 @@ public:
     RecordingServices() : m_previous(AppServices::Install(this)) {}
     ~RecordingServices() override { AppServices::Install(m_previous); }
 
-    void OpenHelpContents() override { calls << QStringLiteral("contents"); }
-    void OpenHelpIndex() override { calls << QStringLiteral("index"); }
+    Outcome OpenHelpContents() override
+    {
+        calls << QStringLiteral("contents");
+        return help;
+    }
+    Outcome OpenHelpIndex() override
+    {
+        calls << QStringLiteral("index");
+        return help;
+    }
     void OpenHelpTopic(int context) override { calls << QStringLiteral("topic %1").arg(context); }
     bool OpenMail(const QString &address) override
     {
@@ -27,6 +35,7 @@ public:
 
     QStringList calls;
     bool linksWork = true;
+    Outcome help; // what the help requests answer
 
 private:
     AppServices *m_previous;

@@ -2,7 +2,10 @@
 // user meets them: where they come up, what they cover, where typing goes.
 #include "WindowFixture.h"
 
+#include "common/FakeXdgOpen.h"
 #include "documents/RtfText.h"
+#include "documents/RtfWordEngine.h"
+#include "documents/WordEngine.h"
 #include "documents/forms/RichTextEdit.h"
 #include "questionnaires/forms/TFindForm.h"
 #include "questionnaires/forms/TOpenQuestionnaireForm.h"
@@ -11,6 +14,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -233,4 +238,40 @@ TEST_F(WindowFixture, CaptionsAndCellsAreNotCut)
     const int arrow = insert->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, insert);
     EXPECT_GE(insert->minimumSizeHint().width() > 0 ? qMax(insert->minimumWidth(), insert->sizeHint().width()) : 0,
               insert->fontMetrics().horizontalAdvance(insert->text()) + arrow);
+}
+
+// Open Report Template on a desktop with no program for the file says so,
+// naming the file, instead of failing unseen; with a program it says nothing.
+TEST_F(WindowFixture, OpeningTheTemplateWithoutAProgramForItSaysSo)
+{
+    StoreSmall();
+    TSectionForm *window = Open(S("Small"));
+    ASSERT_NE(window, nullptr);
+    const QString templ = dir.file(S("Phase I report.rtf"));
+    QFile file(templ);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi\\pard Site Description\\par}");
+    file.close();
+    window->Document->SetHeader(window->Document->Name(), window->Document->Standard(), templ);
+
+    WordEngine::Factory previous = WordEngine::InstallFactory({});
+    RtfWordEngine::InstallAsDefault();
+    {
+        FakeXdgOpen desktop(3, S("xdg-open: no method available for opening it"));
+        prompts.service.clear();
+        window->OpenReportBtn->trigger();
+        EXPECT_EQ(desktop.Opened(), QStringList{templ});
+        ASSERT_EQ(prompts.service.shown().size(), 1);
+        EXPECT_TRUE(prompts.service.shown().front().text.contains(QDir::toNativeSeparators(templ)))
+            << prompts.service.shown().front().text.toStdString();
+        EXPECT_EQ(prompts.service.shown().front().icon, PromptService::Error);
+    }
+    {
+        FakeXdgOpen desktop(0, QString());
+        prompts.service.clear();
+        window->OpenReportBtn->trigger();
+        EXPECT_EQ(desktop.Opened(), QStringList{templ});
+        EXPECT_TRUE(prompts.service.shown().isEmpty());
+    }
+    WordEngine::InstallFactory(previous);
 }
