@@ -331,7 +331,7 @@ void TSectionForm::updateTitle()
     // shows unsaved changes.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         QString caption = Document->Name();
-        caption.replace(QStringLiteral("[*]"), QStringLiteral("[**]"));
+        caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); // a literal one in the name
         sub->setWindowTitle(caption + QStringLiteral("[*]"));
         sub->setWindowModified(Document->IsModified());
     }

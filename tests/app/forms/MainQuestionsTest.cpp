@@ -533,3 +533,20 @@ TEST_F(MainQuestionsTest, ExchangeDialogsProposeTheNameAndTheLastFolder)
     EXPECT_EQ(dialogs[1].directory, elsewhere);
     EXPECT_EQ(dialogs[2].directory, elsewhere);
 }
+
+// The template button offers every kind of template the program reads under
+// its first filter, as the file dialog shows it.
+TEST_F(MainQuestionsTest, TheTemplateDialogOffersEveryKindFirst)
+{
+    steps.push_back([](QDialog &dialog) {
+        dynamic_cast<TNewQuestionnaireForm &>(dialog).ToolbarButton971->click();
+        return int(QDialog::Rejected);
+    });
+    form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    const ScriptedPromptService::Shown &shown = prompts.service.shown().front();
+    ASSERT_EQ(shown.kind, ScriptedPromptService::Shown::OpenFile);
+    const QString first = QtPromptService::NameFilters(shown.dialog.filter).value(0);
+    for (const char *kind : {"*.doc", "*.docx", "*.odt", "*.rtf"})
+        EXPECT_TRUE(first.contains(QLatin1String(kind))) << first.toStdString() << " lacks " << kind;
+}
