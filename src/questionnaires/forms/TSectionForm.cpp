@@ -753,6 +753,10 @@ bool TSectionForm::SaveQuestionnaire()
         return false;
     }
     EntryIndex = qMax(0, m_context.List->Find(Document->Name()));
+    // Saved under another name, the entry it came from was not written:
+    // it keeps what its rows hold.
+    if (m_hasStoredEntry && m_storedName != Document->Name())
+        restoreStoredEntry();
     rememberStoredEntry();
     if (m_context.AddRecentQuestionnaire)
         m_context.AddRecentQuestionnaire(Document->Name());

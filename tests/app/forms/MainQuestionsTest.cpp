@@ -550,3 +550,37 @@ TEST_F(MainQuestionsTest, TheTemplateDialogOffersEveryKindFirst)
     for (const char *kind : {"*.doc", "*.docx", "*.odt", "*.rtf"})
         EXPECT_TRUE(first.contains(QLatin1String(kind))) << first.toStdString() << " lacks " << kind;
 }
+
+// Properties changed and then saved under another name: the questionnaire
+// they came from keeps its stored properties in the list and the database.
+TEST_F(MainQuestionsTest, PropertiesSavedUnderANewNameLeaveTheOldEntryAsStored)
+{
+    nameDialog(steps, QStringLiteral("Alpha"));
+    form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    ASSERT_NE(active(), nullptr);
+    steps.push_back([](QDialog &dialog) {
+        auto &general = dynamic_cast<TQuestionGeneralForm &>(dialog);
+        general.StandardEdit->setText(QStringLiteral("E1527-21"));
+        general.BitBtn1->click();
+        return int(QDialog::Rejected);
+    });
+    chooseEdit(*form, QStringLiteral("General"));
+    steps.push_back([](QDialog &dialog) {
+        auto &f = dynamic_cast<TNewQuestionnaireForm &>(dialog);
+        f.Name->setText(QStringLiteral("Beta"));
+        f.Standard->setText(QStringLiteral("E1527-21"));
+        f.OkBtn->click();
+        return int(QDialog::Rejected);
+    });
+    form->Action(QStringLiteral("SaveAsBtn"))->trigger();
+    const auto standardOf = [&](const char *name) {
+        const int entry = questions->List.Find(QString::fromLatin1(name));
+        return entry < 0 ? QString() : questions->List.QuestionnaireEntries[size_t(entry)].Standard;
+    };
+    EXPECT_EQ(standardOf("Alpha"), QStringLiteral("ASTM"));
+    EXPECT_EQ(standardOf("Beta"), QStringLiteral("E1527-21"));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(form->QuestionDB.QueryValue(QStringLiteral("SELECT Standard FROM Questionnaires WHERE Name = ?"),
+                                          {QStringLiteral("Alpha")}).toString(),
+              QStringLiteral("ASTM"));
+}
