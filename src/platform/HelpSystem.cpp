@@ -56,9 +56,14 @@ bool HelpSystem::ShowIndex()
 
 bool HelpSystem::ShowTopic(int context)
 {
+    return OpenTopic(context).Ok();
+}
+
+Outcome HelpSystem::OpenTopic(int context)
+{
     AppLog().WriteLogLine(QStringLiteral(__FILE__), QStringLiteral("ShowTopic()"),
                           QStringLiteral("Help context %1").arg(context), __LINE__);
-    return openHelpFile();
+    return OpenHelpFile();
 }
 
 HelpSystem::Opener HelpSystem::InstallOpener(Opener opener)

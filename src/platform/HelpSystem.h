@@ -38,6 +38,8 @@ public:
 
     // Opens the help file: success, or why it could not be (naming the file).
     static Outcome OpenHelpFile();
+    // A dialog's Help button: the topic is logged and the help file opens.
+    static Outcome OpenTopic(int context);
     // Each returns whether the handler accepted the request.
     static bool ShowContents();
     static bool ShowIndex();

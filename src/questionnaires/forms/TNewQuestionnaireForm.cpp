@@ -166,5 +166,5 @@ void TNewQuestionnaireForm::ToolbarButton971Click()
 
 void TNewQuestionnaireForm::HelpBtnClick()
 {
-    HelpSystem::ShowTopic(HelpSystem::NewQuestionnaire);
+    ShowOutcome(this, HelpSystem::OpenTopic(HelpSystem::NewQuestionnaire));
 }

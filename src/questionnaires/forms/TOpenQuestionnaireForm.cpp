@@ -105,7 +105,7 @@ void TOpenQuestionnaireForm::ListDblClick()
 
 void TOpenQuestionnaireForm::HelpBtnClick()
 {
-    HelpSystem::ShowTopic(HelpSystem::OpenQuestionnaire);
+    ShowOutcome(this, HelpSystem::OpenTopic(HelpSystem::OpenQuestionnaire));
 }
 
 int TOpenQuestionnaireForm::ChosenEntry() const

@@ -614,7 +614,7 @@ void TQuestionnaireForm::CancelBtnClick()
 
 void TQuestionnaireForm::HelpBtnClick()
 {
-    HelpSystem::ShowTopic(HelpSystem::QuestionEditor);
+    ShowOutcome(this, HelpSystem::OpenTopic(HelpSystem::QuestionEditor));
 }
 
 void TQuestionnaireForm::SetKeywords(const QStringList &keywords)

@@ -3,6 +3,7 @@
 #include "app/forms/MainQuestionsHost.h"
 #include "app/forms/TMainForm.h"
 #include "documents/RtfText.h"
+#include "platform/HelpSystem.h"
 #include "testing/ScriptedPromptService.h"
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/QtPromptService.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QDir>
+#include <QFileInfo>
 #include <QEnterEvent>
 #include <QSet>
 #include <QStatusBar>
@@ -583,4 +585,19 @@ TEST_F(MainQuestionsTest, PropertiesSavedUnderANewNameLeaveTheOldEntryAsStored)
     EXPECT_EQ(form->QuestionDB.QueryValue(QStringLiteral("SELECT Standard FROM Questionnaires WHERE Name = ?"),
                                           {QStringLiteral("Alpha")}).toString(),
               QStringLiteral("ASTM"));
+}
+
+// A dialog's Help button with no help file beside the program says so,
+// naming the file, instead of doing nothing.
+TEST_F(MainQuestionsTest, AHelpButtonWithoutTheHelpFileSaysWhichFile)
+{
+    ASSERT_FALSE(QFileInfo::exists(HelpSystem::HelpFilePath()));
+    steps.push_back([](QDialog &dialog) {
+        dynamic_cast<TNewQuestionnaireForm &>(dialog).HelpBtn->click();
+        return int(QDialog::Rejected);
+    });
+    form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_TRUE(prompts.service.shown().front().text.contains(QDir::toNativeSeparators(HelpSystem::HelpFilePath())))
+        << prompts.service.shown().front().text.toStdString();
 }
