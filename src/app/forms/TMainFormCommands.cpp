@@ -51,6 +51,10 @@ void TMainForm::AddChild(MdiChild *child)
     // On top and active: every Edit command acts on it until another is chosen.
     window->raise();
     MdiArea->setActiveSubWindow(window);
+    // The focus too: when the main window is active again after the dialog
+    // that opened this one, the focus goes back here, not into the window
+    // that had it before (which would become the active one again).
+    child->setFocus(Qt::OtherFocusReason);
     UpdateMenuItems();
 }
 

@@ -76,6 +76,7 @@ TSectionForm::TSectionForm(const QuestionnaireWindowContext &context, int Number
 
     SectionTreeView = new SectionTree(this, this);
     SectionTreeView->setObjectName(QStringLiteral("SectionTree"));
+    setFocusProxy(SectionTreeView);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(22, 22));

@@ -601,3 +601,36 @@ TEST_F(MainQuestionsTest, AHelpButtonWithoutTheHelpFileSaysWhichFile)
     EXPECT_TRUE(prompts.service.shown().front().text.contains(QDir::toNativeSeparators(HelpSystem::HelpFilePath())))
         << prompts.service.shown().front().text.toStdString();
 }
+
+// A window opened from the Open dialog stays the active one once the main
+// window is active again and gives the focus back: the focus goes into the
+// new window, not to where it was before the dialog.
+TEST_F(MainQuestionsTest, AWindowOpenedFromTheDialogStaysActiveWhenTheFocusReturns)
+{
+    for (const char *name : {"Alpha", "Beta"}) {
+        nameDialog(steps, QString::fromLatin1(name));
+        form->Action(QStringLiteral("FileNewItem1"))->trigger();
+    }
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    form->Action(QStringLiteral("CloseBtn"))->trigger(); // Beta
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TSectionForm *alpha = questions->FindWindow(QStringLiteral("Alpha"));
+    ASSERT_NE(alpha, nullptr);
+    alpha->ForgetCloseAnswer();
+    form->activateWindow();
+    QApplication::processEvents();
+    alpha->SectionTreeView->setFocus();
+    QApplication::processEvents();
+
+    pickDialog(steps, QStringLiteral("Beta"));
+    form->Action(QStringLiteral("FileOpenItem1"))->trigger();
+    form->activateWindow();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    TSectionForm *beta = questions->FindWindow(QStringLiteral("Beta"));
+    ASSERT_NE(beta, nullptr);
+    EXPECT_EQ(active(), beta);
+    EXPECT_EQ(form->MdiArea->activeSubWindow() ? form->MdiArea->activeSubWindow()->widget() : nullptr, beta);
+    EXPECT_TRUE(beta->isAncestorOf(form->focusWidget()) || form->focusWidget() == beta);
+    EXPECT_EQ(editMenu(*form), beta->EditMenu);
+}
