@@ -78,7 +78,9 @@ void TMainForm::ActivateChild(MdiChild *child)
         if (window->widget() == child && !window->isHidden()) {
             if (window->isMinimized())
                 window->showNormal();
+            window->raise();
             MdiArea->setActiveSubWindow(window);
+            child->setFocus(Qt::OtherFocusReason); // see AddChild
             return;
         }
     }
