@@ -246,7 +246,12 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, Questi
         Name->setText(m_document->Name());
         Standard->setText(m_document->Standard());
         setWindowTitle(m_document->Name());
+        // A long name or standard shows from its start.
+        Name->setCursorPosition(0);
+        Standard->setCursorPosition(0);
     });
+    Name->setCursorPosition(0);
+    Standard->setCursorPosition(0);
     ResponseIndex = 0;
     if (m_document->QuestionCount() > 0)
         GoToQuestion(-1, firstQuestion);
