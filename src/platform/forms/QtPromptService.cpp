@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
@@ -122,6 +124,34 @@ void prepareFileDialog(QFileDialog &box, const PromptService::FileDialog &dialog
         box.setLabelText(QFileDialog::Accept, dialog.acceptLabel);
 }
 
+// A picture preview beside the file list: Qt's own dialog, so the preview
+// can be placed in its layout.
+void addPicturePreview(QFileDialog &box)
+{
+    box.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    auto *preview = new QLabel(&box);
+    preview->setObjectName(QStringLiteral("PicturePreview"));
+    preview->setFixedSize(160, 160);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
+    QObject::connect(&box, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
+        QImageReader reader(path);
+        // Scaled while reading: a large photograph is never decoded in full.
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull())
+            preview->clear();
+        else
+            preview->setPixmap(QPixmap::fromImage(image));
+    });
+}
+
 QString chosenFile(QFileDialog &box)
 {
     if (DialogRunner::Exec(box) != QDialog::Accepted)
@@ -180,6 +210,8 @@ QString QtPromptService::OpenFileName(QObject *owner, const FileDialog &dialog)
     QFileDialog box(ownerWindow(owner));
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(dialog.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.picturePreview)
+        addPicturePreview(box);
     prepareFileDialog(box, dialog);
     return chosenFile(box);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,4 +321,52 @@ TEST(QtPromptService, FiltersMatchEveryLetterCase)
     prompts.OpenFileName(nullptr, request);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Other.Qtn"), QStringLiteral("SITE.QTN"), QStringLiteral("site.qtn")}));
+}
+
+TEST(QtPromptService, PicturePreviewShowsThePictureUnderTheCursor)
+{
+    TempDir dir;
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString picture = dir.file(QStringLiteral("Tank 1.png"));
+    ASSERT_TRUE(image.save(picture));
+    const QString text = dir.file(QStringLiteral("notes.txt"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    QtPromptService prompts;
+    PromptService::FileDialog request;
+    request.caption = QStringLiteral("Select Picture to Insert");
+    request.directory = dir.path();
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview);
+        request.picturePreview = preview;
+        QSize shown;
+        bool clearedForText = false;
+        bool found = false;
+        DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+            auto *box = qobject_cast<QFileDialog *>(&dialog);
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return int(QDialog::Rejected);
+            auto *label = box->findChild<QLabel *>(QStringLiteral("PicturePreview"));
+            found = label != nullptr;
+            if (!label)
+                return int(QDialog::Rejected);
+            Q_EMIT box->currentChanged(picture);
+            shown = label->pixmap().size();
+            Q_EMIT box->currentChanged(text);
+            clearedForText = label->pixmap().isNull();
+            return int(QDialog::Rejected);
+        });
+        prompts.OpenFileName(nullptr, request);
+        EXPECT_EQ(found, preview);
+        if (preview) {
+            // Scaled into the preview, its shape kept.
+            EXPECT_EQ(shown, QSize(160, 80));
+            EXPECT_TRUE(clearedForText);
+        }
+    }
 }
