@@ -7,7 +7,7 @@ class NoServices : public AppServices
 public:
     Outcome OpenHelpContents() override { return Outcome::Failed(); }
     Outcome OpenHelpIndex() override { return Outcome::Failed(); }
-    void OpenHelpTopic(int) override {}
+    Outcome OpenHelpTopic(int) override { return Outcome::Failed(); }
     bool OpenMail(const QString &) override { return false; }
     bool OpenWeb(const QString &) override { return false; }
 };

@@ -18,7 +18,7 @@ public:
     virtual Outcome OpenHelpContents() = 0;
     virtual Outcome OpenHelpIndex() = 0;
     // A topic by its context number (HelpSystem::Context).
-    virtual void OpenHelpTopic(int context) = 0;
+    virtual Outcome OpenHelpTopic(int context) = 0;
     // Hands a new message to the given address to the default mail client;
     // false when none could be started.
     virtual bool OpenMail(const QString &address) = 0;

@@ -17,9 +17,9 @@ Outcome DesktopServices::OpenHelpIndex()
     return HelpSystem::OpenHelpFile();
 }
 
-void DesktopServices::OpenHelpTopic(int context)
+Outcome DesktopServices::OpenHelpTopic(int context)
 {
-    HelpSystem::ShowTopic(context);
+    return HelpSystem::OpenTopic(context);
 }
 
 bool DesktopServices::OpenMail(const QString &address)

@@ -13,7 +13,7 @@ public:
 
     Outcome OpenHelpContents() override;
     Outcome OpenHelpIndex() override;
-    void OpenHelpTopic(int context) override;
+    Outcome OpenHelpTopic(int context) override;
     bool OpenMail(const QString &address) override;
     bool OpenWeb(const QString &url) override;
 };

@@ -249,7 +249,7 @@ void TPreferencesForm::OkBtnClick()
 
 void TPreferencesForm::HelpBtnClick()
 {
-    AppServices::Current().OpenHelpTopic(HelpSystem::Preferences);
+    ShowOutcome(this, AppServices::Current().OpenHelpTopic(HelpSystem::Preferences));
 }
 
 void TPreferencesForm::InsertResourceRow()

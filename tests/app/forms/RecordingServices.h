@@ -21,7 +21,11 @@ public:
         calls << QStringLiteral("index");
         return help;
     }
-    void OpenHelpTopic(int context) override { calls << QStringLiteral("topic %1").arg(context); }
+    Outcome OpenHelpTopic(int context) override
+    {
+        calls << QStringLiteral("topic %1").arg(context);
+        return help;
+    }
     bool OpenMail(const QString &address) override
     {
         calls << QStringLiteral("mail ") + address;

@@ -218,6 +218,14 @@ TEST_F(PreferencesFormTest, HelpAndBrowseButtons)
     RecordingServices services;
     form.HelpBtn->click();
     EXPECT_EQ(services.calls, QStringList{QStringLiteral("topic 616")});
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+    // Help that cannot be opened says why.
+    services.help = Outcome::Failed(QStringLiteral("The help file 'Sitelark.chm' cannot be found."), QStringLiteral("Error"),
+                                    Outcome::ErrorIcon);
+    form.HelpBtn->click();
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().front().text, services.help.Text());
+    prompts.service.clear();
 
     prompts.service.AnswerFile(dir.file(QStringLiteral("chosen")));
     form.ReportDir->browseButton()->click();
