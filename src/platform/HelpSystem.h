@@ -8,9 +8,9 @@
 
 // The program's help: the help file "Sitelark.chm" beside the program,
 // opened with the desktop's handler for that kind of file. A missing file,
-// or a desktop with no program for it, is told with the file's name. A handler cannot be told which
-// topic to show, so a topic request is written to the trace log with its
-// context number.
+// or a desktop with no program for it, is told with the file's name. A
+// handler cannot be told which topic to show, so a topic request is written
+// to the trace log with its context number.
 class HelpSystem
 {
 public:

@@ -386,7 +386,6 @@ void TMainForm::buildToolbars()
         ToolBarHints::ClearOnLeave(bar);
 }
 
-
 void TMainForm::buildProjectWindow()
 {
     ProjectDocumentWindow = new QDockWidget(QStringLiteral("Project"), this);

@@ -164,8 +164,7 @@ void TMainForm::FileExitItemClick()
 void TMainForm::WindowCascadeItemClick()
 {
     // Overlapping, a title bar apart, the active one in front. Each keeps a
-    // size the user can work in: at least two thirds of the frame, or its
-    // own size when that is smaller.
+    // size the user can work in: at least two thirds of the frame.
     QList<QMdiSubWindow *> windows;
     for (QMdiSubWindow *window : MdiArea->subWindowList(QMdiArea::StackingOrder)) {
         if (!window->isHidden() && !window->isMinimized())
