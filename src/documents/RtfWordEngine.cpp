@@ -1,5 +1,7 @@
 #include "RtfWordEngine.h"
 
+#include "platform/DesktopOpener.h"
+
 #include "documents/AtomicFile.h"
 #include "DocumentKind.h"
 #include "DocumentSource.h"
@@ -8,6 +10,7 @@
 #include "documents/ReadableFile.h"
 #include "RtfCodePage.h"
 #include "RtfListTables.h"
+#include "RtfShapeText.h"
 #include "RtfReader.h"
 #include "RtfText.h"
 #include "platform/Cp1252.h"
@@ -310,7 +313,10 @@ RtfWordEngine::RtfWordEngine(Opener opener)
     : m_opener(std::move(opener))
 {
     if (!m_opener)
-        m_opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+        m_opener = [](const QUrl &url) {
+            // A local file is handed over so that a desktop without a program for it is noticed.
+            return url.isLocalFile() ? DesktopOpener::OpenFile(url.toLocalFile()).Ok() : QDesktopServices::openUrl(url);
+        };
 }
 
 RtfWordEngine::~RtfWordEngine() = default;
@@ -775,6 +781,8 @@ void RtfWordEngine::InsertFile(const QString &path)
         fragment = textFragment(source.text);
     } else {
         fragment = parseRtf(source.rtf, path, false);
+        // Before fields go: a text box may be a field's result.
+        RtfShapeText::Carry(document(), fragment, removeFieldsAndObjects);
         removeFieldsAndObjects(fragment);
         RtfListTables::Carry(document(), fragment);
     }

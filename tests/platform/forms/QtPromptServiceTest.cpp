@@ -2,6 +2,7 @@
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/QtPromptService.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -101,6 +102,43 @@ TEST(QtPromptService, MessageBoxAnswerGivenAsResultCode)
     EXPECT_EQ(prompts.Message(nullptr, QStringLiteral("Delete?"), QStringLiteral("Confirm"), PromptService::YesNo,
                               PromptService::Question),
               PromptService::IdYes);
+}
+
+// A box whose caption carries the meaning is wide enough for the frame to
+// show the whole caption; a short caption leaves a small box small.
+TEST(QtPromptService, BoxesAreWideEnoughForTheirCaption)
+{
+    QtPromptService prompts;
+    const QString longCaption = QStringLiteral("Duplicate Questionnaire Name Phase I ESA Commercial Properties 2026");
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const int captionText = QFontMetrics(bold).horizontalAdvance(longCaption);
+    struct Case {
+        QString caption;
+        bool input;
+        bool wide;
+    };
+    const Case cases[] = {{longCaption, false, true},
+                          {longCaption, true, true},
+                          {QStringLiteral("Questionnaire Exported Successfully"), false, true},
+                          {QStringLiteral("Error"), false, false}};
+    for (const Case &c : cases) {
+        int width = 0;
+        DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+            width = dialog.width();
+            return int(QDialog::Rejected);
+        });
+        if (c.input)
+            prompts.Input(nullptr, c.caption, QStringLiteral("Enter new questionnaire name:"), QString());
+        else
+            prompts.Message(nullptr, QStringLiteral("Done."), c.caption, PromptService::Ok, PromptService::NoIcon);
+        const int needed = QFontMetrics(bold).horizontalAdvance(c.caption) + 100;
+        if (c.wide) {
+            EXPECT_GE(width, needed) << c.caption.toStdString();
+        } else {
+            EXPECT_LT(width, captionText) << c.caption.toStdString();
+        }
+    }
 }
 
 TEST(QtPromptService, InputBox)
