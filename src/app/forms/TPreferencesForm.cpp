@@ -1,6 +1,6 @@
 #include "TPreferencesForm.h"
 
-#include "DirectoryEdit.h"
+#include "platform/forms/DirectoryEdit.h"
 #include "app/AppServices.h"
 #include "app/SettingsCheck.h"
 #include "platform/PromptService.h"

@@ -1,6 +1,7 @@
 #include "MdiChild.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 
 bool MdiChild::QueryClose()
 {
@@ -15,4 +16,12 @@ void MdiChild::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+bool MdiChild::CloseWithoutAsking()
+{
+    m_closeAgreed = true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return frame->close();
+    return close();
 }
