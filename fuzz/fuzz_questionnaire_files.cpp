@@ -16,22 +16,23 @@
 #include <cstdlib>
 
 namespace {
-// Answers every prompt with its default and keeps nothing.
-class SilentPrompts : public PromptService
+// The importers hand their messages back and never show one: any prompt
+// at all is a fault.
+class NoPrompts : public PromptService
 {
 public:
-    Result Message(QWidget *, const QString &, const QString &, Buttons, Icon) override { return IdOk; }
-    std::optional<QString> Input(QWidget *, const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString OpenFileName(QWidget *, const FileDialog &) override { return {}; }
-    QString SaveFileName(QWidget *, const FileDialog &) override { return {}; }
-    QString ExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    Result Message(QObject *, const QString &, const QString &, Buttons, Icon) override { std::abort(); }
+    std::optional<QString> Input(QObject *, const QString &, const QString &, const QString &) override { std::abort(); }
+    QString OpenFileName(QObject *, const FileDialog &) override { std::abort(); }
+    QString SaveFileName(QObject *, const FileDialog &) override { std::abort(); }
+    QString ExistingDirectory(QObject *, const QString &, const QString &) override { std::abort(); }
 };
 
 struct Setup
 {
     QTemporaryDir dir;
     Database db;
-    SilentPrompts prompts;
+    NoPrompts prompts;
     QuestionnaireList list;
 
     Setup()
@@ -70,11 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ok = QuestionnaireFile::ReadQuestionnaireFile(setup->db, list, buffer, QStringLiteral("fuzz.qtn"),
                                                       [&asked](const QString &, bool) {
                                                           return ++asked < 3 ? QStringLiteral("Renamed %1").arg(asked) : QString();
-                                                      });
+                                                      })
+                 .Ok();
         if (!ok && list.QuestionnaireEntries != entries)
             std::abort(); // a refused file must leave the list alone
     } else {
-        ok = ReportTextFile::ReadReportFile(setup->db, list, buffer, 0);
+        ok = ReportTextFile::ReadReportFile(setup->db, list, buffer, 0).Ok();
     }
     setup->db.Rollback();
     if (setup->db.TransactionDepth() != 0)

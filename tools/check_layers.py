@@ -5,7 +5,8 @@ Layers, lowest first: platform, documents, core, questionnaires, projects,
 exchange, app. A core file (src/<layer>/*) may include its own layer and the
 layers below it, never a forms/ header and never a Qt Widgets header. A forms
 file (src/<layer>/forms/*) may include its own and lower layers, forms or
-core. src/testing holds test doubles over platform and documents; nothing
+core. Only forms prompt the user: a core file never includes the prompt
+service. src/testing holds test doubles over platform and documents; nothing
 in the program includes it. Only src/platform talks to SQLite directly.
 Exits 1 and lists each offending line when a rule is broken.
 """
@@ -70,6 +71,8 @@ def check(src):
                     continue
                 if tlayer not in LAYERS:
                     continue
+                if target == 'platform/PromptService.h' and not forms and layer != 'testing':
+                    problems.append(f'{where_}: core code hands its messages back and never prompts')
                 if layer == 'testing':
                     if LAYERS.index(tlayer) > LAYERS.index('core') or tforms:
                         problems.append(f'{where_}: the test doubles stand on platform, documents and core only')
@@ -95,7 +98,8 @@ def self_test():
             print('self-test: a clean tree was refused')
             return 1
         cases = ['#include "questionnaires/forms/Window.h"\n', '#include "app/MainThing.h"\n',
-                 '#include <QMessageBox>\n', '#include <sqlite3.h>\n', '#include "testing/ScriptedPromptService.h"\n']
+                 '#include <QMessageBox>\n', '#include <sqlite3.h>\n', '#include "testing/ScriptedPromptService.h"\n',
+                 '#include "platform/PromptService.h"\n']
         for planted in cases:
             with open(core, 'w') as f:
                 f.write(planted)

@@ -45,7 +45,7 @@ ProgramSettings::ProgramSettings()
       MainDatabaseDirectory(SettingsDefaults::DatabaseDirectory()),
       ProjectDirectory(SettingsDefaults::DatabaseDirectory()),
       ReportDirectory(SettingsDefaults::ReportDirectory()),
-      PocketPCDirectory(SettingsDefaults::DatabaseDirectory()),
+      PocketPCDirectory(), // no handheld chosen: exports must not land in the data folder
       SectionHeaderName(QString::fromLatin1(SettingsDefaults::SectionHeaderName)),
       UpgradesOn(SettingsDefaults::UpgradesOn),
       UpgradeIntervalDays(SettingsDefaults::UpgradeIntervalDays)

@@ -20,8 +20,8 @@ public:
     static constexpr const char *Organisation = "Velmora";
     static constexpr const char *Application = "Sitelark";
 
-    // "c:\Program Files\Velmora\Database": question, main database, project
-    // and handheld directories.
+    // "c:\Program Files\Velmora\Database": question, main database and
+    // project directories. The handheld folder has no default.
     static QString DatabaseDirectory();
     // "c:\Program Files\Velmora\Report Templates": the report directory.
     static QString ReportDirectory();

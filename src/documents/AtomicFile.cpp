@@ -8,9 +8,19 @@
 
 bool AtomicFile::Write(const QString &path, const QByteArray &data, QString *error)
 {
-    const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = QStringLiteral("The document '%1' could not be saved: %2").arg(QDir::toNativeSeparators(path), reason);
+    QString reason;
+    if (Replace(path, data, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("The document '%1' could not be saved: %2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
+}
+
+bool AtomicFile::Replace(const QString &path, const QByteArray &data, QString *reason)
+{
+    const auto fail = [&](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
     };
     if (path.isEmpty())
@@ -23,9 +33,9 @@ bool AtomicFile::Write(const QString &path, const QByteArray &data, QString *err
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
+        const QString why = file.errorString();
         file.cancelWriting();
-        return fail(reason);
+        return fail(why);
     }
     if (!file.commit())
         return fail(file.errorString());

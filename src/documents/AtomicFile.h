@@ -13,6 +13,9 @@ public:
     // failed, with a message for the user in *error; the old file, if any,
     // is then untouched.
     [[nodiscard]] static bool Write(const QString &path, const QByteArray &data, QString *error = nullptr);
-    // The same, throwing WordEngineError with the message on failure.
+    // The same with the bare reason of a failure (the file system's own
+    // words, as QSaveFile gives them) in *reason.
+    [[nodiscard]] static bool Replace(const QString &path, const QByteArray &data, QString *reason);
+    // The same as Write, throwing WordEngineError with the message on failure.
     static void WriteOrThrow(const QString &path, const QByteArray &data);
 };

@@ -9,7 +9,7 @@ PromptService *g_current = nullptr;
 class DefaultAnswers : public PromptService
 {
 public:
-    Result Message(QWidget *, const QString &, const QString &, Buttons buttons, Icon) override
+    Result Message(QObject *, const QString &, const QString &, Buttons buttons, Icon) override
     {
         switch (buttons) {
         case Ok:
@@ -20,13 +20,13 @@ public:
             return IdCancel;
         }
     }
-    std::optional<QString> Input(QWidget *, const QString &, const QString &, const QString &) override
+    std::optional<QString> Input(QObject *, const QString &, const QString &, const QString &) override
     {
         return std::nullopt;
     }
-    QString OpenFileName(QWidget *, const FileDialog &) override { return QString(); }
-    QString SaveFileName(QWidget *, const FileDialog &) override { return QString(); }
-    QString ExistingDirectory(QWidget *, const QString &, const QString &) override { return QString(); }
+    QString OpenFileName(QObject *, const FileDialog &) override { return QString(); }
+    QString SaveFileName(QObject *, const FileDialog &) override { return QString(); }
+    QString ExistingDirectory(QObject *, const QString &, const QString &) override { return QString(); }
 };
 } // namespace
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-class QWidget;
+class QObject;
 
 // Every message box, input box and file dialog of the program goes through
 // the current prompt service, so tests can answer them. The program installs
@@ -30,15 +32,15 @@ public:
     virtual ~PromptService() = default;
 
     // A message box; owner may be null (the application's own box).
-    virtual Result Message(QWidget *owner, const QString &text, const QString &caption,
+    virtual Result Message(QObject *owner, const QString &text, const QString &caption,
                            Buttons buttons = Ok, Icon icon = NoIcon) = 0;
     // A one-line input box; nullopt when cancelled.
-    virtual std::optional<QString> Input(QWidget *owner, const QString &caption, const QString &prompt,
+    virtual std::optional<QString> Input(QObject *owner, const QString &caption, const QString &prompt,
                                          const QString &value) = 0;
     // File dialogs; an empty text when cancelled.
-    virtual QString OpenFileName(QWidget *owner, const FileDialog &dialog) = 0;
-    virtual QString SaveFileName(QWidget *owner, const FileDialog &dialog) = 0;
-    virtual QString ExistingDirectory(QWidget *owner, const QString &caption, const QString &directory) = 0;
+    virtual QString OpenFileName(QObject *owner, const FileDialog &dialog) = 0;
+    virtual QString SaveFileName(QObject *owner, const FileDialog &dialog) = 0;
+    virtual QString ExistingDirectory(QObject *owner, const QString &caption, const QString &directory) = 0;
 
     // The service in use; never null once the program or a test installed one.
     static PromptService &Current();
@@ -47,9 +49,20 @@ public:
 };
 
 // Shorthand for PromptService::Current().Message(...).
-inline PromptService::Result MessageBox(QWidget *owner, const QString &text, const QString &caption,
+inline PromptService::Result MessageBox(QObject *owner, const QString &text, const QString &caption,
                                         PromptService::Buttons buttons = PromptService::Ok,
                                         PromptService::Icon icon = PromptService::NoIcon)
 {
     return PromptService::Current().Message(owner, text, caption, buttons, icon);
+}
+
+// Shows the message of a failed outcome (nothing for a success or a silent
+// failure); returns whether a box was shown.
+inline bool ShowOutcome(QObject *owner, const Outcome &outcome)
+{
+    if (!outcome.HasMessage())
+        return false;
+    MessageBox(owner, outcome.Text(), outcome.Caption(), PromptService::Ok,
+               outcome.MessageIcon() == Outcome::ErrorIcon ? PromptService::Error : PromptService::NoIcon);
+    return true;
 }

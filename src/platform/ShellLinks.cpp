@@ -1,7 +1,5 @@
 #include "ShellLinks.h"
 
-#include "PromptService.h"
-
 #include <QDesktopServices>
 
 namespace {
@@ -16,12 +14,11 @@ bool openWithDesktop(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-bool openOrReport(const QString &link, QWidget *owner, const QString &message)
+Outcome openOrFail(const QString &link, const QString &message)
 {
     if (ShellLinks::Open(link))
-        return true;
-    MessageBox(owner, message, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
-    return false;
+        return Outcome();
+    return Outcome::Failed(message, QStringLiteral("Error"), Outcome::ErrorIcon);
 }
 } // namespace
 
@@ -54,14 +51,14 @@ bool ShellLinks::Open(const QString &link)
     return opener ? opener(url) : openWithDesktop(url);
 }
 
-bool ShellLinks::OpenMailClient(const QString &link, QWidget *owner)
+Outcome ShellLinks::OpenMailClient(const QString &link)
 {
-    return openOrReport(link, owner, QStringLiteral("Cannot open default mail client."));
+    return openOrFail(link, QStringLiteral("Cannot open default mail client."));
 }
 
-bool ShellLinks::OpenBrowser(const QString &link, QWidget *owner)
+Outcome ShellLinks::OpenBrowser(const QString &link)
 {
-    return openOrReport(link, owner, QStringLiteral("Cannot open default browser."));
+    return openOrFail(link, QStringLiteral("Cannot open default browser."));
 }
 
 ShellLinks::Opener ShellLinks::InstallOpener(Opener opener)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
-
-class QWidget;
 
 // Hands links to the desktop: web addresses to the default browser and
 // "mailto:" links to the default mail client. Only http, https and mailto
@@ -21,10 +21,11 @@ public:
     static QUrl Accepted(const QString &link);
     // Opens the link; false when it is refused or the desktop cannot open it.
     static bool Open(const QString &link);
-    // Open, showing "Cannot open default mail client." on failure.
-    static bool OpenMailClient(const QString &link, QWidget *owner = nullptr);
-    // Open, showing "Cannot open default browser." on failure.
-    static bool OpenBrowser(const QString &link, QWidget *owner = nullptr);
+    // Open; a failure carries "Cannot open default mail client." for the
+    // window that asked to show.
+    static Outcome OpenMailClient(const QString &link);
+    // Open; a failure carries "Cannot open default browser.".
+    static Outcome OpenBrowser(const QString &link);
 
     // Replaces the desktop opener (tests); an empty one restores it. Returns the previous one.
     static Opener InstallOpener(Opener opener);

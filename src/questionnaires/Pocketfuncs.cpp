@@ -37,7 +37,25 @@ void WriteWideString(QIODevice &file, const QString &text)
     writeAll(file, bytes.data(), qint64(bytes.size()));
 }
 
-bool ReadWideString(QIODevice &file, QString &target)
+int RepairLoneSurrogates(QString &text)
+{
+    int repaired = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate()) {
+            text[i] = QChar(QChar::ReplacementCharacter);
+            ++repaired;
+        }
+    }
+    return repaired;
+}
+
+bool ReadWideString(QIODevice &file, QString &target, int *repaired)
 {
     char countBytes[4];
     readAll(file, countBytes, 4);
@@ -55,6 +73,9 @@ bool ReadWideString(QIODevice &file, QString &target)
     char16_t *units = reinterpret_cast<char16_t *>(text.data());
     for (quint32 i = 0; i < length; ++i)
         units[i] = qFromLittleEndian<quint16>(bytes.data() + 2 * i);
+    const int replaced = RepairLoneSurrogates(text);
+    if (repaired)
+        *repaired = replaced;
     target = text;
     return true;
 }

@@ -30,8 +30,12 @@ void WriteWideString(QIODevice &file, const QString &text);
 // Reads one record. Returns false, leaving the position just behind the count
 // and the target unchanged, when the count is above MaxWideStringUnits
 // (compared unsigned). Otherwise consumes all N units and stores the text up
-// to the first zero unit.
-bool ReadWideString(QIODevice &file, QString &target);
+// to the first zero unit, each unpaired surrogate unit replaced by U+FFFD
+// (a text that is not valid Unicode cannot be stored or compared as read);
+// `repaired`, when given, gets the number of units replaced.
+bool ReadWideString(QIODevice &file, QString &target, int *repaired = nullptr);
+// Replaces each unpaired UTF-16 surrogate unit by U+FFFD; returns how many.
+int RepairLoneSurrogates(QString &text);
 void WriteInt(QIODevice &file, qint32 value);
 qint32 ReadInt(QIODevice &file);
 quint8 ReadByte(QIODevice &file);

@@ -6,12 +6,12 @@
 #include "QuestionnaireList.h"
 #include "ReportTextFile.h"
 #include "platform/Database.h"
-#include "platform/PromptService.h"
 
-bool QuestionnaireExchange::Export(Database &db, const QuestionnaireList &list, int index, const QString &questionnairePath)
+Outcome QuestionnaireExchange::Export(Database &db, const QuestionnaireList &list, int index,
+                                      const QString &questionnairePath)
 {
     if (index < 0 || index >= list.QuestionnaireCount() || questionnairePath.isEmpty())
-        return false;
+        return Outcome::Failed();
     const SQList &entry = list.QuestionnaireEntries[size_t(index)];
     try {
         QuestionnaireFile::Contents questionnaire;
@@ -25,14 +25,17 @@ bool QuestionnaireExchange::Export(Database &db, const QuestionnaireList &list, 
         texts.LoadReportTexts(db, entry.Name, nums);
         const ReportTextFile::Contents reports{entry.Name, texts.Entries()};
 
-        return ExchangeFileAccess::Save(questionnairePath,
-                                        [&](QIODevice &file) { QuestionnaireFile::Write(file, questionnaire); })
-            && ExchangeFileAccess::Save(ReportTextFile::CompanionPath(questionnairePath),
+        const Outcome written = ExchangeFileAccess::Save(
+            questionnairePath, [&](QIODevice &file) { QuestionnaireFile::Write(file, questionnaire); });
+        if (!written)
+            return written;
+        return ExchangeFileAccess::Save(ReportTextFile::CompanionPath(questionnairePath),
                                         [&](QIODevice &file) { ReportTextFile::Write(file, reports); });
-    } catch (const ExchangeFileError &) {
-        return false;
-    } catch (const DatabaseError &) {
-        return false;
+    } catch (const Error &e) {
+        // Reading the stored questionnaire failed.
+        return Outcome::Failed(QStringLiteral("The questionnaire could not be written to '%1': %2")
+                                   .arg(questionnairePath, e.message()),
+                               QStringLiteral("Write Error"), Outcome::ErrorIcon);
     }
 }
 
@@ -44,15 +47,25 @@ QuestionnaireExchange::ImportResult QuestionnaireExchange::Import(Database &db, 
     const size_t entries = list.QuestionnaireEntries.size();
     try {
         Transaction transaction(db);
-        if (!QuestionnaireFile::ReadQuestionnaireFile(db, list, questionnairePath, resolveName))
+        const Outcome questionnaire = QuestionnaireFile::ReadQuestionnaireFile(db, list, questionnairePath, resolveName);
+        if (!questionnaire) {
+            if (questionnaire.HasMessage())
+                result.Failures.push_back(questionnaire);
             return result;
-        result.ReportsRead = ReportTextFile::ReadReportFile(db, list, ReportTextFile::CompanionPath(questionnairePath),
-                                                            list.QuestionnaireCount() - 1);
+        }
+        const Outcome reports = ReportTextFile::ReadReportFile(db, list, ReportTextFile::FindCompanion(questionnairePath),
+                                                               list.QuestionnaireCount() - 1);
+        result.ReportsRead = reports.Ok();
+        if (reports.HasMessage())
+            result.Failures.push_back(reports);
         transaction.Commit();
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &e) {
+        // Nothing was imported, and the database is what failed: that one
+        // message says it all.
         list.QuestionnaireEntries.resize(entries);
-        MessageBox(nullptr, QuestionnaireFile::ReadErrorText, QuestionnaireFile::ReadErrorCaption);
-        return ImportResult();
+        ImportResult failed;
+        failed.Failures.push_back(ExchangeFileAccess::DatabaseFailed(e.message()));
+        return failed;
     }
     result.Imported = true;
     return result;

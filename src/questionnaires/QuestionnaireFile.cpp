@@ -7,7 +7,6 @@
 #include "QuestionnaireList.h"
 #include "QuestionnaireName.h"
 #include "platform/Database.h"
-#include "platform/PromptService.h"
 
 #include <QBuffer>
 
@@ -36,6 +35,19 @@ qint32 readCount(QIODevice &file, qint64 minimumBytes, const char *what)
             throw ExchangeFileError(QStringLiteral("The %1 count is larger than the file.").arg(QLatin1String(what)));
     }
     return count;
+}
+
+// Every item has been read: anything after the last one means the counts
+// that led here are not the file's own.
+void expectEnd(QIODevice &file)
+{
+    if (!file.atEnd())
+        throw ExchangeFileError(QStringLiteral("The file goes on after its last item."));
+}
+
+bool isStoredName(Database &db, const QString &name)
+{
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM Questionnaires WHERE Name = ?"), {name}).toLongLong() > 0;
 }
 
 QVariant nameValue(const QString &name)
@@ -71,7 +83,13 @@ void QuestionnaireFile::Write(QIODevice &file, const Contents &contents)
 QuestionnaireFile::Contents QuestionnaireFile::Read(QIODevice &file)
 {
     Contents c;
-    c.Name = readString(file, "questionnaire name");
+    int repaired = 0;
+    if (!ReadWideString(file, c.Name, &repaired))
+        throw ExchangeFileError(QStringLiteral("The questionnaire name is too long."));
+    // A name is compared and stored as it stands: one that is not valid
+    // Unicode would be stored as another questionnaire's name.
+    if (repaired > 0)
+        throw ExchangeFileError(QStringLiteral("The questionnaire name is not valid Unicode."));
     c.Standard = readString(file, "standard");
     c.ReportTemplate = readString(file, "report template");
     // A question block is at least two empty-count strings and two integers.
@@ -102,15 +120,40 @@ QuestionnaireFile::Contents QuestionnaireFile::Read(QIODevice &file)
             section.Subsections.push_back(SSubsection{readString(file, "subsection name"), {}});
         c.Sections.push_back(std::move(section));
     }
-    // Every question must stand in a subsection that the file defines.
-    for (size_t j = 0; j < c.Questions.size(); ++j) {
-        const qint32 packed = c.Questions[j].QuestionSection;
+    expectEnd(file);
+    return c;
+}
+
+bool QuestionnaireFile::PlaceStrayQuestions(Contents &contents)
+{
+    const auto defined = [&](qint32 packed) {
         const int section = SectionIndexOf(packed);
         const int sub = SubsectionIndexOf(packed);
-        if (section >= int(c.Sections.size()) || sub >= int(c.Sections[size_t(section)].Subsections.size()))
-            throw ExchangeFileError(QStringLiteral("Question %1 belongs to no section of the file.").arg(j + 1));
+        return section >= 0 && section < int(contents.Sections.size()) && sub >= 0
+            && sub < int(contents.Sections[size_t(section)].Subsections.size());
+    };
+    bool placed = false;
+    qint32 holder = -1;
+    for (tagRQuestion &q : contents.Questions) {
+        if (defined(q.QuestionSection))
+            continue;
+        if (holder < 0) {
+            // The first subsection of the first section that has one; without
+            // any, a new subsection in the last section, or a new section.
+            for (size_t s = 0; s < contents.Sections.size() && holder < 0; ++s)
+                if (!contents.Sections[s].Subsections.empty())
+                    holder = PackQuestionSection(int(s), 0);
+            if (holder < 0) {
+                if (contents.Sections.empty())
+                    contents.Sections.push_back(SSection{QStringLiteral("New Section"), {}});
+                contents.Sections.back().Subsections.push_back(SSubsection{QStringLiteral("New Subsection"), {}});
+                holder = PackQuestionSection(int(contents.Sections.size()) - 1, 0);
+            }
+        }
+        q.QuestionSection = holder;
+        placed = true;
     }
-    return c;
+    return placed;
 }
 
 QuestionnaireFile::Contents QuestionnaireFile::FromDatabase(Database &db, const SQList &entry)
@@ -124,44 +167,53 @@ QuestionnaireFile::Contents QuestionnaireFile::FromDatabase(Database &db, const 
     return c;
 }
 
-bool QuestionnaireFile::WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index, const QString &path)
+Outcome QuestionnaireFile::WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index,
+                                                  const QString &path)
 {
     if (index < 0 || index >= list.QuestionnaireCount() || path.isEmpty())
-        return false;
+        return Outcome::Failed();
     return ExchangeFileAccess::Save(path, [&](QIODevice &file) {
         Write(file, FromDatabase(db, list.QuestionnaireEntries[size_t(index)]));
     });
 }
 
-bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
-                                              const NameResolver &resolveName)
+Outcome QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
+                                                 const NameResolver &resolveName)
 {
     QBuffer buffer;
-    if (!ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption))
-        return false;
+    const Outcome loaded = ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption);
+    if (!loaded)
+        return loaded;
     return ReadQuestionnaireFile(db, list, buffer, path, resolveName);
 }
 
-bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file, const QString &path,
-                                              const NameResolver &resolveName)
+Outcome QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file,
+                                                 const QString &path, const NameResolver &resolveName)
 {
+    const Outcome unreadable = Outcome::Failed(ReadErrorText, ReadErrorCaption);
     Contents c;
     try {
         c = Read(file);
     } catch (const ExchangeFileError &) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
-        return false;
+        return unreadable;
     }
+    PlaceStrayQuestions(c);
 
-    // The name must be new and usable as a file name.
+    // The name must be new, among the listed and the stored questionnaires,
+    // and usable as a file name.
     QString name = c.Name;
-    for (;;) {
-        const bool duplicate = list.Find(name) >= 0;
-        if (!duplicate && QuestionnaireName::IsValid(name))
-            break;
-        name = resolveName ? resolveName(name, duplicate) : QString();
-        if (name.isEmpty())
-            return false;
+    try {
+        for (;;) {
+            const bool duplicate = list.Find(name) >= 0 || isStoredName(db, name);
+            QString stored = name;
+            if (!duplicate && QuestionnaireName::IsValid(name) && RepairLoneSurrogates(stored) == 0)
+                break;
+            name = resolveName ? resolveName(name, duplicate) : QString();
+            if (name.isEmpty())
+                return Outcome::Failed();
+        }
+    } catch (const DatabaseError &e) {
+        return ExchangeFileAccess::DatabaseFailed(e.message());
     }
 
     SQList entry;
@@ -203,10 +255,9 @@ bool QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList &l
                     .text(c.Sections[l].Subsections[m].Name).run();
         }
         transaction.Commit();
-    } catch (const DatabaseError &) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
-        return false;
+    } catch (const DatabaseError &e) {
+        return ExchangeFileAccess::DatabaseFailed(e.message());
     }
     list.QuestionnaireEntries.push_back(std::move(entry));
-    return true;
+    return Outcome();
 }

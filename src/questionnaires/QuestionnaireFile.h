@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuestionnaireModel.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <functional>
@@ -34,18 +35,26 @@ public:
 
     // Serialises; throws ExchangeFileError when the device refuses a write.
     static void Write(QIODevice &file, const Contents &contents);
-    // Parses a whole file. Every count, type, section position and string is
-    // checked; any defect throws ExchangeFileError, so nothing half-read is
-    // ever used.
+    // Parses a whole file, which must end with its last item. Every count,
+    // type and string is checked, and the name must be valid Unicode (an
+    // unpaired surrogate in another text becomes U+FFFD); any defect throws
+    // ExchangeFileError, so nothing half-read is ever used.
     static Contents Read(QIODevice &file);
+    // Puts each question whose section or subsection the file does not
+    // define where the questionnaire window's loader puts it: in the first
+    // subsection of the first section that has one, else in a "New
+    // Subsection" of the last section (of a "New Section" when there is
+    // none). Returns whether any question was moved.
+    static bool PlaceStrayQuestions(Contents &contents);
 
     // The stored questionnaire as the file carries it: header from the list
     // entry, questions in QuestionNum order, sections with their subsections.
     static Contents FromDatabase(Database &db, const SQList &entry);
-    // Writes the file of entry `index` of the list. False when the index or
-    // the path is unusable, or the file cannot be written completely (an
-    // existing file is then left as it was).
-    static bool WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index, const QString &path);
+    // Writes the file of entry `index` of the list. Fails silently when the
+    // index or the path is unusable; a file that cannot be written completely
+    // fails with ExchangeFileAccess::Save's message (an existing file is
+    // then left as it was).
+    static Outcome WriteQuestionnaireFile(Database &db, const QuestionnaireList &list, int index, const QString &path);
 
     // Asked for another name while the file's name is taken by a stored
     // questionnaire (duplicate true) or cannot be used as a name; the answer
@@ -55,12 +64,15 @@ public:
     // Imports a file as a new stored questionnaire: its Questionnaires row
     // (FileName = `path`), questions, multiple-choice texts, sections and
     // subsections, all in one transaction, then a new list entry at the end
-    // (unsorted) carrying the row's ID. A file that cannot be opened returns
-    // false silently; a broken file or a database error shows ReadErrorText
-    // and leaves the database and the list exactly as they were.
-    static bool ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
-                                      const NameResolver &resolveName);
+    // (unsorted) carrying the row's ID. A missing file, or a name the user
+    // gave up on, fails silently; a file that cannot be read or is broken
+    // fails with ReadErrorText under ReadErrorCaption, a database error with
+    // ExchangeFileAccess::DatabaseFailed; either leaves the database and the
+    // list exactly as they were. A name is taken when the list or table
+    // Questionnaires holds it.
+    static Outcome ReadQuestionnaireFile(Database &db, QuestionnaireList &list, const QString &path,
+                                         const NameResolver &resolveName);
     // The same from an open device; `path` is what FileName records.
-    static bool ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file, const QString &path,
+    static Outcome ReadQuestionnaireFile(Database &db, QuestionnaireList &list, QIODevice &file, const QString &path,
                                       const NameResolver &resolveName);
 };

@@ -2,7 +2,6 @@
 
 #include "QuestionnaireDatabase.h"
 #include "platform/Database.h"
-#include "platform/PromptService.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -14,12 +13,11 @@ const QString QuestionnaireList::MissingDatabaseText = QStringLiteral(
 const QString QuestionnaireList::MissingDatabaseCaption = QStringLiteral("Error Cannot Locate Questionnaires");
 
 namespace {
-bool databaseExists(Database &db)
+Outcome databaseExists(Database &db)
 {
     if (Database::IsDatabaseFile(db.DatabaseFile()))
-        return true;
-    MessageBox(nullptr, QuestionnaireList::MissingDatabaseText, QuestionnaireList::MissingDatabaseCaption);
-    return false;
+        return Outcome();
+    return Outcome::Failed(QuestionnaireList::MissingDatabaseText, QuestionnaireList::MissingDatabaseCaption);
 }
 
 QString canonical(const QString &path)
@@ -35,11 +33,11 @@ QString columnText(sqlite3_stmt *stmt, int column)
 }
 } // namespace
 
-bool QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
+Outcome QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
 {
     m_loadedFrom.clear();
-    if (!databaseExists(questionDB))
-        return false;
+    if (const Outcome exists = databaseExists(questionDB); !exists)
+        return exists;
     std::vector<SQList> entries;
     try {
         sqlite3_stmt *stmt = questionDB.Prepare(QStringLiteral(
@@ -58,8 +56,7 @@ bool QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
         if (rc != SQLITE_DONE)
             throw DatabaseError(QStringLiteral("The questionnaire list could not be read: %1").arg(questionDB.LastError()));
     } catch (const DatabaseError &e) {
-        MessageBox(nullptr, e.message(), QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
-        return false;
+        return Outcome::Failed(e.message(), QStringLiteral("Error"), Outcome::ErrorIcon);
     }
     // Entries that stay keep their ID; loading never reads it.
     for (size_t i = 0; i < entries.size() && i < QuestionnaireEntries.size(); ++i)
@@ -67,25 +64,37 @@ bool QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
     QuestionnaireEntries = std::move(entries);
     Sort();
     m_loadedFrom = canonical(questionDB.DatabaseFile());
-    return true;
+    return Outcome();
 }
 
-bool QuestionnaireList::SaveQuestionnaireList(Database &questionDB, const QString &backupFolder)
+Outcome QuestionnaireList::CheckSaveable(Database &questionDB) const
 {
-    if (!databaseExists(questionDB))
-        return false;
+    if (const Outcome exists = databaseExists(questionDB); !exists)
+        return exists;
     if (m_loadedFrom.isEmpty() || m_loadedFrom != canonical(questionDB.DatabaseFile()))
-        return false;
-    QuestionnaireDatabase::Backup(questionDB, backupFolder);
-    Transaction transaction(questionDB);
+        return Outcome::Failed();
+    return Outcome();
+}
+
+void QuestionnaireList::WriteEntries(Database &questionDB, const std::vector<SQList> &entries)
+{
     questionDB.Execute(QStringLiteral("DELETE FROM Questionnaires"));
-    for (const SQList &entry : QuestionnaireEntries) {
+    for (const SQList &entry : entries) {
         questionDB.Execute(QStringLiteral("INSERT INTO Questionnaires (Name, Standard, ReportTemplate, FileName, "
                                           "NumberOfQuestions) VALUES (?, ?, ?, ?, ?)"),
                            {entry.Name, entry.Standard, entry.ReportTemplate, entry.FileName, entry.NumberOfQuestions});
     }
+}
+
+Outcome QuestionnaireList::SaveQuestionnaireList(Database &questionDB, const QString &backupFolder)
+{
+    if (const Outcome saveable = CheckSaveable(questionDB); !saveable)
+        return saveable;
+    QuestionnaireDatabase::Backup(questionDB, backupFolder);
+    Transaction transaction(questionDB);
+    WriteEntries(questionDB, QuestionnaireEntries);
     transaction.Commit();
-    return true;
+    return Outcome();
 }
 
 int QuestionnaireList::Find(const QString &name) const

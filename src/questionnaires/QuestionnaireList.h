@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuestionnaireModel.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <vector>
@@ -18,19 +19,28 @@ public:
     std::vector<SQList> QuestionnaireEntries;
     int QuestionnaireCount() const { return int(QuestionnaireEntries.size()); }
 
-    // The message shown when the questionnaire database file is missing.
+    // The message told when the questionnaire database file is missing.
     static const QString MissingDatabaseText;
     static const QString MissingDatabaseCaption;
 
     // Fills the list from table Questionnaires and sorts it. A missing file
-    // shows MissingDatabaseText; any failure keeps the entries as they were
-    // and leaves the list unsaveable until a load succeeds.
-    bool LoadQuestionnaireList(Database &questionDB);
+    // fails with MissingDatabaseText, a database error with its message
+    // (caption "Error", error icon); any failure keeps the entries as they
+    // were and leaves the list unsaveable until a load succeeds.
+    Outcome LoadQuestionnaireList(Database &questionDB);
     // Rewrites table Questionnaires from the list in one transaction, after
     // copying the database to "ZizudOQuestionnaires.bak" in `backupFolder`
-    // (the project directory). Refuses (false) when the file is missing, or
-    // the list was not loaded from this very file.
-    bool SaveQuestionnaireList(Database &questionDB, const QString &backupFolder);
+    // (the project directory). Fails when the file is missing (with
+    // MissingDatabaseText), or silently when the list was not loaded from
+    // this very file. A database error throws DatabaseError.
+    Outcome SaveQuestionnaireList(Database &questionDB, const QString &backupFolder);
+    // The two halves of SaveQuestionnaireList, for a caller that writes the
+    // list in a transaction of its own: whether the list may be written into
+    // this database (it exists and the list was loaded from it; the failure
+    // as SaveQuestionnaireList's), and the rewrite of table Questionnaires
+    // from `entries`, inside the caller's transaction.
+    Outcome CheckSaveable(Database &questionDB) const;
+    static void WriteEntries(Database &questionDB, const std::vector<SQList> &entries);
     // The file the list was last loaded from; empty when the last load failed.
     QString LoadedFrom() const { return m_loadedFrom; }
 

@@ -17,11 +17,19 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
 {
     if (log)
         log->WriteLogLine(TraceSource, QStringLiteral("Save()"), QString(), 265);
+    // Both backup copies first: the rows and the list then change together
+    // in one transaction, so the file holds the old state or the new one.
     QuestionnaireDatabase::Backup(questionDB, folders.QuestionDirectory);
+    const Outcome listSaveable = list.CheckSaveable(questionDB);
+    if (listSaveable.HasMessage())
+        throw DatabaseError(listSaveable.Text());
+    if (listSaveable)
+        QuestionnaireDatabase::Backup(questionDB, folders.ProjectDirectory);
 
     const QString &name = header.Name;
     const QVariant nameParam = name.isEmpty() ? QVariant() : QVariant(name);
     int written = 0;
+    QuestionnaireList updated = list;
     {
         Transaction transaction(questionDB);
         for (const char *table : {"Questions", "MultipleAnswers", "Reports"})
@@ -77,13 +85,17 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
             for (size_t sub = 0; sub < tree[s].Subsections.size(); ++sub)
                 subsection.text(name).integer(qint64(s)).integer(qint64(sub)).text(tree[s].Subsections[sub].Name).run();
         }
+
+        updated.AddOrUpdate(name, header.Standard, header.ReportTemplate, written);
+        updated.Sort();
+        if (listSaveable)
+            QuestionnaireList::WriteEntries(questionDB, updated.QuestionnaireEntries);
         transaction.Commit();
     }
 
+    // Memory follows the file only once the file holds the new state.
+    list = std::move(updated);
     header.ReportTexts.TextsChanged = false;
-    list.AddOrUpdate(name, header.Standard, header.ReportTemplate, written);
-    list.Sort();
-    list.SaveQuestionnaireList(questionDB, folders.ProjectDirectory);
     if (log)
         log->WriteLogLine(TraceSource, QStringLiteral("Save()"), QStringLiteral("FileSaved"), 557);
     return written;

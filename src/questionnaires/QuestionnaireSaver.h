@@ -28,10 +28,13 @@ public:
     // QuestionNum values and the QuestionSection of its node's position; an
     // index outside Questions or seen before writes nothing.
     //
-    // After the commit the report texts count as unchanged, the list entry
-    // of the name is updated or added, the list is sorted and written back.
-    // Returns the number of questions written. A database error throws
-    // DatabaseError with the database and the list exactly as they were.
+    // The list entry of the name is updated or added, the list sorted and
+    // written back (when it was loaded from this database) in the same
+    // transaction, after backup copies to both folders; only after the
+    // commit do the list in memory and the report texts' changed flag
+    // follow. Returns the number of questions written. A database error
+    // throws DatabaseError with the database, the list and the header
+    // exactly as they were.
     static int Save(Database &questionDB, const Folders &folders, tagTEMPLATEHEADER &header,
                     const QuestionnaireOutline &tree, QuestionnaireList &list, const AppLog *log = nullptr);
 };

@@ -1,6 +1,5 @@
 #include "ReportTemplateHeadings.h"
 
-#include "platform/PromptService.h"
 #include "QuestionnaireModel.h"
 #include "documents/WordEngine.h"
 
@@ -115,31 +114,30 @@ bool ReportTemplateHeadings::Read(const QString &templatePath, const QString &st
     return true;
 }
 
-bool ReportTemplateHeadings::ReadReportKeywords(const QString &templatePath, const QString &styleName,
-                                                QStringList *keywords, bool reportMissing)
+Outcome ReportTemplateHeadings::ReadReportKeywords(const QString &templatePath, const QString &styleName,
+                                                   QStringList *keywords, bool reportMissing)
 {
     QString error;
     Result result = Complete;
     if (Read(templatePath, styleName, keywords, &error, &result))
-        return true;
-    if (result != TemplateMissing || reportMissing)
-        MessageBox(nullptr, error, ErrorCaption, PromptService::Ok, PromptService::Error);
-    return false;
+        return Outcome();
+    if (result == TemplateMissing && !reportMissing)
+        return Outcome::Failed();
+    return Outcome::Failed(error, ErrorCaption, Outcome::ErrorIcon);
 }
 
-bool ReportTemplateHeadings::RefreshKeywords(const QString &templatePath, const QString &styleName,
-                                             QStringList *keywords)
+Outcome ReportTemplateHeadings::RefreshKeywords(const QString &templatePath, const QString &styleName,
+                                                QStringList *keywords)
 {
     keywords->clear();
     return ReadReportKeywords(templatePath, styleName, keywords, true);
 }
 
-bool ReportTemplateHeadings::OpenForUser(const QString &templatePath)
+Outcome ReportTemplateHeadings::OpenForUser(const QString &templatePath)
 {
-    if (!TemplateExists(templatePath)) {
-        MessageBox(nullptr, CannotOpenMessage, ErrorCaption, PromptService::Ok, PromptService::Error);
-        return false;
-    }
+    const Outcome cannotOpen = Outcome::Failed(CannotOpenMessage, ErrorCaption, Outcome::ErrorIcon);
+    if (!TemplateExists(templatePath))
+        return cannotOpen;
     std::unique_ptr<WordEngine> engine;
     try {
         engine = WordEngine::Create();
@@ -148,10 +146,9 @@ bool ReportTemplateHeadings::OpenForUser(const QString &templatePath)
     } catch (const WordEngineError &) {
         if (engine)
             QuitQuietly(*engine);
-        MessageBox(nullptr, CannotOpenMessage, ErrorCaption, PromptService::Ok, PromptService::Error);
-        return false;
+        return cannotOpen;
     }
-    return true;
+    return Outcome();
 }
 
 QStringList ReportTemplateHeadings::Unused(const QStringList &keywords, const std::vector<tagRQuestion> &questions)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -35,21 +37,21 @@ public:
     static bool Read(const QString &templatePath, const QString &styleName, QStringList *headings,
                      QString *error = nullptr, Result *result = nullptr);
 
-    // The questionnaire window's keyword read: Read, then the message box of
-    // a failure. A missing template is told only when `reportMissing`
-    // (the user asked for the read); opening the window stays silent.
-    // Returns whether the read was complete.
-    static bool ReadReportKeywords(const QString &templatePath, const QString &styleName, QStringList *keywords,
-                                   bool reportMissing = false);
+    // The questionnaire window's keyword read: Read, with the failure's
+    // message (caption ErrorCaption, error icon) for the window to show. A
+    // missing template is a failure to tell only when `reportMissing` (the
+    // user asked for the read); opening the window stays silent. Ok after a
+    // complete read.
+    static Outcome ReadReportKeywords(const QString &templatePath, const QString &styleName, QStringList *keywords,
+                                      bool reportMissing = false);
     // The refresh command: the list emptied, then read again; a missing
     // template is told.
-    static bool RefreshKeywords(const QString &templatePath, const QString &styleName, QStringList *keywords);
+    static Outcome RefreshKeywords(const QString &templatePath, const QString &styleName, QStringList *keywords);
 
     // Opens the template in the word engine and shows it to the user; the
-    // engine is left running with it. A missing template, or a failure, is
-    // told with CannotOpenMessage (and the engine is told to quit). Returns
-    // whether the template is shown.
-    static bool OpenForUser(const QString &templatePath);
+    // engine is left running with it. A missing template, or a failure,
+    // fails with CannotOpenMessage (and the engine is told to quit).
+    static Outcome OpenForUser(const QString &templatePath);
 
     // The keywords, in their order, that no question's ReportSection equals
     // exactly.

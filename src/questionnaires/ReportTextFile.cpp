@@ -6,9 +6,9 @@
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireList.h"
 #include "platform/Database.h"
-#include "platform/PromptService.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 
 const QString ReportTextFile::ReadErrorText = QStringLiteral("Cannot read Questionnaire Report file.");
@@ -23,6 +23,24 @@ QString ReportTextFile::CompanionPath(const QString &questionnairePath)
     if (dot > slash)
         return questionnairePath.left(dot + 1) + QStringLiteral("rpt");
     return questionnairePath + QStringLiteral(".rpt");
+}
+
+QString ReportTextFile::FindCompanion(const QString &questionnairePath)
+{
+    const QString expected = CompanionPath(questionnairePath);
+    const QFileInfo info(expected);
+    if (info.exists())
+        return expected;
+    const QDir folder = info.dir();
+    QStringList spellings;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            spellings.append(name);
+    // The extension written in capitals beside a base name as it stands first.
+    const QString upper = info.completeBaseName() + QStringLiteral(".RPT");
+    if (spellings.contains(upper))
+        return folder.filePath(upper);
+    return spellings.isEmpty() ? expected : folder.filePath(spellings.first());
 }
 
 void ReportTextFile::Write(QIODevice &file, const Contents &contents)
@@ -52,6 +70,9 @@ ReportTextFile::Contents ReportTextFile::Read(QIODevice &file)
                 throw ExchangeFileError(QStringLiteral("A report text of question %1 is too long.").arg(i + 1));
         c.Texts.push_back(std::move(entry));
     }
+    // Anything after the last text means the count is not the file's own.
+    if (!file.atEnd())
+        throw ExchangeFileError(QStringLiteral("The file goes on after its last report text."));
     return c;
 }
 
@@ -64,36 +85,43 @@ ReportTextFile::Contents ReportTextFile::FromDatabase(Database &db, const QStrin
     return Contents{name, texts.Entries()};
 }
 
-bool ReportTextFile::WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path)
+Outcome ReportTextFile::WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path)
 {
     if (index < 0 || index >= list.QuestionnaireCount() || path.isEmpty())
-        return false;
+        return Outcome::Failed();
     return ExchangeFileAccess::Save(path, [&](QIODevice &file) {
         Write(file, FromDatabase(db, list.QuestionnaireEntries[size_t(index)].Name));
     });
 }
 
-bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index)
+Outcome ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index)
 {
     if (index < 0 || index >= list.QuestionnaireCount())
-        return false;
+        return Outcome::Failed();
     QBuffer buffer;
-    if (!ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption))
-        return false;
+    const Outcome loaded = ExchangeFileAccess::Load(path, buffer, ReadErrorText, ReadErrorCaption);
+    if (!loaded)
+        return loaded;
     return ReadReportFile(db, list, buffer, index);
 }
 
-bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index)
+Outcome ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index)
 {
     if (index < 0 || index >= list.QuestionnaireCount())
-        return false;
+        return Outcome::Failed();
     const SQList &entry = list.QuestionnaireEntries[size_t(index)];
+    const Outcome unreadable = Outcome::Failed(ReadErrorText, ReadErrorCaption);
+    Contents c;
     try {
-        const Contents c = Read(file);
-        // Texts for questions the questionnaire does not have would be rows
-        // nothing ever reads: such a file belongs to another questionnaire.
-        if (qint64(c.Texts.size()) > QuestionnaireDatabase::CountQuestions(db, entry.Name))
-            throw ExchangeFileError(QStringLiteral("The file holds texts for more questions than the questionnaire has."));
+        c = Read(file);
+    } catch (const ExchangeFileError &) {
+        return unreadable;
+    }
+    try {
+        // A file with texts for another number of questions belongs to
+        // another questionnaire: its texts would land on the wrong questions.
+        if (qint64(c.Texts.size()) != QuestionnaireDatabase::CountQuestions(db, entry.Name))
+            return unreadable;
         Transaction transaction(db);
         db.Execute(QStringLiteral("DELETE FROM Reports WHERE Name = ?"),
                    {entry.Name.isEmpty() ? QVariant() : QVariant(entry.Name)});
@@ -104,12 +132,8 @@ bool ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &list,
             for (int j = 0; j < 6; ++j)
                 row.text(id).text(entry.Name).integer(qint64(i)).integer(j).text(c.Texts[i].Texts[size_t(j)]).run();
         transaction.Commit();
-    } catch (const ExchangeFileError &) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
-        return false;
-    } catch (const DatabaseError &) {
-        MessageBox(nullptr, ReadErrorText, ReadErrorCaption);
-        return false;
+    } catch (const DatabaseError &e) {
+        return ExchangeFileAccess::DatabaseFailed(e.message());
     }
-    return true;
+    return Outcome();
 }

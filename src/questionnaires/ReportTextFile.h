@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportStream.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <vector>
@@ -31,25 +32,31 @@ public:
     // replaced by "rpt" (added when the name has none). Only the file name
     // is looked at, never a "." in a folder name.
     static QString CompanionPath(const QString &questionnairePath);
+    // The companion that is there, its name in any letter case ("SITE.RPT"
+    // beside "SITE.QTN"): CompanionPath itself when that file exists or no
+    // other spelling of it does, else the first other spelling by name.
+    static QString FindCompanion(const QString &questionnairePath);
 
     static void Write(QIODevice &file, const Contents &contents);
-    // Parses a whole file; every count and string is checked and a defect
-    // throws ExchangeFileError.
+    // Parses a whole file, which must end with its last text; every count
+    // and string is checked and a defect throws ExchangeFileError.
     static Contents Read(QIODevice &file);
 
     // The stored texts of the questionnaire: one entry per question in the
     // order the questionnaire file lists them, each taken by its own
     // question number; a missing row is an empty text.
     static Contents FromDatabase(Database &db, const QString &name);
-    // Writes the file of entry `index`. False when the index or the path is
-    // unusable or the file cannot be written completely.
-    static bool WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path);
+    // Writes the file of entry `index`. Fails silently when the index or the
+    // path is unusable; a file that cannot be written completely fails with
+    // ExchangeFileAccess::Save's message.
+    static Outcome WriteReportFile(Database &db, const QuestionnaireList &list, int index, const QString &path);
 
     // Replaces the Reports rows of entry `index` with the file's texts in one
-    // transaction. False silently when the file cannot be opened or the
-    // index is outside the list; a broken file, a count above the
-    // questionnaire's question count or a database error shows ReadErrorText
-    // and leaves the rows as they were.
-    static bool ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index);
-    static bool ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index);
+    // transaction. Fails silently when the file is missing or the index is
+    // outside the list; a file that cannot be read, a broken one or one
+    // whose count differs from the questionnaire's question count fails with
+    // ReadErrorText under ReadErrorCaption, a database error with
+    // ExchangeFileAccess::DatabaseFailed; the rows then stay as they were.
+    static Outcome ReadReportFile(Database &db, const QuestionnaireList &list, const QString &path, int index);
+    static Outcome ReadReportFile(Database &db, const QuestionnaireList &list, QIODevice &file, int index);
 };

@@ -17,7 +17,7 @@ void ScriptedPromptService::clear()
     m_files.clear();
 }
 
-PromptService::Result ScriptedPromptService::Message(QWidget *, const QString &text, const QString &caption,
+PromptService::Result ScriptedPromptService::Message(QObject *, const QString &text, const QString &caption,
                                                      Buttons buttons, Icon icon)
 {
     Shown s{Shown::MessageBox, text, caption, buttons, icon, {}};
@@ -37,7 +37,7 @@ PromptService::Result ScriptedPromptService::Message(QWidget *, const QString &t
     }
 }
 
-std::optional<QString> ScriptedPromptService::Input(QWidget *, const QString &caption, const QString &prompt,
+std::optional<QString> ScriptedPromptService::Input(QObject *, const QString &caption, const QString &prompt,
                                                     const QString &)
 {
     m_shown.append(Shown{Shown::InputBox, prompt, caption, Ok, NoIcon, {}});
@@ -50,7 +50,7 @@ std::optional<QString> ScriptedPromptService::Input(QWidget *, const QString &ca
     return r;
 }
 
-QString ScriptedPromptService::OpenFileName(QWidget *, const FileDialog &dialog)
+QString ScriptedPromptService::OpenFileName(QObject *, const FileDialog &dialog)
 {
     m_shown.append(Shown{Shown::OpenFile, QString(), dialog.caption, Ok, NoIcon, dialog});
     if (m_files.empty())
@@ -60,7 +60,7 @@ QString ScriptedPromptService::OpenFileName(QWidget *, const FileDialog &dialog)
     return r;
 }
 
-QString ScriptedPromptService::SaveFileName(QWidget *, const FileDialog &dialog)
+QString ScriptedPromptService::SaveFileName(QObject *, const FileDialog &dialog)
 {
     m_shown.append(Shown{Shown::SaveFile, QString(), dialog.caption, Ok, NoIcon, dialog});
     if (m_files.empty())
@@ -70,7 +70,7 @@ QString ScriptedPromptService::SaveFileName(QWidget *, const FileDialog &dialog)
     return r;
 }
 
-QString ScriptedPromptService::ExistingDirectory(QWidget *, const QString &caption, const QString &directory)
+QString ScriptedPromptService::ExistingDirectory(QObject *, const QString &caption, const QString &directory)
 {
     FileDialog d;
     d.caption = caption;

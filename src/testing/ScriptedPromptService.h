@@ -33,11 +33,11 @@ public:
     QStringList messageTexts() const;
     void clear();
 
-    Result Message(QWidget *owner, const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
-    std::optional<QString> Input(QWidget *owner, const QString &caption, const QString &prompt, const QString &value) override;
-    QString OpenFileName(QWidget *owner, const FileDialog &dialog) override;
-    QString SaveFileName(QWidget *owner, const FileDialog &dialog) override;
-    QString ExistingDirectory(QWidget *owner, const QString &caption, const QString &directory) override;
+    Result Message(QObject *owner, const QString &text, const QString &caption, Buttons buttons, Icon icon) override;
+    std::optional<QString> Input(QObject *owner, const QString &caption, const QString &prompt, const QString &value) override;
+    QString OpenFileName(QObject *owner, const FileDialog &dialog) override;
+    QString SaveFileName(QObject *owner, const FileDialog &dialog) override;
+    QString ExistingDirectory(QObject *owner, const QString &caption, const QString &directory) override;
 
 private:
     QList<Shown> m_shown;

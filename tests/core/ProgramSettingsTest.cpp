@@ -34,7 +34,7 @@ TEST(ProgramSettings, EmptyStoreGivesTheDefaults)
     EXPECT_EQ(settings.QuestionDirectory, database);
     EXPECT_EQ(settings.MainDatabaseDirectory, database);
     EXPECT_EQ(settings.ProjectDirectory, database);
-    EXPECT_EQ(settings.PocketPCDirectory, database);
+    EXPECT_EQ(settings.PocketPCDirectory, QString()); // no handheld chosen
     EXPECT_EQ(settings.ReportDirectory, SettingsDefaults::DataFolder() + QStringLiteral("/Report Templates"));
     EXPECT_TRUE(settings.QuestionDirectory.endsWith(QStringLiteral("Velmora/Database")));
     EXPECT_EQ(settings.SectionHeaderName, QStringLiteral("Phase 1 ESA"));

@@ -84,14 +84,14 @@ TEST(ShellLinks, OnlyWebAndMailLinksAreHandedOn)
     }
 }
 
-TEST(ShellLinks, FailureShowsTheMessageOfItsCase)
+TEST(ShellLinks, FailureCarriesTheMessageOfItsCase)
 {
     struct Case {
         const char *name;
         bool mail;
         const char *link;
         bool desktopSucceeds;
-        const char *expectedMessage; // null = nothing shown
+        const char *expectedMessage; // null = opened, nothing to tell
     };
     const Case cases[] = {
         {"mail opened", true, "mailto:support@example.com", true, nullptr},
@@ -108,16 +108,17 @@ TEST(ShellLinks, FailureShowsTheMessageOfItsCase)
         desktop.succeeds = c.desktopSucceeds;
         ScopedShellOpener opener(desktop);
         const QString link = QString::fromUtf8(c.link);
-        const bool opened = c.mail ? ShellLinks::OpenMailClient(link) : ShellLinks::OpenBrowser(link);
-        EXPECT_EQ(opened, c.expectedMessage == nullptr);
+        const Outcome opened = c.mail ? ShellLinks::OpenMailClient(link) : ShellLinks::OpenBrowser(link);
+        EXPECT_EQ(opened.Ok(), c.expectedMessage == nullptr);
         if (c.expectedMessage) {
-            ASSERT_EQ(prompts.service.shown().size(), 1);
-            EXPECT_EQ(prompts.service.shown().first().text, QString::fromUtf8(c.expectedMessage));
-            EXPECT_EQ(prompts.service.shown().first().caption, QStringLiteral("Error"));
-            EXPECT_EQ(prompts.service.shown().first().icon, PromptService::Error);
+            EXPECT_EQ(opened.Text(), QString::fromUtf8(c.expectedMessage));
+            EXPECT_EQ(opened.Caption(), QStringLiteral("Error"));
+            EXPECT_EQ(opened.MessageIcon(), Outcome::ErrorIcon);
         } else {
-            EXPECT_TRUE(prompts.service.shown().isEmpty());
+            EXPECT_FALSE(opened.HasMessage());
         }
+        // The desktop layer itself never shows a box.
+        EXPECT_TRUE(prompts.service.shown().isEmpty());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "GoldenBytes.h"
 #include "QuestionnaireFixture.h"
 #include "questionnaires/Pocketfuncs.h"
+#include "questionnaires/QuestionnaireDatabase.h"
 #include "questionnaires/QuestionnaireExchange.h"
 #include "questionnaires/QuestionnaireFile.h"
 #include "questionnaires/QuestionnaireList.h"
@@ -61,6 +62,19 @@ QuestionnaireFile::NameResolver noRename()
 {
     return [](const QString &, bool) { return QString(); };
 }
+
+QStringList texts(const std::vector<Outcome> &failures)
+{
+    QStringList out;
+    for (const Outcome &o : failures)
+        out.append(o.Text());
+    return out;
+}
+
+const Outcome QtnUnreadable = Outcome::Failed(QStringLiteral("Cannot read Questionnaire file."),
+                                              QStringLiteral("Error Cannot Read Questionnaire"));
+const Outcome RptUnreadable = Outcome::Failed(QStringLiteral("Cannot read Questionnaire Report file."),
+                                              QStringLiteral("Error Cannot Read Questionnaire Report"));
 } // namespace
 
 class ExchangeFiles : public QuestionnaireFixture
@@ -71,14 +85,14 @@ protected:
         QuestionnaireFixture::SetUp();
         ASSERT_TRUE(list.LoadQuestionnaireList(db));
     }
-    bool importQtn(const QByteArray &bytes, const QuestionnaireFile::NameResolver &resolver = noRename())
+    Outcome importQtn(const QByteArray &bytes, const QuestionnaireFile::NameResolver &resolver = noRename())
     {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         return QuestionnaireFile::ReadQuestionnaireFile(db, list, buffer, QStringLiteral("c:\\in\\site.qtn"), resolver);
     }
-    bool importRpt(const QByteArray &bytes, int index)
+    Outcome importRpt(const QByteArray &bytes, int index)
     {
         QBuffer buffer;
         buffer.setData(bytes);
@@ -140,13 +154,27 @@ TEST_F(ExchangeFiles, ExportFailuresAreReported)
     EXPECT_FALSE(QuestionnaireFile::WriteQuestionnaireFile(db, list, -1, dir.file(QStringLiteral("x.qtn"))));
     EXPECT_FALSE(QuestionnaireFile::WriteQuestionnaireFile(db, list, 1, dir.file(QStringLiteral("x.qtn"))));
     EXPECT_FALSE(QuestionnaireFile::WriteQuestionnaireFile(db, list, 0, QString()));
-    EXPECT_FALSE(QuestionnaireFile::WriteQuestionnaireFile(db, list, 0, dir.file(QStringLiteral("no/such/folder/x.qtn"))));
-    EXPECT_FALSE(ReportTextFile::WriteReportFile(db, list, 0, dir.file(QStringLiteral("no/such/folder/x.rpt"))));
+    // A file that cannot be written says where and why, in the file
+    // system's own words.
+    const QString noFolder = dir.file(QStringLiteral("no/such/folder/x.qtn"));
+    const Outcome unwritable = QuestionnaireFile::WriteQuestionnaireFile(db, list, 0, noFolder);
+    EXPECT_FALSE(unwritable);
+    const QString prefix = QStringLiteral("The questionnaire could not be written to '") + noFolder + QStringLiteral("': ");
+    EXPECT_TRUE(unwritable.Text().startsWith(prefix)) << unwritable.Text().toStdString();
+    EXPECT_GT(unwritable.Text().size(), prefix.size()) << "the reason is missing";
+    EXPECT_EQ(unwritable.Caption(), QStringLiteral("Write Error"));
+    EXPECT_EQ(unwritable.MessageIcon(), Outcome::ErrorIcon);
+    EXPECT_TRUE(ReportTextFile::WriteReportFile(db, list, 0, dir.file(QStringLiteral("no/such/folder/x.rpt"))).HasMessage());
     EXPECT_FALSE(ReportTextFile::WriteReportFile(db, list, 3, dir.file(QStringLiteral("x.rpt"))));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("x.qtn"))));
-    EXPECT_FALSE(QuestionnaireFile::ReadQuestionnaireFile(db, list, dir.file(QStringLiteral("missing.qtn")), noRename()));
-    EXPECT_FALSE(ReportTextFile::ReadReportFile(db, list, dir.file(QStringLiteral("missing.rpt")), 0));
-    EXPECT_TRUE(prompts.service.shown().isEmpty()); // an unopenable file is silent
+    // An unopenable file is silent.
+    const Outcome missingQtn = QuestionnaireFile::ReadQuestionnaireFile(db, list, dir.file(QStringLiteral("missing.qtn")), noRename());
+    EXPECT_FALSE(missingQtn);
+    EXPECT_FALSE(missingQtn.HasMessage());
+    const Outcome missingRpt = ReportTextFile::ReadReportFile(db, list, dir.file(QStringLiteral("missing.rpt")), 0);
+    EXPECT_FALSE(missingRpt);
+    EXPECT_FALSE(missingRpt.HasMessage());
+    EXPECT_TRUE(prompts.service.shown().isEmpty()); // core code never shows a box
 }
 
 TEST_F(ExchangeFiles, CompanionNameComesFromTheFileNameOnly)
@@ -174,25 +202,19 @@ TEST_F(ExchangeFiles, EveryCutOfTheFilesIsRefusedAndChangesNothing)
 
     const QByteArray qtn = goldenQtn();
     for (int length = 0; length < qtn.size(); ++length) {
-        prompts.service.clear();
-        EXPECT_FALSE(importQtn(qtn.left(length), rename)) << length;
-        ASSERT_EQ(prompts.service.shown().size(), 1) << length;
-        EXPECT_EQ(prompts.service.shown()[0].text, QStringLiteral("Cannot read Questionnaire file."));
-        EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error Cannot Read Questionnaire"));
+        EXPECT_EQ(importQtn(qtn.left(length), rename), QtnUnreadable) << length;
     }
     const QByteArray rpt = goldenRpt();
     for (int length = 0; length < rpt.size(); ++length) {
-        prompts.service.clear();
-        EXPECT_FALSE(importRpt(rpt.left(length), 0)) << length;
-        ASSERT_EQ(prompts.service.shown().size(), 1) << length;
-        EXPECT_EQ(prompts.service.shown()[0].text, QStringLiteral("Cannot read Questionnaire Report file."));
-        EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error Cannot Read Questionnaire Report"));
+        EXPECT_EQ(importRpt(rpt.left(length), 0), RptUnreadable) << length;
     }
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(list.QuestionnaireEntries, entries);
 }
 
-TEST_F(ExchangeFiles, OutOfRangeCountsTypesAndSectionsAreRefused)
+// Every damaged file is refused with the read message and changes nothing.
+TEST_F(ExchangeFiles, DamagedFilesAreRefused)
 {
     const QByteArray head = wstr("Site") + wstr("E1527") + wstr("c:\\t.doc");
     const QByteArray q0 = wstr("Tanks?") + GoldenBytes::Le32(0x10006) + GoldenBytes::Le32(0) + wstr("0");
@@ -213,15 +235,21 @@ TEST_F(ExchangeFiles, OutOfRangeCountsTypesAndSectionsAreRefused)
         {"type 18", withType(0x10012, 0)},
         {"type 22", withType(22, 0)},
         {"stray type bits", withType(0x20001, 0)},
-        {"section index past the sections", withType(1, 1)},
-        {"subsection index past the subsections", withType(1, 0x20000)},
-        {"questions without sections", head + GoldenBytes::Le32(1) + q0 + GoldenBytes::Le32(0)},
+        // The counts must lead exactly to the end of the file: a flipped
+        // bit in a count leaves the rest of the file unread.
+        {"a byte after the last item", goldenQtn() + QByteArray(1, '\0')},
+        {"a question count too small", head + GoldenBytes::Le32(1) + q0 + GoldenBytes::Le32(0) + sections},
+        {"a section count too small", head + GoldenBytes::Le32(1) + q0 + GoldenBytes::Le32(0) + wstr("General")
+                                           + GoldenBytes::Le32(2) + wstr("Owner") + wstr("Tanks")},
+        // A name that is not valid Unicode would be stored as another name.
+        {"a lone high surrogate in the name", GoldenBytes::Le32(7) + QByteArray("S\0i\0t\0e\0 \0\x00\xd8\0\0", 14)
+                                                  + wstr("E1527") + wstr("c:\\t.doc") + GoldenBytes::Le32(1) + q0 + sections},
+        {"a lone low surrogate in the name", GoldenBytes::Le32(3) + QByteArray("\x00\xdcS\0\0\0", 6) + wstr("E1527")
+                                                 + wstr("c:\\t.doc") + GoldenBytes::Le32(1) + q0 + sections},
     };
     const QStringList before = dumpAll();
     for (const auto &c : cases) {
-        prompts.service.clear();
-        EXPECT_FALSE(importQtn(c.bytes)) << c.what;
-        EXPECT_EQ(prompts.service.messageTexts(), QStringList{QuestionnaireFile::ReadErrorText}) << c.what;
+        EXPECT_EQ(importQtn(c.bytes), QtnUnreadable) << c.what;
         EXPECT_EQ(dumpAll(), before) << c.what;
         EXPECT_EQ(list.QuestionnaireCount(), 0) << c.what;
     }
@@ -234,23 +262,120 @@ TEST_F(ExchangeFiles, OutOfRangeCountsTypesAndSectionsAreRefused)
         {"negative count", wstr("Site") + GoldenBytes::Le32(0xFFFFFFFF)},
         {"count past the file", wstr("Site") + GoldenBytes::Le32(400000)},
         {"more questions than the questionnaire", wstr("Site") + GoldenBytes::Le32(2) + goldenRpt().mid(wstr("Site").size() + 4)},
+        {"fewer questions than the questionnaire", wstr("Site") + GoldenBytes::Le32(0)},
+        {"a count too small for the file", wstr("Site") + GoldenBytes::Le32(0) + goldenRpt().mid(wstr("Site").size() + 4, 6 * 18)},
+        {"a byte after the last text", wstr("Site") + GoldenBytes::Le32(1) + goldenRpt().mid(wstr("Site").size() + 4, 6 * 18)
+                                            + QByteArray(1, 'x')},
         {"text too long", wstr("Site") + GoldenBytes::Le32(1) + GoldenBytes::Le32(300000)},
     };
     for (const auto &c : reports) {
-        prompts.service.clear();
-        EXPECT_FALSE(importRpt(c.bytes, 0)) << c.what;
-        EXPECT_EQ(prompts.service.messageTexts(), QStringList{ReportTextFile::ReadErrorText}) << c.what;
+        EXPECT_EQ(importRpt(c.bytes, 0), RptUnreadable) << c.what;
         EXPECT_EQ(dumpAll(), stored) << c.what;
     }
     EXPECT_FALSE(importRpt(goldenRpt(), 5)); // no such entry
+    // The same texts with the right count are read.
+    EXPECT_TRUE(importRpt(wstr("Site") + GoldenBytes::Le32(1) + goldenRpt().mid(wstr("Site").size() + 4, 6 * 18), 0));
+}
+
+// A name with an unpaired surrogate never replaces the questionnaire whose
+// name it would be stored as; in other texts such a unit becomes U+FFFD.
+TEST_F(ExchangeFiles, TextsThatAreNotValidUnicode)
+{
+    QByteArray site = goldenQtn();
+    site.replace(0, wstr("Site").size(), wstr("Site ?"));
+    ASSERT_TRUE(importQtn(site));
+    const QStringList before = dumpAll();
+    QByteArray lone = goldenQtn();
+    lone.replace(0, wstr("Site").size(), GoldenBytes::Le32(7) + QByteArray("S\0i\0t\0e\0 \0\x00\xd8\0\0", 14));
+    EXPECT_EQ(importQtn(lone, [](const QString &, bool) { return QStringLiteral("Renamed"); }), QtnUnreadable);
+    EXPECT_EQ(dumpAll(), before);
+    EXPECT_EQ(entryNames(list), QStringList{QStringLiteral("Site ?")});
+
+    // A surrogate in a question text or a choice.
+    QByteArray text = goldenQtn();
+    const QByteArray tanks = wstr("Tanks?");
+    text.replace(text.indexOf(tanks), tanks.size(), GoldenBytes::Le32(4) + QByteArray("T\0\x00\xdck\0\0\0", 8));
+    ASSERT_TRUE(importQtn(text));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT Question FROM Questions WHERE Name = 'Site' AND QuestionNum = 0")).toString(),
+              QStringLiteral("T\ufffdk"));
+}
+
+// A name that only the table holds (a list out of step with it) is taken too.
+TEST_F(ExchangeFiles, ANameStoredButNotListedIsTaken)
+{
+    ASSERT_TRUE(importQtn(goldenQtn()));
+    list.QuestionnaireEntries.clear();
+    QStringList asked;
+    ASSERT_TRUE(importQtn(goldenQtn(), [&](const QString &name, bool duplicate) {
+        asked.append(name + (duplicate ? QStringLiteral(" (taken)") : QString()));
+        return QStringLiteral("Site 2");
+    }));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Site (taken)")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Questionnaires WHERE Name = 'Site'")), 1);
+}
+
+// Questions in a section or subsection the file does not define are
+// imported where the questionnaire window's loader puts them.
+TEST_F(ExchangeFiles, StrayQuestionsArePlacedAsTheLoaderPlacesThem)
+{
+    const QByteArray head = wstr("Site") + wstr("E1527") + wstr("c:\\t.doc");
+    auto question = [](const char *text, quint32 packed) {
+        return wstr(text) + GoldenBytes::Le32(1) + GoldenBytes::Le32(packed) + wstr("0");
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QStringList questions;   // Question@QuestionSection, in order
+        QStringList sections;    // section: subsections
+    } cases[] = {
+        {"section past the sections",
+         head + GoldenBytes::Le32(2) + question("kept", 0x10001) + question("stray", 0x00002)
+             + GoldenBytes::Le32(2) + wstr("Empty") + GoldenBytes::Le32(0) + wstr("S") + GoldenBytes::Le32(2) + wstr("a") + wstr("b"),
+         {"kept@65537", "stray@1"}, {"Empty:", "S:a,b"}},
+        {"subsection past the subsections",
+         head + GoldenBytes::Le32(1) + question("stray", 0x20000) + GoldenBytes::Le32(1) + wstr("S") + GoldenBytes::Le32(1) + wstr("a"),
+         {"stray@0"}, {"S:a"}},
+        {"sections without subsections",
+         head + GoldenBytes::Le32(1) + question("stray", 0) + GoldenBytes::Le32(2) + wstr("A") + GoldenBytes::Le32(0)
+             + wstr("B") + GoldenBytes::Le32(0),
+         {"stray@1"}, {"A:", "B:New Subsection"}},
+        {"no sections at all", head + GoldenBytes::Le32(1) + question("stray", 0) + GoldenBytes::Le32(0),
+         {"stray@0"}, {"New Section:New Subsection"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.Execute(QStringLiteral("DELETE FROM Questionnaires"));
+        for (const char *table : {"Questions", "Sections", "Subsections"})
+            db.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        list.QuestionnaireEntries.clear();
+        ASSERT_EQ(importQtn(c.bytes), Outcome());
+        QStringList questions;
+        for (const tagRQuestion &q : QuestionnaireDatabase::ReadQuestions(db, QStringLiteral("Site")))
+            questions.append(q.Question + QStringLiteral("@%1").arg(q.QuestionSection));
+        EXPECT_EQ(questions, c.questions);
+        QStringList sections;
+        for (const SSection &section : QuestionnaireDatabase::ReadSections(db, QStringLiteral("Site"))) {
+            QStringList subs;
+            for (const SSubsection &sub : section.Subsections)
+                subs.append(sub.Name);
+            sections.append(section.Name + QLatin1Char(':') + subs.join(QLatin1Char(',')));
+        }
+        EXPECT_EQ(sections, c.sections);
+    }
 }
 
 TEST_F(ExchangeFiles, DatabaseFailureMidImportLeavesEverythingAsItWas)
 {
     db.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Subsections BEGIN SELECT RAISE(ABORT, 'full'); END"));
     const QStringList before = dumpAll();
-    EXPECT_FALSE(importQtn(goldenQtn()));
-    EXPECT_EQ(prompts.service.messageTexts(), QStringList{QuestionnaireFile::ReadErrorText});
+    // The database failed, not the file: the message says so.
+    const Outcome failed = importQtn(goldenQtn());
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(failed.Text().startsWith(QStringLiteral("The questionnaire database could not be written: ")))
+        << failed.Text().toStdString();
+    EXPECT_TRUE(failed.Text().endsWith(QStringLiteral("full"))) << failed.Text().toStdString();
+    EXPECT_EQ(failed.Caption(), QStringLiteral("Error"));
+    EXPECT_EQ(failed.MessageIcon(), Outcome::ErrorIcon);
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(list.QuestionnaireCount(), 0);
     EXPECT_EQ(db.TransactionDepth(), 0);
@@ -274,10 +399,11 @@ TEST_F(ExchangeFiles, TakenOrUnusableNamesAreAskedForAgain)
 
     // Giving up writes nothing.
     const QStringList before = dumpAll();
-    EXPECT_FALSE(importQtn(goldenQtn()));
+    const Outcome gaveUp = importQtn(goldenQtn());
+    EXPECT_FALSE(gaveUp);
+    EXPECT_FALSE(gaveUp.HasMessage());
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(list.QuestionnaireCount(), 3);
-    EXPECT_TRUE(prompts.service.shown().isEmpty());
 
     // A name in the file that cannot be a file name is never used as it is.
     QByteArray evil = goldenQtn();
@@ -370,14 +496,15 @@ TEST_F(ExchangeFiles, ImportCommandTakesThePairInOneGo)
     EXPECT_TRUE(result.Imported);
     EXPECT_FALSE(result.ReportsRead);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Reports")), 0);
-    EXPECT_TRUE(prompts.service.shown().isEmpty());
+    EXPECT_TRUE(result.Failures.empty());
 
-    // A broken companion: the questionnaire stays, its message is shown.
+    // A broken companion: the questionnaire stays, its message is told.
     writeFile(dir.file(QStringLiteral("in.dir/site.rpt")), goldenRpt().left(40));
     result = QuestionnaireExchange::Import(db, list, qtn, [](const QString &, bool) { return QStringLiteral("Second"); });
     EXPECT_TRUE(result.Imported);
     EXPECT_FALSE(result.ReportsRead);
-    EXPECT_EQ(prompts.service.messageTexts(), QStringList{ReportTextFile::ReadErrorText});
+    ASSERT_EQ(result.Failures.size(), 1u);
+    EXPECT_EQ(result.Failures[0], RptUnreadable);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Questions WHERE Name = 'Second'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Reports")), 0);
 
@@ -401,11 +528,120 @@ TEST_F(ExchangeFiles, ImportCommandTakesThePairInOneGo)
     // A broken questionnaire file: nothing at all changes.
     const QStringList before = dumpAll();
     const auto entries = list.QuestionnaireEntries;
-    prompts.service.clear();
     writeFile(qtn, goldenQtn().left(77));
     result = QuestionnaireExchange::Import(db, list, qtn, [](const QString &, bool) { return QStringLiteral("Third"); });
     EXPECT_FALSE(result.Imported);
-    EXPECT_EQ(prompts.service.messageTexts(), QStringList{QuestionnaireFile::ReadErrorText});
+    EXPECT_EQ(texts(result.Failures), QStringList{QuestionnaireFile::ReadErrorText});
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(list.QuestionnaireEntries, entries);
+}
+
+// The companion is found whatever the letter case of its name.
+TEST_F(ExchangeFiles, CompanionInAnyLetterCase)
+{
+    const struct { const char *qtn; const char *rpt; } cases[] = {
+        {"SITE.QTN", "SITE.RPT"},
+        {"Site.qtn", "Site.Rpt"},
+        {"site.Qtn", "site.rpt"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.qtn);
+        TempDir folder;
+        const QString qtn = folder.file(QLatin1String(c.qtn));
+        writeFile(qtn, goldenQtn());
+        writeFile(folder.file(QLatin1String(c.rpt)), goldenRpt());
+        EXPECT_EQ(ReportTextFile::FindCompanion(qtn), folder.file(QLatin1String(c.rpt)));
+        const QString name = QStringLiteral("Case %1").arg(++n);
+        const auto result = QuestionnaireExchange::Import(db, list, qtn, [&](const QString &, bool) { return name; });
+        EXPECT_TRUE(result.Imported);
+        EXPECT_TRUE(result.ReportsRead);
+        EXPECT_TRUE(result.Failures.empty());
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Reports WHERE Name = ?"), {list.QuestionnaireEntries.back().Name}), 12);
+    }
+    // Without any companion the expected name is kept, and nothing is read.
+    TempDir folder;
+    EXPECT_EQ(ReportTextFile::FindCompanion(folder.file(QStringLiteral("A.QTN"))), folder.file(QStringLiteral("A.rpt")));
+}
+
+// What an import tells when the file or the database fails: the file's read
+// message only for the file, one message naming the database for the
+// database.
+TEST_F(ExchangeFiles, ImportFailuresNameWhatFailed)
+{
+    const QString dbFailure = QStringLiteral("The questionnaire database could not be written: ");
+    const QString qtn = dir.file(QStringLiteral("in/site.qtn"));
+    QDir().mkpath(dir.file(QStringLiteral("in")));
+    writeFile(qtn, goldenQtn());
+    // Report texts long enough to need many more pages than the questions.
+    QByteArray bigRpt = wstr("Site") + GoldenBytes::Le32(2);
+    const QByteArray longText = wstr(QByteArray(60000, 'x').constData());
+    for (int i = 0; i < 12; ++i)
+        bigRpt += longText;
+
+    enum Setup { NotADatabase, EmptyFile, ReadOnlyConnection, FullAtOnce, FullWhileWritingReports, CompanionUnreadable };
+    const struct {
+        const char *what;
+        Setup setup;
+        bool imported;
+        QStringList failures; // the starts of the messages
+    } cases[] = {
+        {"no database at all", NotADatabase, false, {dbFailure}},
+        {"an empty file", EmptyFile, false, {dbFailure}},
+        {"a read-only database", ReadOnlyConnection, false, {dbFailure}},
+        {"a full disk", FullAtOnce, false, {dbFailure}},
+        // SQLite gives up the whole transaction on a full disk: nothing stays.
+        {"a disk that fills with the report texts", FullWhileWritingReports, false, {dbFailure}},
+        {"a companion that cannot be read", CompanionUnreadable, true, {ReportTextFile::ReadErrorText}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir scratch;
+        QuestionnaireSchema::CreateBlank(scratch.file(QuestionnaireSchema::FileName()));
+        Database target;
+        target.SetDatabaseFile(scratch.file(QuestionnaireSchema::FileName()));
+        QuestionnaireList targetList;
+        ASSERT_TRUE(targetList.LoadQuestionnaireList(target));
+        QFile::remove(dir.file(QStringLiteral("in/site.rpt")));
+        QDir(dir.file(QStringLiteral("in/site.rpt"))).removeRecursively();
+        writeFile(dir.file(QStringLiteral("in/site.rpt")), goldenRpt());
+        switch (c.setup) {
+        case NotADatabase:
+        case EmptyFile:
+            target.Close();
+            writeFile(target.DatabaseFile(), c.setup == EmptyFile ? QByteArray() : QByteArray("not a database"));
+            break;
+        case ReadOnlyConnection:
+            target.Execute(QStringLiteral("PRAGMA query_only = ON"));
+            break;
+        case FullAtOnce:
+            // A question text that needs pages of its own.
+            writeFile(qtn, QByteArray(goldenQtn()).replace(wstr("Tanks?"), longText));
+            target.QueryValue(QStringLiteral("PRAGMA max_page_count = %1")
+                                  .arg(target.QueryValue(QStringLiteral("PRAGMA page_count")).toInt()));
+            break;
+        case FullWhileWritingReports:
+            writeFile(dir.file(QStringLiteral("in/site.rpt")), bigRpt);
+            target.QueryValue(QStringLiteral("PRAGMA max_page_count = %1")
+                                  .arg(target.QueryValue(QStringLiteral("PRAGMA page_count")).toInt() + 20));
+            break;
+        case CompanionUnreadable:
+            QFile::remove(dir.file(QStringLiteral("in/site.rpt")));
+            QDir().mkpath(dir.file(QStringLiteral("in/site.rpt")));
+            break;
+        }
+        const auto result = QuestionnaireExchange::Import(target, targetList, qtn, noRename());
+        writeFile(qtn, goldenQtn());
+        EXPECT_EQ(result.Imported, c.imported);
+        EXPECT_FALSE(result.ReportsRead);
+        ASSERT_EQ(result.Failures.size(), size_t(c.failures.size()));
+        for (int i = 0; i < c.failures.size(); ++i)
+            EXPECT_TRUE(result.Failures[size_t(i)].Text().startsWith(c.failures[i])) << result.Failures[size_t(i)].Text().toStdString();
+        EXPECT_EQ(targetList.QuestionnaireCount(), c.imported ? 1 : 0);
+        if (c.setup != NotADatabase && c.setup != EmptyFile) {
+            EXPECT_EQ(target.QueryValue(QStringLiteral("SELECT count(*) FROM Questions")).toInt(), c.imported ? 2 : 0);
+        }
+    }
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
 }

@@ -184,23 +184,36 @@ TEST_F(LoaderAndSave, EmptyQuestionnaireStillWritesItsSections)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Subsections WHERE SectionNum = 0")), 2);
 }
 
+// A write that fails anywhere, the list's rewrite included, leaves the
+// database, the list and the header as they were.
 TEST_F(LoaderAndSave, AFailingWriteChangesNoRowAndNoEntry)
 {
-    makeHeader();
-    QuestionnaireSaver::Save(db, folders, header, tree, list);
-    const QStringList before = dumpAll();
-    const auto entriesBefore = list.QuestionnaireEntries;
+    const struct { const char *what; const char *trigger; } cases[] = {
+        // Subsections is the last of the questionnaire's own rows.
+        {"the questionnaire's rows", "BEFORE INSERT ON Subsections"},
+        {"the list's rewrite", "BEFORE DELETE ON Questionnaires"},
+        {"the list's new rows", "BEFORE INSERT ON Questionnaires"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeHeader();
+        QuestionnaireSaver::Save(db, folders, header, tree, list);
+        const QStringList before = dumpAll();
+        const auto entriesBefore = list.QuestionnaireEntries;
 
-    // Subsections is written last; make it refuse rows.
-    db.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Subsections BEGIN SELECT RAISE(ABORT, 'full'); END"));
-    header.Questions[0].Question = QStringLiteral("Changed");
-    header.Standard = QStringLiteral("Other");
-    header.ReportTexts.SetReportText(0, 0, QStringLiteral("{changed}"));
-    EXPECT_THROW(QuestionnaireSaver::Save(db, folders, header, tree, list), DatabaseError);
-    EXPECT_EQ(dumpAll(), before);
-    EXPECT_EQ(list.QuestionnaireEntries, entriesBefore);
-    EXPECT_TRUE(header.ReportTexts.TextsChanged);
-    EXPECT_EQ(db.TransactionDepth(), 0);
+        db.Execute(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'full'); END").arg(QLatin1String(c.trigger)));
+        header.Questions[0].Question = QStringLiteral("Changed");
+        header.Questions.pop_back(); // a changed question count for the list entry
+        tree[1].Subsections[0].Questions.clear();
+        header.Standard = QStringLiteral("Other");
+        header.ReportTexts.SetReportText(0, 0, QStringLiteral("{changed}"));
+        EXPECT_THROW(QuestionnaireSaver::Save(db, folders, header, tree, list), DatabaseError);
+        EXPECT_EQ(dumpAll(), before);
+        EXPECT_EQ(list.QuestionnaireEntries, entriesBefore);
+        EXPECT_TRUE(header.ReportTexts.TextsChanged);
+        EXPECT_EQ(db.TransactionDepth(), 0);
+        db.Execute(QStringLiteral("DROP TRIGGER refuse"));
+    }
 }
 
 TEST_F(LoaderAndSave, TraceLines)

@@ -3,6 +3,7 @@
 #include "questionnaires/QuestionnaireSchema.h"
 #include "common/TempDir.h"
 #include "platform/Database.h"
+#include "platform/Outcome.h"
 #include "testing/ScriptedPromptService.h"
 #include "questionnaires/QuestionnaireModel.h"
 
@@ -15,6 +16,14 @@
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const Outcome &o, std::ostream *os)
+{
+    if (o.Ok())
+        *os << "{ok}";
+    else
+        *os << "{failed \"" << o.Text().toStdString() << "\" / \"" << o.Caption().toStdString() << "\" icon "
+            << int(o.MessageIcon()) << '}';
 }
 inline void PrintTo(const tagRQuestion &q, std::ostream *os)
 {

@@ -106,10 +106,13 @@ TEST_F(QuestionnaireListDb, NeverWrittenBackAfterAFailedLoadOrIntoAnotherFile)
     // be written anywhere now.
     Database missing;
     missing.SetDatabaseFile(dir.file(QStringLiteral("nowhere/ZizudOQuestionnaires.mdb")));
-    EXPECT_FALSE(list.LoadQuestionnaireList(missing));
-    ASSERT_EQ(prompts.service.shown().size(), 1);
-    EXPECT_EQ(prompts.service.shown()[0].text, QuestionnaireList::MissingDatabaseText);
-    EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error Cannot Locate Questionnaires"));
+    const Outcome loaded = list.LoadQuestionnaireList(missing);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.Text(), QuestionnaireList::MissingDatabaseText);
+    EXPECT_EQ(loaded.Caption(), QStringLiteral("Error Cannot Locate Questionnaires"));
+    EXPECT_EQ(loaded.MessageIcon(), Outcome::NoIcon);
+    EXPECT_EQ(list.SaveQuestionnaireList(missing, dir.path()), loaded);
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
     EXPECT_EQ(names(list), QStringList{QStringLiteral("Stored")});
     EXPECT_FALSE(list.SaveQuestionnaireList(db, dir.path()));
 
@@ -141,7 +144,11 @@ TEST_F(QuestionnaireListDb, FailedTableReadKeepsTheList)
     db.Execute(QStringLiteral("DROP TABLE Questionnaires"));
     QuestionnaireList list;
     list.QuestionnaireEntries = {entry(QStringLiteral("Kept"))};
-    EXPECT_FALSE(list.LoadQuestionnaireList(db));
+    const Outcome loaded = list.LoadQuestionnaireList(db);
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(loaded.Text().isEmpty());
+    EXPECT_EQ(loaded.Caption(), QStringLiteral("Error"));
+    EXPECT_EQ(loaded.MessageIcon(), Outcome::ErrorIcon);
     EXPECT_EQ(names(list), QStringList{QStringLiteral("Kept")});
     EXPECT_TRUE(list.LoadedFrom().isEmpty());
 }

@@ -135,15 +135,15 @@ TEST_F(ReportTemplateHeadingsTest, FailuresAreToldAndTheEngineQuits)
         else
             engine.engine.FailOn(QLatin1String(c.failing), S("failed"), c.occurrence);
         QStringList headings;
-        EXPECT_FALSE(R::ReadReportKeywords(path, Style, &headings)) << c.name;
+        const Outcome read = R::ReadReportKeywords(path, Style, &headings);
+        EXPECT_FALSE(read) << c.name;
         EXPECT_EQ(engine.engine.commands(), c.commands) << c.name;
         EXPECT_EQ(headings, c.headings) << c.name;
         EXPECT_EQ(engine.alive(), 0) << c.name;
-        ASSERT_EQ(scoped.service.shown().size(), 1) << c.name;
-        const auto &box = scoped.service.shown().front();
-        EXPECT_EQ(box.text, c.result == R::CannotOpen ? R::CannotOpenMessage : R::CannotLocateMessage) << c.name;
-        EXPECT_EQ(box.caption, S("Error"));
-        EXPECT_EQ(box.icon, PromptService::Error);
+        EXPECT_EQ(read.Text(), c.result == R::CannotOpen ? R::CannotOpenMessage : R::CannotLocateMessage) << c.name;
+        EXPECT_EQ(read.Caption(), S("Error"));
+        EXPECT_EQ(read.MessageIcon(), Outcome::ErrorIcon);
+        EXPECT_TRUE(scoped.service.shown().isEmpty()) << c.name;
 
         QString error;
         QStringList again;
@@ -168,12 +168,15 @@ TEST_F(ReportTemplateHeadingsTest, MissingTemplateSendsNothing)
         EXPECT_EQ(error, R::CannotOpenMessage);
     }
     // Opening the questionnaire window stays silent; a refresh tells it.
-    EXPECT_FALSE(R::ReadReportKeywords(dir.file(S("gone.doc")), Style, &headings));
-    EXPECT_TRUE(prompts.service.shown().isEmpty());
+    const Outcome opening = R::ReadReportKeywords(dir.file(S("gone.doc")), Style, &headings);
+    EXPECT_FALSE(opening);
+    EXPECT_FALSE(opening.HasMessage());
     EXPECT_EQ(headings, QStringList{S("Kept")});
-    EXPECT_FALSE(R::RefreshKeywords(dir.file(S("gone.doc")), Style, &headings));
+    const Outcome refresh = R::RefreshKeywords(dir.file(S("gone.doc")), Style, &headings);
+    EXPECT_FALSE(refresh);
     EXPECT_TRUE(headings.isEmpty());
-    EXPECT_EQ(prompts.service.messageTexts(), QStringList{R::CannotOpenMessage});
+    EXPECT_EQ(refresh, Outcome::Failed(R::CannotOpenMessage, S("Error"), Outcome::ErrorIcon));
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
     EXPECT_EQ(word.created(), 0);
 }
 
@@ -199,14 +202,14 @@ TEST_F(ReportTemplateHeadingsTest, OpenForUserShowsTheTemplate)
 
     word.engine.clearLog();
     word.engine.FailOn(S("AppShow"), S("cannot show"));
-    EXPECT_FALSE(ReportTemplateHeadings::OpenForUser(path));
+    const Outcome cannotOpen = Outcome::Failed(ReportTemplateHeadings::CannotOpenMessage, S("Error"), Outcome::ErrorIcon);
+    EXPECT_EQ(ReportTemplateHeadings::OpenForUser(path), cannotOpen);
     EXPECT_EQ(word.engine.commands(), (QStringList{S("FileOpen(\"") + path + S("\")"), S("AppShow"), S("FileExit(2)")}));
 
     word.engine.clearLog();
-    EXPECT_FALSE(ReportTemplateHeadings::OpenForUser(dir.file(S("gone.doc"))));
+    EXPECT_EQ(ReportTemplateHeadings::OpenForUser(dir.file(S("gone.doc"))), cannotOpen);
     EXPECT_TRUE(word.engine.commands().isEmpty());
-    EXPECT_EQ(prompts.service.messageTexts(),
-              (QStringList{ReportTemplateHeadings::CannotOpenMessage, ReportTemplateHeadings::CannotOpenMessage}));
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
 }
 
 TEST(ReportTemplateHeadings, UnusedKeywordsTable)

@@ -1,4 +1,5 @@
 #include "TAboutBox.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "Artwork.h"
 
@@ -47,8 +48,8 @@ TAboutBox::TAboutBox(const QString &programFolder, QWidget *parent)
     CancelBtn = new QPushButton(QStringLiteral("Close"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setToolTip(QStringLiteral("Press to exit form"));
-    connect(ContinueBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    CommandBoundary::Connect(ContinueBtn, &QPushButton::clicked, this, &QDialog::accept);
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -17,6 +17,7 @@
 #include "questionnaires/forms/QuestionnaireCommands.h"
 #include "platform/IniFileReader.h"
 #include "platform/PromptService.h"
+#include "platform/forms/CommandBoundary.h"
 #include "platform/RegIniFile.h"
 #include "core/SettingsDefaults.h"
 
@@ -63,6 +64,7 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
+    m_jobs = new TransferJobs(this);
     // Each database knows its schema's history: older files are brought up
     // to date when opened, newer ones are refused untouched.
     ProjectDB.SetSchemaSteps(BlankDatabases::SchemaSteps(BlankDatabases::MainDatabase));
@@ -86,8 +88,8 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
     setCentralWidget(MdiArea);
-    connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMainForm::UpdateMenuItems);
-    connect(MdiArea, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+    CommandBoundary::Connect(MdiArea, &QMdiArea::subWindowActivated, this, &TMainForm::UpdateMenuItems);
+    CommandBoundary::Connect(MdiArea, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         if (m_currentPopup)
             m_currentPopup->popup(MdiArea->mapToGlobal(position));
     });
@@ -153,7 +155,7 @@ QAction *TMainForm::makeAction(const char *name, const char *caption, const char
     if (!tip.isEmpty())
         action->setToolTip(tip);
     if (handler)
-        connect(action, &QAction::triggered, this, handler);
+        CommandBoundary::Connect(action, &QAction::triggered, this, handler);
     m_actions.insert(action->objectName(), action);
     m_needs.insert(action, needs);
     return action;
@@ -163,7 +165,7 @@ std::function<void()> TMainForm::questionnaireCommand(const std::function<void(Q
 {
     return [this, command] {
         if (m_questionnaires)
-            RunCommand([&] { command(*m_questionnaires); });
+            CommandBoundary::Run([&] { command(*m_questionnaires); }, this);
     };
 }
 
@@ -171,7 +173,7 @@ std::function<void()> TMainForm::projectCommand(const std::function<void(Project
 {
     return [this, command] {
         if (m_projects)
-            RunCommand([&] { command(*m_projects); });
+            CommandBoundary::Run([&] { command(*m_projects); }, this);
         UpdateProjectCommands();
     };
 }
@@ -180,7 +182,7 @@ std::function<void()> TMainForm::exchangeCommand(const std::function<void(Exchan
 {
     return [this, command] {
         if (m_exchange)
-            RunCommand([&] { command(*m_exchange); });
+            CommandBoundary::Run([&] { command(*m_exchange); }, this);
         UpdateProjectCommands();
     };
 }
@@ -192,7 +194,7 @@ void TMainForm::buildMenus()
         menu->setObjectName(QString::fromLatin1(name));
         menu->menuAction()->setStatusTip(QString::fromLatin1(hint));
         // Before any menu opens the save commands follow the active child.
-        connect(menu, &QMenu::aboutToShow, this, &TMainForm::UpdateSaveCommands);
+        CommandBoundary::Connect(menu, &QMenu::aboutToShow, this, &TMainForm::UpdateSaveCommands);
         return menu;
     };
 
@@ -397,10 +399,11 @@ void TMainForm::buildProjectWindow()
     ProjectTree->setHeaderHidden(true);
     ProjectTree->setRootIsDecorated(false);
     ProjectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(ProjectTree, &QTreeWidget::currentItemChanged, this, &TMainForm::ProjectTreeChange);
-    connect(ProjectTree, &QTreeWidget::itemDoubleClicked, this, projectCommand(&ProjectCommands::OpenSelectedSurvey));
+    CommandBoundary::Connect(ProjectTree, &QTreeWidget::currentItemChanged, this, &TMainForm::ProjectTreeChange);
+    CommandBoundary::Connect(ProjectTree, &QTreeWidget::itemDoubleClicked, this,
+                             projectCommand(&ProjectCommands::OpenSelectedSurvey));
     ProjectTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ProjectTree, &QWidget::customContextMenuRequested, this, &TMainForm::ProjectTreeMouseUp);
+    CommandBoundary::Connect(ProjectTree, &QWidget::customContextMenuRequested, this, &TMainForm::ProjectTreeMouseUp);
 
     auto *layout = new QVBoxLayout(inner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -518,7 +521,7 @@ void TMainForm::RebuildResourcesMenu()
         QString caption = Settings.ResourceNames.at(tag);
         QAction *item = ResourcesMenu->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(tag);
-        connect(item, &QAction::triggered, this, [this, tag] { SelectResourceClick(tag); });
+        CommandBoundary::Connect(item, &QAction::triggered, this, [this, tag] { SelectResourceClick(tag); });
     }
 }
 
@@ -564,7 +567,7 @@ void TMainForm::LoadLists()
         MessageBox(nullptr, missingQuestionnairesText(), QStringLiteral("Error Cannot Locate Questionnaires"));
     } else if (m_questionnaires) {
         bool loaded = false;
-        if (RunCommand([&] { loaded = m_questionnaires->LoadQuestionnaireList(); }) && loaded)
+        if (CommandBoundary::Run([&] { loaded = m_questionnaires->LoadQuestionnaireList(); }, this) && loaded)
             m_questionnaireListSource = questionnaireFile;
     }
 
@@ -575,7 +578,7 @@ void TMainForm::LoadLists()
         MessageBox(nullptr, missingMainDatabaseText(), QStringLiteral("Error Cannot Locate Main Database"));
     } else if (m_projects) {
         bool loaded = false;
-        if (RunCommand([&] { loaded = m_projects->LoadProjectList(); }) && loaded)
+        if (CommandBoundary::Run([&] { loaded = m_projects->LoadProjectList(); }, this) && loaded)
             m_projectListSource = mainFile;
     }
 }
@@ -587,13 +590,13 @@ void TMainForm::SaveLists()
         if (!Database::IsDatabaseFile(m_questionnaireListSource))
             MessageBox(nullptr, missingQuestionnairesText(), QStringLiteral("Error Cannot Locate Questionnaires"));
         else
-            RunCommand([this] { m_questionnaires->SaveQuestionnaireList(); });
+            CommandBoundary::Run([this] { m_questionnaires->SaveQuestionnaireList(); }, this);
     }
     if (m_projects && !m_projectListSource.isEmpty() && m_projectListSource == ProjectDB.DatabaseFile()) {
         if (!Database::IsDatabaseFile(m_projectListSource))
             MessageBox(nullptr, missingMainDatabaseText(), QStringLiteral("Error Cannot Locate Main Database"));
         else
-            RunCommand([this] { m_projects->SaveProjectList(); });
+            CommandBoundary::Run([this] { m_projects->SaveProjectList(); }, this);
     }
 }
 
@@ -622,16 +625,19 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     // Every child is asked before any closes; one refusal keeps them all,
     // and the others forget their answers so their next close asks again.
+    // A question that fails counts as a refusal: the program stays open.
     const QList<MdiChild *> children = Children();
     for (MdiChild *child : children) {
-        if (!child->QueryClose()) {
+        bool agreed = false;
+        if (!CommandBoundary::Run([&] { agreed = child->QueryClose(); }, this) || !agreed) {
             for (MdiChild *other : children)
                 other->ForgetCloseAnswer();
             event->ignore();
             return;
         }
     }
-    if (FormCloseQuery())
+    bool closing = false;
+    if (CommandBoundary::Run([&] { closing = FormCloseQuery(); }, this) && closing)
         event->accept();
     else
         event->ignore();
@@ -656,12 +662,9 @@ bool TMainForm::FormCloseQuery()
             return false;
     }
 
+    // No job may outlive the window or wait on a hand-over it cannot get.
+    m_jobs->CancelAll();
     SaveLists();
     ProgramLog.DeleteLogFile();
     return true;
-}
-
-bool TMainForm::RunCommand(const std::function<void()> &command)
-{
-    return CommandBoundary::Run(command, this);
 }

@@ -4,6 +4,7 @@
 #include "app/RecentLists.h"
 #include "platform/Database.h"
 #include "core/ProgramSettings.h"
+#include "exchange/TransferJobs.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -97,6 +98,8 @@ public:
     void AddRecentItem(const QString &entry, int kind, const QString &caption);
     const QStringList &RecentTemplates() const { return m_recent.Templates(); }
     const QStringList &RecentProjects() const { return m_recent.Projects(); }
+    // The handheld transfer jobs of the run; closing the window ends them.
+    TransferJobs &Jobs() { return *m_jobs; }
 
     // Child windows.
     void AddChild(MdiChild *child);
@@ -171,12 +174,11 @@ private:
     bool FormCloseQuery();
     void SaveLists();
     void hideSplashForMessage();
-    // Runs a command of another part; an error it raises is shown, not passed on.
-    bool RunCommand(const std::function<void()> &command);
     static bool IsMergeable(const QTreeWidgetItem *node);
 
     std::unique_ptr<RegIniFile> m_store;
     RecentLists m_recent;
+    TransferJobs *m_jobs = nullptr; // a child: destroyed (and its jobs joined) with the window
     QuestionnaireCommands *m_questionnaires = nullptr;
     ProjectCommands *m_projects = nullptr;
     ExchangeCommands *m_exchange = nullptr;

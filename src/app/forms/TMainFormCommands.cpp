@@ -109,7 +109,7 @@ void TMainForm::WMCommand(int command)
     if (command < MergeFieldCommandBase || command >= MergeFieldCommandBase + MergeFieldCount)
         return;
     if (auto *questionnaire = qobject_cast<QuestionnaireChild *>(ActiveChild()))
-        RunCommand([&] { questionnaire->InsertMergeField(command - MergeFieldCommandBase); });
+        CommandBoundary::Run([&] { questionnaire->InsertMergeField(command - MergeFieldCommandBase); }, this);
 }
 
 void TMainForm::FileCloseItemClick()
@@ -122,13 +122,13 @@ void TMainForm::FileCloseItemClick()
 void TMainForm::FileSaveItemClick()
 {
     if (MdiChild *child = ActiveChild())
-        RunCommand([child] { child->Save(); });
+        CommandBoundary::Run([child] { child->Save(); }, this);
 }
 
 void TMainForm::FileSaveAsItemClick()
 {
     if (auto *questionnaire = qobject_cast<QuestionnaireChild *>(ActiveChild()))
-        RunCommand([questionnaire] { questionnaire->SaveAs(); });
+        CommandBoundary::Run([questionnaire] { questionnaire->SaveAs(); }, this);
 }
 
 void TMainForm::FileExitItemClick()
@@ -224,7 +224,7 @@ void TMainForm::TemplateOptionOneClick(int tag)
         return;
     const QString name = RecentLists::TemplateName(m_recent.Templates().at(tag));
     bool opened = false;
-    if (!RunCommand([&] { opened = m_questionnaires->OpenStoredQuestionnaire(name); }))
+    if (!CommandBoundary::Run([&] { opened = m_questionnaires->OpenStoredQuestionnaire(name); }, this))
         return;
     if (!opened) {
         MessageBox(this, QStringLiteral("Can not find questionnaire database entry."), QStringLiteral("Error"),
@@ -284,7 +284,7 @@ void TMainForm::ImportProjectMenuItemClick()
         MessageBox(this, check.message, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
         return;
     }
-    RunCommand([&] { m_projects->AddProjectEntry(check.projectName, check.directory); });
+    CommandBoundary::Run([&] { m_projects->AddProjectEntry(check.projectName, check.directory); }, this);
 }
 
 void TMainForm::ExportProjectMenuItemClick()
@@ -292,7 +292,7 @@ void TMainForm::ExportProjectMenuItemClick()
     if (!m_projects)
         return;
     std::optional<ProjectCommands::Location> project;
-    if (!RunCommand([&] { project = m_projects->SelectProjectForExport(); }) || !project)
+    if (!CommandBoundary::Run([&] { project = m_projects->SelectProjectForExport(); }, this) || !project)
         return;
     const QString source = DatabaseLocations::ProjectDatabaseFile(project->directory, project->name);
     if (!QFileInfo(source).isFile()) {
@@ -332,7 +332,7 @@ void TMainForm::ESAMergeExecute()
         return;
     }
     if (m_exchange && IsMergeable(node))
-        RunCommand([this] { m_exchange->MergeSelection(); });
+        CommandBoundary::Run([this] { m_exchange->MergeSelection(); }, this);
 }
 
 void TMainForm::ProjectTreeChange()

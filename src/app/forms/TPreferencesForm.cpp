@@ -1,4 +1,5 @@
 #include "TPreferencesForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "platform/forms/DirectoryEdit.h"
 #include "app/AppServices.h"
@@ -51,9 +52,9 @@ TPreferencesForm::TPreferencesForm(QWidget *parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     HelpBtn = new QPushButton(QStringLiteral("Help"), this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    connect(BitBtn2, &QPushButton::clicked, this, &TPreferencesForm::OkBtnClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, &TPreferencesForm::HelpBtnClick);
+    CommandBoundary::Connect(BitBtn2, &QPushButton::clicked, this, &TPreferencesForm::OkBtnClick);
+    CommandBoundary::Connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, &TPreferencesForm::HelpBtnClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -79,13 +80,10 @@ QWidget *TPreferencesForm::buildGeneralPage()
     QuestionDir = addDirectory("QuestionDir", "Questionnaire Directory:");
     ReportDir = addDirectory("ReportDir", "Report Template Directory:");
     ProjectDir = addDirectory("ProjectDir", "Default Project Directory:");
+    PocketPCDir = addDirectory("PocketPCDir", "Pocket PC Directory:");
     SectionHeader = new QLineEdit(page);
     SectionHeader->setObjectName(QStringLiteral("SectionHeader"));
     directories->addRow(QStringLiteral("Style Name:"), SectionHeader);
-    // The handheld folder is kept in the settings but not offered.
-    PocketPCDir = new QLineEdit(page);
-    PocketPCDir->setObjectName(QStringLiteral("PocketPCDir"));
-    PocketPCDir->hide();
 
     auto *tanks = new QGroupBox(QStringLiteral("Storage Tank Contents"), page);
     Contents = new QListWidget(tanks);
@@ -96,8 +94,8 @@ QWidget *TPreferencesForm::buildGeneralPage()
     Button2->setObjectName(QStringLiteral("Button2"));
     Button1 = new QPushButton(QStringLiteral("Remove"), tanks);
     Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button2, &QPushButton::clicked, this, &TPreferencesForm::Button2Click);
-    connect(Button1, &QPushButton::clicked, this, &TPreferencesForm::Button1Click);
+    CommandBoundary::Connect(Button2, &QPushButton::clicked, this, &TPreferencesForm::Button2Click);
+    CommandBoundary::Connect(Button1, &QPushButton::clicked, this, &TPreferencesForm::Button1Click);
     auto *tankButtons = new QVBoxLayout;
     tankButtons->addWidget(ContentsEdit);
     tankButtons->addWidget(Button2);
@@ -142,8 +140,8 @@ QWidget *TPreferencesForm::buildResourcesPage()
     InsertRowBtn->setObjectName(QStringLiteral("InsertRowBtn"));
     DeleteRowBtn = new QPushButton(QStringLiteral("Delete Row"), page);
     DeleteRowBtn->setObjectName(QStringLiteral("DeleteRowBtn"));
-    connect(InsertRowBtn, &QPushButton::clicked, this, &TPreferencesForm::InsertResourceRow);
-    connect(DeleteRowBtn, &QPushButton::clicked, this, &TPreferencesForm::DeleteResourceRow);
+    CommandBoundary::Connect(InsertRowBtn, &QPushButton::clicked, this, &TPreferencesForm::InsertResourceRow);
+    CommandBoundary::Connect(DeleteRowBtn, &QPushButton::clicked, this, &TPreferencesForm::DeleteResourceRow);
     auto *rowButtons = new QHBoxLayout;
     rowButtons->addWidget(InsertRowBtn);
     rowButtons->addWidget(DeleteRowBtn);

@@ -40,7 +40,7 @@ public:
     DirectoryEdit *ReportDir;
     DirectoryEdit *ProjectDir;
     QLineEdit *SectionHeader;
-    QLineEdit *PocketPCDir; // kept, never shown
+    DirectoryEdit *PocketPCDir;
     QListWidget *Contents;
     QLineEdit *ContentsEdit;
     QPushButton *Button2; // Add

@@ -1,4 +1,5 @@
 #include "TSelectDirForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,7 +30,7 @@ TSelectDirForm::TSelectDirForm(QWidget *parent)
     SelectBtn->setText(QStringLiteral("Select"));
     SelectBtn->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolbar->addWidget(SelectBtn);
-    connect(SelectBtn, &QToolButton::clicked, this, &QDialog::accept);
+    CommandBoundary::Connect(SelectBtn, &QToolButton::clicked, this, &QDialog::accept);
 
     DriveComboBox = new QComboBox(this);
     DriveComboBox->setObjectName(QStringLiteral("DriveComboBox"));
@@ -42,9 +43,9 @@ TSelectDirForm::TSelectDirForm(QWidget *parent)
     DirectoryListBox->setHeaderHidden(true);
     for (int column = 1; column < m_model->columnCount(); ++column)
         DirectoryListBox->hideColumn(column);
-    connect(DirectoryListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    CommandBoundary::Connect(DirectoryListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TSelectDirForm::DirectoryListBoxChange);
-    connect(DriveComboBox, &QComboBox::currentIndexChanged, this, &TSelectDirForm::DriveComboBoxChange);
+    CommandBoundary::Connect(DriveComboBox, &QComboBox::currentIndexChanged, this, &TSelectDirForm::DriveComboBoxChange);
     DriveComboBoxChange(DriveComboBox->currentIndex());
 
     CurrentDir = new QLabel(this);

@@ -1,4 +1,5 @@
 #include "RichTextToolBar.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "RichTextEdit.h"
 
@@ -27,19 +28,19 @@ RichTextToolBar::RichTextToolBar(QWidget *parent) : QToolBar(parent)
     m_copy = addButton(QStringLiteral("CopyButton"), tr("Copy"), QStringLiteral("edit-copy"), tr("Copy"), false);
     m_paste = addButton(QStringLiteral("PasteButton"), tr("Paste"), QStringLiteral("edit-paste"), tr("Paste"), false);
 
-    connect(m_bold, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetBold(on); });
-    connect(m_italic, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetItalic(on); });
-    connect(m_underline, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetUnderline(on); });
-    connect(m_super, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetSuperscript(on); });
-    connect(m_sub, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetSubscript(on); });
-    connect(m_undo, &QAction::triggered, this, [this] { if (m_editor) m_editor->undo(); });
-    connect(m_selectAll, &QAction::triggered, this, [this] { if (m_editor) m_editor->SelectAll(); });
-    connect(m_cut, &QAction::triggered, this, [this] { if (m_editor) m_editor->cut(); });
-    connect(m_copy, &QAction::triggered, this, [this] { if (m_editor) m_editor->copy(); });
-    connect(m_paste, &QAction::triggered, this, [this] { if (m_editor) m_editor->paste(); });
+    CommandBoundary::Connect(m_bold, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetBold(on); });
+    CommandBoundary::Connect(m_italic, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetItalic(on); });
+    CommandBoundary::Connect(m_underline, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetUnderline(on); });
+    CommandBoundary::Connect(m_super, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetSuperscript(on); });
+    CommandBoundary::Connect(m_sub, &QAction::triggered, this, [this](bool on) { if (m_editor) m_editor->SetSubscript(on); });
+    CommandBoundary::Connect(m_undo, &QAction::triggered, this, [this] { if (m_editor) m_editor->undo(); });
+    CommandBoundary::Connect(m_selectAll, &QAction::triggered, this, [this] { if (m_editor) m_editor->SelectAll(); });
+    CommandBoundary::Connect(m_cut, &QAction::triggered, this, [this] { if (m_editor) m_editor->cut(); });
+    CommandBoundary::Connect(m_copy, &QAction::triggered, this, [this] { if (m_editor) m_editor->copy(); });
+    CommandBoundary::Connect(m_paste, &QAction::triggered, this, [this] { if (m_editor) m_editor->paste(); });
     // Every action works on the editor; keep the focus there.
     for (QAction *a : actions())
-        connect(a, &QAction::triggered, this, [this] { if (m_editor) m_editor->setFocus(); });
+        CommandBoundary::Connect(a, &QAction::triggered, this, [this] { if (m_editor) m_editor->setFocus(); });
     updateStates();
 }
 

@@ -1,11 +1,11 @@
 #include "CommandBoundary.h"
 
-#include "platform/DatabaseError.h"
+#include "platform/Error.h"
 #include "platform/PromptService.h"
 
 #include <new>
 
-bool CommandBoundary::Run(const std::function<void()> &command, QWidget *owner)
+bool CommandBoundary::Run(const std::function<void()> &command, QObject *owner)
 {
     try {
         command();
@@ -31,13 +31,13 @@ QString CommandBoundary::MessageOf(const std::exception_ptr &error)
     QString text;
     try {
         std::rethrow_exception(error);
-    } catch (const DatabaseError &e) {
+    } catch (const Error &e) {
+        // The program's own errors: database, word engine, exchange file, ...
         text = e.message();
     } catch (const std::bad_alloc &) {
         text = QStringLiteral("There is not enough memory to complete the command.");
     } catch (const std::exception &e) {
-        // The program's own errors (the exchange-file error among them)
-        // carry their message as UTF-8.
+        // Other exceptions carry their message as UTF-8.
         text = QString::fromUtf8(e.what());
     } catch (...) {
     }
@@ -46,7 +46,7 @@ QString CommandBoundary::MessageOf(const std::exception_ptr &error)
     return text;
 }
 
-void CommandBoundary::ShowCurrentException(QWidget *owner)
+void CommandBoundary::ShowCurrentException(QObject *owner)
 {
     const QString text = MessageOf(std::current_exception());
     try {

@@ -1,4 +1,5 @@
 #include "DirectoryEdit.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "platform/PromptService.h"
 
@@ -18,7 +19,7 @@ DirectoryEdit::DirectoryEdit(QWidget *parent)
     layout->addWidget(m_browse);
     m_browse->setText(QStringLiteral("..."));
     m_browse->setToolTip(QStringLiteral("Browse for a folder"));
-    connect(m_browse, &QToolButton::clicked, this, &DirectoryEdit::Browse);
+    CommandBoundary::Connect(m_browse, &QToolButton::clicked, this, &DirectoryEdit::Browse);
     setFocusProxy(m_edit);
 }
 

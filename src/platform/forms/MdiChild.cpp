@@ -1,5 +1,7 @@
 #include "MdiChild.h"
 
+#include "CommandBoundary.h"
+
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
@@ -12,7 +14,9 @@ bool MdiChild::QueryClose()
 
 void MdiChild::closeEvent(QCloseEvent *event)
 {
-    if (QueryClose())
+    // A question that failed keeps the window open: nothing is lost.
+    bool agreed = false;
+    if (CommandBoundary::Run([&] { agreed = QueryClose(); }, this) && agreed)
         event->accept();
     else
         event->ignore();

@@ -55,6 +55,16 @@ PromptService::Result closedAnswer(PromptService::Buttons buttons)
     }
 }
 
+// The window a box belongs to: the owner itself, or the nearest widget
+// among its parents; null for a box of the application's own.
+QWidget *ownerWindow(QObject *owner)
+{
+    for (QObject *o = owner; o; o = o->parent())
+        if (auto *widget = qobject_cast<QWidget *>(o))
+            return widget;
+    return nullptr;
+}
+
 QString withoutLeadingDot(const QString &suffix)
 {
     QString s = suffix.trimmed();
@@ -86,10 +96,10 @@ QString chosenFile(QFileDialog &box)
 }
 } // namespace
 
-PromptService::Result QtPromptService::Message(QWidget *owner, const QString &text, const QString &caption,
+PromptService::Result QtPromptService::Message(QObject *owner, const QString &text, const QString &caption,
                                                Buttons buttons, Icon icon)
 {
-    QMessageBox box(messageIcon(icon), caption, text, standardButtons(buttons), owner);
+    QMessageBox box(messageIcon(icon), caption, text, standardButtons(buttons), ownerWindow(owner));
     const int code = DialogRunner::Exec(box);
     QAbstractButton *clicked = box.clickedButton();
     const int answer = clicked ? int(box.standardButton(clicked)) : code;
@@ -109,10 +119,10 @@ PromptService::Result QtPromptService::Message(QWidget *owner, const QString &te
     }
 }
 
-std::optional<QString> QtPromptService::Input(QWidget *owner, const QString &caption, const QString &prompt,
+std::optional<QString> QtPromptService::Input(QObject *owner, const QString &caption, const QString &prompt,
                                               const QString &value)
 {
-    QInputDialog box(owner);
+    QInputDialog box(ownerWindow(owner));
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
@@ -122,18 +132,18 @@ std::optional<QString> QtPromptService::Input(QWidget *owner, const QString &cap
     return box.textValue();
 }
 
-QString QtPromptService::OpenFileName(QWidget *owner, const FileDialog &dialog)
+QString QtPromptService::OpenFileName(QObject *owner, const FileDialog &dialog)
 {
-    QFileDialog box(owner);
+    QFileDialog box(ownerWindow(owner));
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(dialog.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     prepareFileDialog(box, dialog);
     return chosenFile(box);
 }
 
-QString QtPromptService::SaveFileName(QWidget *owner, const FileDialog &dialog)
+QString QtPromptService::SaveFileName(QObject *owner, const FileDialog &dialog)
 {
-    QFileDialog box(owner);
+    QFileDialog box(ownerWindow(owner));
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
     // The callers ask about an existing file themselves where they must;
@@ -143,9 +153,9 @@ QString QtPromptService::SaveFileName(QWidget *owner, const FileDialog &dialog)
     return chosenFile(box);
 }
 
-QString QtPromptService::ExistingDirectory(QWidget *owner, const QString &caption, const QString &directory)
+QString QtPromptService::ExistingDirectory(QObject *owner, const QString &caption, const QString &directory)
 {
-    QFileDialog box(owner, caption, directory);
+    QFileDialog box(ownerWindow(owner), caption, directory);
     box.setFileMode(QFileDialog::Directory);
     box.setOption(QFileDialog::ShowDirsOnly, true);
     return chosenFile(box);

@@ -9,13 +9,13 @@
 class QtPromptService : public PromptService
 {
 public:
-    Result Message(QWidget *owner, const QString &text, const QString &caption, Buttons buttons,
+    Result Message(QObject *owner, const QString &text, const QString &caption, Buttons buttons,
                    Icon icon) override;
-    std::optional<QString> Input(QWidget *owner, const QString &caption, const QString &prompt,
+    std::optional<QString> Input(QObject *owner, const QString &caption, const QString &prompt,
                                  const QString &value) override;
-    QString OpenFileName(QWidget *owner, const FileDialog &dialog) override;
-    QString SaveFileName(QWidget *owner, const FileDialog &dialog) override;
-    QString ExistingDirectory(QWidget *owner, const QString &caption, const QString &directory) override;
+    QString OpenFileName(QObject *owner, const FileDialog &dialog) override;
+    QString SaveFileName(QObject *owner, const FileDialog &dialog) override;
+    QString ExistingDirectory(QObject *owner, const QString &caption, const QString &directory) override;
 
     // Turns a filter into Qt's name filters. The old form is pairs of a
     // description and its masks, all separated by "|", several masks joined

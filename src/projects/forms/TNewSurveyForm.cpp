@@ -45,10 +45,9 @@ TNewSurveyForm::TNewSurveyForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(442, 134);
 
-    connect(OkBtn, &QPushButton::clicked, this, [this] { CommandBoundary::Run([this] { OkBtnClick(); }, this); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this,
-            [this] { CommandBoundary::Run([] { HelpSystem::ShowTopic(HelpSystem::NewSurvey); }, this); });
+    CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TNewSurveyForm::OkBtnClick);
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, [] { HelpSystem::ShowTopic(HelpSystem::NewSurvey); });
 }
 
 void TNewSurveyForm::OkBtnClick()

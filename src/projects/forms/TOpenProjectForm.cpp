@@ -62,17 +62,12 @@ TOpenProjectForm::TOpenProjectForm(ProjectList &list, SelectDirectory selectDire
     layout->addWidget(ProjectGrid, 1);
     resize(529, 391);
 
-    auto guarded = [this](void (TOpenProjectForm::*handler)()) {
-        return [this, handler] { CommandBoundary::Run([this, handler] { (this->*handler)(); }, this); };
-    };
-    connect(OpenBtn, &QAction::triggered, this, guarded(&TOpenProjectForm::OpenBtnClick));
-    connect(HelpBtn, &QAction::triggered, this,
-            [this] { CommandBoundary::Run([] { HelpSystem::ShowTopic(HelpSystem::OpenProject); }, this); });
-    connect(ProjectGrid, &QTableWidget::cellDoubleClicked, this, guarded(&TOpenProjectForm::ProjectGridDblClick));
-    connect(ProjectGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        CommandBoundary::Run([&] { ProjectGridSelectCell(row, column); }, this);
-    });
-    connect(ChangeBtn, &QToolButton::clicked, this, guarded(&TOpenProjectForm::ChangeBtnClick));
+    CommandBoundary::Connect(OpenBtn, &QAction::triggered, this, &TOpenProjectForm::OpenBtnClick);
+    CommandBoundary::Connect(HelpBtn, &QAction::triggered, this, [] { HelpSystem::ShowTopic(HelpSystem::OpenProject); });
+    CommandBoundary::Connect(ProjectGrid, &QTableWidget::cellDoubleClicked, this, &TOpenProjectForm::ProjectGridDblClick);
+    CommandBoundary::Connect(ProjectGrid, &QTableWidget::currentCellChanged, this,
+                             [this](int row, int column, int, int) { ProjectGridSelectCell(row, column); });
+    CommandBoundary::Connect(ChangeBtn, &QToolButton::clicked, this, &TOpenProjectForm::ChangeBtnClick);
     SetMode(Mode::Open);
 }
 

@@ -61,10 +61,9 @@ TProjectForm::TProjectForm(QWidget *parent) : QDialog(parent)
     resize(414, 122);
 
     ProjectName->installEventFilter(this);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { CommandBoundary::Run([this] { OkClick(); }, this); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { CommandBoundary::Run([] { HelpSystem::ShowTopic(HelpSystem::NewProject); }, this); });
+    CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TProjectForm::OkClick);
+    CommandBoundary::Connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    CommandBoundary::Connect(BitBtn3, &QPushButton::clicked, this, [] { HelpSystem::ShowTopic(HelpSystem::NewProject); });
 }
 
 void TProjectForm::Prepare(const QString &name, const QString &directory)

@@ -28,12 +28,14 @@ MainQuestions::~MainQuestions()
 
 bool MainQuestions::LoadQuestionnaireList()
 {
-    return List.LoadQuestionnaireList(m_db);
+    const Outcome loaded = List.LoadQuestionnaireList(m_db);
+    ShowOutcome(nullptr, loaded);
+    return loaded.Ok();
 }
 
 void MainQuestions::SaveQuestionnaireList()
 {
-    List.SaveQuestionnaireList(m_db, m_settings.ProjectDirectory);
+    ShowOutcome(nullptr, List.SaveQuestionnaireList(m_db, m_settings.ProjectDirectory));
 }
 
 QuestionnaireWindowContext MainQuestions::windowContext()
@@ -165,7 +167,7 @@ void MainQuestions::DeleteQuestionnaire()
     QuestionnaireDatabase::DeleteQuestionnaire(m_db, m_settings.QuestionDirectory, name);
     List.Remove(entry);
     List.Sort();
-    List.SaveQuestionnaireList(m_db, m_settings.ProjectDirectory);
+    ShowOutcome(nullptr, List.SaveQuestionnaireList(m_db, m_settings.ProjectDirectory));
 }
 
 void MainQuestions::ImportQuestionnaire()
@@ -190,6 +192,8 @@ void MainQuestions::ImportQuestionnaire()
             .value_or(QString());
     };
     const QuestionnaireExchange::ImportResult result = QuestionnaireExchange::Import(m_db, List, path, resolve);
+    for (const Outcome &failure : result.Failures)
+        ShowOutcome(nullptr, failure);
     if (!result.Imported)
         return;
     if (MessageBox(owner, QStringLiteral("Questionnaire has been imported. Open questionnaire?"),
@@ -217,12 +221,12 @@ void MainQuestions::ExportQuestionnaire()
     const QString path = PromptService::Current().SaveFileName(m_host.Window, dialog);
     if (path.isEmpty())
         return;
-    if (QuestionnaireExchange::Export(m_db, List, entry, path))
+    const Outcome exported = QuestionnaireExchange::Export(m_db, List, entry, path);
+    if (exported)
         MessageBox(m_host.Window, QStringLiteral("Questionnaire has been exported."),
                    QStringLiteral("Questionnaire Exported Successfully"));
     else
-        MessageBox(m_host.Window, QStringLiteral("The questionnaire could not be written to '") + path + QStringLiteral("'."),
-                   QStringLiteral("Write Error"), PromptService::Ok, PromptService::Error);
+        ShowOutcome(m_host.Window, exported);
 }
 
 TNewQuestionnaireForm *MainQuestions::NewQuestionnaireForm() const

@@ -4,6 +4,7 @@
 #include "TKeywordListForm.h"
 #include "TSectionForm.h"
 #include "core/ProgramSettings.h"
+#include "platform/PromptService.h"
 #include "questionnaires/ReportTemplateHeadings.h"
 
 #include <QTreeWidgetItem>
@@ -21,7 +22,12 @@ QString SectionHeaderName(const TSectionForm &window)
 QuestionnaireWindowHooks QuestionnaireWindowHooks::Standard()
 {
     QuestionnaireWindowHooks hooks;
-    hooks.ReadReportKeywords = &ReportTemplateHeadings::ReadReportKeywords;
+    hooks.ReadReportKeywords = [](const QString &templatePath, const QString &styleName, QStringList *keywords,
+                                  bool reportMissing) {
+        const Outcome read = ReportTemplateHeadings::ReadReportKeywords(templatePath, styleName, keywords, reportMissing);
+        ShowOutcome(nullptr, read);
+        return read.Ok();
+    };
 
     // Each use opens another search window, a child of the questionnaire
     // window and destroyed with it; the window tells its search windows when
@@ -40,7 +46,7 @@ QuestionnaireWindowHooks QuestionnaireWindowHooks::Standard()
         TKeywordListForm::CheckKeywordBtnClick(&window, window.TemplateHeader, SectionHeaderName(window));
     };
     hooks.OpenReportTemplate = [](TSectionForm &window) {
-        ReportTemplateHeadings::OpenForUser(window.TemplateHeader.ReportTemplate);
+        ShowOutcome(nullptr, ReportTemplateHeadings::OpenForUser(window.TemplateHeader.ReportTemplate));
     };
     return hooks;
 }

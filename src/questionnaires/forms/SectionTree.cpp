@@ -3,6 +3,7 @@
 #include "platform/forms/ToolbarImageList.h"
 
 #include "TSectionForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -68,9 +69,13 @@ bool SectionTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *ev
 
 void SectionTree::keyPressEvent(QKeyEvent *event)
 {
-    if (state() != QAbstractItemView::EditingState && m_form->SectionTreeKeyDown(event->key())) {
-        event->accept();
-        return;
+    if (state() != QAbstractItemView::EditingState) {
+        bool handled = false;
+        // A key that failed counts as taken: it must not go on to the view.
+        if (!CommandBoundary::Run([&] { handled = m_form->SectionTreeKeyDown(event->key()); }, m_form) || handled) {
+            event->accept();
+            return;
+        }
     }
     QTreeWidget::keyPressEvent(event);
 }
@@ -78,7 +83,7 @@ void SectionTree::keyPressEvent(QKeyEvent *event)
 void SectionTree::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTreeWidgetItem *under = itemAt(event->position().toPoint());
-    m_form->SectionTreeDblClick(under);
+    CommandBoundary::Run([&] { m_form->SectionTreeDblClick(under); }, m_form);
     event->accept();
 }
 
@@ -87,7 +92,8 @@ void SectionTree::startDrag(Qt::DropActions)
     QTreeWidgetItem *item = currentItem();
     if (!item)
         return;
-    m_form->SectionTreeStartDrag();
+    if (!CommandBoundary::Run([&] { m_form->SectionTreeStartDrag(); }, m_form))
+        return;
     m_dropTarget = nullptr;
     m_dropped = false;
     auto *drag = new QDrag(this);
@@ -96,7 +102,7 @@ void SectionTree::startDrag(Qt::DropActions)
     // The drop only tells the window; nodes change in the window's handlers,
     // never through the view's own move, which would re-parent or remove them.
     drag->exec(Qt::MoveAction, Qt::MoveAction);
-    m_form->SectionTreeEndDrag(m_dropped ? m_dropTarget : nullptr);
+    CommandBoundary::Run([&] { m_form->SectionTreeEndDrag(m_dropped ? m_dropTarget : nullptr); }, m_form);
     m_dropTarget = nullptr;
     m_dropped = false;
 }
@@ -117,7 +123,7 @@ void SectionTree::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    m_form->SectionTreeDragOver(itemAt(event->position().toPoint()));
+    CommandBoundary::Run([&] { m_form->SectionTreeDragOver(itemAt(event->position().toPoint())); }, m_form);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
@@ -130,7 +136,7 @@ void SectionTree::dropEvent(QDropEvent *event)
     }
     m_dropTarget = itemAt(event->position().toPoint());
     m_dropped = true;
-    m_form->SectionTreeDragDrop(m_dropTarget);
+    CommandBoundary::Run([&] { m_form->SectionTreeDragDrop(m_dropTarget); }, m_form);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }

@@ -1,4 +1,5 @@
 #include "TFindForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "questionnaires/FindInQuestions.h"
 #include "questionnaires/QuestionnaireModel.h"
@@ -101,10 +102,10 @@ TFindForm::TFindForm(QWidget *owner, HeaderSource header, QuestionOpener openQue
     layout->addLayout(upper);
     layout->addWidget(Result, 1);
 
-    connect(Find, &QPushButton::clicked, this, &TFindForm::FindClick);
-    connect(Search, &QLineEdit::returnPressed, this, &TFindForm::FindClick);
-    connect(CloseBtn, &QPushButton::clicked, this, &TFindForm::CloseBtnClick);
-    connect(Result, &QTreeWidget::itemDoubleClicked, this, &TFindForm::ResultDblClick);
+    CommandBoundary::Connect(Find, &QPushButton::clicked, this, &TFindForm::FindClick);
+    CommandBoundary::Connect(Search, &QLineEdit::returnPressed, this, &TFindForm::FindClick);
+    CommandBoundary::Connect(CloseBtn, &QPushButton::clicked, this, &TFindForm::CloseBtnClick);
+    CommandBoundary::Connect(Result, &QTreeWidget::itemDoubleClicked, this, &TFindForm::ResultDblClick);
 
     // Centred on the main window, which holds the questionnaire window.
     if (QWidget *main = owner ? owner->window() : nullptr) {

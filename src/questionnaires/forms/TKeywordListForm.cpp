@@ -1,4 +1,5 @@
 #include "TKeywordListForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "platform/forms/DialogRunner.h"
 #include "platform/PromptService.h"
@@ -29,8 +30,8 @@ TKeywordListForm::TKeywordListForm(QWidget *parent)
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    CommandBoundary::Connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    CommandBoundary::Connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -46,8 +47,11 @@ QStringList TKeywordListForm::CheckKeywordBtnClick(QWidget *owner, const tagTEMP
                                                    const QString &styleName)
 {
     QStringList keywords;
-    if (!ReportTemplateHeadings::ReadReportKeywords(header.ReportTemplate, styleName, &keywords, true))
+    const Outcome read = ReportTemplateHeadings::ReadReportKeywords(header.ReportTemplate, styleName, &keywords, true);
+    if (!read) {
+        ShowOutcome(nullptr, read);
         return {};
+    }
     const QStringList unused = ReportTemplateHeadings::Unused(keywords, header.Questions);
     if (unused.isEmpty()) {
         MessageBox(nullptr, ReportTemplateHeadings::AllUsedMessage, ReportTemplateHeadings::AllUsedCaption);

@@ -1,4 +1,5 @@
 #include "TNewQuestionnaireForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "documents/DocumentKind.h"
 #include "platform/HelpSystem.h"
@@ -63,11 +64,11 @@ TNewQuestionnaireForm::TNewQuestionnaireForm(const QuestionnaireList *list, cons
     layout->addLayout(buttons);
     resize(420, sizeHint().height());
 
-    connect(OkBtn, &QPushButton::clicked, this, &TNewQuestionnaireForm::OkClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TNewQuestionnaireForm::CancelClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TNewQuestionnaireForm::HelpBtnClick);
-    connect(ToolbarButton971, &QToolButton::clicked, this, &TNewQuestionnaireForm::ToolbarButton971Click);
-    connect(Name, &QLineEdit::textEdited, this, &TNewQuestionnaireForm::NameChange);
+    CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TNewQuestionnaireForm::OkClick);
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &TNewQuestionnaireForm::CancelClick);
+    CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, &TNewQuestionnaireForm::HelpBtnClick);
+    CommandBoundary::Connect(ToolbarButton971, &QToolButton::clicked, this, &TNewQuestionnaireForm::ToolbarButton971Click);
+    CommandBoundary::Connect(Name, &QLineEdit::textEdited, this, &TNewQuestionnaireForm::NameChange);
 }
 
 void TNewQuestionnaireForm::FormActivate()

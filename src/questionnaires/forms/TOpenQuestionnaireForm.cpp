@@ -1,4 +1,5 @@
 #include "TOpenQuestionnaireForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
@@ -49,9 +50,9 @@ TOpenQuestionnaireForm::TOpenQuestionnaireForm(const QuestionnaireList &list, QW
     layout->addWidget(List, 1);
     resize(640, 360);
 
-    connect(OkBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::OkBtnClick);
-    connect(HelpBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::HelpBtnClick);
-    connect(List, &QTableWidget::cellDoubleClicked, this, &TOpenQuestionnaireForm::ListDblClick);
+    CommandBoundary::Connect(OkBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::OkBtnClick);
+    CommandBoundary::Connect(HelpBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::HelpBtnClick);
+    CommandBoundary::Connect(List, &QTableWidget::cellDoubleClicked, this, &TOpenQuestionnaireForm::ListDblClick);
 }
 
 void TOpenQuestionnaireForm::FormActivate()

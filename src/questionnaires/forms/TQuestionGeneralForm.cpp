@@ -1,4 +1,5 @@
 #include "TQuestionGeneralForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
@@ -50,10 +51,10 @@ TQuestionGeneralForm::TQuestionGeneralForm(QWidget *parent)
     layout->addLayout(buttons);
     resize(460, sizeHint().height());
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TQuestionGeneralForm::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &TQuestionGeneralForm::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, &TQuestionGeneralForm::BitBtn3Click);
-    connect(ReportBtn, &QToolButton::clicked, this, &TQuestionGeneralForm::ReportBtnClick);
+    CommandBoundary::Connect(BitBtn1, &QPushButton::clicked, this, &TQuestionGeneralForm::accept);
+    CommandBoundary::Connect(BitBtn2, &QPushButton::clicked, this, &TQuestionGeneralForm::reject);
+    CommandBoundary::Connect(BitBtn3, &QPushButton::clicked, this, &TQuestionGeneralForm::BitBtn3Click);
+    CommandBoundary::Connect(ReportBtn, &QToolButton::clicked, this, &TQuestionGeneralForm::ReportBtnClick);
 }
 
 void TQuestionGeneralForm::accept()

@@ -1,4 +1,5 @@
 #include "TQuestionnaireForm.h"
+#include "platform/forms/CommandBoundary.h"
 
 #include "QuestionEditorHost.h"
 #include "QuestionTypePicture.h"
@@ -150,7 +151,7 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, tagTEM
         QAction *a = bottom->addAction(style()->standardIcon(icon), QString::fromLatin1(hint));
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(QString::fromLatin1(hint));
-        connect(a, &QAction::triggered, this, handler);
+        CommandBoundary::Connect(a, &QAction::triggered, this, handler);
         return a;
     };
     FirstToolBtn = tool("FirstToolBtn", QStyle::SP_MediaSkipBackward, "Goto first question", &TQuestionnaireForm::StartBtnClick);
@@ -169,8 +170,8 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, tagTEM
         b->setObjectName(QString::fromLatin1(name));
         if (*hint)
             b->setToolTip(QString::fromLatin1(hint));
-        connect(a, &QAction::triggered, this, handler);
-        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        CommandBoundary::Connect(a, &QAction::triggered, this, handler);
+        CommandBoundary::Connect(b, &QPushButton::clicked, a, &QAction::trigger);
         return std::make_pair(b, a);
     };
     auto ok = button("OkBtn", "Ok", "Save changes and exit ", &TQuestionnaireForm::OkBtnClick);
@@ -200,22 +201,22 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, tagTEM
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
 
-    connect(QuestionType, &QComboBox::activated, this, &TQuestionnaireForm::QuestionTypeChosen);
-    connect(QuestionType, &QComboBox::highlighted, this, [this](int position) {
+    CommandBoundary::Connect(QuestionType, &QComboBox::activated, this, &TQuestionnaireForm::QuestionTypeChosen);
+    CommandBoundary::Connect(QuestionType, &QComboBox::highlighted, this, [this](int position) {
         if (m_dropDownOpen)
             showPicture(position);
     });
     QuestionType->view()->installEventFilter(this);
-    connect(ResponseCombo, &QComboBox::activated, this, &TQuestionnaireForm::ResponseComboChange);
-    connect(MultipleAnswers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+    CommandBoundary::Connect(ResponseCombo, &QComboBox::activated, this, &TQuestionnaireForm::ResponseComboChange);
+    CommandBoundary::Connect(MultipleAnswers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_filling && item->column() == 1)
             MultipleAnswersSetEditText();
     });
-    connect(ReportSection, &QComboBox::currentTextChanged, this, [this] {
+    CommandBoundary::Connect(ReportSection, &QComboBox::currentTextChanged, this, [this] {
         if (!m_filling)
             ReportSectionChange();
     });
-    connect(Question, &QPlainTextEdit::textChanged, this, [this] {
+    CommandBoundary::Connect(Question, &QPlainTextEdit::textChanged, this, [this] {
         if (m_filling)
             return;
         // Typing and pasting stop at the limit; a longer stored text stays whole.
@@ -528,7 +529,7 @@ void TQuestionnaireForm::BuildInsertMenu(int q)
         QAction *item = InsertMenu->addAction(name);
         const int command = InsertCommandBase + index;
         item->setData(command);
-        connect(item, &QAction::triggered, this, [this, command] {
+        CommandBoundary::Connect(item, &QAction::triggered, this, [this, command] {
             if (SendCommand)
                 SendCommand(command);
             else

@@ -79,14 +79,14 @@ TSectionForm::TSectionForm(const QuestionnaireWindowContext &context, int Number
     SectionTree::SetImageIndex(RootNode, 0);
     SectionTreeView->setEnabled(false);
 
-    connect(SectionTreeView, &QTreeWidget::currentItemChanged, this, [this] { SectionTreeClick(); });
-    connect(SectionTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    CommandBoundary::Connect(SectionTreeView, &QTreeWidget::currentItemChanged, this, [this] { SectionTreeClick(); });
+    CommandBoundary::Connect(SectionTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (QTreeWidgetItem *item = SectionTreeView->itemAt(at))
             SectionTreeView->setCurrentItem(item);
         PopupEditMenu->popup(SectionTreeView->viewport()->mapToGlobal(at));
     });
     // A label edit ends here whether it was accepted or abandoned.
-    connect(SectionTreeView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+    CommandBoundary::Connect(SectionTreeView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
         if (m_editingNode)
             SectionTreeEdited(m_editingNode, m_editingNode->text(0));
     });
@@ -139,7 +139,7 @@ void TSectionForm::buildActions()
         }
         if (icon != QStyle::SP_CustomBase)
             a->setIcon(style()->standardIcon(icon));
-        connect(a, &QAction::triggered, this, [this, handler] { CommandBoundary::Run([&] { (this->*handler)(); }, this); });
+        CommandBoundary::Connect(a, &QAction::triggered, this, handler);
         return a;
     };
     constexpr QStyle::StandardPixmap none = QStyle::SP_CustomBase;
@@ -246,7 +246,7 @@ bool TSectionForm::FormShow()
         if (QMdiArea *area = sub->mdiArea()) {
             const QRect frame = area->viewport()->rect();
             sub->setGeometry(10, 10, qMax(300, int(frame.width() * 0.4)), qMax(300, frame.height() - 20));
-            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { updateMenuMerge(w); });
+            CommandBoundary::Connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { updateMenuMerge(w); });
             updateMenuMerge(area->activeSubWindow());
         }
     }

@@ -8,6 +8,8 @@
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
 #include "app/forms/TSplash.h"
+#include "exchange/ImportThread.h"
+#include "exchange/RapiBinding.h"
 #include "platform/RegIniFile.h"
 #include "testing/ScriptedPromptService.h"
 
@@ -325,6 +327,22 @@ TEST_F(MainFormTest, CancelInAnyChildKeepsEveryChildOpenAndNothingWritten)
     EXPECT_TRUE(form->Children().isEmpty());
     EXPECT_FALSE(stored(QStringLiteral("Toolbar Layout/State")).isEmpty());
     EXPECT_EQ(questionnaires.calls, QStringList{QStringLiteral("save")});
+}
+
+TEST_F(MainFormTest, ClosingEndsTheTransferJobsThatStillWaitForTheHandheld)
+{
+    static const RapiBinding link(QStringList{QStringLiteral(RD_RAPI_LIBRARY)});
+    ASSERT_TRUE(link.IsUsable()) << link.Problem().toStdString();
+    auto form = makeForm();
+    form->FormCreate();
+    // No handheld folder: the listing waits for the device.
+    auto job = std::make_shared<ImportThread>(link, dir.file(QStringLiteral("no-handheld")));
+    job->SetMode(tmListProjects);
+    ASSERT_TRUE(form->Jobs().Start(job));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(form->Jobs().Count(), 0);
+    EXPECT_TRUE(job->IsFinished());
+    EXPECT_FALSE(form->Jobs().Start(std::make_shared<ImportThread>(link, data)));
 }
 
 TEST_F(MainFormTest, AgreedChildrenCloseWithoutAskingTwice)

@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,7 +67,13 @@ TEST_F(PreferencesFormTest, ShowsTheSettingsInUse)
     EXPECT_EQ(form.SectionHeader->text(), QStringLiteral("Phase 1 ESA"));
     EXPECT_TRUE(form.AutoUpgrades->isChecked());
     EXPECT_EQ(form.UpgradeInterval->currentText(), QStringLiteral("1 Week"));
-    EXPECT_TRUE(form.PocketPCDir->isHidden());
+    EXPECT_FALSE(form.PocketPCDir->isHidden());
+    EXPECT_EQ(form.PocketPCDir->text(), QString()); // no handheld folder chosen yet
+    const auto *pocketLabel = qobject_cast<QLabel *>(
+        qobject_cast<QFormLayout *>(form.PocketPCDir->parentWidget()->layout()->itemAt(0)->layout())
+            ->labelForField(form.PocketPCDir));
+    ASSERT_NE(pocketLabel, nullptr);
+    EXPECT_EQ(pocketLabel->text(), QStringLiteral("Pocket PC Directory:"));
     ASSERT_EQ(form.ResourceGrid->rowCount(), 10);
     EXPECT_EQ(form.ResourceGrid->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
     EXPECT_EQ(form.ResourceGrid->horizontalHeaderItem(1)->text(), QStringLiteral("Web Site"));
@@ -86,6 +94,7 @@ TEST_F(PreferencesFormTest, ShowsTheSettingsInUse)
 TEST_F(PreferencesFormTest, OkWritesEverythingTheDialogHolds)
 {
     form.SectionHeader->setText(QStringLiteral("Report Heading"));
+    form.PocketPCDir->setText(dir.file(QStringLiteral("handheld")));
     form.UpgradeInterval->setCurrentIndex(2);
     form.AutoUpgrades->setChecked(false);
     form.ResourceGrid->item(1, 0)->setText(QString()); // dropped with its address
@@ -106,6 +115,7 @@ TEST_F(PreferencesFormTest, OkWritesEverythingTheDialogHolds)
     EXPECT_EQ(result.StorageTankContents, (QStringList{QStringLiteral("Diesel"), QStringLiteral("Gasoline")}));
 
     EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QStringLiteral("Report Heading"));
+    EXPECT_EQ(storeValue(QStringLiteral("Directories/Pocket PC Directory")), dir.file(QStringLiteral("handheld")));
     EXPECT_EQ(storeValue(QStringLiteral("Upgrades/Interval")), QStringLiteral("14"));
     EXPECT_EQ(storeValue(QStringLiteral("Upgrades/On")), QStringLiteral("0"));
     EXPECT_EQ(storeValue(QStringLiteral("Resources/Number")), QStringLiteral("9"));

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <new>
@@ -118,4 +122,83 @@ TEST(CommandBoundary, DeliverPassesTheHandlersAnswerOn)
     EXPECT_FALSE(CommandBoundary::Deliver([] { return false; }));
     EXPECT_TRUE(CommandBoundary::Deliver([] { return true; }));
     EXPECT_TRUE(prompts.service.shown().isEmpty());
+}
+
+namespace {
+// A click as the user makes it: press and release of the left button over
+// the middle of the widget.
+void Click(QWidget *widget)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// A small window whose buttons are bound as the forms bind theirs.
+class Window : public QWidget
+{
+public:
+    Window()
+    {
+        auto *layout = new QVBoxLayout(this);
+        failing = new QPushButton(QStringLiteral("Fail"), this);
+        working = new QPushButton(QStringLiteral("Work"), this);
+        toggle = new QPushButton(QStringLiteral("Toggle"), this);
+        toggle->setCheckable(true);
+        text = new QLineEdit(this);
+        layout->addWidget(failing);
+        layout->addWidget(working);
+        layout->addWidget(toggle);
+        layout->addWidget(text);
+        CommandBoundary::Connect(failing, &QPushButton::clicked, this, [this] {
+            ++failures;
+            throw DatabaseError(QStringLiteral("The database 'x.mdb' is locked."));
+        });
+        CommandBoundary::Connect(working, &QPushButton::clicked, this, &Window::Work);
+        CommandBoundary::Connect(toggle, &QPushButton::toggled, this, [this](bool on) { toggledOn = on; });
+    }
+    void Work() { ++works; }
+
+    QPushButton *failing;
+    QPushButton *working;
+    QPushButton *toggle;
+    QLineEdit *text;
+    int failures = 0;
+    int works = 0;
+    bool toggledOn = false;
+};
+} // namespace
+
+TEST(CommandBoundary, AClickWhoseHandlerThrowsIsShownAndTheWindowGoesOn)
+{
+    ScopedPrompts prompts;
+    Window window;
+    window.show();
+
+    Click(window.failing);
+    EXPECT_EQ(window.failures, 1);
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().first().text, QStringLiteral("The database 'x.mdb' is locked."));
+    EXPECT_EQ(prompts.service.shown().first().caption, QStringLiteral("Error"));
+    EXPECT_EQ(prompts.service.shown().first().icon, PromptService::Error);
+
+    // The button is not left pressed, and the window takes clicks and keys.
+    EXPECT_FALSE(window.failing->isDown());
+    EXPECT_TRUE(window.isVisible());
+    Click(window.working);
+    EXPECT_EQ(window.works, 1);
+    Click(window.toggle);
+    EXPECT_TRUE(window.toggledOn) << "the handler gets the signal's arguments";
+    window.text->setFocus();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(window.text, &key);
+    EXPECT_EQ(window.text->text(), QStringLiteral("a"));
+
+    // The same failing command again: shown again, once.
+    Click(window.failing);
+    EXPECT_EQ(window.failures, 2);
+    EXPECT_EQ(prompts.service.shown().size(), 2);
 }

@@ -2,11 +2,16 @@
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/QtPromptService.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -240,4 +245,41 @@ TEST(QtPromptService, DirectoryDialog)
     });
     const QString chosen = prompts.ExistingDirectory(nullptr, QStringLiteral("Select Directory"), dir.path());
     EXPECT_EQ(QDir(chosen).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+// A file whose extension is written in capitals ("SITE.QTN") is listed by
+// the filter for its lower-case extension, as on the system the files come
+// from.
+TEST(QtPromptService, FiltersMatchEveryLetterCase)
+{
+    TempDir dir;
+    for (const char *name : {"SITE.QTN", "site.qtn", "Other.Qtn", "notes.txt"}) {
+        QFile f(dir.file(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QtPromptService prompts;
+    PromptService::FileDialog request;
+    request.caption = QStringLiteral("Import Questionnaire");
+    request.directory = dir.path();
+    request.filter = QStringLiteral("Survey Questionnaire|*.qtn");
+    QStringList listed;
+    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        auto *view = dialog.findChild<QListView *>(QStringLiteral("listView"));
+        EXPECT_TRUE(model && view);
+        if (!model || !view)
+            return int(QDialog::Rejected);
+        dialog.show();
+        // The folder is read in the background.
+        QElapsedTimer waited;
+        waited.start();
+        while (view->model()->rowCount(view->rootIndex()) < 3 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            listed.append(view->model()->index(r, 0, view->rootIndex()).data().toString());
+        return int(QDialog::Rejected);
+    });
+    prompts.OpenFileName(nullptr, request);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Other.Qtn"), QStringLiteral("SITE.QTN"), QStringLiteral("site.qtn")}));
 }

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "testing/RecordingWordEngine.h"
+#include "documents/WordEngineError.h"
 #include "documents/forms/RichTextEdit.h"
 #include "questionnaires/forms/TNewQuestionnaireForm.h"
 #include "questionnaires/forms/TOpenQuestionnaireForm.h"
@@ -9,10 +10,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QToolButton>
 #include <set>
 
 namespace {
@@ -654,4 +657,54 @@ TEST_F(WindowFixture, BlankFormPromptNeverRenewsTheSnapshot)
     EXPECT_FALSE(Close(window));
     EXPECT_EQ(prompts.service.shown().size(), 2);
     EXPECT_EQ(prompts.service.shown().last().caption, QStringLiteral("Save?"));
+}
+
+// A command of the question editor that fails (here the merge field the
+// main window was asked to insert) is shown; the editor stays open and
+// goes on taking clicks.
+TEST_F(WindowFixture, AFailingEditorCommandIsShownAndTheEditorGoesOn)
+{
+    Store(QStringLiteral("Fails"), 2, {SSection{QStringLiteral("S"), {SSubsection{QStringLiteral("A"), {0, 1}}}}});
+    TSectionForm *window = Open(QStringLiteral("Fails"));
+    ASSERT_NE(window, nullptr);
+    window->QuestionEditor->SendCommand = [](int) {
+        throw WordEngineError(QStringLiteral("The word processor stopped."));
+    };
+    prompts.service.clear();
+
+    DialogScript script;
+    script.Add<TQuestionnaireForm>([this](TQuestionnaireForm &e) {
+        QAction *field = nullptr;
+        for (QAction *a : e.InsertMenu->actions())
+            if (!a->isSeparator() && a->isEnabled() && !field)
+                field = a;
+        EXPECT_NE(field, nullptr);
+        if (field)
+            field->trigger(); // as a click on the menu entry does
+        EXPECT_EQ(prompts.service.messageTexts(), QStringList{QStringLiteral("The word processor stopped.")});
+        EXPECT_EQ(prompts.service.shown().value(0).caption, QStringLiteral("Error"));
+        EXPECT_TRUE(e.isVisible());
+
+        // The Next button still works, clicked as the user does.
+        QToolButton *next = nullptr;
+        for (QToolButton *b : e.findChildren<QToolButton *>())
+            if (b->defaultAction() == e.NextToolBtn)
+                next = b;
+        EXPECT_NE(next, nullptr);
+        if (next) {
+            const QPointF at(next->width() / 2.0, next->height() / 2.0);
+            QMouseEvent press(QEvent::MouseButtonPress, at, next->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(next, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, next->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(next, &release);
+        }
+        EXPECT_EQ(e.CurrentIndex(), 1);
+        e.OkBtn->trigger();
+        return int(QDialog::Accepted);
+    });
+    window->OpenQuestion(0);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(prompts.service.shown().size(), 1);
 }

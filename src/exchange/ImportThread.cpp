@@ -1,0 +1,272 @@
+#include "ImportThread.h"
+
+#include "RapiBinding.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+// One hand-over to the user-interface thread. The worker waits until the
+// step has run or the job is cancelled; a cancelled hand-over that has not
+// begun never runs.
+struct ImportThread::HandOver
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool started = false;
+    bool done = false;
+    bool abandoned = false;
+};
+
+ImportThread::ImportThread(const RapiBinding &link, const QString &deviceRoot)
+    : DeviceRoot(deviceRoot), m_link(link)
+{
+}
+
+ImportThread::~ImportThread()
+{
+    Cancel();
+    Join();
+}
+
+StatusBarTarget ImportThread::StatusBarFor(bool deviceJob, bool mergeJob, bool blankOutput)
+{
+    if (deviceJob)
+        return StatusBarTarget::ImportDialog;
+    if (blankOutput)
+        return StatusBarTarget::None; // the blank form has no status bar
+    if (mergeJob)
+        return StatusBarTarget::MergeDialog;
+    return StatusBarTarget::ExportDialog;
+}
+
+void ImportThread::ShowTransferStatus()
+{
+    const StatusBarTarget bar = StatusBarFor(DeviceJob, MergeJob, BlankOutput);
+    if (OwnerForm && bar != StatusBarTarget::None)
+        OwnerForm->ShowTransferStatus(bar, StatusText);
+}
+
+bool ImportThread::ShowStatus(const QString &text)
+{
+    StatusText = text;
+    return Synchronize([this] { ShowTransferStatus(); });
+}
+
+bool ImportThread::Synchronize(const std::function<void()> &step)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    if (QThread::currentThread() == app->thread()) {
+        step();
+        return true;
+    }
+    auto handOver = std::make_shared<HandOver>();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cancelled)
+            return false;
+        m_pending = handOver;
+    }
+    // The posted call keeps the job alive while its step runs, even when the
+    // worker has given up waiting because the job was cancelled meanwhile.
+    std::weak_ptr<ImportThread> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        app,
+        [handOver, weak, step] {
+            const std::shared_ptr<ImportThread> job = weak.lock();
+            {
+                std::lock_guard lock(handOver->mutex);
+                if (handOver->abandoned || !job)
+                    return;
+                handOver->started = true;
+            }
+            step();
+            std::lock_guard lock(handOver->mutex);
+            handOver->done = true;
+            handOver->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(handOver->mutex);
+    handOver->cv.wait(lock, [&] { return handOver->done || handOver->abandoned; });
+    const bool done = handOver->done;
+    lock.unlock();
+    std::lock_guard jobLock(m_mutex);
+    m_pending.reset();
+    return done;
+}
+
+bool ImportThread::Start()
+{
+    if (m_thread || TransferMode > tmExportQuestionnaires || TransferMode < tmListProjects || !m_link.IsUsable())
+        return false;
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
+    if (weak_from_this().expired())
+        return false; // hand-overs need the job held by a shared pointer
+    m_thread.reset(QThread::create([this] { Execute(); }));
+    // Normal priority: a higher one needs privileges and gains nothing, as
+    // the worker spends its time waiting for the device or the hand-overs.
+    m_thread->start(QThread::NormalPriority);
+    return true;
+}
+
+bool ImportThread::Pause()
+{
+    if (TransferMode != tmListProjects && TransferMode != tmExportQuestionnaires)
+        return false; // only a listing or an export waits for the device with its dialog open
+    std::lock_guard lock(m_mutex);
+    if (m_pastPausePoint || m_cancelled || m_finished)
+        return false;
+    m_paused = true;
+    return true;
+}
+
+void ImportThread::Resume()
+{
+    std::lock_guard lock(m_mutex);
+    m_paused = false;
+    m_wake.notify_all();
+}
+
+bool ImportThread::IsPaused() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_paused;
+}
+
+void ImportThread::Cancel()
+{
+    std::shared_ptr<HandOver> pending;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        pending = m_pending;
+        m_wake.notify_all();
+    }
+    if (pending) {
+        std::lock_guard lock(pending->mutex);
+        pending->abandoned = true;
+        pending->cv.notify_all();
+    }
+}
+
+bool ImportThread::IsCancelled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool ImportThread::Join(int milliseconds)
+{
+    if (!m_thread)
+        return true;
+    return m_thread->wait(milliseconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(milliseconds));
+}
+
+bool ImportThread::IsFinished() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_finished;
+}
+
+bool ImportThread::Connect()
+{
+    return m_link.Connect(DeviceRoot, [this] { return IsCancelled(); });
+}
+
+bool ImportThread::PassPausePoint()
+{
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [this] { return !m_paused || m_cancelled; });
+    m_pastPausePoint = true;
+    return !m_cancelled;
+}
+
+bool ImportThread::Step(TransferStep step)
+{
+    return Synchronize([this, step] {
+        if (OwnerForm)
+            OwnerForm->RunStep(*this, step);
+    });
+}
+
+bool ImportThread::LockOwner()
+{
+    return Synchronize([this] {
+        if (OwnerForm)
+            OwnerForm->LockDialog(*this);
+    });
+}
+
+bool ImportThread::NotifyThreadDone()
+{
+    return Synchronize([this] {
+        if (OwnerForm)
+            OwnerForm->ThreadDone(*this);
+    });
+}
+
+void ImportThread::RunRoutine()
+{
+    if (m_routine)
+        m_routine(*this);
+}
+
+void ImportThread::Execute()
+{
+    DeviceJob = false;
+    MergeJob = false;
+    // Each mode stops at the first step refused because the job was
+    // cancelled; a step that runs, runs in the order below.
+    switch (TransferMode) {
+    case tmListProjects:
+        DeviceJob = true;
+        if (Connect()) {
+            if (PassPausePoint() && ShowStatus(QStringLiteral("Connected...")) && LockOwner()) {
+                RunRoutine();
+                NotifyThreadDone();
+            }
+            m_link.Disconnect();
+        }
+        break;
+    case tmQuerySurvey:
+        DeviceJob = true;
+        if (Connect() && ShowStatus(QStringLiteral("Querying...")) && Step(TransferStep::ReadSurveyHeader)
+            && ShowStatus(QStringLiteral("Done")))
+            Step(TransferStep::DisplaySurveyInfo);
+        break;
+    case tmQueryProject:
+        if (!Connect())
+            break;
+        DeviceJob = true;
+        if (ShowStatus(QStringLiteral("Querying project...")) && Step(TransferStep::QueryProjectSurveys))
+            ShowStatus(QStringLiteral("Done"));
+        break;
+    case tmImportSurvey:
+    case tmImportProject: {
+        if (!Connect())
+            break;
+        DeviceJob = true;
+        const bool project = TransferMode == tmImportProject;
+        if (ShowStatus(project ? QStringLiteral("Importing Project") : QStringLiteral("Import Selected Response"))
+            && Step(project ? TransferStep::ImportProjectSurveys : TransferStep::ImportSurveyFile)
+            && ShowStatus(QStringLiteral("Done")))
+            Step(TransferStep::ImportCompleted);
+        break;
+    }
+    case tmExportQuestionnaires:
+        if (Connect() && PassPausePoint() && LockOwner() && ShowStatus(QStringLiteral("Exporting..."))) {
+            RunRoutine();
+            if (ShowStatus(QStringLiteral("Done")))
+                NotifyThreadDone();
+        }
+        break;
+    case tmMergeSurvey:
+    case tmMergeAll:
+        break; // never on a thread
+    }
+    std::lock_guard lock(m_mutex);
+    m_finished = true;
+}

@@ -1,0 +1,3 @@
+#include "TransferOwner.h"
+
+TransferOwner::~TransferOwner() = default;

@@ -1,0 +1,316 @@
+#include "common/TempDir.h"
+#include "exchange/ImportThread.h"
+#include "exchange/RapiBinding.h"
+#include "exchange/TransferJobs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+const RapiBinding &Link()
+{
+    static const RapiBinding binding(QStringList{QStringLiteral(RD_RAPI_LIBRARY)});
+    return binding;
+}
+
+// An owner without widgets: writes down what the job asks of it, and on
+// which thread.
+class FakeOwner : public TransferOwner
+{
+public:
+    void ShowTransferStatus(StatusBarTarget bar, const QString &text) override
+    {
+        static const char *const names[] = {"import", "merge", "export", "none"};
+        Record(QStringLiteral("%1: %2").arg(QLatin1String(names[int(bar)]), text));
+    }
+    void LockDialog(ImportThread &) override { Record(QStringLiteral("LockDialog")); }
+    void ThreadDone(ImportThread &) override { Record(QStringLiteral("ThreadDone")); }
+    void RunStep(ImportThread &, TransferStep step) override
+    {
+        static const char *const names[] = {"ReadSurveyHeader",  "DisplaySurveyInfo",    "QueryProjectSurveys",
+                                            "ImportSurveyFile", "ImportProjectSurveys", "ImportCompleted"};
+        Record(QLatin1String(names[int(step)]));
+    }
+    void Record(const QString &event)
+    {
+        events << event;
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            offThread = true;
+    }
+
+    QStringList events;
+    bool offThread = false;
+};
+
+// Lets the user-interface thread run posted hand-overs until done() or the
+// limit passes.
+bool RunUntil(const std::function<bool()> &done, int milliseconds = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void Idle(int milliseconds)
+{
+    RunUntil([] { return false; }, milliseconds);
+}
+
+class ImportThreadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Link().IsUsable()) << Link().Problem().toStdString();
+        root = dir.file(QStringLiteral("device"));
+    }
+
+    std::shared_ptr<ImportThread> MakeJob(TransferMode mode)
+    {
+        auto job = std::make_shared<ImportThread>(Link(), root);
+        job->SetForm(&owner);
+        job->SetMode(mode);
+        job->SetWorkerRoutine([this](ImportThread &self) {
+            EXPECT_NE(QThread::currentThread(), QCoreApplication::instance()->thread());
+            self.Synchronize([this] { owner.Record(QStringLiteral("routine")); });
+        });
+        return job;
+    }
+
+    TempDir dir;
+    QString root;
+    FakeOwner owner;
+    TransferJobs jobs;
+};
+
+TEST_F(ImportThreadTest, EachModeRunsItsStepsInOrderOnTheInterfaceThread)
+{
+    ASSERT_TRUE(QDir().mkpath(root));
+    struct Case {
+        TransferMode mode;
+        QStringList events;
+        int disconnects;
+    };
+    const Case cases[] = {
+        {tmListProjects, {"import: Connected...", "LockDialog", "routine", "ThreadDone"}, 1},
+        {tmQuerySurvey, {"import: Querying...", "ReadSurveyHeader", "import: Done", "DisplaySurveyInfo"}, 0},
+        {tmQueryProject, {"import: Querying project...", "QueryProjectSurveys", "import: Done"}, 0},
+        {tmImportSurvey, {"import: Import Selected Response", "ImportSurveyFile", "import: Done", "ImportCompleted"}, 0},
+        {tmImportProject, {"import: Importing Project", "ImportProjectSurveys", "import: Done", "ImportCompleted"}, 0},
+        {tmExportQuestionnaires, {"LockDialog", "export: Exporting...", "routine", "export: Done", "ThreadDone"}, 0},
+    };
+    for (const Case &c : cases) {
+        owner.events.clear();
+        const int disconnectsBefore = Link().Disconnects();
+        ASSERT_TRUE(jobs.Start(MakeJob(c.mode))) << int(c.mode);
+        ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; })) << int(c.mode);
+        EXPECT_EQ(owner.events, c.events) << int(c.mode);
+        // Only the listing disconnects at its end.
+        EXPECT_EQ(Link().Disconnects() - disconnectsBefore, c.disconnects) << int(c.mode);
+    }
+    EXPECT_FALSE(owner.offThread);
+}
+
+TEST_F(ImportThreadTest, StatusTextsGoToTheOwnersStatusBar)
+{
+    struct Case {
+        bool deviceJob, mergeJob, blankOutput;
+        StatusBarTarget bar;
+    };
+    const Case cases[] = {
+        {true, false, false, StatusBarTarget::ImportDialog},
+        {false, true, false, StatusBarTarget::MergeDialog},
+        {false, true, true, StatusBarTarget::None},
+        {false, false, true, StatusBarTarget::None},
+        {false, false, false, StatusBarTarget::ExportDialog},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ImportThread::StatusBarFor(c.deviceJob, c.mergeJob, c.blankOutput), c.bar)
+            << c.deviceJob << c.mergeJob << c.blankOutput;
+
+    // A blank-output job shows nothing at all.
+    ImportThread blank(Link(), root);
+    blank.SetForm(&owner);
+    blank.SetMode(tmMergeSurvey);
+    blank.SetBlankOutput(true);
+    blank.MergeJob = true;
+    EXPECT_TRUE(blank.ShowStatus(QStringLiteral("Merging")));
+    EXPECT_TRUE(owner.events.isEmpty());
+}
+
+TEST_F(ImportThreadTest, AHandOverFromTheInterfaceThreadRunsInline)
+{
+    ImportThread job(Link(), root);
+    bool ran = false;
+    EXPECT_TRUE(job.Synchronize([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(ImportThreadTest, NewRecordsAndJobsStartEmpty)
+{
+    const tagPOCKET_RESPONSE_INFO record;
+    EXPECT_TRUE(record.DevicePath.isEmpty() && record.Questionnaire.isEmpty() && record.Standard.isEmpty()
+                && record.ReportTemplate.isEmpty() && record.SurveyName.isEmpty());
+    EXPECT_FALSE(record.HeaderRead);
+    const ImportThread job(Link(), root);
+    EXPECT_EQ(job.TransferMode, tmListProjects);
+    EXPECT_FALSE(job.BlankOutput);
+    EXPECT_EQ(tmMergeAll, 7);
+}
+
+TEST_F(ImportThreadTest, MergeModesAndAnUnusableLinkStartNoThread)
+{
+    EXPECT_FALSE(jobs.Start(MakeJob(tmMergeSurvey)));
+    EXPECT_FALSE(jobs.Start(MakeJob(tmMergeAll)));
+    const RapiBinding missing(QStringList{QStringLiteral("/nonexistent/librapi.so")});
+    auto job = std::make_shared<ImportThread>(missing, root);
+    EXPECT_FALSE(jobs.Start(job));
+    EXPECT_FALSE(job->IsStarted());
+    EXPECT_EQ(jobs.Count(), 0);
+}
+
+TEST_F(ImportThreadTest, TheDialogIsLockedOnlyOnceTheDeviceAnswers)
+{
+    ASSERT_TRUE(jobs.Start(MakeJob(tmListProjects)));
+    Idle(200);
+    EXPECT_TRUE(owner.events.isEmpty()) << owner.events.join(u',').toStdString();
+    ASSERT_TRUE(QDir().mkpath(root));
+    ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
+    EXPECT_EQ(owner.events, (QStringList{"import: Connected...", "LockDialog", "routine", "ThreadDone"}));
+}
+
+TEST_F(ImportThreadTest, GetProjectsResumesAPausedListingInsteadOfASecondJob)
+{
+    int created = 0;
+    auto create = [&] {
+        ++created;
+        return MakeJob(tmListProjects);
+    };
+    const std::shared_ptr<ImportThread> first = jobs.StartOrResume(&owner, tmListProjects, create);
+    ASSERT_TRUE(first);
+    // The dialog closes while the job waits for the device.
+    EXPECT_TRUE(first->Pause());
+    ASSERT_TRUE(QDir().mkpath(root));
+    Idle(300);
+    EXPECT_TRUE(owner.events.isEmpty()) << owner.events.join(u',').toStdString();
+    EXPECT_TRUE(first->IsPaused());
+
+    const std::shared_ptr<ImportThread> again = jobs.StartOrResume(&owner, tmListProjects, create);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(jobs.Count(), 1);
+    ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
+    EXPECT_EQ(owner.events, (QStringList{"import: Connected...", "LockDialog", "routine", "ThreadDone"}));
+    // Once locked, a job is past pausing.
+    EXPECT_FALSE(first->Pause());
+}
+
+TEST_F(ImportThreadTest, ClosingWhileJobsWaitEndsThemCleanly)
+{
+    // Jobs waiting for a device that never answers, one of them paused.
+    jobs.Start(MakeJob(tmListProjects));
+    jobs.Start(MakeJob(tmExportQuestionnaires));
+    jobs.Start(MakeJob(tmQuerySurvey));
+    ASSERT_EQ(jobs.Count(), 3);
+    jobs.Find(&owner, tmExportQuestionnaires)->Pause();
+    Idle(100);
+    QElapsedTimer timer;
+    timer.start();
+    jobs.CancelAll();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(jobs.Count(), 0);
+    EXPECT_FALSE(jobs.Start(MakeJob(tmListProjects))); // nothing starts after shutdown
+    Idle(50);
+    EXPECT_TRUE(owner.events.isEmpty());
+}
+
+TEST_F(ImportThreadTest, ShutdownNeverWaitsOnAHandOverTheInterfaceThreadCannotRun)
+{
+    ASSERT_TRUE(QDir().mkpath(root));
+    auto job = MakeJob(tmExportQuestionnaires);
+    ASSERT_TRUE(jobs.Start(job));
+    // The interface thread runs no events: the worker blocks in its first
+    // hand-over until the shutdown refuses it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QElapsedTimer timer;
+    timer.start();
+    jobs.CancelAll();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_TRUE(job->IsFinished());
+    // The abandoned hand-over never runs later.
+    Idle(50);
+    EXPECT_TRUE(owner.events.isEmpty()) << owner.events.join(u',').toStdString();
+}
+
+// A step that puts up a modal box runs a nested event loop; another job's
+// hand-overs are delivered inside it.
+class ModalOwner : public FakeOwner
+{
+public:
+    void RunStep(ImportThread &job, TransferStep step) override
+    {
+        FakeOwner::RunStep(job, step);
+        if (step != TransferStep::ImportSurveyFile || !other)
+            return;
+        EXPECT_TRUE(jobs->Start(other));
+        QEventLoop modal;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &modal, [&] {
+            if (other->IsFinished() || ++ticks > 1000)
+                modal.quit();
+        });
+        poll.start(5);
+        modal.exec();
+    }
+    TransferJobs *jobs = nullptr;
+    std::shared_ptr<ImportThread> other;
+    int ticks = 0;
+};
+
+TEST_F(ImportThreadTest, HandOversAreDeliveredWhileAModalBoxIsUp)
+{
+    ASSERT_TRUE(QDir().mkpath(root));
+    ModalOwner modalOwner;
+    auto listing = MakeJob(tmListProjects);
+    auto import = std::make_shared<ImportThread>(Link(), root);
+    import->SetForm(&modalOwner);
+    import->SetMode(tmImportSurvey);
+    modalOwner.other = listing;
+    modalOwner.jobs = &jobs;
+    // The import's step starts the listing and waits in its modal loop
+    // until the listing has run to its end.
+    ASSERT_TRUE(jobs.Start(import));
+    ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
+    EXPECT_LT(modalOwner.ticks, 1000);
+    EXPECT_EQ(owner.events, (QStringList{"import: Connected...", "LockDialog", "routine", "ThreadDone"}));
+    EXPECT_EQ(modalOwner.events.last(), QStringLiteral("ImportCompleted"));
+}
+
+TEST_F(ImportThreadTest, AJobWhoseOwnerIsGoneRunsToItsEnd)
+{
+    ASSERT_TRUE(QDir().mkpath(root));
+    auto gone = std::make_unique<FakeOwner>();
+    auto job = std::make_shared<ImportThread>(Link(), root);
+    job->SetForm(gone.get());
+    job->SetMode(tmImportSurvey);
+    gone.reset();
+    ASSERT_TRUE(jobs.Start(job));
+    ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
+    EXPECT_TRUE(job->IsFinished());
+}
+
+} // namespace
