@@ -20,7 +20,9 @@ QIcon ToolbarImageList::Icon(int image)
     case 13: // project
         return style->standardIcon(QStyle::SP_DriveHDIcon);
     case 16: // macro section
-        return style->standardIcon(QStyle::SP_DirClosedIcon);
+        return style->standardIcon(QStyle::SP_DirIcon);
+    case 17: // macro
+        return style->standardIcon(QStyle::SP_FileIcon);
     case 18: // visited question
         return style->standardIcon(QStyle::SP_DialogApplyButton);
     default:

@@ -2,6 +2,7 @@
 
 #include "ProjectTreeNode.h"
 #include "SurveyChild.h"
+#include "TMacroEditor.h"
 #include "TNewSurveyForm.h"
 #include "TProjectForm.h"
 #include "core/ProgramSettings.h"
@@ -37,6 +38,7 @@ MainProjects::MainProjects(Database &projectDB, Database &dataDB, const ProgramS
     m_projectForm->SetIsListed([this](const QString &name) { return List.Contains(name); });
     m_openForm = new TOpenProjectForm(List, m_host.SelectDirectory, m_host.Window);
     m_newSurveyForm = new TNewSurveyForm(m_host.Window);
+    m_macroEditor = new TMacroEditor(m_projectDB, m_host.Window);
 }
 
 MainProjects::~MainProjects()
@@ -45,6 +47,7 @@ MainProjects::~MainProjects()
     delete m_projectForm.data();
     delete m_openForm.data();
     delete m_newSurveyForm.data();
+    delete m_macroEditor.data();
 }
 
 TProjectForm *MainProjects::ProjectForm() const
@@ -60,6 +63,11 @@ TOpenProjectForm *MainProjects::OpenProjectForm() const
 TNewSurveyForm *MainProjects::NewSurveyForm() const
 {
     return m_newSurveyForm.data();
+}
+
+TMacroEditor *MainProjects::MacroEditor() const
+{
+    return m_macroEditor.data();
 }
 
 void MainProjects::show(const ProjectResult &result)
@@ -394,6 +402,6 @@ void MainProjects::OpenSelectedSurvey()
 
 void MainProjects::EditMacros()
 {
-    if (m_host.ShowMacroEditor)
-        m_host.ShowMacroEditor();
+    m_macroEditor->QuestionDirectory = m_settings.QuestionDirectory;
+    m_macroEditor->ShowModal(TMacroEditor::Mode::Editor);
 }

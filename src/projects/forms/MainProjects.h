@@ -20,6 +20,7 @@ class QWidget;
 class QuestionnaireList;
 class SurveyChild;
 class TNewSurveyForm;
+class TMacroEditor;
 class TProjectForm;
 
 // The main window's project side: the project list, the open project and its
@@ -45,8 +46,6 @@ public:
         // not be loaded and closes itself).
         std::function<SurveyChild *(const QString &name, qint32 surveyID)> MakeSurveyWindow;
         std::function<bool(SurveyChild *)> LoadSurveyWindow;
-        // The text-macro editor in editor mode.
-        std::function<void()> ShowMacroEditor;
     };
 
     MainProjects(Database &projectDB, Database &dataDB, const ProgramSettings &settings, Host host);
@@ -58,6 +57,8 @@ public:
     TProjectForm *ProjectForm() const;
     TOpenProjectForm *OpenProjectForm() const;
     TNewSurveyForm *NewSurveyForm() const;
+    // The text-macro editor on the main database, made once and reused.
+    TMacroEditor *MacroEditor() const;
     ProjectTreeView &View() { return m_view; }
 
     // ProjectCommands
@@ -104,4 +105,5 @@ private:
     QPointer<TProjectForm> m_projectForm;
     QPointer<TOpenProjectForm> m_openForm;
     QPointer<TNewSurveyForm> m_newSurveyForm;
+    QPointer<TMacroEditor> m_macroEditor;
 };

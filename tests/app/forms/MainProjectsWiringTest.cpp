@@ -6,6 +6,7 @@
 #include "platform/forms/DialogRunner.h"
 #include "projects/BlankDatabases.h"
 #include "projects/forms/MainProjects.h"
+#include "projects/forms/TMacroEditor.h"
 #include "projects/forms/TNewSurveyForm.h"
 #include "projects/forms/TProjectForm.h"
 #include "questionnaires/forms/MainQuestions.h"
@@ -210,9 +211,15 @@ TEST_F(MainProjectsWiringTest, OpenWithAMissingDatabaseUsesTheDirectoryPickerAnd
     EXPECT_TRUE(form->RecentProjects().isEmpty());
 }
 
-TEST_F(MainProjectsWiringTest, EditMacrosReachesTheProjectSide)
+TEST_F(MainProjectsWiringTest, EditMacrosShowsTheMacroEditor)
 {
-    // Until the macro editor is installed the command shows nothing and fails nothing.
+    QStringList shown;
+    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+        shown << dialog.windowTitle();
+        EXPECT_EQ(&dialog, projects->MacroEditor());
+        return int(QDialog::Rejected);
+    });
     form->Action(QStringLiteral("EditMacros1"))->trigger();
+    EXPECT_EQ(shown.size(), 1);
     EXPECT_TRUE(prompts.service.shown().isEmpty());
 }

@@ -4,12 +4,14 @@
 #include "projects/ProjectView.h"
 #include "projects/UserProject.h"
 #include "projects/forms/ProjectTreeNode.h"
+#include "projects/forms/TMacroEditor.h"
 #include "projects/forms/TNewSurveyForm.h"
 #include "projects/forms/TProjectForm.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 
 namespace {
 class MainProjectsTest : public ProjectFormsFixture
@@ -358,8 +360,21 @@ TEST_F(MainProjectsTest, RecentProjectsAndTheImportedEntries)
     EXPECT_EQ(projects->List.ProjectEntries[0].ProjectName, QStringLiteral("Alpha")) << "kept sorted";
 }
 
-TEST_F(MainProjectsTest, EditMacrosShowsTheEditor)
+TEST_F(MainProjectsTest, EditMacrosShowsTheEditorInEditorMode)
 {
+    settings.QuestionDirectory = otherDir;
+    DialogScript script;
+    script.Then([](QDialog &) { return int(QDialog::Rejected); });
+    projects->MacroEditor()->ShowModal(TMacroEditor::Mode::Picker); // a survey window's Insert Macro came first
+    script.Then([this](QDialog &dialog) {
+        auto &editor = static_cast<TMacroEditor &>(dialog);
+        EXPECT_EQ(&editor, projects->MacroEditor());
+        EXPECT_EQ(editor.CurrentMode(), TMacroEditor::Mode::Editor);
+        EXPECT_FALSE(editor.MacroSectionBar->isHidden());
+        EXPECT_FALSE(editor.MacroBar->isHidden());
+        EXPECT_EQ(editor.QuestionDirectory, otherDir);
+        return int(QDialog::Rejected);
+    });
     projects->EditMacros();
-    EXPECT_EQ(macroEditorShown, 1);
+    EXPECT_TRUE(script.Done());
 }

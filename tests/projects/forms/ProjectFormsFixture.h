@@ -199,7 +199,6 @@ protected:
             return new FakeSurveyWindow(name);
         };
         host.LoadSurveyWindow = [](SurveyChild *) { return true; };
-        host.ShowMacroEditor = [this] { ++macroEditorShown; };
         projects = std::make_unique<MainProjects>(projectDB, dataDB, settings, host);
         ASSERT_TRUE(projects->LoadProjectList());
     }
@@ -265,5 +264,4 @@ protected:
     ScopedPrompts prompts;
     QStringList recent, made, activated, directoryStarts;
     std::deque<QString> pickedDirectories;
-    int macroEditorShown = 0;
 };
