@@ -82,13 +82,15 @@ TEST(ProjectForm, TypedForbiddenCharactersAreDroppedAndExplained)
     TProjectForm form;
     form.show();
     form.Prepare(QString(), QStringLiteral("/jobs"));
-    EXPECT_TRUE(form.ProjectName->hasFocus() || !QApplication::activeWindow());
-    TypeText(form.ProjectName, QStringLiteral("Sm/it|h"));
-    EXPECT_EQ(form.ProjectName->text(), QStringLiteral("Smith"));
-    ASSERT_EQ(prompts.service.shown().size(), 2);
-    EXPECT_EQ(prompts.service.shown()[0].text, TProjectForm::ForbiddenText);
-    EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Name"));
-    EXPECT_EQ(prompts.service.shown()[0].icon, PromptService::Error);
+    EXPECT_EQ(form.focusWidget(), form.ProjectName);
+    TypeText(form.ProjectName, QStringLiteral("S\\\"m?i#t:h* /<>|.x"));
+    EXPECT_EQ(form.ProjectName->text(), QStringLiteral("Smith .x"));
+    ASSERT_EQ(prompts.service.shown().size(), 10);
+    for (const auto &shown : prompts.service.shown()) {
+        EXPECT_EQ(shown.text, TProjectForm::ForbiddenText);
+        EXPECT_EQ(shown.caption, QStringLiteral("Name"));
+        EXPECT_EQ(shown.icon, PromptService::Error);
+    }
 }
 
 TEST(ProjectForm, CaptionsHintsAndSize)
