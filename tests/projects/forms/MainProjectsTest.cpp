@@ -378,3 +378,23 @@ TEST_F(MainProjectsTest, EditMacrosShowsTheEditorInEditorMode)
     projects->EditMacros();
     EXPECT_TRUE(script.Done());
 }
+
+TEST_F(MainProjectsTest, ALinkInPlaceOfTheDatabaseIsNeitherDeletedNorFollowed)
+{
+    makeProject(QStringLiteral("Real"), otherDir);
+    const QString target = DatabaseLocations::ProjectDatabaseFile(otherDir, QStringLiteral("Real"));
+    projects->AddProjectEntry(QStringLiteral("Linked"), projectDir);
+    const QString link = DatabaseLocations::ProjectDatabaseFile(projectDir, QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(target, link));
+
+    DialogScript script;
+    script.Then(pickRow(0)); // Linked sorts first
+    prompts.service.AnswerMessage(PromptService::IdYes);
+    projects->DeleteProject();
+    ASSERT_EQ(prompts.service.shown().size(), 2);
+    EXPECT_EQ(prompts.service.shown()[1].text, QStringLiteral("Unable to delete Project file."));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    ASSERT_EQ(projects->List.ProjectCount(), 1);
+    EXPECT_EQ(projects->List.ProjectEntries[0].ProjectName, QStringLiteral("Real"));
+}
