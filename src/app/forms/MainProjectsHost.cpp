@@ -4,6 +4,8 @@
 #include "TSelectDirForm.h"
 #include "app/RecentLists.h"
 #include "platform/forms/DialogRunner.h"
+#include "projects/forms/SurveyWindowContext.h"
+#include "projects/forms/TResponseForm.h"
 #include "questionnaires/forms/MainQuestions.h"
 
 #include <QDockWidget>
@@ -30,5 +32,21 @@ MainProjects::Host MainProjectsHost::For(TMainForm &mainForm, const MainQuestion
         return picker.CurrentDirectory();
     };
     host.Questionnaires = questionnaires ? &questionnaires->List : nullptr;
+    host.MakeSurveyWindow = [&mainForm](const QString &name, qint32 surveyID) -> SurveyChild * {
+        SurveyWindowContext context;
+        context.DataDB = &mainForm.DataDB;
+        context.QuestionDB = &mainForm.QuestionDB;
+        context.Settings = &mainForm.Settings;
+        context.Log = &mainForm.ProgramLog;
+        auto *window = new TResponseForm(context);
+        window->SurveyName = name;
+        window->SurveyID = surveyID;
+        return window;
+    };
+    // A survey that cannot be loaded has been reported; its window closes itself.
+    host.LoadSurveyWindow = [](SurveyChild *window) {
+        auto *survey = qobject_cast<TResponseForm *>(window);
+        return survey && survey->LoadSurvey();
+    };
     return host;
 }

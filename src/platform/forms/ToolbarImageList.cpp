@@ -19,6 +19,8 @@ QIcon ToolbarImageList::Icon(int image)
         return style->standardIcon(QStyle::SP_FileDialogInfoView);
     case 13: // project
         return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case 15: // report page
+        return style->standardIcon(QStyle::SP_FileDialogContentsView);
     case 16: // macro section
         return style->standardIcon(QStyle::SP_DirIcon);
     case 17: // macro
