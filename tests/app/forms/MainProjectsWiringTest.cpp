@@ -9,6 +9,7 @@
 #include "projects/forms/TMacroEditor.h"
 #include "projects/forms/TNewSurveyForm.h"
 #include "projects/forms/TProjectForm.h"
+#include "projects/forms/TResponseForm.h"
 #include "questionnaires/forms/MainQuestions.h"
 #include "testing/ScriptedPromptService.h"
 
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -35,6 +37,17 @@ void typeText(QWidget *widget, const QString &text)
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &press);
+    }
+}
+
+void doubleClick(QWidget *widget, const QPoint &at)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
     }
 }
 
@@ -222,4 +235,71 @@ TEST_F(MainProjectsWiringTest, EditMacrosShowsTheMacroEditor)
     form->Action(QStringLiteral("EditMacros1"))->trigger();
     EXPECT_EQ(shown.size(), 1);
     EXPECT_TRUE(prompts.service.shown().isEmpty());
+}
+
+TEST_F(MainProjectsWiringTest, ASurveyOpensInOneSurveyWindowThatClosesWithItsProject)
+{
+    // A stored questionnaire of one question for the survey to answer.
+    form->QuestionDB.Execute(QStringLiteral("INSERT INTO Questionnaires (Name, Standard, ReportTemplate, NumberOfQuestions, "
+                                            "FileName) VALUES ('Phase One', 'ASTM', 'c:/t.doc', 1, '')"));
+    form->QuestionDB.Execute(QStringLiteral("INSERT INTO Questions (ID, Name, QuestionNum, Question, Type, QuestionSection, "
+                                            "ReportSection) VALUES (1, 'Phase One', 0, 'Site name?', 1, 0, 'R0')"));
+    form->QuestionDB.Execute(QStringLiteral("INSERT INTO Sections (Name, SectionNum, Section) VALUES ('Phase One', 0, 'Site')"));
+    form->QuestionDB.Execute(QStringLiteral(
+        "INSERT INTO Subsections (Name, SectionNum, SubsectionNum, Subsection) VALUES ('Phase One', 0, 0, 'General')"));
+    questions->List.QuestionnaireEntries[0].NumberOfQuestions = 1;
+
+    std::deque<DialogRunner::Hook> steps;
+    steps.push_back([](QDialog &dialog) {
+        auto &project = static_cast<TProjectForm &>(dialog);
+        typeText(project.ProjectName, QStringLiteral("Jones"));
+        project.OkBtn->click();
+        return dialog.result();
+    });
+    steps.push_back([](QDialog &) { return int(QDialog::Accepted); }); // Phase One
+    steps.push_back([](QDialog &dialog) {
+        auto &survey = static_cast<TNewSurveyForm &>(dialog);
+        typeText(survey.Name, QStringLiteral("Site A"));
+        survey.OkBtn->click();
+        return dialog.result();
+    });
+    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+        if (steps.empty()) {
+            ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        }
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        return step(dialog);
+    });
+    form->Action(QStringLiteral("FileNewProject1"))->trigger();
+    form->AddSurveyBtn->trigger();
+    EXPECT_TRUE(prompts.service.shown().isEmpty()) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_EQ(projects->CurrentProject.SurveyIDs.size(), 1u);
+    const qint32 id = projects->CurrentProject.SurveyIDs[0];
+    ASSERT_EQ(form->Children().size(), 1);
+    auto *window = qobject_cast<TResponseForm *>(form->Children()[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->SurveyID, id);
+    EXPECT_TRUE(window->Shows(id, projects->CurrentProject.DatabasePath));
+
+    // Double-clicks on its node bring that window forward and open no second one.
+    QTreeWidgetItem *survey = form->ProjectTree->topLevelItem(0)->child(0);
+    for (int i = 0; i < 2; ++i)
+        doubleClick(form->ProjectTree->viewport(), form->ProjectTree->visualItemRect(survey).center());
+    EXPECT_EQ(form->ProjectTree->currentItem(), survey);
+    EXPECT_EQ(form->Children().size(), 1);
+    // Closed, it opens again on a double-click.
+    form->FileCloseItemClick();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->Children().isEmpty());
+    doubleClick(form->ProjectTree->viewport(), form->ProjectTree->visualItemRect(survey).center());
+    ASSERT_EQ(form->Children().size(), 1);
+    EXPECT_EQ(qobject_cast<TResponseForm *>(form->Children()[0])->SurveyID, id);
+
+    form->CloseProject->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(projects->IsProjectOpen());
+    EXPECT_TRUE(form->Children().isEmpty());
 }
