@@ -1,5 +1,6 @@
 // The program's entry point: splash window, services, main window, message loop.
 #include "app/DesktopServices.h"
+#include "app/forms/MainProjectsHost.h"
 #include "app/forms/MainQuestionsHost.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TSplash.h"
@@ -37,11 +38,15 @@ int main(int argc, char **argv)
         MainQuestions questionnaires(mainForm.QuestionDB, mainForm.Settings, &mainForm.ProgramLog,
                                      MainQuestionsHost::For(mainForm));
         mainForm.SetQuestionnaireCommands(&questionnaires);
+        MainProjects projects(mainForm.ProjectDB, mainForm.DataDB, mainForm.Settings,
+                              MainProjectsHost::For(mainForm, &questionnaires));
+        mainForm.SetProjectCommands(&projects);
 
         mainForm.SetSplash(splash);
         mainForm.FormCreate();
         mainForm.showMaximized();
         app.exec();
+        mainForm.SetProjectCommands(nullptr);
         mainForm.SetQuestionnaireCommands(nullptr);
     }
     AppServices::Install(nullptr);
