@@ -11,9 +11,10 @@ class MainMergeHost
 public:
     using SurveyIDOf = std::function<std::optional<qint32>(const QTreeWidgetItem *)>;
 
-    // surveyIDOf: the survey a project-tree node stands for.
-    static TMergeFormDialog::Host For(TMainForm &mainForm, SurveyIDOf surveyIDOf);
+    // surveyIDOf: the survey a project-tree node stands for; by default the
+    // SurveyID the project tree keeps on its survey nodes.
+    static TMergeFormDialog::Host For(TMainForm &mainForm, SurveyIDOf surveyIDOf = {});
     // The merge action's work: the dialog over the main window for the
     // tree's selection, shown modally and destroyed.
-    static void MergeSelection(TMainForm &mainForm, SurveyIDOf surveyIDOf);
+    static void MergeSelection(TMainForm &mainForm, SurveyIDOf surveyIDOf = {});
 };

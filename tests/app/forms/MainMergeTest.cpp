@@ -10,6 +10,7 @@
 #include "projects/BlankDatabases.h"
 #include "projects/ProjectList.h"
 #include "projects/UserProject.h"
+#include "projects/forms/ProjectTreeNode.h"
 #include "testing/RecordingWordEngine.h"
 #include "testing/ScriptedPromptService.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int SurveyRole = Qt::UserRole + 16;
 
 class MergeOnlyExchange : public ExchangeCommands
 {
@@ -34,10 +34,7 @@ public:
     void ExportToHandheld() override {}
     void MergeSelection() override
     {
-        MainMergeHost::MergeSelection(m_form, [](const QTreeWidgetItem *node) -> std::optional<qint32> {
-            const QVariant v = node->data(0, SurveyRole);
-            return v.isValid() ? std::optional<qint32>(v.toInt()) : std::nullopt;
-        });
+        MainMergeHost::MergeSelection(m_form);
     }
 
 private:
@@ -90,7 +87,7 @@ TEST(MainMerge, MergeActionOpensTheDialogAndMergeWritesTheReport)
 
     auto *root = new QTreeWidgetItem(form.ProjectTree, QStringList{QStringLiteral("Phase I ESA Surveys")});
     auto *survey = new QTreeWidgetItem(root, QStringList{QStringLiteral("Main Street")});
-    survey->setData(0, SurveyRole, id);
+    survey->setData(0, ProjectTreeNode::SurveyIDRole, id);
     form.ProjectTree->setCurrentItem(survey);
     ASSERT_TRUE(form.ESAMerge->isEnabled());
 

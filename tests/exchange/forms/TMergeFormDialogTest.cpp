@@ -3,6 +3,7 @@
 #include "core/ProgramSettings.h"
 #include "exchange/forms/TMergeFormDialog.h"
 #include "platform/HelpSystem.h"
+#include "projects/forms/ProjectTreeNode.h"
 #include "platform/forms/DialogRunner.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int SurveyRole = Qt::UserRole + 16;
+constexpr int SurveyRole = ProjectTreeNode::SurveyIDRole;
 
 void typeInto(QWidget *target, const QString &text)
 {
@@ -63,10 +64,7 @@ protected:
     {
         TMergeFormDialog::Host h;
         h.ProjectTree = &tree;
-        h.SurveyIDOf = [](const QTreeWidgetItem *node) -> std::optional<qint32> {
-            const QVariant v = node->data(0, SurveyRole);
-            return v.isValid() ? std::optional<qint32>(v.toInt()) : std::nullopt;
-        };
+        h.SurveyIDOf = &ProjectTreeNode::SurveyID;
         h.DataDB = &dataDB;
         h.QuestionDB = &questionDB;
         h.Settings = &settings;
