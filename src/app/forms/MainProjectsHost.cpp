@@ -32,8 +32,9 @@ MainProjects::Host MainProjectsHost::For(TMainForm &mainForm, const MainQuestion
         return picker.CurrentDirectory();
     };
     host.Questionnaires = questionnaires ? &questionnaires->List : nullptr;
-    host.MakeSurveyWindow = [&mainForm](const QString &name, qint32 surveyID) -> SurveyChild * {
+    host.MakeSurveyWindow = [&mainForm](const QString &name, qint32 surveyID, TMacroEditor *macros) -> SurveyChild * {
         SurveyWindowContext context;
+        context.MacroEditor = macros;
         context.DataDB = &mainForm.DataDB;
         context.QuestionDB = &mainForm.QuestionDB;
         context.Settings = &mainForm.Settings;

@@ -308,7 +308,7 @@ SurveyChild *MainProjects::openSurveyWindow(const QString &name, qint32 surveyID
 {
     if (!m_host.MakeSurveyWindow)
         return nullptr;
-    SurveyChild *window = m_host.MakeSurveyWindow(name, surveyID);
+    SurveyChild *window = m_host.MakeSurveyWindow(name, surveyID, m_macroEditor);
     if (!window)
         return nullptr;
     window->SetSurveyIdentity(surveyID, CurrentProject.DatabasePath);

@@ -42,9 +42,10 @@ public:
         TOpenProjectForm::SelectDirectory SelectDirectory;
         const QuestionnaireList *Questionnaires = nullptr;
         // A survey window for a survey of the open project, made but not
-        // yet shown; then loaded once it is a child window (false: it could
-        // not be loaded and closes itself).
-        std::function<SurveyChild *(const QString &name, qint32 surveyID)> MakeSurveyWindow;
+        // yet shown, with the macro editor its Insert Macro picks from; then
+        // loaded once it is a child window (false: it could not be loaded
+        // and closes itself).
+        std::function<SurveyChild *(const QString &name, qint32 surveyID, TMacroEditor *macros)> MakeSurveyWindow;
         std::function<bool(SurveyChild *)> LoadSurveyWindow;
     };
 

@@ -237,6 +237,10 @@ TEST_F(MainProjectsTest, NewSurveyEndToEndAndOneWindowPerSurvey)
     ASSERT_EQ(project.SurveyIDs.size(), 1u);
     const qint32 id = project.SurveyIDs[0];
     EXPECT_EQ(made, QStringList{QStringLiteral("Site A #%1").arg(id)});
+    // Its Insert Macro picks from the project's one macro editor.
+    ASSERT_EQ(madeWithMacros.size(), 1);
+    EXPECT_NE(madeWithMacros[0], nullptr);
+    EXPECT_EQ(madeWithMacros[0], projects->MacroEditor());
     EXPECT_EQ(project.SurveyQuestionnaires[0].Name, QStringLiteral("Short Form"));
     EXPECT_EQ(project.SurveyQuestionnaires[0].Standard, QStringLiteral("AAI"));
     EXPECT_EQ(project.SurveyQuestionnaires[0].NumberOfQuestions, 3);

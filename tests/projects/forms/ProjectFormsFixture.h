@@ -194,8 +194,9 @@ protected:
             return folder;
         };
         host.Questionnaires = &questionnaires;
-        host.MakeSurveyWindow = [this](const QString &name, qint32 surveyID) -> SurveyChild * {
+        host.MakeSurveyWindow = [this](const QString &name, qint32 surveyID, TMacroEditor *macros) -> SurveyChild * {
             made << QStringLiteral("%1 #%2").arg(name).arg(surveyID);
+            madeWithMacros << macros;
             return new FakeSurveyWindow(name);
         };
         host.LoadSurveyWindow = [](SurveyChild *) { return true; };
@@ -263,5 +264,7 @@ protected:
     std::unique_ptr<MainProjects> projects;
     ScopedPrompts prompts;
     QStringList recent, made, activated, directoryStarts;
+    // The macro editor each survey window was given for Insert Macro.
+    QList<TMacroEditor *> madeWithMacros;
     std::deque<QString> pickedDirectories;
 };
