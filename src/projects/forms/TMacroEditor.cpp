@@ -1,0 +1,755 @@
+#include "TMacroEditor.h"
+
+#include "platform/Database.h"
+#include "platform/HelpSystem.h"
+#include "platform/PromptService.h"
+#include "platform/forms/CommandBoundary.h"
+#include "platform/forms/DialogRunner.h"
+#include "projects/MacroFile.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char *TagProperty = "tag";
+
+const QString NoSectionText = QStringLiteral("No Macro Section Selected");
+const QString OpenSectionText = QStringLiteral("Open Macro Section: ");
+const QString MacroFilter = QStringLiteral("Macros|*.mcb");
+const QString MacroSuffix = QStringLiteral("mcb");
+
+QAction *toolButton(QToolBar *bar, const QString &objectName, const QString &hint, QStyle::StandardPixmap icon,
+                    int tag)
+{
+    QAction *action = bar->addAction(QApplication::style()->standardIcon(icon), hint);
+    action->setObjectName(objectName);
+    action->setToolTip(hint);
+    action->setProperty(TagProperty, tag);
+    if (QWidget *button = bar->widgetForAction(action)) {
+        button->setObjectName(objectName + QStringLiteral("Button"));
+        button->setFocusPolicy(Qt::NoFocus); // a click keeps the focus on the list
+    }
+    return action;
+}
+
+QLabel *panel(const QString &objectName, const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Raised);
+    label->setMargin(2);
+    return label;
+}
+
+QListWidget *listView(const QString &objectName)
+{
+    auto *list = new QListWidget;
+    list->setObjectName(objectName);
+    list->setIconSize(QSize(16, 16));
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers); // edits start from the keys and double clicks
+    list->setUniformItemSizes(false);
+    return list;
+}
+
+// The memo shows line feeds; the library keeps CR LF.
+QString toMemo(const QString &text)
+{
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+QString fromMemo(const QString &text)
+{
+    QString s = toMemo(text);
+    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return s;
+}
+} // namespace
+
+TMacroEditor::TMacroEditor(Database &projectDB, QWidget *parent)
+    : QDialog(parent), m_db(projectDB)
+{
+    setObjectName(QStringLiteral("MacroEditor"));
+    setWindowTitle(QStringLiteral("Macro Editor"));
+    setModal(true);
+    resize(640, 420);
+
+    // Sections.
+    auto *sectionPanel = new QWidget;
+    auto *sectionLayout = new QVBoxLayout(sectionPanel);
+    sectionLayout->setContentsMargins(0, 0, 0, 0);
+    sectionLayout->setSpacing(2);
+    MacroSectionBar = new QToolBar;
+    MacroSectionBar->setObjectName(QStringLiteral("MacroSectionBar"));
+    MacroSectionBar->setIconSize(QSize(16, 16));
+    AddMacroSection = toolButton(MacroSectionBar, QStringLiteral("AddMacroSection"), QStringLiteral("Add a new section"),
+                                 QStyle::SP_FileDialogNewFolder, 0);
+    DeleteMacroSection = toolButton(MacroSectionBar, QStringLiteral("DeleteMacroSection"),
+                                    QStringLiteral("Delete a section"), QStyle::SP_TrashIcon, 1);
+    SectionHeader = panel(QStringLiteral("SectionHeader"), QStringLiteral("Macro Section"));
+    MacroSection = listView(QStringLiteral("MacroSection"));
+    MacroSection->setSelectionMode(QAbstractItemView::SingleSelection);
+    MacroSection->setSortingEnabled(true);
+    sectionLayout->addWidget(MacroSectionBar);
+    sectionLayout->addWidget(SectionHeader);
+    sectionLayout->addWidget(MacroSection, 1);
+
+    // Macros.
+    auto *macroPanel = new QWidget;
+    auto *macroLayout = new QVBoxLayout(macroPanel);
+    macroLayout->setContentsMargins(0, 0, 0, 0);
+    macroLayout->setSpacing(2);
+    MacroBar = new QToolBar;
+    MacroBar->setObjectName(QStringLiteral("MacroBar"));
+    MacroBar->setIconSize(QSize(16, 16));
+    AddMacro = toolButton(MacroBar, QStringLiteral("AddMacro"), QStringLiteral("Add a new text macro"),
+                          QStyle::SP_FileIcon, 0);
+    DeleteMacro = toolButton(MacroBar, QStringLiteral("DeleteMacro"), QStringLiteral("Delete text macro"),
+                             QStyle::SP_TrashIcon, 1);
+    DoneBtn = toolButton(MacroBar, QStringLiteral("DoneBtn"), QStringLiteral("Done editing"),
+                         QStyle::SP_DialogApplyButton, 1);
+    DoneBtn->setVisible(false);
+    SelectedMacro = panel(QStringLiteral("SelectedMacro"), NoSectionText);
+    Macro = listView(QStringLiteral("Macro"));
+    Macro->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Macro->setWordWrap(true);
+    MacroMemo = new QPlainTextEdit;
+    MacroMemo->setObjectName(QStringLiteral("MacroMemo"));
+    MacroMemo->setVisible(false);
+    macroLayout->addWidget(MacroBar);
+    macroLayout->addWidget(SelectedMacro);
+    macroLayout->addWidget(Macro, 1);
+    macroLayout->addWidget(MacroMemo, 1);
+
+    Splitter1 = new QSplitter(Qt::Horizontal);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->addWidget(sectionPanel);
+    Splitter1->addWidget(macroPanel);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({220, 420});
+
+    // Buttons.
+    const auto button = [this](const QString &objectName, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(objectName);
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    ImportBtn = button(QStringLiteral("ImportBtn"), QStringLiteral("Import"), QStringLiteral("Import macros from a file"));
+    ExportBtn = button(QStringLiteral("ExportBtn"), QStringLiteral("Export"), QStringLiteral("Export macros to a file"));
+    OkBtn = button(QStringLiteral("OkBtn"), QStringLiteral("OK"), QString());
+    OkBtn->setDefault(true);
+    CancelBtn = button(QStringLiteral("CancelBtn"), QStringLiteral("Cancel"), QString());
+    HelpBtn = button(QStringLiteral("HelpBtn"), QStringLiteral("Help"), QString());
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ImportBtn);
+    buttons->addWidget(ExportBtn);
+    buttons->addStretch(1);
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Splitter1, 1);
+    layout->addLayout(buttons);
+
+    CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TMacroEditor::OkBtnClick);
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &TMacroEditor::CancelBtnClick);
+    CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, &TMacroEditor::HelpBtnClick);
+    CommandBoundary::Connect(ImportBtn, &QPushButton::clicked, this, &TMacroEditor::ImportBtnClick);
+    CommandBoundary::Connect(ExportBtn, &QPushButton::clicked, this, &TMacroEditor::ExportBtnClick);
+    CommandBoundary::Connect(AddMacroSection, &QAction::triggered, this, &TMacroEditor::AddMacroSectionClick);
+    CommandBoundary::Connect(DeleteMacroSection, &QAction::triggered, this, &TMacroEditor::DeleteMacroSectionClick);
+    CommandBoundary::Connect(AddMacro, &QAction::triggered, this, &TMacroEditor::AddMacroClick);
+    CommandBoundary::Connect(DeleteMacro, &QAction::triggered, this, &TMacroEditor::DeleteMacroClick);
+    CommandBoundary::Connect(DoneBtn, &QAction::triggered, this, &TMacroEditor::DoneBtnClick);
+
+    CommandBoundary::Connect(MacroSection, &QListWidget::itemSelectionChanged, this,
+                             &TMacroEditor::MacroSectionSelectItem);
+    CommandBoundary::Connect(MacroSection, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (m_mode == Mode::Editor && item)
+            editSectionCaption(item);
+    });
+    CommandBoundary::Connect(MacroSection->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                             [this] { sectionEditEnded(); });
+    CommandBoundary::Connect(Macro, &QListWidget::itemClicked, this, &TMacroEditor::MacroClick);
+    CommandBoundary::Connect(Macro, &QListWidget::itemDoubleClicked, this, &TMacroEditor::MacroDblClick);
+    CommandBoundary::Connect(Macro->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                             [this] { macroEditEnded(); });
+
+    MacroSection->installEventFilter(this);
+    Macro->installEventFilter(this);
+    MacroMemo->installEventFilter(this);
+}
+
+TMacroEditor::~TMacroEditor() = default;
+
+QIcon TMacroEditor::image(int index)
+{
+    return QApplication::style()->standardIcon(index == SectionImage ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+}
+
+bool TMacroEditor::ShowModal(Mode mode)
+{
+    m_mode = mode;
+    applyMode();
+    PickedMacro.clear();
+    try {
+        FormActivate();
+    } catch (const DatabaseError &e) {
+        FormClose();
+        MessageBox(parentWidget(), e.message(), QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+        return false;
+    }
+    if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    return DialogRunner::Exec(*this) == QDialog::Accepted;
+}
+
+void TMacroEditor::applyMode()
+{
+    const bool editor = m_mode == Mode::Editor;
+    MacroSectionBar->setVisible(editor);
+    MacroBar->setVisible(editor);
+    MacroMemo->setVisible(false);
+    DoneBtn->setVisible(false);
+    Macro->setVisible(true);
+    enableBar(MacroSectionBar, true);
+    enableBar(MacroBar, true);
+}
+
+void TMacroEditor::enableBar(QToolBar *bar, bool tagged)
+{
+    for (QAction *action : bar->actions())
+        action->setEnabled(tagged || action->property(TagProperty).toInt() != 1);
+}
+
+// ---- loading and closing -----------------------------------------------------
+
+void TMacroEditor::FormActivate()
+{
+    m_rebuilding = true;
+    MacroSection->clear();
+    Macro->clear();
+    m_rebuilding = false;
+    MacroMemo->setVisible(false);
+    DoneBtn->setVisible(false);
+    Macro->setVisible(true);
+    m_memoOpen = false;
+    m_memoItem = nullptr;
+    m_editingSection = nullptr;
+    m_editingMacro = nullptr;
+    CaptionEditing = false;
+    Macro->setToolTip(QString());
+    Library.SectionList.clear();
+    Library.OpenSection = -1;
+    Library.Load(m_db);
+    rebuildSectionItems();
+    setHeaderNone();
+}
+
+void TMacroEditor::FormClose()
+{
+    m_rebuilding = true;
+    MacroSection->clear();
+    Macro->clear();
+    m_rebuilding = false;
+    MacroMemo->setVisible(false);
+    DoneBtn->setVisible(false);
+    Macro->setVisible(true);
+    m_memoOpen = false;
+    m_memoItem = nullptr;
+    m_editingSection = nullptr;
+    m_editingMacro = nullptr;
+    CaptionEditing = false;
+}
+
+void TMacroEditor::done(int result)
+{
+    QDialog::done(result);
+    FormClose();
+}
+
+void TMacroEditor::OkBtnClick()
+{
+    endCaptionEdits();
+    if (m_memoOpen)
+        MacroMemoExit();
+    if (m_mode == Mode::Picker) {
+        if (QListWidgetItem *item = selectedMacroItem())
+            PickedMacro = item->text();
+        accept();
+        return;
+    }
+    StoreMacroList();
+    try {
+        Library.Save(m_db);
+    } catch (const DatabaseError &e) {
+        // The tables are as they were; the user may try again or cancel.
+        MessageBox(this, QStringLiteral("The text macros could not be saved.\n") + e.message(), QStringLiteral("Error"),
+                   PromptService::Ok, PromptService::Error);
+        return;
+    }
+    accept();
+}
+
+void TMacroEditor::CancelBtnClick()
+{
+    reject();
+}
+
+void TMacroEditor::HelpBtnClick()
+{
+    HelpSystem::ShowTopic(HelpSystem::MacroEditor);
+}
+
+// ---- sections ------------------------------------------------------------------
+
+void TMacroEditor::addSectionItem(const QString &name, int index)
+{
+    auto *item = new QListWidgetItem(image(SectionImage), name);
+    item->setData(StateIndexRole, index);
+    item->setData(ImageRole, SectionImage);
+    if (m_mode == Mode::Editor)
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    MacroSection->addItem(item);
+}
+
+QListWidgetItem *TMacroEditor::addMacroItem(const QString &text)
+{
+    auto *item = new QListWidgetItem(image(MacroImage), text);
+    item->setData(ImageRole, MacroImage);
+    if (m_mode == Mode::Editor)
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    Macro->addItem(item);
+    return item;
+}
+
+void TMacroEditor::rebuildSectionItems()
+{
+    m_editingSection = nullptr;
+    m_rebuilding = true;
+    MacroSection->clear();
+    for (size_t i = 0; i < Library.SectionList.size(); ++i)
+        addSectionItem(Library.SectionList[i].SectionName, int(i));
+    MacroSection->clearSelection();
+    m_rebuilding = false;
+}
+
+void TMacroEditor::setHeaderNone()
+{
+    SelectedMacro->setText(NoSectionText);
+}
+
+QListWidgetItem *TMacroEditor::SectionItem(int index) const
+{
+    for (int row = 0; row < MacroSection->count(); ++row) {
+        if (MacroSection->item(row)->data(StateIndexRole).toInt() == index)
+            return MacroSection->item(row);
+    }
+    return nullptr;
+}
+
+QListWidgetItem *TMacroEditor::selectedSectionItem() const
+{
+    const QList<QListWidgetItem *> selected = MacroSection->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+QListWidgetItem *TMacroEditor::selectedMacroItem() const
+{
+    QListWidgetItem *current = Macro->currentItem();
+    if (current && current->isSelected())
+        return current;
+    const QList<QListWidgetItem *> selected = Macro->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+void TMacroEditor::OpenMacroSection(int index)
+{
+    if (!Library.IsSection(index))
+        return;
+    if (m_memoOpen)
+        MacroMemoExit();
+    StoreMacroList();
+    m_rebuilding = true;
+    Macro->clear();
+    m_rebuilding = false;
+    CaptionEditing = false;
+    m_editingMacro = nullptr;
+    Macro->setToolTip(QString());
+    Library.OpenSection = index;
+    for (const QString &text : Library.SectionList[size_t(index)].Texts)
+        addMacroItem(text);
+    SelectedMacro->setText(OpenSectionText + Library.SectionList[size_t(index)].SectionName);
+}
+
+void TMacroEditor::StoreMacroList()
+{
+    if (!Library.HasOpenSection())
+        return;
+    QStringList texts;
+    for (int row = 0; row < Macro->count(); ++row)
+        texts.append(Macro->item(row)->text());
+    Library.SectionList[size_t(Library.OpenSection)].Texts = texts;
+}
+
+void TMacroEditor::MacroSectionSelectItem()
+{
+    if (m_rebuilding)
+        return;
+    if (QListWidgetItem *item = selectedSectionItem())
+        OpenMacroSection(item->data(StateIndexRole).toInt());
+}
+
+void TMacroEditor::AddMacroSectionClick()
+{
+    if (m_mode != Mode::Editor)
+        return;
+    endCaptionEdits();
+    // Stored whenever a section is open, not only when its item is selected:
+    // after an import the open section has no selected item, and its edits
+    // would be lost.
+    if (m_memoOpen)
+        MacroMemoExit();
+    StoreMacroList();
+    const int index = Library.AddSection();
+    m_rebuilding = true;
+    Macro->clear();
+    addSectionItem(Library.SectionList[size_t(index)].SectionName, index);
+    m_rebuilding = false;
+    QListWidgetItem *item = SectionItem(index);
+    MacroSection->setCurrentItem(item); // opens the new, empty section
+    MacroSection->setFocus();
+    editSectionCaption(item);
+}
+
+void TMacroEditor::DeleteMacroSectionClick()
+{
+    if (m_mode != Mode::Editor)
+        return;
+    endCaptionEdits();
+    QListWidgetItem *item = selectedSectionItem();
+    if (!item)
+        return;
+    const int n = Macro->count();
+    if (n > 0) {
+        const QString text = QStringLiteral("Macro section '") + item->text() + QStringLiteral("' contains ")
+            + QString::number(n) + (n == 1 ? QStringLiteral(" macro.") : QStringLiteral(" macros."))
+            + QStringLiteral("\nDelete anyway?");
+        if (MessageBox(this, text, QStringLiteral("Delete Macro Section"), PromptService::YesNo, PromptService::Question)
+            != PromptService::IdYes)
+            return;
+    }
+    if (m_memoOpen) {
+        m_memoItem = nullptr; // its section goes
+        MacroMemoExit();
+    }
+    if (item == m_editingSection)
+        m_editingSection = nullptr;
+    const int index = item->data(StateIndexRole).toInt();
+    const int moved = Library.DeleteSection(index);
+    m_rebuilding = true;
+    if (moved >= 0) {
+        if (QListWidgetItem *movedItem = SectionItem(moved))
+            movedItem->setData(StateIndexRole, index);
+    }
+    Macro->clear();
+    delete MacroSection->takeItem(MacroSection->row(item));
+    MacroSection->clearSelection();
+    m_rebuilding = false;
+    Macro->setToolTip(QString());
+    setHeaderNone();
+    Library.OpenSection = -1;
+}
+
+void TMacroEditor::endCaptionEdits()
+{
+    // A tool button keeps the focus where it was, so a caption editor may
+    // still be open. The focus going back to its list ends the edit as a
+    // click would, with the rename checks; moving the current item under an
+    // open editor would store its text unchecked.
+    if (m_editingSection)
+        MacroSection->setFocus(Qt::OtherFocusReason);
+    if (CaptionEditing)
+        Macro->setFocus(Qt::OtherFocusReason);
+}
+
+void TMacroEditor::editSectionCaption(QListWidgetItem *item)
+{
+    if (m_mode != Mode::Editor || !item)
+        return;
+    m_editingSection = item;
+    m_editOldCaption = item->text();
+    MacroSection->editItem(item);
+}
+
+void TMacroEditor::sectionEditEnded()
+{
+    QListWidgetItem *item = m_editingSection;
+    m_editingSection = nullptr;
+    if (!item)
+        return;
+    const QString text = item->text();
+    const int index = item->data(StateIndexRole).toInt();
+    if (text == m_editOldCaption && Library.IsSection(index) && Library.SectionList[size_t(index)].SectionName == text)
+        return;
+    const Outcome check = Library.CheckSectionName(index, text);
+    if (!check) {
+        item->setText(m_editOldCaption);
+        ShowOutcome(this, check);
+        return;
+    }
+    Library.RenameSection(index, text);
+    if (Library.OpenSection == index)
+        SelectedMacro->setText(OpenSectionText + text);
+}
+
+// ---- macros ----------------------------------------------------------------------
+
+void TMacroEditor::AddMacroClick()
+{
+    // Without an open section the new macro would belong nowhere and be
+    // dropped unseen at the next store.
+    if (m_mode != Mode::Editor || !Library.HasOpenSection())
+        return;
+    endCaptionEdits();
+    if (m_memoOpen)
+        MacroMemoExit();
+    QListWidgetItem *item = addMacroItem(MacroLibrary::NewTextName);
+    Macro->clearSelection();
+    Macro->setCurrentItem(item);
+    Macro->setFocus();
+    editMacroCaption(item);
+}
+
+void TMacroEditor::DeleteMacroClick()
+{
+    if (m_mode != Mode::Editor)
+        return;
+    endCaptionEdits();
+    const QList<QListWidgetItem *> selected = Macro->selectedItems();
+    for (QListWidgetItem *item : selected) {
+        if (item == m_memoItem)
+            m_memoItem = nullptr;
+        // The list drops the caption editor of a removed item without
+        // telling, so the edit ends here.
+        if (item == m_editingMacro) {
+            m_editingMacro = nullptr;
+            CaptionEditing = false;
+        }
+        delete Macro->takeItem(Macro->row(item));
+    }
+}
+
+void TMacroEditor::editMacroCaption(QListWidgetItem *item)
+{
+    if (m_mode != Mode::Editor || !item)
+        return;
+    CaptionEditing = true;
+    m_editingMacro = item;
+    Macro->editItem(item);
+}
+
+void TMacroEditor::macroEditEnded()
+{
+    CaptionEditing = false;
+    m_editingMacro = nullptr;
+}
+
+void TMacroEditor::MacroClick(QListWidgetItem *item)
+{
+    if (item && item->isSelected())
+        Macro->setToolTip(item->text());
+}
+
+void TMacroEditor::MacroDblClick(QListWidgetItem *item)
+{
+    if (m_mode != Mode::Editor || !item || !item->isSelected())
+        return;
+    m_memoItem = item;
+    m_memoOpen = true;
+    MacroMemo->setPlainText(toMemo(item->text()));
+    Macro->setVisible(false);
+    MacroMemo->setVisible(true);
+    DoneBtn->setVisible(true);
+    MacroMemo->setFocus();
+}
+
+void TMacroEditor::MacroMemoExit()
+{
+    if (!m_memoOpen)
+        return;
+    m_memoOpen = false;
+    QListWidgetItem *item = m_memoItem;
+    m_memoItem = nullptr;
+    if (item && Macro->row(item) >= 0)
+        item->setText(fromMemo(MacroMemo->toPlainText()));
+    // Hidden before the list shows again, so the focus leaving the memo
+    // does not come back here.
+    MacroMemo->setVisible(false);
+    DoneBtn->setVisible(false);
+    Macro->setVisible(true);
+}
+
+void TMacroEditor::DoneBtnClick()
+{
+    MacroMemoExit();
+    Macro->setFocus();
+}
+
+// ---- macro files -----------------------------------------------------------------
+
+void TMacroEditor::ExportBtnClick()
+{
+    endCaptionEdits();
+    // The file holds what the user sees, edits not yet stored included.
+    if (m_memoOpen)
+        MacroMemoExit();
+    StoreMacroList();
+    PromptService::FileDialog dialog;
+    dialog.caption = QStringLiteral("Export Macros File Name");
+    dialog.directory = QuestionDirectory;
+    dialog.filter = MacroFilter;
+    dialog.defaultSuffix = MacroSuffix;
+    dialog.mustExist = false;
+    dialog.confirmOverwrite = true;
+    const QString path = PromptService::Current().SaveFileName(this, dialog);
+    if (path.isEmpty())
+        return;
+    ShowOutcome(this, MacroFile::Save(path, Library.SectionList));
+}
+
+void TMacroEditor::ImportBtnClick()
+{
+    endCaptionEdits();
+    if (m_memoOpen)
+        MacroMemoExit();
+    PromptService::FileDialog dialog;
+    dialog.caption = QStringLiteral("Import Macros File Name");
+    dialog.directory = QuestionDirectory;
+    dialog.filter = MacroFilter;
+    dialog.defaultSuffix = MacroSuffix;
+    dialog.mustExist = true;
+    const QString path = PromptService::Current().OpenFileName(this, dialog);
+    if (path.isEmpty())
+        return;
+    MacroFile::Imported imported = MacroFile::Load(path);
+    if (!imported.outcome) {
+        ShowOutcome(this, imported.outcome);
+        return;
+    }
+    const int wasOpen = Library.OpenSection;
+    Library.SectionList = std::move(imported.sections);
+    Library.OpenSection = -1;
+    rebuildSectionItems();
+    m_rebuilding = true;
+    Macro->clear();
+    m_rebuilding = false;
+    setHeaderNone();
+    // The old list belongs to the replaced library and is not stored.
+    OpenMacroSection(wasOpen);
+}
+
+// ---- focus and keys ----------------------------------------------------------------
+
+void TMacroEditor::MacroSectionEnter()
+{
+    enableBar(MacroSectionBar, true);
+    enableBar(MacroBar, false);
+}
+
+void TMacroEditor::MacroEnter()
+{
+    enableBar(MacroBar, true);
+    enableBar(MacroSectionBar, false);
+}
+
+bool TMacroEditor::sectionKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (m_mode != Mode::Editor)
+        return false;
+    if (key == Qt::Key_N && (modifiers & Qt::ControlModifier)) {
+        AddMacroSectionClick();
+        return true;
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        editSectionCaption(selectedSectionItem());
+        return true;
+    case Qt::Key_Delete:
+        DeleteMacroSectionClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMacroEditor::macroKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (m_mode != Mode::Editor)
+        return false;
+    if (key == Qt::Key_N && (modifiers & Qt::ControlModifier)) {
+        AddMacroClick();
+        return true;
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Delete:
+        DeleteMacroClick();
+        return true;
+    case Qt::Key_F2:
+        editMacroCaption(selectedMacroItem());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMacroEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MacroSection || watched == Macro) {
+        if (event->type() == QEvent::FocusIn) {
+            if (watched == MacroSection)
+                MacroSectionEnter();
+            else
+                MacroEnter();
+        } else if (event->type() == QEvent::KeyPress) {
+            // Keys of a caption editor that reach the list are the editor's.
+            if (watched == MacroSection ? m_editingSection != nullptr : CaptionEditing)
+                return QDialog::eventFilter(watched, event);
+            auto *key = static_cast<QKeyEvent *>(event);
+            const bool handled = watched == MacroSection ? sectionKey(key->key(), key->modifiers())
+                                                         : macroKey(key->key(), key->modifiers());
+            if (handled)
+                return true;
+        }
+    } else if (watched == MacroMemo && event->type() == QEvent::FocusOut) {
+        // Only the focus moving to another control ends the edit, not a
+        // box or another program taking the activation.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            MacroMemoExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
