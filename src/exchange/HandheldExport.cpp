@@ -4,6 +4,7 @@
 #include "DeviceMacroFile.h"
 #include "DeviceQuestionnaireList.h"
 #include "platform/Error.h"
+#include "projects/MacroLibrary.h"
 #include "questionnaires/QuestionnaireFile.h"
 #include "rapi/RapiTypes.h"
 
@@ -15,6 +16,19 @@ QStringList HandheldExport::Folders()
     return {QStringLiteral("Program Files\\Velmora"), QStringLiteral("Program Files\\Velmora\\Sitelark"),
             QStringLiteral("Program Files\\Velmora\\Sitelark\\Questionnaire"),
             QStringLiteral("Program Files\\Velmora\\Sitelark\\Questionnaire\\Macros")};
+}
+
+std::vector<HandheldExport::MacroSection> HandheldExport::ReadMacroSections(Database &mainDB)
+{
+    std::vector<MacroSection> sections;
+    QSet<QString> seen;
+    for (const QString &name : MacroLibrary::SectionNames(mainDB)) {
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        sections.push_back({name, MacroLibrary::SectionTexts(mainDB, name)});
+    }
+    return sections;
 }
 
 QString HandheldExport::NameProblem(const QString &name, const QString &folder, const QString &extension)
@@ -89,7 +103,8 @@ QStringList HandheldExport::Send(const DeviceFileAccess &files, const Plan &plan
 {
     QStringList failures;
     const QString interrupted = QStringLiteral("The export was interrupted.");
-    for (const QString &folder : Folders()) {
+    // A handheld always has "Program Files"; a fresh device folder may not.
+    for (const QString &folder : QStringList{QStringLiteral("Program Files")} + Folders()) {
         if (!files.EnsureDirectory(folder))
             failures << QStringLiteral("The folder '%1' could not be created on the handheld.").arg(folder);
     }

@@ -40,6 +40,11 @@ public:
     // The folders made before each export, parents first, without the
     // leading backslash.
     static QStringList Folders();
+    // The text-macro library of the main database: every section in table
+    // order (a name stored twice once) with its texts in query order.
+    // Throws DatabaseError.
+    static std::vector<MacroSection> ReadMacroSections(Database &mainDB);
+
     // Why `name` cannot be the file folder + name + extension on the
     // handheld, or empty when it can. Names are never rewritten.
     static QString NameProblem(const QString &name, const QString &folder, const QString &extension);

@@ -178,9 +178,7 @@ HandheldExport::Plan TExportForm::BuildPlan(bool updateMacros)
     QStringList problems;
     if (updateMacros) {
         try {
-            if (!m_host.ReadMacros)
-                throw DatabaseError(QStringLiteral("The text-macro library is not available."));
-            macros = m_host.ReadMacros();
+            macros = HandheldExport::ReadMacroSections(*m_host.MainDB);
         } catch (const DatabaseError &e) {
             // Without the library the handheld keeps the macros it has.
             problems << QStringLiteral("The macros could not be read: ") + e.message();

@@ -35,9 +35,7 @@ public:
         std::function<QString()> DeviceRoot;
         std::function<const std::vector<SQList> &()> Questionnaires;
         Database *QuestionDB = nullptr;
-        // Every macro section in table order with its texts in query order;
-        // throws DatabaseError. Missing while the macro library is.
-        std::function<std::vector<HandheldExport::MacroSection>()> ReadMacros;
+        Database *MainDB = nullptr; // holds the text-macro library
     };
 
     static constexpr int TimeoutInterval = 10000;
