@@ -1,5 +1,6 @@
 // The program's entry point: splash window, services, main window, message loop.
 #include "app/DesktopServices.h"
+#include "app/forms/MainExchangeHost.h"
 #include "app/forms/MainQuestionsHost.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TSplash.h"
@@ -37,11 +38,14 @@ int main(int argc, char **argv)
         MainQuestions questionnaires(mainForm.QuestionDB, mainForm.Settings, &mainForm.ProgramLog,
                                      MainQuestionsHost::For(mainForm));
         mainForm.SetQuestionnaireCommands(&questionnaires);
+        const std::unique_ptr<HandheldExchange> exchange = MainExchangeHost::Make(mainForm, questionnaires);
+        mainForm.SetExchangeCommands(exchange.get());
 
         mainForm.SetSplash(splash);
         mainForm.FormCreate();
         mainForm.showMaximized();
         app.exec();
+        mainForm.SetExchangeCommands(nullptr);
         mainForm.SetQuestionnaireCommands(nullptr);
     }
     AppServices::Install(nullptr);

@@ -498,6 +498,15 @@ void TImportForm::RunStep(ImportThread &job, TransferStep step)
     }
 }
 
+bool TImportForm::HasProjectSide()
+{
+    if (m_host.Project)
+        return true;
+    MessageBox(this, QStringLiteral("Projects are not available, so nothing can be imported."), QStringLiteral("Error"),
+               PromptService::Ok, PromptService::Error);
+    return false;
+}
+
 UserProject *TImportForm::OpenProject() const
 {
     UserProject *project = m_host.Project ? m_host.Project() : nullptr;
@@ -564,7 +573,7 @@ void TImportForm::ImportCompleted(ImportThread &job)
 void TImportForm::ImportProjectClick()
 {
     QTreeWidgetItem *node = ProjectView->currentItem();
-    if (!node || !ImportProject->isEnabled())
+    if (!node || !ImportProject->isEnabled() || !HasProjectSide())
         return;
     if (!OpenProject()) {
         if (m_host.OpenProject)
@@ -584,7 +593,8 @@ void TImportForm::ImportProjectClick()
 void TImportForm::ImportClick()
 {
     QTreeWidgetItem *node = ProjectView->currentItem();
-    if (!node || !Import->isEnabled() || node->data(0, RecordRole).isValid() || node->childCount() == 0)
+    if (!node || !Import->isEnabled() || node->data(0, RecordRole).isValid() || node->childCount() == 0
+        || !HasProjectSide())
         return;
     if (!CheckLink() || !m_host.CreateProject || !m_host.CreateProject(node->text(0)))
         return;

@@ -126,6 +126,7 @@ private:
     int MakeGroup(QTreeWidgetItem *projectNode);
     void CancelQueries();
     UserProject *OpenProject() const;
+    bool HasProjectSide();
 
     Host m_host;
     DeviceFileAccess m_files;
