@@ -141,10 +141,8 @@ void TExportForm::ExportClick()
         bool built = false;
         const bool updateMacros = self.UpdateMacroList;
         self.Synchronize([form, plan, updateMacros, &built] {
-            if (form) {
-                *plan = form->BuildPlan(updateMacros);
-                built = true;
-            }
+            if (form)
+                built = CommandBoundary::Run([&] { *plan = form->BuildPlan(updateMacros); }, form);
         });
         if (!built) {
             *failures << QStringLiteral("The export was interrupted.");

@@ -265,13 +265,13 @@ void TImportForm::GetDataBtnClick()
         sink.AddProject = [&self, form](const QString &name) {
             return self.Synchronize([&] {
                 if (form)
-                    form->AddDeviceProjectNode(self, name);
+                    CommandBoundary::Run([&] { form->AddDeviceProjectNode(self, name); }, form);
             });
         };
         sink.AddSurvey = [&self, form](const tagPOCKET_RESPONSE_INFO &record) {
             return self.Synchronize([&] {
                 if (form)
-                    form->AddDeviceSurveyNode(self, record);
+                    CommandBoundary::Run([&] { form->AddDeviceSurveyNode(self, record); }, form);
             });
         };
         HandheldImport::ReadProjectListing(files, sink);

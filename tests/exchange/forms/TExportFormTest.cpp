@@ -1,4 +1,5 @@
-#include "HandheldFixture.h"
+#include "exchange/HandheldFixture.h"
+#include "exchange/forms/UserInput.h"
 
 #include "exchange/DeviceMacroFile.h"
 #include "exchange/DeviceQuestionnaireList.h"

@@ -1,4 +1,5 @@
-#include "HandheldFixture.h"
+#include "exchange/HandheldFixture.h"
+#include "exchange/forms/UserInput.h"
 
 #include "exchange/DeviceSurveyList.h"
 #include "exchange/ProjectListingFile.h"
