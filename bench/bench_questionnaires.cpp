@@ -11,8 +11,9 @@
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireSaver.h"
 #include "questionnaires/ReportTextFile.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/TTemplateThread.h"
-#include "questionnaires/TemplateLoaderWindow.h"
+#include "questionnaires/TemplateLoaderControls.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -23,11 +24,8 @@ namespace {
 constexpr int Sections = 20, Subsections = 5, PerSubsection = 20; // 2,000 questions
 const QString Name = QStringLiteral("Generated Phase I");
 
-class NullWindow : public TemplateLoaderWindow, public TemplateLoaderControls
+class NullWindow : public TemplateLoaderControls
 {
-public:
-    void OnLoadSection(void *&node, const QString &) override { node = this; }
-    void OnLoadQuestion(int, qint32) override {}
 };
 
 struct World
@@ -39,6 +37,7 @@ struct World
     QuestionnaireList list;
     tagTEMPLATEHEADER header;
     QuestionnaireOutline tree;
+    QuestionnaireDocument document;
 
     World()
     {
@@ -80,7 +79,8 @@ struct World
             }
             tree.push_back(section);
         }
-        QuestionnaireSaver::Save(db, {}, header, tree, list);
+        document.Load(header, tree);
+        QuestionnaireSaver::Save(db, {}, document, list);
     }
 };
 
@@ -240,18 +240,16 @@ void BM_Load_Loader(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state) {
-        tagTEMPLATEHEADER header;
-        header.Name = Name;
+        QuestionnaireDocument document;
         NullWindow window;
         TTemplateThread loader(w.db);
         loader.SetControls(&window);
-        loader.SetTemplateHeader(&header);
+        loader.SetDocument(&document);
         loader.ReadHeader(Name);
-        loader.SetOwnerWindow(&window);
         loader.LoadQuestionnaire();
-        if (header.Questions.size() != 2000 || header.ReportTexts.Count() != 2000)
+        if (document.QuestionCount() != 2000 || document.ReportTexts().Count() != 2000)
             state.SkipWithError("wrong question count");
-        benchmark::DoNotOptimize(header);
+        benchmark::DoNotOptimize(document.Header());
     }
 }
 BENCHMARK(BM_Load_Loader)->Unit(benchmark::kMillisecond);
@@ -274,7 +272,7 @@ void BM_Save_Saver(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state)
-        benchmark::DoNotOptimize(QuestionnaireSaver::Save(w.db, {}, w.header, w.tree, w.list));
+        benchmark::DoNotOptimize(QuestionnaireSaver::Save(w.db, {}, w.document, w.list));
 }
 BENCHMARK(BM_Save_Saver)->Unit(benchmark::kMillisecond);
 
@@ -290,7 +288,7 @@ void BM_Save_WithBackups(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state)
-        benchmark::DoNotOptimize(QuestionnaireSaver::Save(w.db, {w.dir.path(), w.dir.path()}, w.header, w.tree, w.list));
+        benchmark::DoNotOptimize(QuestionnaireSaver::Save(w.db, {w.dir.path(), w.dir.path()}, w.document, w.list));
 }
 BENCHMARK(BM_Save_WithBackups)->Unit(benchmark::kMillisecond);
 

@@ -132,6 +132,11 @@ bool Statement::IsNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+bool Statement::IsInteger(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
+}
+
 QString Statement::Text(int column) const
 {
     const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));

@@ -48,6 +48,8 @@ public:
     int ColumnCount() const;
     QVariant Value(int column) const;
     bool IsNull(int column) const;
+    // Whether the column holds an integer (not text, a real or NULL).
+    bool IsInteger(int column) const;
     QString Text(int column) const;
     qint64 Int(int column) const;
     QByteArray Blob(int column) const;

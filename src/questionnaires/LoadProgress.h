@@ -1,9 +1,10 @@
 #pragma once
 
-// Where a long load reports its progress: the window's progress bar, and a
-// chance to let the event loop run between questions. Every operation has an
-// empty default, so a caller without a display passes nothing or overrides
-// only what it shows.
+// Where a long load reports its progress (a window's progress bar). The load
+// only reports: it never runs the event loop, so a caller that wants to
+// repaint while it works does so itself. Every operation has an empty
+// default, so a caller without a display passes nothing or overrides only
+// what it shows.
 class LoadProgress
 {
 public:
@@ -11,5 +12,4 @@ public:
     virtual void SetProgressMaximum(int) {}
     virtual void SetProgressPosition(int) {}
     virtual void StepProgress() {}
-    virtual void ProcessPendingEvents() {}
 };

@@ -5,29 +5,25 @@
 #include <QDir>
 #include <QHash>
 #include <climits>
-#include <sqlite3.h>
 
 const QString QuestionnaireDatabase::FileName = QStringLiteral("ZizudOQuestionnaires.mdb");
 const QString QuestionnaireDatabase::BackupFileName = QStringLiteral("ZizudOQuestionnaires.bak");
 
 namespace {
-QString columnText(sqlite3_stmt *stmt, int column)
-{
-    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)) : QString();
-}
-
 // An empty name binds NULL, as the dataset layer does: it matches no row.
 QVariant nameValue(const QString &name)
 {
     return name.isEmpty() ? QVariant() : QVariant(name);
 }
 
-void finish(Database &db, sqlite3_stmt *stmt, int rc, const QString &what)
+// Steps a query, naming what was being read when SQLite refuses a row.
+bool next(Database &db, Statement &q, const QString &what)
 {
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE)
+    try {
+        return q.Next();
+    } catch (const DatabaseError &) {
         throw DatabaseError(QStringLiteral("%1 could not be read: %2").arg(what, db.LastError()));
+    }
 }
 } // namespace
 
@@ -48,13 +44,14 @@ std::vector<tagRQuestion> QuestionnaireDatabase::ReadQuestions(Database &db, con
 {
     // Multiple-choice texts of every question first, grouped by number.
     QHash<qint64, QStringList> answers;
-    sqlite3_stmt *stmt = db.Prepare(QStringLiteral(
-        "SELECT QuestionNum, MultipleAnswer FROM MultipleAnswers WHERE Name = ? ORDER BY QuestionNum, rowid"));
-    BindValue(stmt, 1, nameValue(name));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        answers[sqlite3_column_int64(stmt, 0)].append(columnText(stmt, 1));
-    finish(db, stmt, rc, QStringLiteral("The multiple-choice texts of '%1'").arg(name));
+    {
+        auto q = db.Query(QStringLiteral(
+            "SELECT QuestionNum, MultipleAnswer FROM MultipleAnswers WHERE Name = ? ORDER BY QuestionNum, rowid"),
+            {nameValue(name)});
+        const QString what = QStringLiteral("The multiple-choice texts of '%1'").arg(name);
+        while (next(db, q, what))
+            answers[q.Int(0)].append(q.Text(1));
+    }
 
     std::vector<tagRQuestion> questions;
     questions.reserve(size_t(qMax(0, CountQuestions(db, name))));
@@ -62,17 +59,17 @@ std::vector<tagRQuestion> QuestionnaireDatabase::ReadQuestions(Database &db, con
         storedNums->clear();
         storedNums->reserve(questions.capacity());
     }
-    stmt = db.Prepare(QStringLiteral(
+    auto rows = db.Query(QStringLiteral(
         "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection FROM Questions "
-        "WHERE Name = ? ORDER BY QuestionNum, rowid"));
-    BindValue(stmt, 1, nameValue(name));
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const qint64 num = sqlite3_column_int64(stmt, 0);
+        "WHERE Name = ? ORDER BY QuestionNum, rowid"), {nameValue(name)});
+    const QString what = QStringLiteral("The questions of '%1'").arg(name);
+    while (next(db, rows, what)) {
+        const qint64 num = rows.Int(0);
         tagRQuestion q;
-        q.Question = columnText(stmt, 1);
-        q.Type = qint32(sqlite3_column_int64(stmt, 2));
-        q.QuestionSection = qint32(sqlite3_column_int64(stmt, 3));
-        q.ReportSection = columnText(stmt, 4);
+        q.Question = rows.Text(1);
+        q.Type = qint32(rows.Int(2));
+        q.QuestionSection = qint32(rows.Int(3));
+        q.ReportSection = rows.Text(4);
         const int k = MultipleChoiceCount(q.Type);
         if (k > 0) {
             const auto it = answers.constFind(num);
@@ -83,53 +80,47 @@ std::vector<tagRQuestion> QuestionnaireDatabase::ReadQuestions(Database &db, con
         if (storedNums)
             storedNums->push_back(num < INT_MIN || num > INT_MAX ? INT_MIN : qint32(num));
     }
-    finish(db, stmt, rc, QStringLiteral("The questions of '%1'").arg(name));
     return questions;
 }
 
 QuestionnaireOutline QuestionnaireDatabase::ReadSections(Database &db, const QString &name)
 {
     QuestionnaireOutline sections;
-    sqlite3_stmt *stmt = db.Prepare(QStringLiteral("SELECT Section FROM Sections WHERE Name = ? ORDER BY rowid"));
-    BindValue(stmt, 1, nameValue(name));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        sections.push_back(SSection{columnText(stmt, 0), {}});
-    finish(db, stmt, rc, QStringLiteral("The sections of '%1'").arg(name));
-
-    stmt = db.Prepare(QStringLiteral(
-        "SELECT SectionNum, Subsection FROM Subsections WHERE Name = ? ORDER BY SectionNum, rowid"));
-    BindValue(stmt, 1, nameValue(name));
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt, 0) == SQLITE_NULL)
+    {
+        auto q = db.Query(QStringLiteral("SELECT Section FROM Sections WHERE Name = ? ORDER BY rowid"),
+                          {nameValue(name)});
+        const QString what = QStringLiteral("The sections of '%1'").arg(name);
+        while (next(db, q, what))
+            sections.push_back(SSection{q.Text(0), {}});
+    }
+    auto q = db.Query(QStringLiteral(
+        "SELECT SectionNum, Subsection FROM Subsections WHERE Name = ? ORDER BY SectionNum, rowid"), {nameValue(name)});
+    const QString what = QStringLiteral("The subsections of '%1'").arg(name);
+    while (next(db, q, what)) {
+        if (q.IsNull(0))
             continue;
-        const qint64 s = sqlite3_column_int64(stmt, 0);
+        const qint64 s = q.Int(0);
         if (s < 0 || s >= qint64(sections.size()))
             continue; // a subsection of no section has nowhere to go
-        sections[size_t(s)].Subsections.push_back(SSubsection{columnText(stmt, 1), {}});
+        sections[size_t(s)].Subsections.push_back(SSubsection{q.Text(1), {}});
     }
-    finish(db, stmt, rc, QStringLiteral("The subsections of '%1'").arg(name));
     return sections;
 }
 
 bool QuestionnaireDatabase::ReadQuestionnaireRow(Database &db, const QString &name, SQList &row)
 {
-    sqlite3_stmt *stmt = db.Prepare(QStringLiteral(
+    auto q = db.Query(QStringLiteral(
         "SELECT Name, Standard, ReportTemplate, NumberOfQuestions, FileName, ID FROM Questionnaires "
-        "WHERE Name = ? ORDER BY rowid LIMIT 1"));
-    BindValue(stmt, 1, nameValue(name));
-    const int rc = sqlite3_step(stmt);
-    const bool found = rc == SQLITE_ROW;
-    if (found) {
-        row.Name = columnText(stmt, 0);
-        row.Standard = columnText(stmt, 1);
-        row.ReportTemplate = columnText(stmt, 2);
-        row.NumberOfQuestions = qint32(sqlite3_column_int64(stmt, 3));
-        row.FileName = columnText(stmt, 4);
-        row.ID = qint32(sqlite3_column_int64(stmt, 5));
-    }
-    finish(db, stmt, found ? SQLITE_DONE : rc, QStringLiteral("The questionnaire '%1'").arg(name));
-    return found;
+        "WHERE Name = ? ORDER BY rowid LIMIT 1"), {nameValue(name)});
+    if (!next(db, q, QStringLiteral("The questionnaire '%1'").arg(name)))
+        return false;
+    row.Name = q.Text(0);
+    row.Standard = q.Text(1);
+    row.ReportTemplate = q.Text(2);
+    row.NumberOfQuestions = qint32(q.Int(3));
+    row.FileName = q.Text(4);
+    row.ID = qint32(q.Int(5));
+    return true;
 }
 
 int QuestionnaireDatabase::CountQuestions(Database &db, const QString &name)

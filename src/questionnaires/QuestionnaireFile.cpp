@@ -2,7 +2,6 @@
 
 #include "ExchangeFileAccess.h"
 #include "Pocketfuncs.h"
-#include "PreparedRow.h"
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireList.h"
 #include "QuestionnaireName.h"
@@ -230,29 +229,29 @@ Outcome QuestionnaireFile::ReadQuestionnaireFile(Database &db, QuestionnaireList
         const QVariant nameParam = nameValue(name);
         db.Execute(QStringLiteral("DELETE FROM Questions WHERE Name = ?"), {nameParam});
         db.Execute(QStringLiteral("DELETE FROM MultipleAnswers WHERE Name = ?"), {nameParam});
-        PreparedRow question(db, QStringLiteral(
+        auto question = db.Query(QStringLiteral(
             "INSERT INTO Questions (ID, Name, QuestionNum, Question, Type, QuestionSection, ReportSection) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        PreparedRow answer(db, QStringLiteral(
+        auto answer = db.Query(QStringLiteral(
             "INSERT INTO MultipleAnswers (ID, Name, QuestionNum, AnswerNum, MultipleAnswer) VALUES (?, ?, ?, ?, ?)"));
         for (size_t j = 0; j < c.Questions.size(); ++j) {
             const tagRQuestion &q = c.Questions[j];
-            question.integer(entry.ID).text(name).integer(qint64(j)).text(q.Question).integer(q.Type)
-                .integer(q.QuestionSection).text(q.ReportSection).run();
+            question.Add(entry.ID).Add(name).Add(qint64(j)).Add(q.Question).Add(q.Type)
+                .Add(q.QuestionSection).Add(q.ReportSection).Run();
             const int k = MultipleChoiceCount(q.Type);
             for (int a = 0; a < k; ++a)
-                answer.integer(entry.ID).text(name).integer(qint64(j)).integer(a).text(q.MultipleAnswer[size_t(a)]).run();
+                answer.Add(entry.ID).Add(name).Add(qint64(j)).Add(a).Add(q.MultipleAnswer[size_t(a)]).Run();
         }
         db.Execute(QStringLiteral("DELETE FROM Sections WHERE Name = ?"), {nameParam});
         db.Execute(QStringLiteral("DELETE FROM Subsections WHERE Name = ?"), {nameParam});
-        PreparedRow section(db, QStringLiteral("INSERT INTO Sections (ID, Name, SectionNum, Section) VALUES (?, ?, ?, ?)"));
-        PreparedRow subsection(db, QStringLiteral(
+        auto section = db.Query(QStringLiteral("INSERT INTO Sections (ID, Name, SectionNum, Section) VALUES (?, ?, ?, ?)"));
+        auto subsection = db.Query(QStringLiteral(
             "INSERT INTO Subsections (ID, Name, SectionNum, SubsectionNum, Subsection) VALUES (?, ?, ?, ?, ?)"));
         for (size_t l = 0; l < c.Sections.size(); ++l) {
-            section.integer(entry.ID).text(name).integer(qint64(l)).text(c.Sections[l].Name).run();
+            section.Add(entry.ID).Add(name).Add(qint64(l)).Add(c.Sections[l].Name).Run();
             for (size_t m = 0; m < c.Sections[l].Subsections.size(); ++m)
-                subsection.integer(entry.ID).text(name).integer(qint64(l)).integer(qint64(m))
-                    .text(c.Sections[l].Subsections[m].Name).run();
+                subsection.Add(entry.ID).Add(name).Add(qint64(l)).Add(qint64(m))
+                    .Add(c.Sections[l].Subsections[m].Name).Run();
         }
         transaction.Commit();
     } catch (const DatabaseError &e) {

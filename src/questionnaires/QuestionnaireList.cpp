@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
-#include <sqlite3.h>
 
 const QString QuestionnaireList::MissingDatabaseText = QStringLiteral(
     "Cannot open Questionnaire database file. Check directory where the file ZizudOQuestionnaires.mdb is located in Preferences.");
@@ -25,12 +24,6 @@ QString canonical(const QString &path)
     const QString c = QFileInfo(path).canonicalFilePath();
     return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
 }
-
-QString columnText(sqlite3_stmt *stmt, int column)
-{
-    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)) : QString();
-}
 } // namespace
 
 Outcome QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
@@ -40,21 +33,24 @@ Outcome QuestionnaireList::LoadQuestionnaireList(Database &questionDB)
         return exists;
     std::vector<SQList> entries;
     try {
-        sqlite3_stmt *stmt = questionDB.Prepare(QStringLiteral(
+        auto q = questionDB.Query(QStringLiteral(
             "SELECT Name, Standard, ReportTemplate, FileName, NumberOfQuestions FROM Questionnaires ORDER BY rowid"));
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        while (true) {
+            try {
+                if (!q.Next())
+                    break;
+            } catch (const DatabaseError &) {
+                throw DatabaseError(
+                    QStringLiteral("The questionnaire list could not be read: %1").arg(questionDB.LastError()));
+            }
             SQList entry;
-            entry.Name = columnText(stmt, 0);
-            entry.Standard = columnText(stmt, 1);
-            entry.ReportTemplate = columnText(stmt, 2);
-            entry.FileName = columnText(stmt, 3);
-            entry.NumberOfQuestions = qint32(sqlite3_column_int64(stmt, 4));
+            entry.Name = q.Text(0);
+            entry.Standard = q.Text(1);
+            entry.ReportTemplate = q.Text(2);
+            entry.FileName = q.Text(3);
+            entry.NumberOfQuestions = qint32(q.Int(4));
             entries.push_back(std::move(entry));
         }
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE)
-            throw DatabaseError(QStringLiteral("The questionnaire list could not be read: %1").arg(questionDB.LastError()));
     } catch (const DatabaseError &e) {
         return Outcome::Failed(e.message(), QStringLiteral("Error"), Outcome::ErrorIcon);
     }

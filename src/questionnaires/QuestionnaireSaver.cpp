@@ -1,8 +1,8 @@
 #include "QuestionnaireSaver.h"
 
 #include "QuestionnaireDatabase.h"
+#include "QuestionnaireDocument.h"
 #include "QuestionnaireList.h"
-#include "PreparedRow.h"
 #include "platform/AppLog.h"
 #include "platform/Database.h"
 
@@ -12,9 +12,11 @@ const QString TraceSource = QStringLiteral("\\Sections");
 
 } // namespace
 
-int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTEMPLATEHEADER &header,
-                             const QuestionnaireOutline &tree, QuestionnaireList &list, const AppLog *log)
+int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, QuestionnaireDocument &document,
+                             QuestionnaireList &list, const AppLog *log)
 {
+    const tagTEMPLATEHEADER &header = document.Header();
+    const QuestionnaireOutline &tree = document.Outline();
     if (log)
         log->WriteLogLine(TraceSource, QStringLiteral("Save()"), QString(), 265);
     // Both backup copies first: the rows and the list then change together
@@ -35,11 +37,11 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
         for (const char *table : {"Questions", "MultipleAnswers", "Reports"})
             questionDB.Execute(QStringLiteral("DELETE FROM %1 WHERE Name = ?").arg(QLatin1String(table)), {nameParam});
 
-        PreparedRow question(questionDB, QStringLiteral(
+        auto question = questionDB.Query(QStringLiteral(
             "INSERT INTO Questions (Name, QuestionNum, Question, Type, QuestionSection, ReportSection) VALUES (?, ?, ?, ?, ?, ?)"));
-        PreparedRow report(questionDB, QStringLiteral(
+        auto report = questionDB.Query(QStringLiteral(
             "INSERT INTO Reports (Name, QuestionNum, AnswerNum, ReportText) VALUES (?, ?, ?, ?)"));
-        PreparedRow answer(questionDB, QStringLiteral(
+        auto answer = questionDB.Query(QStringLiteral(
             "INSERT INTO MultipleAnswers (Name, QuestionNum, AnswerNum, MultipleAnswer) VALUES (?, ?, ?, ?)"));
 
         std::vector<bool> done(header.Questions.size(), false);
@@ -50,14 +52,14 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
                         continue;
                     done[size_t(index)] = true;
                     const tagRQuestion &q = header.Questions[size_t(index)];
-                    question.text(name).integer(written).text(q.Question).integer(q.Type)
-                        .integer(PackQuestionSection(int(s), int(sub))).text(q.ReportSection).run();
+                    question.Add(name).Add(written).Add(q.Question).Add(q.Type)
+                        .Add(PackQuestionSection(int(s), int(sub))).Add(q.ReportSection).Run();
                     const CharPointer texts = header.ReportTexts.Entry(index);
                     for (int a = 0; a < 6; ++a)
-                        report.text(name).integer(written).integer(a).text(texts.Texts[size_t(a)]).run();
+                        report.Add(name).Add(written).Add(a).Add(texts.Texts[size_t(a)]).Run();
                     const int k = MultipleChoiceCount(q.Type);
                     for (int a = 0; a < k; ++a)
-                        answer.text(name).integer(written).integer(a).text(q.MultipleAnswer[size_t(a)]).run();
+                        answer.Add(name).Add(written).Add(a).Add(q.MultipleAnswer[size_t(a)]).Run();
                     ++written;
                 }
             }
@@ -77,13 +79,13 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
 
         for (const char *table : {"Sections", "Subsections"})
             questionDB.Execute(QStringLiteral("DELETE FROM %1 WHERE Name = ?").arg(QLatin1String(table)), {nameParam});
-        PreparedRow section(questionDB, QStringLiteral("INSERT INTO Sections (Name, SectionNum, Section) VALUES (?, ?, ?)"));
-        PreparedRow subsection(questionDB, QStringLiteral(
+        auto section = questionDB.Query(QStringLiteral("INSERT INTO Sections (Name, SectionNum, Section) VALUES (?, ?, ?)"));
+        auto subsection = questionDB.Query(QStringLiteral(
             "INSERT INTO Subsections (Name, SectionNum, SubsectionNum, Subsection) VALUES (?, ?, ?, ?)"));
         for (size_t s = 0; s < tree.size(); ++s) {
-            section.text(name).integer(qint64(s)).text(tree[s].Name).run();
+            section.Add(name).Add(qint64(s)).Add(tree[s].Name).Run();
             for (size_t sub = 0; sub < tree[s].Subsections.size(); ++sub)
-                subsection.text(name).integer(qint64(s)).integer(qint64(sub)).text(tree[s].Subsections[sub].Name).run();
+                subsection.Add(name).Add(qint64(s)).Add(qint64(sub)).Add(tree[s].Subsections[sub].Name).Run();
         }
 
         updated.AddOrUpdate(name, header.Standard, header.ReportTemplate, written);
@@ -95,7 +97,7 @@ int QuestionnaireSaver::Save(Database &questionDB, const Folders &folders, tagTE
 
     // Memory follows the file only once the file holds the new state.
     list = std::move(updated);
-    header.ReportTexts.TextsChanged = false;
+    document.MarkSaved();
     if (log)
         log->WriteLogLine(TraceSource, QStringLiteral("Save()"), QStringLiteral("FileSaved"), 557);
     return written;

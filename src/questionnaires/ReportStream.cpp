@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <climits>
-#include <sqlite3.h>
 
 void ReportStream::Resize(int count)
 {
@@ -39,21 +38,24 @@ void ReportStream::LoadReportTexts(Database &db, const QString &name, const std:
     }
     // One pass over the questionnaire's rows, in question then insertion
     // order; the first row of a (question, response) pair wins.
-    sqlite3_stmt *stmt = db.Prepare(QStringLiteral(
-        "SELECT QuestionNum, AnswerNum, ReportText FROM Reports WHERE Name = ? ORDER BY QuestionNum, rowid"));
-    BindValue(stmt, 1, name.isEmpty() ? QVariant() : QVariant(name));
-    int rc;
+    auto rows = db.Query(QStringLiteral(
+        "SELECT QuestionNum, AnswerNum, ReportText FROM Reports WHERE Name = ? ORDER BY QuestionNum, rowid"),
+        {name.isEmpty() ? QVariant() : QVariant(name)});
     qint64 lastQuestion = -1;
     bool haveLast = false;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt, 0) != SQLITE_INTEGER)
-            continue;
-        const qint64 qn = sqlite3_column_int64(stmt, 0);
-        const qint64 an = sqlite3_column_int64(stmt, 1);
-        if (progress && (!haveLast || qn != lastQuestion)) {
-            progress->StepProgress();
-            progress->ProcessPendingEvents();
+    while (true) {
+        try {
+            if (!rows.Next())
+                break;
+        } catch (const DatabaseError &) {
+            throw DatabaseError(QStringLiteral("The report texts of '%1' could not be read: %2").arg(name, db.LastError()));
         }
+        if (!rows.IsInteger(0))
+            continue;
+        const qint64 qn = rows.Int(0);
+        const qint64 an = rows.Int(1);
+        if (progress && (!haveLast || qn != lastQuestion))
+            progress->StepProgress();
         haveLast = true;
         lastQuestion = qn;
         if (qn < INT_MIN || qn > INT_MAX || an < 0 || an > 5)
@@ -65,15 +67,10 @@ void ReportStream::LoadReportTexts(Database &db, const QString &name, const std:
         if (done)
             continue;
         done = true;
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
-        entries[size_t(it.value())].Texts[size_t(an)] =
-            text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, 2)) : QString();
+        entries[size_t(it.value())].Texts[size_t(an)] = rows.Text(2);
     }
-    sqlite3_reset(stmt);
     if (progress)
         progress->SetProgressPosition(n);
-    if (rc != SQLITE_DONE)
-        throw DatabaseError(QStringLiteral("The report texts of '%1' could not be read: %2").arg(name, db.LastError()));
     m_entries = std::move(entries);
 }
 

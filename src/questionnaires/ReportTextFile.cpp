@@ -2,7 +2,6 @@
 
 #include "ExchangeFileAccess.h"
 #include "Pocketfuncs.h"
-#include "PreparedRow.h"
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireList.h"
 #include "platform/Database.h"
@@ -125,12 +124,12 @@ Outcome ReportTextFile::ReadReportFile(Database &db, const QuestionnaireList &li
         Transaction transaction(db);
         db.Execute(QStringLiteral("DELETE FROM Reports WHERE Name = ?"),
                    {entry.Name.isEmpty() ? QVariant() : QVariant(entry.Name)});
-        PreparedRow row(db, QStringLiteral(
+        auto row = db.Query(QStringLiteral(
             "INSERT INTO Reports (ID, Name, QuestionNum, AnswerNum, ReportText) VALUES (?, ?, ?, ?, ?)"));
         const QString id = QString::number(entry.ID);
         for (size_t i = 0; i < c.Texts.size(); ++i)
             for (int j = 0; j < 6; ++j)
-                row.text(id).text(entry.Name).integer(qint64(i)).integer(j).text(c.Texts[i].Texts[size_t(j)]).run();
+                row.Add(id).Add(entry.Name).Add(qint64(i)).Add(j).Add(c.Texts[i].Texts[size_t(j)]).Run();
         transaction.Commit();
     } catch (const DatabaseError &e) {
         return ExchangeFileAccess::DatabaseFailed(e.message());

@@ -1,10 +1,9 @@
 #include "TTemplateThread.h"
 
 #include "QuestionnaireDatabase.h"
-#include "TemplateLoaderWindow.h"
+#include "QuestionnaireDocument.h"
+#include "TemplateLoaderControls.h"
 #include "platform/Database.h"
-
-#include <climits>
 
 const QString TTemplateThread::LoadingQuestionsText = QStringLiteral("Loading questions...");
 const QString TTemplateThread::LoadingReportsText = QStringLiteral("Loading report template...");
@@ -18,7 +17,7 @@ TemplateLoaderControls &noControls()
     return none;
 }
 
-// The tree packs the section index into 16 bits.
+// QuestionSection packs the section index into 16 bits.
 constexpr qsizetype MaxSections = 65535;
 } // namespace
 
@@ -32,28 +31,26 @@ void TTemplateThread::SetControls(TemplateLoaderControls *controls)
     m_controls = controls;
 }
 
-void TTemplateThread::SetTemplateHeader(tagTEMPLATEHEADER *header)
+void TTemplateThread::SetDocument(QuestionnaireDocument *document)
 {
-    m_header = header;
-}
-
-void TTemplateThread::SetOwnerWindow(TemplateLoaderWindow *window)
-{
-    m_window = window;
+    m_document = document;
 }
 
 bool TTemplateThread::ReadHeader(const QString &name)
 {
-    if (!m_header)
+    if (!m_document)
         return false;
     SQList row;
     if (!QuestionnaireDatabase::ReadQuestionnaireRow(m_db, name, row))
         return false;
-    m_header->Name = row.Name;
-    m_header->Standard = row.Standard;
-    m_header->ReportTemplate = row.ReportTemplate;
-    m_header->NumberOfQuestions = row.NumberOfQuestions;
+    tagTEMPLATEHEADER header;
+    header.Name = row.Name;
+    header.Standard = row.Standard;
+    header.ReportTemplate = row.ReportTemplate;
+    header.NumberOfQuestions = row.NumberOfQuestions;
     FileName = row.FileName;
+    m_document->Load(std::move(header), {});
+    m_document->SetFileName(row.FileName);
     // The count only sizes the progress bar: the Questions rows decide how
     // many questions there are, so none is made up here.
     (m_controls ? *m_controls : noControls()).SetProgressMaximum(qMax(0, row.NumberOfQuestions));
@@ -62,71 +59,71 @@ bool TTemplateThread::ReadHeader(const QString &name)
 
 void TTemplateThread::LoadQuestionnaire()
 {
-    if (!m_header)
+    if (!m_document)
         return;
+    m_errors = 0;
     TemplateLoaderControls &controls = m_controls ? *m_controls : noControls();
-    const QString name = m_header->Name;
+    tagTEMPLATEHEADER header = m_document->Header();
+    const QString name = header.Name;
     controls.RepaintToolBar();
 
     // Questions.
     controls.SetStatusText(LoadingQuestionsText);
     std::vector<qint32> storedNums;
-    std::vector<tagRQuestion> questions = QuestionnaireDatabase::ReadQuestions(m_db, name, &storedNums);
+    header.Questions = QuestionnaireDatabase::ReadQuestions(m_db, name, &storedNums);
     // Repeated or negative numbers are loaded all the same, in order.
     bool irregular = false;
     for (size_t i = 0; i < storedNums.size(); ++i) {
         if (storedNums[i] < 0 || (i > 0 && storedNums[i - 1] == storedNums[i]))
             irregular = true;
         controls.StepProgress();
-        controls.ProcessPendingEvents();
     }
-    m_header->Questions = std::move(questions);
-    if (irregular && m_window)
-        m_window->OnLoadError();
+    if (irregular)
+        ++m_errors;
 
     // Sections and subsections.
-    const QuestionnaireOutline sections = QuestionnaireDatabase::ReadSections(m_db, name);
-    if (m_window) {
-        bool tooMany = false;
-        for (qsizetype s = 0; s < qsizetype(sections.size()); ++s) {
-            if (s >= MaxSections) {
-                tooMany = true;
-                break;
-            }
-            void *node = nullptr;
-            m_window->OnLoadSection(node, sections[size_t(s)].Name);
-            for (const SSubsection &sub : sections[size_t(s)].Subsections) {
-                if (sub.Name.isEmpty())
-                    m_window->OnLoadError();
-                m_window->OnLoadSection(node, sub.Name);
-            }
-        }
-        if (tooMany) {
-            // The tree cannot address more sections; stop as the window
-            // would be given positions it cannot pack.
-            m_window->OnLoadError();
+    const QuestionnaireOutline stored = QuestionnaireDatabase::ReadSections(m_db, name);
+    QuestionnaireOutline outline;
+    std::vector<QString> sectionNames;
+    for (const SSection &section : stored) {
+        if (qsizetype(outline.size()) >= MaxSections) {
+            // QuestionSection cannot address more sections: the questions
+            // are kept unplaced, as they would be given places that cannot
+            // be packed.
+            ++m_errors;
+            header.ReportTexts.ClearReportTexts();
+            m_document->Load(std::move(header), std::move(outline));
             controls.SetStatusText(QString());
             controls.LoadFinished();
             return;
         }
+        SSection loaded{QuestionnaireDocument::UniqueName(sectionNames, section.Name), {}};
+        sectionNames.push_back(loaded.Name);
+        std::vector<QString> subsectionNames;
+        for (const SSubsection &sub : section.Subsections) {
+            if (sub.Name.isEmpty())
+                ++m_errors;
+            loaded.Subsections.push_back(SSubsection{QuestionnaireDocument::UniqueName(subsectionNames, sub.Name), {}});
+            subsectionNames.push_back(loaded.Subsections.back().Name);
+        }
+        outline.push_back(std::move(loaded));
     }
 
     // Report texts, each question's under its own stored number.
     controls.SetStatusText(LoadingReportsText);
-    m_header->ReportTexts.LoadReportTexts(m_db, name, storedNums, &controls);
+    header.ReportTexts.LoadReportTexts(m_db, name, storedNums, &controls);
 
-    // The tree.
-    const int count = int(m_header->Questions.size());
+    // Each question's place.
+    const int count = int(header.Questions.size());
     controls.SetProgressMaximum(count);
     controls.SetProgressPosition(0);
-    controls.SetRootCaption(name);
     controls.SetStatusText(BuildingTreeText);
-    if (m_window) {
-        for (int i = 0; i < count; ++i) {
-            m_window->OnLoadQuestion(i, m_header->Questions[size_t(i)].QuestionSection);
-            controls.StepProgress();
-        }
+    for (int i = 0; i < count; ++i) {
+        const qint32 position = header.Questions[size_t(i)].QuestionSection;
+        QuestionnaireDocument::Place(outline, header.Questions, i, SectionIndexOf(position), SubsectionIndexOf(position));
+        controls.StepProgress();
     }
+    m_document->Load(std::move(header), std::move(outline));
     controls.SetStatusText(QString());
     controls.LoadFinished();
 }

@@ -1,39 +1,43 @@
 #pragma once
 
-#include "QuestionnaireModel.h"
-
 #include <QString>
 
 class Database;
+class QuestionnaireDocument;
 class TemplateLoaderControls;
-class TemplateLoaderWindow;
 
-// Reads one stored questionnaire into a window's tagTEMPLATEHEADER and builds
-// the window's tree through TemplateLoaderWindow. In spite of its name it is
-// a plain object that runs synchronously on the caller's thread. Database
-// errors are not caught here: they throw DatabaseError to the window.
+// Reads one stored questionnaire into a questionnaire document. In spite of
+// its name it is a plain object that runs synchronously on the caller's
+// thread. Database errors are not caught here: they throw DatabaseError to
+// the caller, and the document is then left as it was.
 class TTemplateThread
 {
 public:
     explicit TTemplateThread(Database &questionDB);
 
     void SetControls(TemplateLoaderControls *controls);
-    void SetTemplateHeader(tagTEMPLATEHEADER *header);
-    // The window that receives sections and questions; none for a new
-    // questionnaire, so that nothing is sent.
-    void SetOwnerWindow(TemplateLoaderWindow *window);
+    void SetDocument(QuestionnaireDocument *document);
 
-    // Reads the questionnaire's Questionnaires row into the header (Name,
-    // Standard, ReportTemplate, NumberOfQuestions) and FileName; the count
-    // sets the progress bar's maximum. False when
-    // the questionnaire has no row; the header is then left as it was.
+    // Reads the questionnaire's Questionnaires row into the document's
+    // header (Name, Standard, ReportTemplate, NumberOfQuestions) and its
+    // FileName; the count sets the progress bar's maximum. False when the
+    // questionnaire has no row; the document is then left as it was.
     bool ReadHeader(const QString &name);
-    // Reads questions, sections, subsections and report texts and builds
-    // the tree. Every Questions row becomes a question: rows are taken in
-    // QuestionNum order, so a gap in the numbers or a header count that is
-    // too small never drops one, and each question keeps the report texts
-    // stored under its own number.
+    // Reads the questions, sections, subsections and report texts of the
+    // document's name and loads them into the document in one step. Every
+    // Questions row becomes a question: rows are taken in QuestionNum order,
+    // so a gap in the numbers or a header count that is too small never
+    // drops one, and each question keeps the report texts stored under its
+    // own number. Each question is placed by its QuestionSection (see
+    // QuestionnaireDocument::Place); sibling sections of one name are told
+    // apart with " (1)", " (2)", ...
     void LoadQuestionnaire();
+
+    // How many things in the stored questionnaire were out of order in the
+    // last load (an empty subsection name, a question number that is
+    // repeated or negative, too many sections); loading goes on with what
+    // can be read.
+    int LoadErrors() const { return m_errors; }
 
     QString FileName; // the FileName column of the questionnaire's row
 
@@ -44,7 +48,7 @@ public:
 
 private:
     Database &m_db;
-    tagTEMPLATEHEADER *m_header = nullptr;
+    QuestionnaireDocument *m_document = nullptr;
     TemplateLoaderControls *m_controls = nullptr;
-    TemplateLoaderWindow *m_window = nullptr;
+    int m_errors = 0;
 };

@@ -6,6 +6,7 @@
 #include "SaveVersions.h"
 #include "common/TempDir.h"
 #include "platform/Database.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireSaver.h"
 #include "questionnaires/QuestionnaireSchema.h"
@@ -29,8 +30,9 @@ TEST(KillDuringSave, TheDatabaseHoldsTheOldOrTheNewVersion)
         list.AddOrUpdate(QString::fromLatin1(SaveVersions::Other), QString(), QString(), 0);
         list.AddOrUpdate(QString::fromLatin1(SaveVersions::Name), QString(), QString(), 0);
         list.QuestionnaireEntries.back().FileName = QString::fromLatin1(SaveVersions::FileName);
-        tagTEMPLATEHEADER header = SaveVersions::Header(0);
-        QuestionnaireSaver::Save(db, {dir.path(), dir.path()}, header, SaveVersions::Outline(0), list);
+        QuestionnaireDocument document;
+        document.Load(SaveVersions::Header(0), SaveVersions::Outline(0));
+        QuestionnaireSaver::Save(db, {dir.path(), dir.path()}, document, list);
         ASSERT_TRUE(SaveVersions::Check(db).isEmpty()) << SaveVersions::Check(db).toStdString();
     }
 

@@ -3,6 +3,7 @@
 // Usage: rd_save_loop <database> <backup folder>
 #include "SaveVersions.h"
 #include "platform/Database.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireSaver.h"
 
@@ -27,8 +28,9 @@ int main(int argc, char **argv)
             return 3;
         const QuestionnaireSaver::Folders folders{args[2], args[2]};
         for (int round = 1;; ++round) {
-            tagTEMPLATEHEADER header = SaveVersions::Header(round % 2);
-            QuestionnaireSaver::Save(db, folders, header, SaveVersions::Outline(round % 2), list);
+            QuestionnaireDocument document;
+            document.Load(SaveVersions::Header(round % 2), SaveVersions::Outline(round % 2));
+            QuestionnaireSaver::Save(db, folders, document, list);
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -6,6 +6,7 @@
 #include "questionnaires/QuestionnaireExchange.h"
 #include "questionnaires/QuestionnaireFile.h"
 #include "questionnaires/QuestionnaireList.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireSaver.h"
 #include "questionnaires/ReportTextFile.h"
 
@@ -439,7 +440,9 @@ TEST_F(ExchangeFiles, ExportThenImportGivesAnEqualQuestionnaire)
             if ((i + a) % 3)
                 header.ReportTexts.SetReportText(i, a, QStringLiteral("{\\rtf1 %1/%2 \\'ab}").arg(i).arg(a));
     }
-    QuestionnaireSaver::Save(db, {dir.path(), dir.path()}, header, tree, list);
+    QuestionnaireDocument document;
+    document.Load(header, tree);
+    QuestionnaireSaver::Save(db, {dir.path(), dir.path()}, document, list);
 
     const QString qtn = dir.file(QStringLiteral("sub.dir/round.qtn"));
     QDir().mkpath(dir.file(QStringLiteral("sub.dir")));

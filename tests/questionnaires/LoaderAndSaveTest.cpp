@@ -1,39 +1,33 @@
 #include "QuestionnaireFixture.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireSaver.h"
 #include "questionnaires/TTemplateThread.h"
-#include "questionnaires/TemplateLoaderWindow.h"
+#include "questionnaires/TemplateLoaderControls.h"
 #include "platform/AppLog.h"
 
 #include <QFile>
 
 namespace {
-// Stands in for the questionnaire window: rebuilds the outline from what the
-// loader reports, as the window's tree would hold it.
-class RecordingWindow : public TemplateLoaderWindow, public TemplateLoaderControls
+// Stands in for the questionnaire window: records what the loader reports
+// and, after the load, what the document holds.
+class RecordingWindow : public TemplateLoaderControls
 {
 public:
-    void OnLoadSection(void *&node, const QString &name) override
-    {
-        if (!node) {
-            outline.push_back(SSection{name, {}});
-            node = reinterpret_cast<void *>(outline.size());
-        } else {
-            outline[reinterpret_cast<size_t>(node) - 1].Subsections.push_back(SSubsection{name, {}});
-        }
-    }
-    void OnLoadQuestion(int index, qint32 questionSection) override
-    {
-        questionOrder.push_back(index);
-        const int s = SectionIndexOf(questionSection);
-        const int sub = SubsectionIndexOf(questionSection);
-        if (s < int(outline.size()) && sub < int(outline[size_t(s)].Subsections.size()))
-            outline[size_t(s)].Subsections[size_t(sub)].Questions.push_back(index);
-    }
-    void OnLoadError() override { ++errors; }
     void SetStatusText(const QString &text) override { statuses.append(text); }
-    void SetRootCaption(const QString &text) override { root = text; }
     void LoadFinished() override { finished = true; }
+
+    // Filled from the document and the loader once the load is over.
+    void take(const QuestionnaireDocument &document, const TTemplateThread &loader)
+    {
+        outline = document.Outline();
+        root = document.Name();
+        errors = loader.LoadErrors();
+        questionOrder.clear();
+        for (const SSection &s : outline)
+            for (const SSubsection &sub : s.Subsections)
+                questionOrder.insert(questionOrder.end(), sub.Questions.begin(), sub.Questions.end());
+    }
 
     QuestionnaireOutline outline;
     std::vector<int> questionOrder;
@@ -72,13 +66,28 @@ protected:
     {
         tagTEMPLATEHEADER header;
         header.Name = name;
+        QuestionnaireDocument document;
+        document.Load(header, {});
         TTemplateThread loader(db);
         loader.SetControls(&window);
-        loader.SetTemplateHeader(&header);
+        loader.SetDocument(&document);
         loader.ReadHeader(name);
-        loader.SetOwnerWindow(&window);
         loader.LoadQuestionnaire();
-        return header;
+        window.take(document, loader);
+        EXPECT_FALSE(document.IsModified());
+        return document.Header();
+    }
+
+    // Saves a questionnaire of that header and outline as its window would.
+    int save(tagTEMPLATEHEADER &saved, const QuestionnaireOutline &outline, const AppLog *log = nullptr)
+    {
+        QuestionnaireDocument document;
+        document.Load(saved, outline);
+        document.SetModified(true);
+        const int written = QuestionnaireSaver::Save(db, folders, document, list, log);
+        EXPECT_FALSE(document.IsModified());
+        saved.ReportTexts.TextsChanged = document.Header().ReportTexts.TextsChanged;
+        return written;
     }
 
     // A questionnaire of two sections; two questions share the text "Same".
@@ -106,7 +115,7 @@ protected:
 TEST_F(LoaderAndSave, SaveThenLoadGivesTheSameQuestionnaire)
 {
     makeHeader();
-    EXPECT_EQ(QuestionnaireSaver::Save(db, folders, header, tree, list), 4);
+    EXPECT_EQ(save(header, tree), 4);
     EXPECT_FALSE(header.ReportTexts.TextsChanged);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Reports")), 24);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MultipleAnswers")), 3 + 5);
@@ -129,14 +138,14 @@ TEST_F(LoaderAndSave, SaveThenLoadGivesTheSameQuestionnaire)
 
     // Saving twice leaves the same rows.
     const QStringList before = dumpAll();
-    QuestionnaireSaver::Save(db, folders, header, tree, list);
+    save(header, tree);
     EXPECT_EQ(dumpAll(), before);
 }
 
 TEST_F(LoaderAndSave, ReorderInsertAndDeleteWithEqualTextsWriteEachNodeOwnQuestion)
 {
     makeHeader();
-    QuestionnaireSaver::Save(db, folders, header, tree, list);
+    save(header, tree);
 
     // The window moved the second "Same" above the first, inserted a new
     // question with the same text (index 4) and deleted "Tanks?" from the
@@ -146,7 +155,7 @@ TEST_F(LoaderAndSave, ReorderInsertAndDeleteWithEqualTextsWriteEachNodeOwnQuesti
     header.ReportTexts.SetReportText(4, 0, QStringLiteral("{new}"));
     tree[0].Subsections[0].Questions = {1, 4, 0, 1, 99, -1};
     tree[0].Subsections[1].Questions.clear();
-    EXPECT_EQ(QuestionnaireSaver::Save(db, folders, header, tree, list), 4);
+    EXPECT_EQ(save(header, tree), 4);
 
     RecordingWindow window;
     const tagTEMPLATEHEADER loaded = load(header.Name, window);
@@ -170,7 +179,7 @@ TEST_F(LoaderAndSave, QuestionSectionIsTheNodePosition)
 {
     makeHeader();
     header.Questions[3].QuestionSection = PackQuestionSection(7, 3); // stale
-    QuestionnaireSaver::Save(db, folders, header, tree, list);
+    save(header, tree);
     EXPECT_EQ(count(QStringLiteral("SELECT QuestionSection FROM Questions WHERE QuestionNum = 3")), PackQuestionSection(1, 0));
 }
 
@@ -178,7 +187,7 @@ TEST_F(LoaderAndSave, EmptyQuestionnaireStillWritesItsSections)
 {
     header.Name = QStringLiteral("Empty");
     tree = {SSection{QStringLiteral("A"), {SSubsection{QStringLiteral("a1"), {}}, SSubsection{QStringLiteral("a2"), {}}}}};
-    EXPECT_EQ(QuestionnaireSaver::Save(db, folders, header, tree, list), 0);
+    EXPECT_EQ(save(header, tree), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Questions")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT NumberOfQuestions FROM Questionnaires WHERE Name = 'Empty'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Subsections WHERE SectionNum = 0")), 2);
@@ -197,7 +206,7 @@ TEST_F(LoaderAndSave, AFailingWriteChangesNoRowAndNoEntry)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         makeHeader();
-        QuestionnaireSaver::Save(db, folders, header, tree, list);
+        save(header, tree);
         const QStringList before = dumpAll();
         const auto entriesBefore = list.QuestionnaireEntries;
 
@@ -207,7 +216,7 @@ TEST_F(LoaderAndSave, AFailingWriteChangesNoRowAndNoEntry)
         tree[1].Subsections[0].Questions.clear();
         header.Standard = QStringLiteral("Other");
         header.ReportTexts.SetReportText(0, 0, QStringLiteral("{changed}"));
-        EXPECT_THROW(QuestionnaireSaver::Save(db, folders, header, tree, list), DatabaseError);
+        EXPECT_THROW(save(header, tree), DatabaseError);
         EXPECT_EQ(dumpAll(), before);
         EXPECT_EQ(list.QuestionnaireEntries, entriesBefore);
         EXPECT_TRUE(header.ReportTexts.TextsChanged);
@@ -225,7 +234,7 @@ TEST_F(LoaderAndSave, TraceLines)
     QDir::setCurrent(dir.path());
     makeHeader();
     AppLog log;
-    QuestionnaireSaver::Save(db, folders, header, tree, list, &log);
+    save(header, tree, &log);
     QFile file(dir.file(QStringLiteral("ReportdeskLog.log")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\\Sections [Save():265] \n\\Sections [Save():557] FileSaved\n"));
@@ -269,12 +278,15 @@ TEST_F(LoaderAndSave, NewQuestionnaireSendsNothing)
 {
     tagTEMPLATEHEADER fresh;
     fresh.Name = QStringLiteral("Brand New");
+    QuestionnaireDocument document;
+    document.Load(fresh, {});
     RecordingWindow window;
     TTemplateThread loader(db);
     loader.SetControls(&window);
-    loader.SetTemplateHeader(&fresh);
+    loader.SetDocument(&document);
     loader.LoadQuestionnaire();
-    EXPECT_TRUE(fresh.Questions.empty());
+    window.take(document, loader);
+    EXPECT_TRUE(document.Questions().empty());
     EXPECT_TRUE(window.outline.empty());
     EXPECT_EQ(window.root, QStringLiteral("Brand New"));
     EXPECT_TRUE(window.finished);

@@ -3,6 +3,7 @@
 #include "TNewQuestionnaireForm.h"
 #include "TOpenQuestionnaireForm.h"
 #include "TSectionForm.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "core/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/DialogRunner.h"
@@ -59,7 +60,7 @@ TSectionForm *MainQuestions::FindWindow(const QString &name) const
     const QList<MdiChild *> children = m_host.Children();
     for (MdiChild *child : children) {
         auto *window = qobject_cast<TSectionForm *>(child);
-        if (window && window->TemplateHeader.Name == name)
+        if (window && window->Document->Name() == name)
             return window;
     }
     return nullptr;

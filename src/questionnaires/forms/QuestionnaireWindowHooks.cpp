@@ -5,6 +5,7 @@
 #include "TSectionForm.h"
 #include "core/ProgramSettings.h"
 #include "platform/PromptService.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/ReportTemplateHeadings.h"
 
 #include <QTreeWidgetItem>
@@ -30,12 +31,12 @@ QuestionnaireWindowHooks QuestionnaireWindowHooks::Standard()
     };
 
     // Each use opens another search window, a child of the questionnaire
-    // window and destroyed with it; the window tells its search windows when
-    // questions move, so their rows keep naming the same questions.
+    // window and destroyed with it; it follows the window's document, so its
+    // rows keep naming the same questions.
     hooks.OpenFind = [](TSectionForm &window) {
         TSectionForm *w = &window;
         TFindForm::Open(
-            w, [w] { return &w->TemplateHeader; }, [w](int index) { w->OpenQuestion(index); },
+            w, w->Document, [w](int index) { w->OpenQuestion(index); },
             [w](int index) -> std::optional<QString> {
                 if (const QTreeWidgetItem *node = w->QuestionNode(index))
                     return node->text(0);
@@ -43,10 +44,10 @@ QuestionnaireWindowHooks QuestionnaireWindowHooks::Standard()
             });
     };
     hooks.CheckKeywords = [](TSectionForm &window) {
-        TKeywordListForm::CheckKeywordBtnClick(&window, window.TemplateHeader, SectionHeaderName(window));
+        TKeywordListForm::CheckKeywordBtnClick(&window, window.Document->Header(), SectionHeaderName(window));
     };
     hooks.OpenReportTemplate = [](TSectionForm &window) {
-        ShowOutcome(nullptr, ReportTemplateHeadings::OpenForUser(window.TemplateHeader.ReportTemplate));
+        ShowOutcome(nullptr, ReportTemplateHeadings::OpenForUser(window.Document->ReportTemplate()));
     };
     return hooks;
 }

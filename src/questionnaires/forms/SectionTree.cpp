@@ -68,13 +68,38 @@ void SectionTree::SetImageIndex(QTreeWidgetItem *item, int image)
 
 bool SectionTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    // Every label edit starts here, whether by a click or by editItem().
-    if (trigger != QAbstractItemView::NoEditTriggers && index.isValid() && index.column() == 0) {
+    // Every label edit starts here, whether by a click or by editItem(). The
+    // view also asks on each selection change and key press; those never
+    // open an editor here and so never count as an edit.
+    const bool opens = trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger);
+    if (opens && trigger != QAbstractItemView::NoEditTriggers && index.isValid() && index.column() == 0) {
         QTreeWidgetItem *item = itemFromIndex(index);
         if (!m_form->SectionTreeEditing(item))
             return false;
     }
     return QTreeWidget::edit(index, trigger, event);
+}
+
+void SectionTree::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidgetItem *node = m_form->m_editingNode;
+    QTreeWidget::closeEditor(editor, hint);
+    // However the edit ended (Enter, Escape, a click elsewhere), the window
+    // hears of it; an edit whose text changed has already been handled, and
+    // Tab may have started the next one.
+    if (node && m_form->m_editingNode == node)
+        CommandBoundary::Run([&] { m_form->SectionTreeEdited(node, node->text(0)); }, m_form);
+}
+
+void SectionTree::EndEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex index = m_form->m_editingNode ? indexFromItem(m_form->m_editingNode) : currentIndex();
+    if (QWidget *editor = indexWidget(index)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void SectionTree::keyPressEvent(QKeyEvent *event)

@@ -24,8 +24,13 @@ public:
     static void SetImageIndex(QTreeWidgetItem *item, int image);
     static QIcon Image(int image);
 
+    // Ends a label edit that is open, keeping what was typed, so a command
+    // never works on a node whose edit is still pending.
+    void EndEdit();
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;

@@ -2,6 +2,7 @@
 #include "platform/forms/CommandBoundary.h"
 
 #include "questionnaires/FindInQuestions.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireModel.h"
 
 #include <QCheckBox>
@@ -31,9 +32,9 @@ QCheckBox *MakeCheckBox(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
-TFindForm::TFindForm(QWidget *owner, HeaderSource header, QuestionOpener openQuestion, NodeCaption nodeCaption)
+TFindForm::TFindForm(QWidget *owner, QuestionnaireDocument *document, QuestionOpener openQuestion, NodeCaption nodeCaption)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint),
-      m_header(std::move(header)),
+      m_document(document),
       m_openQuestion(std::move(openQuestion)),
       m_nodeCaption(std::move(nodeCaption))
 {
@@ -106,6 +107,11 @@ TFindForm::TFindForm(QWidget *owner, HeaderSource header, QuestionOpener openQue
     CommandBoundary::Connect(Search, &QLineEdit::returnPressed, this, &TFindForm::FindClick);
     CommandBoundary::Connect(CloseBtn, &QPushButton::clicked, this, &TFindForm::CloseBtnClick);
     CommandBoundary::Connect(Result, &QTreeWidget::itemDoubleClicked, this, &TFindForm::ResultDblClick);
+    if (document) {
+        connect(document, &QuestionnaireDocument::questionInserted, this, &TFindForm::questionInserted);
+        connect(document, &QuestionnaireDocument::questionRemoved, this, &TFindForm::questionRemoved);
+        connect(document, &QuestionnaireDocument::questionsSwapped, this, &TFindForm::questionsSwapped);
+    }
 
     // Centred on the main window, which holds the questionnaire window.
     if (QWidget *main = owner ? owner->window() : nullptr) {
@@ -114,10 +120,10 @@ TFindForm::TFindForm(QWidget *owner, HeaderSource header, QuestionOpener openQue
     }
 }
 
-TFindForm *TFindForm::Open(QWidget *owner, HeaderSource header, QuestionOpener openQuestion,
+TFindForm *TFindForm::Open(QWidget *owner, QuestionnaireDocument *document, QuestionOpener openQuestion,
                            NodeCaption nodeCaption)
 {
-    auto *form = new TFindForm(owner, std::move(header), std::move(openQuestion), std::move(nodeCaption));
+    auto *form = new TFindForm(owner, document, std::move(openQuestion), std::move(nodeCaption));
     form->show();
     return form;
 }
@@ -136,7 +142,7 @@ std::optional<QString> TFindForm::captionOf(const tagTEMPLATEHEADER &header, int
 void TFindForm::FindClick()
 {
     Result->clear();
-    const tagTEMPLATEHEADER *header = m_header ? m_header() : nullptr;
+    const tagTEMPLATEHEADER *header = m_document ? &m_document->Header() : nullptr;
     if (!header)
         return;
     const unsigned mask = FindInQuestions::Mask(Question->isChecked(), ReportSection->isChecked(),
@@ -165,7 +171,7 @@ void TFindForm::ResultDblClick()
     if (!item || !item->data(QuestionColumn, HasNodeRole).toBool() || !m_openQuestion)
         return;
     const int index = item->data(QuestionColumn, IndexRole).toInt();
-    const tagTEMPLATEHEADER *header = m_header ? m_header() : nullptr;
+    const tagTEMPLATEHEADER *header = m_document ? &m_document->Header() : nullptr;
     // The questionnaire may have changed since the search: open only a
     // question that is still there and still has its node.
     if (!header || index < 0 || size_t(index) >= header->Questions.size() || !captionOf(*header, index))
@@ -184,7 +190,7 @@ void TFindForm::setRowIndex(QTreeWidgetItem *item, int questionIndex)
     item->setText(NumberColumn, QString::number(questionIndex));
 }
 
-void TFindForm::QuestionInserted(int questionIndex)
+void TFindForm::questionInserted(int questionIndex)
 {
     for (int row = 0; row < Result->topLevelItemCount(); ++row) {
         QTreeWidgetItem *item = Result->topLevelItem(row);
@@ -194,7 +200,7 @@ void TFindForm::QuestionInserted(int questionIndex)
     }
 }
 
-void TFindForm::QuestionDeleted(int questionIndex)
+void TFindForm::questionRemoved(int questionIndex)
 {
     for (int row = 0; row < Result->topLevelItemCount(); ++row) {
         QTreeWidgetItem *item = Result->topLevelItem(row);
@@ -206,7 +212,7 @@ void TFindForm::QuestionDeleted(int questionIndex)
     }
 }
 
-void TFindForm::QuestionsSwapped(int a, int b)
+void TFindForm::questionsSwapped(int a, int b)
 {
     if (a == b)
         return;

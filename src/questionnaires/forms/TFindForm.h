@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QuestionnaireDocument;
 struct tagTEMPLATEHEADER;
 
 // The search window of a questionnaire window: modeless, on top of the
@@ -19,16 +21,14 @@ struct tagTEMPLATEHEADER;
 // the question editor on the hit's question.
 //
 // Hits hold question indexes, never references into the questionnaire: the
-// questionnaire window reports inserted, deleted and moved questions so the indexes
-// keep pointing at the same questions, and a hit whose question is gone, or
-// has no node in the tree any more, opens nothing.
+// search window follows the document's inserted, removed and swapped
+// questions so the indexes keep pointing at the same questions, and a hit
+// whose question is gone, or has no node in the tree any more, opens nothing.
 class TFindForm : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The questionnaire as the window holds it now (null when it has none).
-    using HeaderSource = std::function<const tagTEMPLATEHEADER *()>;
     // Opens the question editor on a question (the window's GoToQuestion(-1,
     // index) and the modal editor).
     using QuestionOpener = std::function<void(int questionIndex)>;
@@ -37,20 +37,14 @@ public:
     using NodeCaption = std::function<std::optional<QString>(int questionIndex)>;
 
     // `owner` is the questionnaire window: the search window is destroyed
-    // with it and centred on the main window. Without a caption source each
-    // existing question counts as having a node captioned with its text.
-    TFindForm(QWidget *owner, HeaderSource header, QuestionOpener openQuestion, NodeCaption nodeCaption = {});
+    // with it and centred on the main window. `document` is the open
+    // questionnaire it searches. Without a caption source each existing
+    // question counts as having a node captioned with its text.
+    TFindForm(QWidget *owner, QuestionnaireDocument *document, QuestionOpener openQuestion, NodeCaption nodeCaption = {});
 
     // The Find command of a questionnaire window: a new search window, shown.
-    static TFindForm *Open(QWidget *owner, HeaderSource header, QuestionOpener openQuestion,
+    static TFindForm *Open(QWidget *owner, QuestionnaireDocument *document, QuestionOpener openQuestion,
                            NodeCaption nodeCaption = {});
-
-    // The questionnaire window reports changes to the question list here, as
-    // it applies them to its tree.
-    void QuestionInserted(int questionIndex);
-    void QuestionDeleted(int questionIndex);
-    // Two questions exchanged their indexes (a question moved up or down).
-    void QuestionsSwapped(int a, int b);
 
     // The question index a result row refers to, -1 when its question is gone.
     int ResultQuestionIndex(int row) const;
@@ -73,10 +67,15 @@ public Q_SLOTS:
     void CloseBtnClick();
 
 private:
+    // The document's question list changed.
+    void questionInserted(int questionIndex);
+    void questionRemoved(int questionIndex);
+    // Two questions exchanged their indexes (a question moved up or down).
+    void questionsSwapped(int a, int b);
     static void setRowIndex(QTreeWidgetItem *item, int questionIndex);
     std::optional<QString> captionOf(const tagTEMPLATEHEADER &header, int questionIndex) const;
 
-    HeaderSource m_header;
+    QPointer<QuestionnaireDocument> m_document;
     QuestionOpener m_openQuestion;
     NodeCaption m_nodeCaption;
 };

@@ -1,7 +1,6 @@
 #include "TQuestionnaireForm.h"
 #include "platform/forms/CommandBoundary.h"
 
-#include "QuestionEditorHost.h"
 #include "QuestionTypePicture.h"
 #include "platform/HelpSystem.h"
 #include "documents/MergeField.h"
@@ -9,10 +8,12 @@
 #include "documents/RtfText.h"
 #include "documents/forms/RichTextEdit.h"
 #include "documents/forms/RichTextToolBar.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/ReportTemplateHeadings.h"
 
 #include <QStyle>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -35,8 +36,8 @@ namespace {
 constexpr int InsertCommandBase = 1000;
 } // namespace
 
-TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, tagTEMPLATEHEADER *header)
-    : QDialog(owner), m_header(header)
+TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, QuestionnaireDocument *document)
+    : QDialog(owner), m_document(document)
 {
     setObjectName(QStringLiteral("QuestionEditor"));
     setModal(true);
@@ -232,11 +233,11 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, tagTEM
         }
     });
 
-    Name->setText(m_header->Name);
-    Standard->setText(m_header->Standard);
-    setWindowTitle(m_header->Name);
+    Name->setText(m_document->Name());
+    Standard->setText(m_document->Standard());
+    setWindowTitle(m_document->Name());
     ResponseIndex = 0;
-    if (!m_header->Questions.empty())
+    if (m_document->QuestionCount() > 0)
         GoToQuestion(-1, firstQuestion);
 }
 
@@ -244,7 +245,7 @@ TQuestionnaireForm::~TQuestionnaireForm() = default;
 
 int TQuestionnaireForm::questionCount() const
 {
-    return int(m_header->Questions.size());
+    return m_document->QuestionCount();
 }
 
 int TQuestionnaireForm::CurrentIndex() const
@@ -259,7 +260,7 @@ qint32 TQuestionnaireForm::shownType() const
 
 void TQuestionnaireForm::loadReportText(int q, int response)
 {
-    const QString text = m_header->ReportTexts.GetReportText(q, response);
+    const QString text = m_document->ReportText(q, response);
     if (text.isEmpty())
         ResponseText->Clear();
     else
@@ -277,7 +278,7 @@ void TQuestionnaireForm::storeShownText(int q, bool evenEmpty)
     const QByteArray bytes = ResponseText->SaveToBuffer();
     if (!evenEmpty && bytes.size() <= 1)
         return;
-    m_header->ReportTexts.SetReportText(q, ResponseIndex, RtfText::FromAnsi(bytes));
+    m_document->SetReportText(q, ResponseIndex, RtfText::FromAnsi(bytes));
     ResponseText->document()->setModified(false);
 }
 
@@ -291,17 +292,13 @@ void TQuestionnaireForm::GoToQuestion(int from, int to)
         return;
     }
     if (from >= 0 && from < count && !Question->toPlainText().isEmpty()) {
-        tagRQuestion &q = m_header->Questions[size_t(from)];
-        const QString text = Question->toPlainText();
+        tagRQuestion q = m_document->Questions()[size_t(from)];
+        // The memo turns CR LF into LF: a text the user left alone keeps its
+        // stored line breaks byte for byte.
+        const QString shown = Question->toPlainText();
+        const QString text = shown == m_shownQuestion ? q.Question : shown;
         const qint32 type = m_unknownType ? q.Type : shownType();
         const int k = MultipleChoiceCount(type);
-        bool changed = text != q.Question || type != q.Type;
-        for (int r = 0; r < k; ++r) {
-            if (MultipleAnswers->item(r, 1)->text() != q.MultipleAnswer[size_t(r)])
-                changed = true;
-        }
-        if (changed)
-            QuestionChanged = true;
         q.Question = text;
         q.Type = type;
         // A keyword the template lacks is kept; an emptied box means none.
@@ -312,6 +309,7 @@ void TQuestionnaireForm::GoToQuestion(int from, int to)
             q.ReportSection = QStringLiteral("0");
         for (int r = 0; r < k; ++r)
             q.MultipleAnswer[size_t(r)] = MultipleAnswers->item(r, 1)->text();
+        m_document->SetQuestion(from, q);
         storeShownText(from, true);
     }
     ResponseText->setUpdatesEnabled(false);
@@ -319,10 +317,11 @@ void TQuestionnaireForm::GoToQuestion(int from, int to)
     ResponseText->setUpdatesEnabled(true);
     ResponseIndex = 0;
 
-    const tagRQuestion &q = m_header->Questions[size_t(to)];
+    const tagRQuestion &q = m_document->Questions()[size_t(to)];
     m_filling = true;
     QuestionNumber->setProperty("loadedLength", int(q.Question.size()));
     Question->setPlainText(q.Question);
+    m_shownQuestion = Question->toPlainText();
     m_unknownType = !IsValidQuestionType(q.Type);
     QuestionType->setCurrentIndex(m_unknownType ? -1 : QuestionTypePosition(QuestionTypeCode(q.Type)));
     SectionReplace->setChecked((q.Type & SectionReplacementFlag) != 0);
@@ -367,18 +366,13 @@ void TQuestionnaireForm::InsertBtnClick()
     const int cur = CurrentIndex();
     if (cur < 0 || cur >= questionCount())
         return;
-    auto &questions = m_header->Questions;
-    m_header->ReportTexts.Resize(qMax(m_header->ReportTexts.Count(), questionCount()));
+    // The new question goes to the first subsection there is.
     tagRQuestion inserted = tagRQuestion::NewQuestion();
     inserted.QuestionSection = 0;
-    questions.insert(questions.begin() + cur + 1, inserted);
-    m_header->ReportTexts.InsertReportTexts(cur + 1);
+    m_document->InsertQuestion(cur + 1, inserted);
     NumQuestions->setText(QString::number(questionCount()));
-    if (OwnerWindow)
-        OwnerWindow->OnQuestionInserted(cur + 1);
     GoToQuestion(cur, cur + 1);
-    if (OwnerWindow)
-        OwnerWindow->OnQuestionText(cur, questions[size_t(cur)].Question);
+    Q_EMIT questionTextConfirmed(cur, m_document->Questions()[size_t(cur)].Question);
 }
 
 void TQuestionnaireForm::DeleteBtnClick()
@@ -393,12 +387,7 @@ void TQuestionnaireForm::DeleteBtnClick()
                    QStringLiteral("Unable to delete"), PromptService::Ok, PromptService::Error);
         return;
     }
-    auto &questions = m_header->Questions;
-    m_header->ReportTexts.Resize(qMax(m_header->ReportTexts.Count(), count));
-    questions.erase(questions.begin() + cur);
-    m_header->ReportTexts.DeleteReportTexts(cur);
-    if (OwnerWindow)
-        OwnerWindow->OnQuestionDeleted(cur);
+    m_document->RemoveQuestion(cur);
     ResponseText->document()->setModified(false); // the shown text went with its question
     GoToQuestion(-1, cur > 0 ? cur - 1 : 0);
 }
@@ -425,11 +414,14 @@ void TQuestionnaireForm::QuestionTypeChange(bool chosenByUser)
     const int position = QuestionType->currentIndex();
     if (!m_unknownType && position >= 0 && cur >= 0 && cur < questionCount()) {
         const qint32 type = shownType();
-        tagRQuestion &q = m_header->Questions[size_t(cur)];
+        tagRQuestion q = m_document->Questions()[size_t(cur)];
         if (q.Type != type) {
-            if (chosenByUser)
-                QuestionChanged = true;
+            // Only a type the user picked counts as an edit.
+            const bool wasModified = m_document->IsModified();
             q.Type = type;
+            m_document->SetQuestion(cur, q);
+            if (!chosenByUser && !wasModified)
+                m_document->SetModified(false);
         }
     }
     showPicture(position);
@@ -463,7 +455,7 @@ void TQuestionnaireForm::FillResponseCombo(int q, bool keep)
     const int previous = ResponseCombo->currentIndex();
     QStringList names;
     if (q >= 0 && q < questionCount())
-        names = GetResponseNames(QuestionTypeCode(m_header->Questions[size_t(q)].Type) - 1)
+        names = GetResponseNames(QuestionTypeCode(m_document->Questions()[size_t(q)].Type) - 1)
                     .split(QLatin1Char(','), Qt::SkipEmptyParts);
     m_filling = true;
     ResponseCombo->clear();
@@ -505,7 +497,7 @@ void TQuestionnaireForm::BuildInsertMenu(int q)
     InsertMenu->clear();
     if (q < 0 || q >= questionCount())
         return;
-    const int code = QuestionTypeCode(m_header->Questions[size_t(q)].Type);
+    const int code = QuestionTypeCode(m_document->Questions()[size_t(q)].Type);
     if (code == 0) {
         QAction *empty = InsertMenu->addAction(QStringLiteral("Empty"));
         empty->setEnabled(false);
@@ -538,6 +530,16 @@ void TQuestionnaireForm::BuildInsertMenu(int q)
     }
 }
 
+TQuestionnaireForm *TQuestionnaireForm::OpenEditor()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *editor = qobject_cast<TQuestionnaireForm *>(window); editor && editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
 void TQuestionnaireForm::InsertField(int index)
 {
     QString name;
@@ -553,15 +555,15 @@ void TQuestionnaireForm::PreviewButtonClick()
 
 void TQuestionnaireForm::ReportSectionChange()
 {
-    QuestionChanged = true;
+    m_document->SetModified(true);
 }
 
 void TQuestionnaireForm::OkBtnClick()
 {
     const int n = CurrentIndex();
     GoToQuestion(n, n);
-    if (OwnerWindow && n >= 0 && n < questionCount())
-        OwnerWindow->OnQuestionText(n, m_header->Questions[size_t(n)].Question.left(280));
+    if (n >= 0 && n < questionCount())
+        Q_EMIT questionTextConfirmed(n, m_document->Questions()[size_t(n)].Question.left(280));
     accept();
 }
 

@@ -17,22 +17,21 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
-class QuestionEditorHost;
+class QuestionnaireDocument;
 class RichTextEdit;
 class RichTextToolBar;
 
 // The modal question editor of a questionnaire window: one question at a
 // time (text, type with its preview picture, section replacement, report
 // section keyword, multiple-choice texts, the six report texts), inserting
-// and deleting questions and moving through them in index order. It works
-// directly on the window's TemplateHeader and tells the window of inserted
-// and deleted questions and changed texts through QuestionEditorHost.
+// and deleting questions and moving through them in index order. Its edits
+// go into the window's document, which the window's tree observes.
 class TQuestionnaireForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    TQuestionnaireForm(QWidget *owner, int firstQuestion, tagTEMPLATEHEADER *header);
+    TQuestionnaireForm(QWidget *owner, int firstQuestion, QuestionnaireDocument *document);
     ~TQuestionnaireForm() override;
 
     // Stores the shown page into question `from` (unless from is -1) and shows question `to`.
@@ -60,13 +59,11 @@ public:
     QStringList Keywords() const;
     // Inserts a merge field at the caret of the report text.
     void InsertField(int index);
+    // The question editor shown now, of whichever questionnaire window; null when none is.
+    static TQuestionnaireForm *OpenEditor();
 
-    QuestionEditorHost *OwnerWindow = nullptr;
     std::function<void(int command)> SendCommand;
-    bool QuestionChanged = false;
     int ResponseIndex = 0;
-    QStringList SectionNames;
-    std::vector<QStringList> SubsectionNames;
 
     QLabel *QuestionNumber;
     QLabel *NumQuestions;
@@ -92,6 +89,12 @@ public:
 
     static constexpr int MaxQuestionLength = 200;
 
+Q_SIGNALS:
+    // A question's text as its tree caption should now show it (on OK, and
+    // for the question left by Insert); moving on with Next or Previous
+    // leaves the caption as it is.
+    void questionTextConfirmed(int questionIndex, const QString &text);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -107,11 +110,14 @@ private:
     qint32 shownType() const;
     int questionCount() const;
 
-    tagTEMPLATEHEADER *m_header;
+    QuestionnaireDocument *m_document;
     bool m_filling = false;
     // The shown question's Type is none the editor knows: it is kept as
     // stored until the user picks a type.
     bool m_unknownType = false;
     bool PreviewWasVisible = false;
     bool m_dropDownOpen = false;
+    // The question text as the memo showed it when the question was shown
+    // (line breaks in the memo's own form): unchanged, the stored text stays.
+    QString m_shownQuestion;
 };

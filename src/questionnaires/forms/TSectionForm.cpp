@@ -11,6 +11,7 @@
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/DialogRunner.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireName.h"
 #include "questionnaires/QuestionnaireSaver.h"
@@ -19,7 +20,6 @@
 #include <QStyle>
 #include <QAbstractItemDelegate>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -35,6 +35,26 @@
 namespace {
 const QString TraceSource = QStringLiteral("\\Sections");
 constexpr int CaptionLimit = 280;
+
+// Moves child `from` of parent to position `to`, keeping the subtree's expanded nodes expanded.
+void moveChild(QTreeWidgetItem *parent, int from, int to)
+{
+    if (from == to)
+        return;
+    QList<QTreeWidgetItem *> expanded;
+    std::function<void(QTreeWidgetItem *)> collect = [&](QTreeWidgetItem *node) {
+        if (node->isExpanded())
+            expanded.append(node);
+        for (int i = 0; i < node->childCount(); ++i)
+            collect(node->child(i));
+    };
+    QTreeWidgetItem *node = parent->child(from);
+    collect(node);
+    parent->takeChild(from);
+    parent->insertChild(to, node);
+    for (QTreeWidgetItem *e : std::as_const(expanded))
+        e->setExpanded(true);
+}
 
 QString fileNamePart(const QString &path)
 {
@@ -85,40 +105,48 @@ TSectionForm::TSectionForm(const QuestionnaireWindowContext &context, int Number
             SectionTreeView->setCurrentItem(item);
         PopupEditMenu->popup(SectionTreeView->viewport()->mapToGlobal(at));
     });
-    // A label edit ends here whether it was accepted or abandoned.
-    CommandBoundary::Connect(SectionTreeView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        if (m_editingNode)
-            SectionTreeEdited(m_editingNode, m_editingNode->text(0));
+    // However an edit's text reaches the node (Enter, a click elsewhere, a
+    // command that moves the selection), it goes through the same checks.
+    CommandBoundary::Connect(SectionTreeView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node, int column) {
+        if (m_settingCaption || column != 0)
+            return;
+        const int level = SectionTree::Level(node);
+        if (level < 0 || level > 2 || node->text(0) == nodeName(node))
+            return;
+        SectionTreeEdited(node, node->text(0));
     });
 
+    Document = new QuestionnaireDocument(this);
     m_loader = std::make_unique<TTemplateThread>(*m_context.QuestionDB);
     m_loader->SetControls(this);
-    m_loader->SetTemplateHeader(&TemplateHeader);
+    m_loader->SetDocument(Document);
+    tagTEMPLATEHEADER header;
+    header.Name = Name;
     if (FromDatabase) {
         writeLog(QStringLiteral("TSectionForm()"), fileNamePart(Name) + QStringLiteral(" {ThreadCreate}"), 70);
         writeLog(QStringLiteral("TSectionForm()"), Name, 74);
-        TemplateHeader.Name = Name;
         // The list entry of this name; the index given may be stale after a re-sort.
         const int entry = m_context.List ? m_context.List->Find(Name) : -1;
         if (entry >= 0) {
             const SQList &e = m_context.List->QuestionnaireEntries[size_t(entry)];
-            TemplateHeader.Standard = e.Standard;
-            TemplateHeader.ReportTemplate = e.ReportTemplate;
+            header.Standard = e.Standard;
+            header.ReportTemplate = e.ReportTemplate;
             EntryIndex = entry;
         }
+        Document->Load(std::move(header), {});
         setWindowTitle(Name);
-        m_loader->SetOwnerWindow(this);
     } else {
         writeLog(QStringLiteral("TSectionForm()"), QStringLiteral("{NewSectionTree}"), 87);
         setCaption(RootNode, Name);
         setWindowTitle(Name);
         SectionTreeView->setEnabled(true);
         ProgressBar->hide();
-        TemplateHeader.Name = Name;
-        TemplateHeader.Standard = Standard;
-        TemplateHeader.ReportTemplate = ReportTemplate;
-        TemplateHeader.NumberOfQuestions = NumberOfQuestions;
+        header.Standard = Standard;
+        header.ReportTemplate = ReportTemplate;
+        header.NumberOfQuestions = NumberOfQuestions;
+        Document->Load(std::move(header), {});
     }
+    observeDocument();
     resize(420, 480);
 }
 
@@ -139,7 +167,12 @@ void TSectionForm::buildActions()
         }
         if (icon != QStyle::SP_CustomBase)
             a->setIcon(style()->standardIcon(icon));
-        CommandBoundary::Connect(a, &QAction::triggered, this, handler);
+        // An open label edit ends first, so no command works on a node
+        // whose new name is still pending.
+        CommandBoundary::Connect(a, &QAction::triggered, this, [this, handler] {
+            SectionTreeView->EndEdit();
+            (this->*handler)();
+        });
         return a;
     };
     constexpr QStyle::StandardPixmap none = QStyle::SP_CustomBase;
@@ -239,7 +272,9 @@ bool TSectionForm::FormShow()
     m_shown = true;
     writeLog(QStringLiteral("FormShow()"), fileNamePart(FileName), 129);
 
-    QuestionEditor = new TQuestionnaireForm(this, 0, &TemplateHeader);
+    QuestionEditor = new TQuestionnaireForm(this, 0, Document);
+    connect(QuestionEditor, &TQuestionnaireForm::questionTextConfirmed, this,
+            [this](int index, const QString &text) { setCaption(QuestionNode(index), QuestionCaption(text)); });
     QuestionEditor->SendCommand = m_context.SendCommand;
 
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
@@ -254,15 +289,14 @@ bool TSectionForm::FormShow()
     if (m_fromDatabase) {
         m_loading = true;
         try {
-            m_loader->ReadHeader(TemplateHeader.Name);
+            m_loader->ReadHeader(Document->Name());
             m_loader->LoadQuestionnaire();
         } catch (...) {
+            // What was read never reached the document; the window is not
+            // saved over the stored questionnaire.
             m_loading = false;
             CommandBoundary::ShowCurrentException(this);
             ProgressBar->hide();
-            // What was read stays out of the window: it must not be saved over the stored questionnaire.
-            TemplateHeader.Questions.clear();
-            TemplateHeader.ReportTexts.ClearReportTexts();
             m_loadFailed = true;
             return false;
         }
@@ -272,7 +306,6 @@ bool TSectionForm::FormShow()
     ReadReportKeywords();
     OnThreadCreateTree();
     LabelEditing = false;
-    QuestionEditor->OwnerWindow = this;
     PasteQuestion->setEnabled(false);
     SectionTreeClick();
     return true;
@@ -281,9 +314,7 @@ bool TSectionForm::FormShow()
 void TSectionForm::OnThreadCreateTree()
 {
     writeLog(QStringLiteral("OnThreadCreateTree()"), QStringLiteral("ThreadTerminated"), 879);
-    RebuildSectionLists();
-    setWindowTitle(TemplateHeader.Name);
-    TreeSnapshot = OutlineText();
+    setWindowTitle(Document->Name());
 }
 
 bool TSectionForm::ReadReportKeywords(bool reportMissing)
@@ -292,7 +323,7 @@ bool TSectionForm::ReadReportKeywords(bool reportMissing)
         return false;
     const QString style = m_context.Settings ? m_context.Settings->SectionHeaderName : QString();
     QStringList keywords = QuestionEditor->Keywords();
-    const bool complete = m_context.Hooks.ReadReportKeywords(TemplateHeader.ReportTemplate, style, &keywords,
+    const bool complete = m_context.Hooks.ReadReportKeywords(Document->ReportTemplate(), style, &keywords,
                                                              reportMissing);
     // Headings read before a failure are offered all the same.
     QuestionEditor->SetKeywords(keywords);
@@ -300,22 +331,6 @@ bool TSectionForm::ReadReportKeywords(bool reportMissing)
 }
 
 // ---- loader ----------------------------------------------------------------
-
-void TSectionForm::OnLoadSection(void *&node, const QString &name)
-{
-    if (!node)
-        node = AddUniqueChild(RootNode, name);
-    else
-        AddUniqueChild(static_cast<QTreeWidgetItem *>(node), name);
-}
-
-void TSectionForm::OnLoadQuestion(int index, qint32)
-{
-    if (index < 0 || size_t(index) >= TemplateHeader.Questions.size())
-        return;
-    const qint32 position = TemplateHeader.Questions[size_t(index)].QuestionSection;
-    placeQuestion(index, SectionIndexOf(position), SubsectionIndexOf(position));
-}
 
 void TSectionForm::SetProgressMaximum(int maximum)
 {
@@ -325,28 +340,32 @@ void TSectionForm::SetProgressMaximum(int maximum)
 void TSectionForm::SetProgressPosition(int position)
 {
     ProgressBar->setValue(position);
+    repaintProgress();
 }
 
 void TSectionForm::StepProgress()
 {
-    if (ProgressBar->value() < ProgressBar->maximum())
+    if (ProgressBar->value() < ProgressBar->maximum()) {
         ProgressBar->setValue(ProgressBar->value() + 1);
+        repaintProgress();
+    }
 }
 
-void TSectionForm::ProcessPendingEvents()
+void TSectionForm::repaintProgress()
 {
-    // Painting goes on; the user's input waits until the load is over.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The load runs on this thread and never returns to the event loop until
+    // it is done: the bar is painted here, directly, at each whole percent.
+    const int maximum = ProgressBar->maximum();
+    const int percent = maximum > 0 ? int(qint64(ProgressBar->value()) * 100 / maximum) : 0;
+    if (percent == m_paintedPercent || !ProgressBar->isVisible())
+        return;
+    m_paintedPercent = percent;
+    ProgressBar->repaint();
 }
 
 void TSectionForm::SetStatusText(const QString &text)
 {
     StatusBar1->showMessage(text);
-}
-
-void TSectionForm::SetRootCaption(const QString &caption)
-{
-    setCaption(RootNode, caption);
 }
 
 void TSectionForm::LoadFinished()
@@ -357,93 +376,106 @@ void TSectionForm::LoadFinished()
     SectionTreeView->setCurrentItem(RootNode);
 }
 
-// ---- tree model ------------------------------------------------------------
+// ---- the tree as a view of the document ---------------------------------------
 
-QTreeWidgetItem *TSectionForm::AddUniqueChild(QTreeWidgetItem *parent, const QString &name)
+void TSectionForm::observeDocument()
 {
-    auto taken = [parent](const QString &candidate) {
-        for (int i = 0; i < parent->childCount(); ++i) {
-            if (parent->child(i)->text(0) == candidate)
-                return true;
+    QuestionnaireDocument *d = Document;
+    connect(d, &QuestionnaireDocument::reset, this, &TSectionForm::rebuildTree);
+    connect(d, &QuestionnaireDocument::headerChanged, this, &TSectionForm::onHeaderChanged);
+    connect(d, &QuestionnaireDocument::sectionInserted, this, &TSectionForm::onSectionInserted);
+    connect(d, &QuestionnaireDocument::sectionRenamed, this, &TSectionForm::onSectionRenamed);
+    connect(d, &QuestionnaireDocument::sectionRemoved, this, &TSectionForm::onSectionRemoved);
+    connect(d, &QuestionnaireDocument::sectionsSwapped, this, &TSectionForm::onSectionsSwapped);
+    connect(d, &QuestionnaireDocument::subsectionMoved, this, &TSectionForm::onSubsectionMoved);
+    connect(d, &QuestionnaireDocument::questionInserted, this, &TSectionForm::onQuestionInserted);
+    connect(d, &QuestionnaireDocument::questionRemoved, this, &TSectionForm::onQuestionRemoved);
+    connect(d, &QuestionnaireDocument::questionsSwapped, this, &TSectionForm::onQuestionsSwapped);
+    connect(d, &QuestionnaireDocument::questionMoved, this, &TSectionForm::onQuestionMoved);
+}
+
+void TSectionForm::rebuildTree()
+{
+    DragNode = nullptr;
+    DragOverNode = nullptr;
+    m_editingNode = nullptr;
+    qDeleteAll(RootNode->takeChildren());
+    setCaption(RootNode, Document->Name());
+    const QuestionnaireOutline &outline = Document->Outline();
+    for (const SSection &section : outline) {
+        QTreeWidgetItem *sectionItem = addSectionNode(RootNode, section.Name);
+        for (const SSubsection &subsection : section.Subsections) {
+            QTreeWidgetItem *subsectionItem = addSectionNode(sectionItem, subsection.Name);
+            for (const qint32 index : subsection.Questions) {
+                const QString text = index >= 0 && index < Document->QuestionCount()
+                    ? Document->Questions()[size_t(index)].Question : QStringLiteral("New Question");
+                auto *node = new QTreeWidgetItem(subsectionItem, {QuestionCaption(text)});
+                node->setFlags((node->flags() | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled) & ~Qt::ItemIsEditable);
+                node->setData(0, SectionTree::QuestionRole, index);
+                SectionTree::SetImageIndex(node, 10);
+            }
         }
-        return false;
-    };
-    QString unique = name;
-    for (int n = 1; taken(unique); ++n)
-        unique = name + QStringLiteral(" (%1)").arg(n);
-    auto *node = new QTreeWidgetItem(parent, {unique});
+    }
+}
+
+QString TSectionForm::nodeName(const QTreeWidgetItem *node) const
+{
+    switch (SectionTree::Level(node)) {
+    case 0:
+        return Document->Name();
+    case 1:
+        return Document->SectionName(sectionIndex(node));
+    case 2:
+        return Document->SectionName(sectionIndex(node), siblingIndex(node));
+    default:
+        return QString();
+    }
+}
+
+QTreeWidgetItem *TSectionForm::sectionNode(int section, int subsection) const
+{
+    QTreeWidgetItem *node = section >= 0 && section < RootNode->childCount() ? RootNode->child(section) : nullptr;
+    if (!node || subsection < 0)
+        return node;
+    return subsection < node->childCount() ? node->child(subsection) : nullptr;
+}
+
+QTreeWidgetItem *TSectionForm::addSectionNode(QTreeWidgetItem *parent, const QString &name)
+{
+    auto *node = new QTreeWidgetItem(parent, {name});
     node->setFlags(node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
     node->setData(0, SectionTree::QuestionRole, 0);
     SectionTree::SetImageIndex(node, SectionTree::Level(node) == 1 ? 9 : 8);
     return node;
 }
 
-QTreeWidgetItem *TSectionForm::AddQuestionNode(int index, int section, int subsection)
+QTreeWidgetItem *TSectionForm::addQuestionNode(int index)
 {
-    if (section < 0 || subsection < 0)
+    int section = 0, subsection = 0, position = 0;
+    if (!Document->PlaceOf(index, &section, &subsection, &position))
         return nullptr;
-    // A position that does not exist falls back to the last existing one below it.
-    while (section >= RootNode->childCount()) {
-        if (--section < 0)
-            return nullptr;
+    // A place the document made for the question (a holder section) is new to the tree too.
+    while (RootNode->childCount() < Document->SectionCount())
+        addSectionNode(RootNode, Document->SectionName(RootNode->childCount()));
+    QTreeWidgetItem *sectionItem = RootNode->child(section);
+    bool madeHolder = false;
+    while (sectionItem->childCount() < Document->SubsectionCount(section)) {
+        addSectionNode(sectionItem, Document->SectionName(section, sectionItem->childCount()));
+        madeHolder = true;
     }
-    QTreeWidgetItem *sectionNode = RootNode->child(section);
-    while (subsection >= sectionNode->childCount()) {
-        if (--subsection < 0)
-            return nullptr;
+    if (madeHolder) {
+        RootNode->setExpanded(true);
+        sectionItem->setExpanded(true);
     }
-    QTreeWidgetItem *subsectionNode = sectionNode->child(subsection);
-
-    const QString text = index >= 0 && size_t(index) < TemplateHeader.Questions.size()
-        ? TemplateHeader.Questions[size_t(index)].Question : QStringLiteral("New Question");
-    // After the last node whose index is not greater, so the subsection stays in index order.
-    int position = 0;
-    for (int i = 0; i < subsectionNode->childCount(); ++i) {
-        if (subsectionNode->child(i)->data(0, SectionTree::QuestionRole).toInt() <= index)
-            position = i + 1;
-    }
+    QTreeWidgetItem *subsectionItem = sectionItem->child(subsection);
+    const QString text = index >= 0 && index < Document->QuestionCount() ? Document->Questions()[size_t(index)].Question
+                                                                         : QStringLiteral("New Question");
     auto *node = new QTreeWidgetItem({QuestionCaption(text)});
     node->setFlags((node->flags() | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled) & ~Qt::ItemIsEditable);
     node->setData(0, SectionTree::QuestionRole, index);
     SectionTree::SetImageIndex(node, 10);
-    subsectionNode->insertChild(position, node);
+    subsectionItem->insertChild(qMin(position, subsectionItem->childCount()), node);
     return node;
-}
-
-QTreeWidgetItem *TSectionForm::holderSubsection()
-{
-    for (int s = 0; s < RootNode->childCount(); ++s) {
-        if (RootNode->child(s)->childCount() > 0)
-            return RootNode->child(s)->child(0);
-    }
-    QTreeWidgetItem *section = RootNode->childCount() > 0 ? RootNode->child(RootNode->childCount() - 1)
-                                                          : AddUniqueChild(RootNode, QStringLiteral("New Section"));
-    QTreeWidgetItem *subsection = AddUniqueChild(section, QStringLiteral("New Subsection"));
-    RootNode->setExpanded(true);
-    section->setExpanded(true);
-    return subsection;
-}
-
-QTreeWidgetItem *TSectionForm::placeQuestion(int index, int section, int subsection)
-{
-    QTreeWidgetItem *node = AddQuestionNode(index, section, subsection);
-    if (!node) {
-        // A question is never left without a node: it would not be saved.
-        QTreeWidgetItem *holder = holderSubsection();
-        node = AddQuestionNode(index, sectionIndex(holder), siblingIndex(holder));
-    }
-    syncQuestionSection(node);
-    return node;
-}
-
-void TSectionForm::syncQuestionSection(QTreeWidgetItem *node)
-{
-    if (SectionTree::Level(node) != 3)
-        return;
-    const int index = node->data(0, SectionTree::QuestionRole).toInt();
-    if (index >= 0 && size_t(index) < TemplateHeader.Questions.size())
-        TemplateHeader.Questions[size_t(index)].QuestionSection =
-            PackQuestionSection(sectionIndex(node->parent()), siblingIndex(node->parent()));
 }
 
 int TSectionForm::sectionIndex(const QTreeWidgetItem *node) const
@@ -457,35 +489,6 @@ int TSectionForm::sectionIndex(const QTreeWidgetItem *node) const
 int TSectionForm::siblingIndex(const QTreeWidgetItem *node) const
 {
     return node && node->parent() ? node->parent()->indexOfChild(const_cast<QTreeWidgetItem *>(node)) : -1;
-}
-
-void TSectionForm::RenumberQuestions(QTreeWidgetItem *node)
-{
-    const int level = SectionTree::Level(node);
-    if (level == 1) {
-        for (int i = 0; i < node->childCount(); ++i)
-            RenumberQuestions(node->child(i));
-    } else if (level == 2) {
-        for (int i = 0; i < node->childCount(); ++i)
-            syncQuestionSection(node->child(i));
-    }
-}
-
-void TSectionForm::RebuildSectionLists()
-{
-    RootNode = SectionTreeView->topLevelItem(0);
-    if (!QuestionEditor)
-        return;
-    QuestionEditor->SectionNames.clear();
-    QuestionEditor->SubsectionNames.clear();
-    for (int s = 0; s < RootNode->childCount(); ++s) {
-        QTreeWidgetItem *section = RootNode->child(s);
-        QuestionEditor->SectionNames.append(section->text(0));
-        QStringList names;
-        for (int i = 0; i < section->childCount(); ++i)
-            names.append(section->child(i)->text(0));
-        QuestionEditor->SubsectionNames.push_back(names);
-    }
 }
 
 QTreeWidgetItem *TSectionForm::QuestionNode(int index) const
@@ -517,6 +520,102 @@ void TSectionForm::shiftQuestionData(int from, int delta)
             }
         }
     }
+}
+
+void TSectionForm::onHeaderChanged()
+{
+    setCaption(RootNode, Document->Name());
+    setWindowTitle(Document->Name());
+}
+
+void TSectionForm::onSectionInserted(int section, int subsection)
+{
+    QTreeWidgetItem *parent = subsection < 0 ? RootNode : sectionNode(section, -1);
+    const int position = subsection < 0 ? section : subsection;
+    if (!parent || position > parent->childCount())
+        return;
+    QTreeWidgetItem *node = addSectionNode(parent, Document->SectionName(section, subsection));
+    if (parent->indexOfChild(node) != position)
+        parent->insertChild(position, parent->takeChild(parent->indexOfChild(node)));
+}
+
+void TSectionForm::onSectionRenamed(int section, int subsection)
+{
+    setCaption(sectionNode(section, subsection), Document->SectionName(section, subsection));
+}
+
+void TSectionForm::onSectionRemoved(int section, int subsection)
+{
+    if (QTreeWidgetItem *node = sectionNode(section, subsection))
+        deleteNode(node);
+}
+
+void TSectionForm::onSectionsSwapped(int section, int subsection, int other)
+{
+    QTreeWidgetItem *parent = subsection < 0 ? RootNode : sectionNode(section, -1);
+    const int position = subsection < 0 ? section : subsection;
+    if (!parent || qMax(position, other) >= parent->childCount())
+        return;
+    // The lower of the two moves up, whichever way the selection goes.
+    moveChild(parent, qMax(position, other), qMin(position, other));
+}
+
+void TSectionForm::onSubsectionMoved(int section, int subsection, int toSection)
+{
+    QTreeWidgetItem *node = sectionNode(section, subsection);
+    QTreeWidgetItem *target = sectionNode(toSection, -1);
+    if (!node || !target)
+        return;
+    const bool expanded = node->isExpanded();
+    node->parent()->takeChild(node->parent()->indexOfChild(node));
+    target->addChild(node);
+    node->setExpanded(expanded);
+}
+
+void TSectionForm::onQuestionInserted(int index)
+{
+    shiftQuestionData(index, 1);
+    addQuestionNode(index);
+}
+
+void TSectionForm::onQuestionRemoved(int index)
+{
+    if (QTreeWidgetItem *node = QuestionNode(index))
+        deleteNode(node);
+    shiftQuestionData(index + 1, -1);
+}
+
+void TSectionForm::onQuestionsSwapped(int a, int b)
+{
+    // Each node keeps showing the same question: the two nodes change places
+    // and indexes, so a selected node moves with its question.
+    QTreeWidgetItem *first = QuestionNode(a);
+    QTreeWidgetItem *second = QuestionNode(b);
+    if (first && second && first->parent() == second->parent()) {
+        QTreeWidgetItem *parent = first->parent();
+        first->setData(0, SectionTree::QuestionRole, b);
+        second->setData(0, SectionTree::QuestionRole, a);
+        const int p = qMin(parent->indexOfChild(first), parent->indexOfChild(second));
+        const int q = qMax(parent->indexOfChild(first), parent->indexOfChild(second));
+        moveChild(parent, q, p);
+        moveChild(parent, p + 1, q);
+        return;
+    }
+    onQuestionChanged(a);
+    onQuestionChanged(b);
+}
+
+void TSectionForm::onQuestionMoved(int index)
+{
+    if (QTreeWidgetItem *node = QuestionNode(index))
+        deleteNode(node);
+    addQuestionNode(index);
+}
+
+void TSectionForm::onQuestionChanged(int index)
+{
+    if (index >= 0 && index < Document->QuestionCount())
+        setCaption(QuestionNode(index), QuestionCaption(Document->Questions()[size_t(index)].Question));
 }
 
 QString TSectionForm::OutlineText() const
@@ -552,53 +651,9 @@ QuestionnaireOutline TSectionForm::Outline() const
     return outline;
 }
 
-bool TSectionForm::IsModified(bool update)
+bool TSectionForm::IsModified() const
 {
-    const QString outline = OutlineText();
-    const bool modified = !TreeSnapshot || outline != *TreeSnapshot || (QuestionEditor && QuestionEditor->QuestionChanged)
-        || TemplateHeader.ReportTexts.TextsChanged || m_headerChanged;
-    if (update)
-        TreeSnapshot = outline;
-    return modified;
-}
-
-// ---- messages from the question editor --------------------------------------
-
-void TSectionForm::OnQuestionText(int questionIndex, const QString &text)
-{
-    setCaption(QuestionNode(questionIndex), QuestionCaption(text));
-}
-
-void TSectionForm::OnQuestionInserted(int questionIndex)
-{
-    shiftQuestionData(questionIndex, 1);
-    for (TFindForm *form : findChildren<TFindForm *>(Qt::FindDirectChildrenOnly))
-        form->QuestionInserted(questionIndex);
-    m_headerChanged = true;
-    QTreeWidgetItem *node = placeQuestion(questionIndex, 0, 0);
-    if (node && node->parent())
-        node->parent()->setExpanded(true);
-}
-
-void TSectionForm::OnQuestionDeleted(int questionIndex)
-{
-    if (QTreeWidgetItem *node = QuestionNode(questionIndex))
-        deleteNode(node);
-    shiftQuestionData(questionIndex + 1, -1);
-    questionRemoved(questionIndex);
-    m_headerChanged = true;
-}
-
-void TSectionForm::questionRemoved(int questionIndex)
-{
-    for (TFindForm *form : findChildren<TFindForm *>(Qt::FindDirectChildrenOnly))
-        form->QuestionDeleted(questionIndex);
-}
-
-void TSectionForm::questionsSwapped(int a, int b)
-{
-    for (TFindForm *form : findChildren<TFindForm *>(Qt::FindDirectChildrenOnly))
-        form->QuestionsSwapped(a, b);
+    return Document->IsModified();
 }
 
 void TSectionForm::deleteNode(QTreeWidgetItem *node)
@@ -625,7 +680,7 @@ void TSectionForm::deleteNode(QTreeWidgetItem *node)
 
 QString TSectionForm::saveQuestionText() const
 {
-    return QStringLiteral("Changes have been made to the questionnaire '") + TemplateHeader.Name
+    return QStringLiteral("Changes have been made to the questionnaire '") + Document->Name()
         + QStringLiteral("'\nWould you like to save these changes?");
 }
 
@@ -638,33 +693,26 @@ bool TSectionForm::SaveQuestionnaire()
 {
     if (m_loading || m_loadFailed)
         return false;
-    if (!QuestionnaireName::IsValid(TemplateHeader.Name)) {
-        MessageBox(this, QStringLiteral("The questionnaire cannot be saved under the name '") + TemplateHeader.Name
+    if (!QuestionnaireName::IsValid(Document->Name())) {
+        MessageBox(this, QStringLiteral("The questionnaire cannot be saved under the name '") + Document->Name()
                        + QStringLiteral("'. Please rename it."),
                    QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
         return false;
     }
-    RebuildSectionLists();
     QuestionnaireSaver::Folders folders;
     if (m_context.Settings) {
         folders.QuestionDirectory = m_context.Settings->QuestionDirectory;
         folders.ProjectDirectory = m_context.Settings->ProjectDirectory;
     }
-    const QuestionnaireOutline outline = Outline();
     try {
-        QuestionnaireSaver::Save(*m_context.QuestionDB, folders, TemplateHeader, outline, *m_context.List, m_context.Log);
+        QuestionnaireSaver::Save(*m_context.QuestionDB, folders, *Document, *m_context.List, m_context.Log);
     } catch (...) {
         CommandBoundary::ShowCurrentException(this);
         return false;
     }
-    TreeSnapshot = OutlineText();
-    EntryIndex = qMax(0, m_context.List->Find(TemplateHeader.Name));
+    EntryIndex = qMax(0, m_context.List->Find(Document->Name()));
     if (m_context.AddRecentQuestionnaire)
-        m_context.AddRecentQuestionnaire(TemplateHeader.Name);
-    if (QuestionEditor)
-        QuestionEditor->QuestionChanged = false;
-    TemplateHeader.ReportTexts.TextsChanged = false;
-    m_headerChanged = false;
+        m_context.AddRecentQuestionnaire(Document->Name());
     return true;
 }
 
@@ -676,23 +724,23 @@ void TSectionForm::SaveAs()
         NewQuestionnaireForm = new TNewQuestionnaireForm(m_context.List, m_context.Settings, this);
     TNewQuestionnaireForm &form = *NewQuestionnaireForm;
     form.setWindowTitle(QStringLiteral("Save As Questionnaire"));
-    form.Template->setText(TemplateHeader.ReportTemplate);
+    form.Template->setText(Document->ReportTemplate());
     form.FormActivate();
     if (DialogRunner::Exec(form) != QDialog::Accepted || !form.CheckEntries())
         return;
-    TemplateHeader.Standard = form.Standard->text();
-    TemplateHeader.Name = form.Name->text();
-    TemplateHeader.ReportTemplate = form.Template->text();
-    setWindowTitle(TemplateHeader.Name);
-    setCaption(RootNode, TemplateHeader.Name);
-    m_headerChanged = true;
+    Document->SetHeader(form.Name->text(), form.Standard->text(), form.Template->text());
     SaveQuestionnaire();
 }
 
 void TSectionForm::InsertMergeField(int index)
 {
-    if (QuestionEditor)
-        QuestionEditor->InsertField(index);
+    // The command comes to the active window, but the question editor that
+    // is open may be another window's (one opened from its search window):
+    // the field goes into the editor the user is working in, or nowhere.
+    TQuestionnaireForm *editor = QuestionEditor && QuestionEditor->isVisible() ? QuestionEditor
+                                                                              : TQuestionnaireForm::OpenEditor();
+    if (editor)
+        editor->InsertField(index);
 }
 
 bool TSectionForm::AskToClose()
@@ -701,8 +749,8 @@ bool TSectionForm::AskToClose()
         return false;
     if (m_loadFailed)
         return true;
-    // The snapshot is not renewed here: after Cancel the next close asks again.
-    if (!IsModified(false)) {
+    // Cancel keeps the changes: the next close asks again.
+    if (!IsModified()) {
         writeLog(QStringLiteral("FormCloseQuery()"), fileNamePart(FileName), 186);
         return true;
     }
@@ -727,10 +775,7 @@ void TSectionForm::closeEvent(QCloseEvent *event)
     QuestionnaireChild::closeEvent(event);
     if (!event->isAccepted())
         return;
-    TreeSnapshot.reset();
     writeLog(QStringLiteral("FormClose()"), QStringLiteral("FormClose"), 246);
-    if (QuestionEditor)
-        QuestionEditor->SubsectionNames.clear();
     updateMenuMerge(nullptr);
 }
 

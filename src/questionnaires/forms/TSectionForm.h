@@ -1,10 +1,9 @@
 #pragma once
 
-#include "QuestionEditorHost.h"
 #include "QuestionnaireWindowContext.h"
 #include "QuestionnaireChild.h"
 #include "questionnaires/QuestionnaireModel.h"
-#include "questionnaires/TemplateLoaderWindow.h"
+#include "questionnaires/TemplateLoaderControls.h"
 
 #include <QPointer>
 #include <array>
@@ -18,6 +17,7 @@ class QProgressBar;
 class QStatusBar;
 class QToolBar;
 class QTreeWidgetItem;
+class QuestionnaireDocument;
 class SectionTree;
 class TNewQuestionnaireForm;
 class TQuestionGeneralForm;
@@ -26,17 +26,14 @@ class TTemplateThread;
 
 // The window in which one questionnaire is edited: a tree of the
 // questionnaire (root), its sections, their subsections and the questions of
-// each subsection. It owns the questionnaire in memory (TemplateHeader), the
-// loader that fills it and the modal question editor.
+// each subsection. It owns the open questionnaire (Document), the loader
+// that fills it and the modal question editor.
 //
-// Invariant between tree and questions: each question node carries its
-// question's index in TemplateHeader.Questions (no index twice), the nodes of
-// a subsection stand in ascending index order, and a placed question's
-// QuestionSection is its node's position.
-class TSectionForm : public QuestionnaireChild,
-                     public TemplateLoaderWindow,
-                     public TemplateLoaderControls,
-                     public QuestionEditorHost
+// The tree is a view of the document: every command changes the document,
+// and the tree follows the document's signals. Each question node carries
+// its question's index in the document (no index twice), at the place the
+// document's outline gives it.
+class TSectionForm : public QuestionnaireChild, public TemplateLoaderControls
 {
     Q_OBJECT
 
@@ -50,25 +47,23 @@ public:
                  QWidget *parent = nullptr);
     ~TSectionForm() override;
 
-    // Creates the question editor, runs the loader and takes the first
-    // snapshot. False when the stored questionnaire could not be read (the
-    // error has been shown; the window should be closed).
+    // Creates the question editor and runs the loader. False when the stored
+    // questionnaire could not be read (the error has been shown; the window
+    // should be closed).
     bool FormShow();
     bool IsLoading() const { return m_loading; }
 
     // QuestionnaireChild
     void Save() override;
     void SaveAs() override;
+    // Into the question editor that is open, whichever window it belongs to.
     void InsertMergeField(int index) override;
     // Save with its result: false when the questionnaire was not written (the
     // reason has been shown) and the window keeps its changes.
     bool SaveQuestionnaire();
 
-    bool IsModified(bool update);
-    void RebuildSectionLists();
-    QTreeWidgetItem *AddUniqueChild(QTreeWidgetItem *parent, const QString &name);
-    QTreeWidgetItem *AddQuestionNode(int index, int section, int subsection);
-    void RenumberQuestions(QTreeWidgetItem *node);
+    // Whether the document changed since it was loaded or saved.
+    bool IsModified() const;
     void OnThreadCreateTree();
     // The headings of the report template added to the editor's keyword
     // list; a missing template is told only with reportMissing.
@@ -80,26 +75,18 @@ public:
     QTreeWidgetItem *QuestionNode(int index) const;
     // The tree's outline text (a tab per level, the caption; CR LF between lines).
     QString OutlineText() const;
-    // Section and subsection names with the question indexes of their nodes, in tree order.
+    // Section and subsection names with the question indexes of their nodes,
+    // in tree order, as the tree shows them.
     QuestionnaireOutline Outline() const;
     // A node's text by the caption rule of question nodes.
     static QString QuestionCaption(const QString &text);
 
-    // TemplateLoaderWindow
-    void OnLoadSection(void *&node, const QString &name) override;
-    void OnLoadQuestion(int index, qint32 questionSection) override;
     // TemplateLoaderControls
     void SetProgressMaximum(int maximum) override;
     void SetProgressPosition(int position) override;
     void StepProgress() override;
-    void ProcessPendingEvents() override;
     void SetStatusText(const QString &text) override;
-    void SetRootCaption(const QString &caption) override;
     void LoadFinished() override;
-    // QuestionEditorHost
-    void OnQuestionText(int questionIndex, const QString &text) override;
-    void OnQuestionInserted(int questionIndex) override;
-    void OnQuestionDeleted(int questionIndex) override;
 
     // Tree commands.
     void GeneralMenuItemClick();
@@ -129,7 +116,7 @@ public:
     void SectionTreeDragDrop(QTreeWidgetItem *target);
     void SectionTreeEndDrag(QTreeWidgetItem *under);
 
-    tagTEMPLATEHEADER TemplateHeader;
+    QuestionnaireDocument *Document;
     TQuestionnaireForm *QuestionEditor = nullptr;
     QString FileName; // stays empty; named in the trace and the editor's caption
     int EntryIndex = 0;
@@ -160,19 +147,32 @@ protected:
 private:
     void buildActions();
     void writeLog(const QString &label, const QString &text, int line) const;
+    void repaintProgress();
     void setCaption(QTreeWidgetItem *node, const QString &caption);
     QString saveQuestionText() const;
-    // Places a question's node by its QuestionSection; when no subsection can
-    // take it, in the first subsection of the tree, made when there is none.
-    QTreeWidgetItem *placeQuestion(int index, int section, int subsection);
-    QTreeWidgetItem *holderSubsection();
-    void syncQuestionSection(QTreeWidgetItem *node);
     void showEditor(int index, bool setCaption);
     void deleteNode(QTreeWidgetItem *node);
     void shiftQuestionData(int from, int delta);
-    // The search windows follow the questions they list.
-    void questionRemoved(int questionIndex);
-    void questionsSwapped(int a, int b);
+
+    // The tree following the document.
+    void observeDocument();
+    void rebuildTree();
+    QTreeWidgetItem *sectionNode(int section, int subsection) const;
+    // The document's name for a root, section or subsection node.
+    QString nodeName(const QTreeWidgetItem *node) const;
+    QTreeWidgetItem *addSectionNode(QTreeWidgetItem *parent, const QString &name);
+    QTreeWidgetItem *addQuestionNode(int index);
+    void onHeaderChanged();
+    void onSectionInserted(int section, int subsection);
+    void onSectionRenamed(int section, int subsection);
+    void onSectionRemoved(int section, int subsection);
+    void onSectionsSwapped(int section, int subsection, int other);
+    void onSubsectionMoved(int section, int subsection, int toSection);
+    void onQuestionInserted(int index);
+    void onQuestionRemoved(int index);
+    void onQuestionsSwapped(int a, int b);
+    void onQuestionMoved(int index);
+    void onQuestionChanged(int index);
     // Swaps the selected node with its sibling `step` (-1 above, +1 below).
     void swapWithSibling(int step);
     void updateMenuMerge(QMdiSubWindow *active);
@@ -184,12 +184,11 @@ private:
     std::unique_ptr<TTemplateThread> m_loader;
     bool m_fromDatabase = false;
     bool m_loading = false;
+    int m_paintedPercent = -1;
     bool m_loadFailed = false;
     bool m_shown = false;
-    bool m_headerChanged = false;
     bool m_settingCaption = false;
     bool m_editMenuMerged = false;
-    QString m_editOldCaption;
     QTreeWidgetItem *m_editingNode = nullptr;
 
     QTreeWidgetItem *DragNode = nullptr;
@@ -198,7 +197,6 @@ private:
     std::optional<tagRQuestion> CopyBuffer;
     std::array<QString, 6> CopyTexts;
     bool DropDone = false;
-    std::optional<QString> TreeSnapshot;
     TQuestionGeneralForm *QuestionGeneralForm = nullptr;
     TNewQuestionnaireForm *NewQuestionnaireForm = nullptr;
 

@@ -8,6 +8,7 @@
 #include "TQuestionnaireForm.h"
 #include "platform/PromptService.h"
 #include "platform/forms/DialogRunner.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireName.h"
 
@@ -19,23 +20,6 @@ int dataOf(const QTreeWidgetItem *node)
     return node->data(0, SectionTree::QuestionRole).toInt();
 }
 
-// Moves child `from` of parent to position `to`, keeping the subtree's expanded nodes expanded.
-void moveChild(QTreeWidgetItem *parent, int from, int to)
-{
-    QList<QTreeWidgetItem *> expanded;
-    std::function<void(QTreeWidgetItem *)> collect = [&](QTreeWidgetItem *node) {
-        if (node->isExpanded())
-            expanded.append(node);
-        for (int i = 0; i < node->childCount(); ++i)
-            collect(node->child(i));
-    };
-    QTreeWidgetItem *node = parent->child(from);
-    collect(node);
-    parent->takeChild(from);
-    parent->insertChild(to, node);
-    for (QTreeWidgetItem *e : std::as_const(expanded))
-        e->setExpanded(true);
-}
 } // namespace
 
 void TSectionForm::SectionTreeClick()
@@ -67,10 +51,10 @@ void TSectionForm::SectionTreeClick()
 
 void TSectionForm::showEditor(int index, bool setEditorCaption)
 {
-    if (!QuestionEditor || index < 0 || size_t(index) >= TemplateHeader.Questions.size())
+    if (!QuestionEditor || index < 0 || index >= Document->QuestionCount())
         return;
     if (setEditorCaption)
-        QuestionEditor->setWindowTitle(FileName.isEmpty() ? TemplateHeader.Name : FileName);
+        QuestionEditor->setWindowTitle(FileName.isEmpty() ? Document->Name() : FileName);
     QuestionEditor->GoToQuestion(-1, index);
     DialogRunner::Exec(*QuestionEditor);
 }
@@ -84,23 +68,22 @@ void TSectionForm::OpenQuestion(int index)
 
 void TSectionForm::NewSectionClick()
 {
-    QTreeWidgetItem *node = AddUniqueChild(RootNode, QStringLiteral("New Section"));
+    QTreeWidgetItem *node = sectionNode(Document->AddSection(QStringLiteral("New Section")), -1);
     RootNode->setExpanded(true);
     SectionTreeView->setCurrentItem(node);
     SectionTreeView->editItem(node);
-    RebuildSectionLists();
 }
 
 void TSectionForm::SubSectionClick()
 {
     QTreeWidgetItem *selected = SectionTreeView->currentItem();
     if (SectionTree::Level(selected) == 1) {
-        QTreeWidgetItem *node = AddUniqueChild(selected, QStringLiteral("New Subsection"));
+        const int section = sectionIndex(selected);
+        QTreeWidgetItem *node = sectionNode(section, Document->AddSubsection(section, QStringLiteral("New Subsection")));
         selected->setExpanded(true);
         SectionTreeView->setCurrentItem(node);
         SectionTreeView->editItem(node);
     }
-    RebuildSectionLists();
 }
 
 void TSectionForm::NewQuestionClick()
@@ -108,18 +91,9 @@ void TSectionForm::NewQuestionClick()
     QTreeWidgetItem *selected = SectionTreeView->currentItem();
     if (SectionTree::Level(selected) != 2)
         return;
-    std::vector<tagRQuestion> &questions = TemplateHeader.Questions;
-    TemplateHeader.ReportTexts.Resize(qMax(TemplateHeader.ReportTexts.Count(), int(questions.size())));
-    questions.push_back(tagRQuestion::NewQuestion());
-    TemplateHeader.ReportTexts.AddReportTexts();
-    const int n = int(questions.size()) - 1;
-    const int section = sectionIndex(selected);
-    const int subsection = siblingIndex(selected);
-    questions[size_t(n)].QuestionSection = PackQuestionSection(section, subsection);
-    m_headerChanged = true;
-    QTreeWidgetItem *node = AddQuestionNode(n, section, subsection);
+    const int n = Document->AppendQuestion(sectionIndex(selected), siblingIndex(selected), tagRQuestion::NewQuestion());
     selected->setExpanded(true);
-    SectionTreeView->setCurrentItem(node);
+    SectionTreeView->setCurrentItem(QuestionNode(n));
     showEditor(n, true);
 }
 
@@ -146,29 +120,20 @@ void TSectionForm::swapWithSibling(int step)
     if (position < 0 || otherPosition < 0 || otherPosition >= parent->childCount())
         return;
     QTreeWidgetItem *other = parent->child(otherPosition);
-    const int level = SectionTree::Level(selected);
-    if (level == 3) {
-        const int j = dataOf(selected);
-        const int i = dataOf(other);
-        auto &questions = TemplateHeader.Questions;
-        if (i >= 0 && j >= 0 && size_t(i) < questions.size() && size_t(j) < questions.size()) {
-            std::swap(questions[size_t(i)], questions[size_t(j)]);
-            TemplateHeader.ReportTexts.Resize(qMax(TemplateHeader.ReportTexts.Count(), int(questions.size())));
-            TemplateHeader.ReportTexts.SwapReportTexts(i, j);
-            questionsSwapped(i, j);
-        }
-        selected->setData(0, SectionTree::QuestionRole, i);
-        other->setData(0, SectionTree::QuestionRole, j);
+    switch (SectionTree::Level(selected)) {
+    case 1:
+        Document->SwapSections(position, -1, otherPosition);
+        break;
+    case 2:
+        Document->SwapSections(sectionIndex(selected), position, otherPosition);
+        break;
+    case 3:
+        Document->SwapQuestions(dataOf(selected), dataOf(other));
+        break;
+    default:
+        return;
     }
-    // The lower of the two moves up, whichever way the selection goes.
-    moveChild(parent, qMax(position, otherPosition), qMin(position, otherPosition));
     SectionTreeView->setCurrentItem(selected);
-    m_headerChanged = true;
-    if (level == 1 || level == 2) {
-        RenumberQuestions(selected);
-        RenumberQuestions(other);
-        RebuildSectionLists();
-    }
 }
 
 // ---- renaming ----------------------------------------------------------------
@@ -178,48 +143,45 @@ bool TSectionForm::SectionTreeEditing(QTreeWidgetItem *node)
     const int level = SectionTree::Level(node);
     const bool allowed = level >= 0 && level <= 2;
     LabelEditing = allowed;
-    if (allowed) {
+    if (allowed)
         m_editingNode = node;
-        m_editOldCaption = node->text(0);
-    }
     return allowed;
 }
 
 bool TSectionForm::nameTakenByOther(const QString &name) const
 {
-    return name != TemplateHeader.Name && m_context.List && m_context.List->Find(name) >= 0;
+    return name != Document->Name() && m_context.List && m_context.List->Find(name) >= 0;
 }
 
 void TSectionForm::SectionTreeEdited(QTreeWidgetItem *node, const QString &text)
 {
-    m_editingNode = nullptr;
-    LabelEditing = false;
+    if (node == m_editingNode) {
+        m_editingNode = nullptr;
+        LabelEditing = false;
+    }
     if (!node)
         return;
     QString name = text;
     const int level = SectionTree::Level(node);
     if (level == 1 || level == 2) {
-        bool taken = false;
-        for (int i = 0; i < node->parent()->childCount(); ++i) {
-            QTreeWidgetItem *sibling = node->parent()->child(i);
-            if (sibling != node && sibling->text(0) == name)
-                taken = true;
-        }
-        if (taken) {
+        const int section = sectionIndex(node);
+        const int subsection = level == 2 ? siblingIndex(node) : -1;
+        const QString oldName = Document->SectionName(section, subsection);
+        if (Document->SiblingHasName(section, subsection, name)) {
             MessageBox(this,
                        QStringLiteral("Error renaming ") + (level == 1 ? QStringLiteral("section") : QStringLiteral("subsection"))
-                           + QStringLiteral(" '") + m_editOldCaption + QStringLiteral("' to '") + name
+                           + QStringLiteral(" '") + oldName + QStringLiteral("' to '") + name
                            + QStringLiteral("': a section with that name already exists, please choose another name."),
                        QStringLiteral("Error renaming section"), PromptService::Ok, PromptService::Error);
-            name = m_editOldCaption;
+            name = oldName;
         } else if (name.isEmpty()) {
             // An empty name cannot be loaded again.
-            name = m_editOldCaption;
+            name = oldName;
         }
-        setCaption(node, name);
-        RebuildSectionLists();
+        Document->RenameSection(section, subsection, name);
+        setCaption(node, Document->SectionName(section, subsection));
     } else if (level == 0) {
-        if (name != TemplateHeader.Name) {
+        if (name != Document->Name()) {
             QString problem;
             if (!QuestionnaireName::IsValid(name))
                 problem = QStringLiteral("': the name cannot be used for a questionnaire, please choose another name.");
@@ -227,15 +189,15 @@ void TSectionForm::SectionTreeEdited(QTreeWidgetItem *node, const QString &text)
                 problem = QStringLiteral("': a questionnaire with that name already exists, please choose another name.");
             if (!problem.isEmpty()) {
                 MessageBox(this,
-                           QStringLiteral("Error renaming questionnaire '") + TemplateHeader.Name + QStringLiteral("' to '")
+                           QStringLiteral("Error renaming questionnaire '") + Document->Name() + QStringLiteral("' to '")
                                + name + problem,
                            QStringLiteral("Error renaming questionnaire"), PromptService::Ok, PromptService::Error);
-                name = TemplateHeader.Name;
+                name = Document->Name();
             }
         }
-        setCaption(node, name);
-        TemplateHeader.Name = name;
-        setWindowTitle(name);
+        Document->SetHeader(name, Document->Standard(), Document->ReportTemplate());
+        setCaption(node, Document->Name());
+        setWindowTitle(Document->Name());
     }
 }
 
@@ -312,30 +274,16 @@ void TSectionForm::SectionTreeDragDrop(QTreeWidgetItem *target)
     const int targetLevel = SectionTree::Level(target);
     if (dragLevel == 3 && targetLevel == 2 && target != DragNode->parent()) {
         const int index = dataOf(DragNode);
-        QTreeWidgetItem *old = DragNode;
-        if (DragOverNode == old)
-            DragOverNode = nullptr;
-        QTreeWidgetItem *node = AddQuestionNode(index, sectionIndex(target), siblingIndex(target));
-        delete old;
-        DragNode = node;
-        syncQuestionSection(node);
+        Document->MoveQuestion(index, sectionIndex(target), siblingIndex(target));
+        DragNode = QuestionNode(index);
         target->setExpanded(true);
-        SectionTreeView->setCurrentItem(node);
-        m_headerChanged = true;
+        SectionTreeView->setCurrentItem(DragNode);
         DropDone = true;
     } else if (dragLevel == 2 && targetLevel == 1 && target != DragNode->parent()) {
-        QTreeWidgetItem *from = DragNode->parent();
-        const bool expanded = DragNode->isExpanded();
-        from->takeChild(from->indexOfChild(DragNode));
-        target->addChild(DragNode);
-        DragNode->setExpanded(expanded);
+        QTreeWidgetItem *moved = DragNode;
+        Document->MoveSubsection(sectionIndex(moved), siblingIndex(moved), sectionIndex(target));
         target->setExpanded(true);
-        // Every subsection after the moved one changed its position too.
-        for (int s = 0; s < RootNode->childCount(); ++s)
-            RenumberQuestions(RootNode->child(s));
-        RebuildSectionLists();
-        SectionTreeView->setCurrentItem(DragNode);
-        m_headerChanged = true;
+        SectionTreeView->setCurrentItem(moved);
         DropDone = true;
     }
 }
@@ -384,13 +332,7 @@ void TSectionForm::DeleteMenuItemClick()
         if (MessageBox(this, text, QStringLiteral("Confirm Deletion"), PromptService::YesNo, PromptService::Question)
             != PromptService::IdYes)
             return;
-        QTreeWidgetItem *parent = selected->parent();
-        const int position = parent->indexOfChild(selected);
-        deleteNode(selected);
-        for (int i = position; i < parent->childCount(); ++i)
-            RenumberQuestions(parent->child(i));
-        RebuildSectionLists();
-        m_headerChanged = true;
+        Document->RemoveSection(sectionIndex(selected), level == 2 ? siblingIndex(selected) : -1);
     } else if (level == 3) {
         const int q = dataOf(selected);
         const QString text = QStringLiteral("Do you wish to delete the question '") + selected->text(0)
@@ -398,16 +340,7 @@ void TSectionForm::DeleteMenuItemClick()
         if (MessageBox(this, text, QStringLiteral("Delete Question"), PromptService::YesNo, PromptService::Question)
             != PromptService::IdYes)
             return;
-        deleteNode(selected);
-        auto &questions = TemplateHeader.Questions;
-        if (q >= 0 && size_t(q) < questions.size()) {
-            TemplateHeader.ReportTexts.Resize(qMax(TemplateHeader.ReportTexts.Count(), int(questions.size())));
-            questions.erase(questions.begin() + q);
-            TemplateHeader.ReportTexts.DeleteReportTexts(q);
-            shiftQuestionData(q + 1, -1);
-            questionRemoved(q);
-        }
-        m_headerChanged = true;
+        Document->RemoveQuestion(q);
     }
 }
 
@@ -421,11 +354,11 @@ void TSectionForm::CopyQuestionClick()
         return;
     }
     const int q = dataOf(selected);
-    if (q < 0 || size_t(q) >= TemplateHeader.Questions.size())
+    if (q < 0 || q >= Document->QuestionCount())
         return;
-    CopyBuffer = TemplateHeader.Questions[size_t(q)];
+    CopyBuffer = Document->Questions()[size_t(q)];
     for (int a = 0; a < 6; ++a)
-        CopyTexts[size_t(a)] = TemplateHeader.ReportTexts.GetReportText(q, a);
+        CopyTexts[size_t(a)] = Document->ReportText(q, a);
     PasteQuestion->setEnabled(true);
 }
 
@@ -443,17 +376,10 @@ void TSectionForm::PasteQuestionClick()
     QTreeWidgetItem *subsection = level == 2 ? selected : selected->parent();
     const int section = sectionIndex(subsection);
     const int sub = siblingIndex(subsection);
-    auto &questions = TemplateHeader.Questions;
-    TemplateHeader.ReportTexts.Resize(qMax(TemplateHeader.ReportTexts.Count(), int(questions.size())));
-    questions.push_back(*CopyBuffer);
-    TemplateHeader.ReportTexts.AddReportTexts();
-    const int n = int(questions.size()) - 1;
-    questions[size_t(n)].QuestionSection = PackQuestionSection(section, sub);
-    for (int a = 0; a < 6; ++a)
-        TemplateHeader.ReportTexts.SetReportText(n, a, CopyTexts[size_t(a)]);
-    m_headerChanged = true;
-
-    QTreeWidgetItem *node = AddQuestionNode(n, section, sub);
+    CharPointer texts;
+    texts.Texts = CopyTexts;
+    const int n = Document->AppendQuestion(section, sub, *CopyBuffer, texts);
+    QTreeWidgetItem *node = QuestionNode(n);
     subsection->setExpanded(true);
     if (level == 3) {
         SectionTreeView->setCurrentItem(node);
@@ -471,11 +397,11 @@ void TSectionForm::GeneralMenuItemClick()
     if (!QuestionGeneralForm)
         QuestionGeneralForm = new TQuestionGeneralForm(this);
     TQuestionGeneralForm &form = *QuestionGeneralForm;
-    form.NameEdit->setText(TemplateHeader.Name);
-    form.StandardEdit->setText(TemplateHeader.Standard);
-    form.ReportEdit->setText(TemplateHeader.ReportTemplate);
+    form.NameEdit->setText(Document->Name());
+    form.StandardEdit->setText(Document->Standard());
+    form.ReportEdit->setText(Document->ReportTemplate());
     auto problem = [this](const QString &name) -> QString {
-        if (name == TemplateHeader.Name)
+        if (name == Document->Name())
             return QString();
         if (!QuestionnaireName::IsValid(name))
             return QStringLiteral("The name '") + name + QStringLiteral("' cannot be used for a questionnaire.");
@@ -496,12 +422,12 @@ void TSectionForm::GeneralMenuItemClick()
         MessageBox(this, refused, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
         return;
     }
-    if (name == TemplateHeader.Name && standard == TemplateHeader.Standard && report == TemplateHeader.ReportTemplate)
+    if (name == Document->Name() && standard == Document->Standard() && report == Document->ReportTemplate())
         return;
     // The list entry of this questionnaire, found by its name. A new name is
     // not written into the entry: the stored rows still carry the old one,
     // and Save adds the entry of the new name.
-    if (name == TemplateHeader.Name && m_context.List) {
+    if (name == Document->Name() && m_context.List) {
         const int entry = m_context.List->Find(name);
         if (entry >= 0) {
             SQList &e = m_context.List->QuestionnaireEntries[size_t(entry)];
@@ -509,12 +435,7 @@ void TSectionForm::GeneralMenuItemClick()
             e.ReportTemplate = report;
         }
     }
-    TemplateHeader.Name = name;
-    TemplateHeader.Standard = standard;
-    TemplateHeader.ReportTemplate = report;
-    setCaption(RootNode, name);
-    setWindowTitle(name);
-    m_headerChanged = true;
+    Document->SetHeader(name, standard, report);
 }
 
 // ---- commands of other parts ----------------------------------------------------------
@@ -523,8 +444,8 @@ void TSectionForm::BlankFormBtnClick()
 {
     if (!m_context.Hooks.BlankForm)
         return;
-    // The snapshot is not renewed: the close prompt still sees unsaved changes.
-    if (!CloseAgreed() && IsModified(false)) {
+    // Answered No, the changes stay unsaved: the close prompt still asks.
+    if (!CloseAgreed() && IsModified()) {
         const PromptService::Result answer = MessageBox(this, saveQuestionText(), SaveQuestionCaption,
                                                         PromptService::YesNoCancel, PromptService::Question);
         if (answer == PromptService::IdYes)

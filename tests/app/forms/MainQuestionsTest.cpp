@@ -8,6 +8,7 @@
 #include "platform/forms/QtPromptService.h"
 #include "documents/forms/RichTextEdit.h"
 #include "questionnaires/QuestionnaireDatabase.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/forms/SectionTree.h"
 #include "questionnaires/forms/TNewQuestionnaireForm.h"
 #include "questionnaires/forms/TQuestionnaireForm.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -121,7 +123,7 @@ TEST_F(MainQuestionsTest, NewEditMergeFieldSaveAsAndClose)
     EXPECT_EQ(window->RootNode->child(0)->child(0)->child(0)->text(0), QStringLiteral("Any tanks?"));
 
     form->Action(QStringLiteral("SaveBtn"))->trigger();
-    EXPECT_FALSE(window->IsModified(false));
+    EXPECT_FALSE(window->IsModified());
     const std::vector<tagRQuestion> stored = QuestionnaireDatabase::ReadQuestions(form->QuestionDB, QStringLiteral("Alpha"));
     ASSERT_EQ(stored.size(), size_t(1));
     EXPECT_EQ(stored[0].Type, 6 | SectionReplacementFlag);
@@ -170,22 +172,34 @@ TEST_F(MainQuestionsTest, RecentQuestionnaireOpensOnceAndLoaderRefusesToClose)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form->Children().isEmpty());
 
-    // A close request while the questionnaire loads is refused.
+    // A close request while the questionnaire loads is refused. The load
+    // never runs the event loop, so the request is made from inside it, when
+    // the window's progress bar moves.
     int refused = 0;
-    QTimer::singleShot(0, form.get(), [&] {
-        for (MdiChild *child : form->Children()) {
-            auto *loading = qobject_cast<TSectionForm *>(child);
-            if (loading && loading->IsLoading() && !loading->parentWidget()->close())
+    bool asked = false;
+    auto *area = form->findChild<QMdiArea *>();
+    ASSERT_NE(area, nullptr);
+    const auto watch = QObject::connect(area, &QMdiArea::subWindowActivated, form.get(), [&](QMdiSubWindow *sub) {
+        auto *loading = sub ? qobject_cast<TSectionForm *>(sub->widget()) : nullptr;
+        if (!loading)
+            return;
+        QObject::connect(loading->ProgressBar, &QProgressBar::valueChanged, loading, [&, loading, sub] {
+            if (asked || !loading->IsLoading())
+                return;
+            asked = true;
+            if (!sub->close())
                 ++refused;
-        }
+        });
     });
     form->TemplateOptionOneClick(0);
+    QObject::disconnect(watch);
+    EXPECT_TRUE(asked);
     EXPECT_EQ(refused, 1);
     ASSERT_EQ(form->Children().size(), 1);
-    EXPECT_EQ(active()->TemplateHeader.Questions.size(), size_t(1));
+    EXPECT_EQ(active()->Document->Questions().size(), size_t(1));
     form->TemplateOptionOneClick(0); // already open: brought to the front
     EXPECT_EQ(form->Children().size(), 1);
-    EXPECT_EQ(active()->TemplateHeader.Name, QStringLiteral("Gamma"));
+    EXPECT_EQ(active()->Document->Name(), QStringLiteral("Gamma"));
 }
 
 TEST_F(MainQuestionsTest, TheImportDialogsOkButtonReadsImport)

@@ -58,10 +58,10 @@ Snapshot Take(TSectionForm *window)
     for (size_t sec = 0; sec < outline.size(); ++sec) {
         for (size_t sub = 0; sub < outline[sec].Subsections.size(); ++sub) {
             for (qint32 index : outline[sec].Subsections[sub].Questions) {
-                tagRQuestion q = window->TemplateHeader.Questions[size_t(index)];
+                tagRQuestion q = window->Document->Questions()[size_t(index)];
                 q.QuestionSection = PackQuestionSection(int(sec), int(sub));
                 s.questions.push_back(q);
-                s.texts.push_back(window->TemplateHeader.ReportTexts.Entry(index));
+                s.texts.push_back(window->Document->ReportTexts().Entry(index));
             }
         }
     }
@@ -87,7 +87,7 @@ TEST_F(WindowFixture, BuiltFromNothingSavedAndReopenedUnchanged)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Questionnaires WHERE Name = 'Phase One'")), 1);
     EXPECT_EQ(recent, QStringList{QStringLiteral("Phase One")});
-    EXPECT_FALSE(window->IsModified(false)); // saved at once
+    EXPECT_FALSE(window->IsModified()); // saved at once
 
     window->SectionTreeView->setCurrentItem(window->RootNode);
     window->NewSectionClick();
@@ -115,7 +115,7 @@ TEST_F(WindowFixture, BuiltFromNothingSavedAndReopenedUnchanged)
     });
     Select(window, {0, 0});
     window->NewQuestionClick();
-    ASSERT_EQ(window->TemplateHeader.Questions.size(), size_t(QuestionTypeComboCount));
+    ASSERT_EQ(window->Document->Questions().size(), size_t(QuestionTypeComboCount));
     EXPECT_FALSE(commands.isEmpty());
     // Move the last question to the other section's subsection by a drop.
     Select(window, {0, 0, 18});
@@ -123,7 +123,7 @@ TEST_F(WindowFixture, BuiltFromNothingSavedAndReopenedUnchanged)
     window->SectionTreeDragDrop(Node(window, {1, 0}));
     window->SectionTreeEndDrag(Node(window, {1, 0}));
     EXPECT_EQ(Node(window, {1, 0})->childCount(), 1);
-    EXPECT_TRUE(window->IsModified(false));
+    EXPECT_TRUE(window->IsModified());
 
     const Snapshot before = Take(window);
     for (size_t i = 0; i < before.questions.size(); ++i) {
@@ -131,7 +131,7 @@ TEST_F(WindowFixture, BuiltFromNothingSavedAndReopenedUnchanged)
         EXPECT_FALSE(before.texts[i].Texts[0].isEmpty()) << i;
     }
     window->Save();
-    EXPECT_FALSE(window->IsModified(false));
+    EXPECT_FALSE(window->IsModified());
     EXPECT_TRUE(Close(window)); // nothing to ask
     EXPECT_TRUE(prompts.service.shown().isEmpty()) << prompts.service.messageTexts().join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(questions->FindWindow(QStringLiteral("Phase One")), nullptr);
@@ -150,7 +150,7 @@ TEST_F(WindowFixture, BuiltFromNothingSavedAndReopenedUnchanged)
     for (const tagRQuestion &q : after.questions)
         codes.insert(QuestionTypeCode(q.Type));
     EXPECT_EQ(codes.size(), size_t(QuestionTypeComboCount));
-    EXPECT_FALSE(again->IsModified(false));
+    EXPECT_FALSE(again->IsModified());
 }
 
 // The close prompt: Cancel keeps the window and asks again next time, No
@@ -272,7 +272,7 @@ TEST_F(WindowFixture, DeleteAddAndRename)
     window->DeleteMenuItemClick();
     EXPECT_EQ(prompts.service.shown().last().text,
               QStringLiteral("Do you wish to delete the question 'q1'?\n(Question Number: 1)"));
-    EXPECT_EQ(window->TemplateHeader.Questions.size(), size_t(5));
+    EXPECT_EQ(window->Document->Questions().size(), size_t(5));
     EXPECT_EQ(Node(window, {1, 0, 0})->data(0, SectionTree::QuestionRole).toInt(), 3);
     // A section: No keeps it, Yes deletes it and renumbers the rest.
     Select(window, {0});
@@ -310,7 +310,7 @@ TEST_F(WindowFixture, DeleteAddAndRename)
     // The questionnaire cannot take another stored questionnaire's name.
     window->SectionTreeEditing(window->RootNode);
     window->SectionTreeEdited(window->RootNode, QStringLiteral("Other"));
-    EXPECT_EQ(window->TemplateHeader.Name, QStringLiteral("Small"));
+    EXPECT_EQ(window->Document->Name(), QStringLiteral("Small"));
     EXPECT_EQ(window->RootNode->text(0), QStringLiteral("Small"));
     EXPECT_EQ(prompts.service.shown().last().caption, QStringLiteral("Error renaming questionnaire"));
 
@@ -344,14 +344,14 @@ TEST_F(WindowFixture, PropertiesDialog)
         return int(QDialog::Rejected);
     });
     window->GeneralMenuItemClick();
-    EXPECT_FALSE(window->IsModified(false));
+    EXPECT_FALSE(window->IsModified());
     window->GeneralMenuItemClick();
-    EXPECT_TRUE(window->IsModified(false));
+    EXPECT_TRUE(window->IsModified());
     const int beta = questions->List.Find(QStringLiteral("Beta"));
     const int alpha = questions->List.Find(QStringLiteral("Alpha"));
     EXPECT_EQ(questions->List.QuestionnaireEntries[size_t(beta)].Standard, QStringLiteral("New Standard"));
     EXPECT_EQ(questions->List.QuestionnaireEntries[size_t(alpha)].Standard, QStringLiteral("Std"));
-    EXPECT_EQ(window->TemplateHeader.Standard, QStringLiteral("New Standard"));
+    EXPECT_EQ(window->Document->Standard(), QStringLiteral("New Standard"));
 }
 
 // The question editor's store rules.
@@ -387,15 +387,15 @@ TEST_F(WindowFixture, EditorStoreRules)
         return int(QDialog::Rejected);
     });
     window->OpenQuestion(0);
-    EXPECT_TRUE(editor.QuestionChanged);
-    const auto &qs = window->TemplateHeader.Questions;
+    EXPECT_TRUE(window->Document->IsModified());
+    const auto &qs = window->Document->Questions();
     EXPECT_EQ(qs[0].Type, QuestionTypeCodeAt(1));
     EXPECT_EQ(qs[1].Type, 10);
     EXPECT_EQ(qs[1].Question, QStringLiteral("q1 edited"));
     EXPECT_EQ(qs[2].ReportSection, QStringLiteral("Gone"));
-    EXPECT_EQ(window->TemplateHeader.ReportTexts.GetReportText(0, 0), QString());
-    EXPECT_EQ(PlainOf(window->TemplateHeader.ReportTexts.GetReportText(0, 1)), QStringLiteral("q0 r1"));
-    EXPECT_EQ(PlainOf(window->TemplateHeader.ReportTexts.GetReportText(1, 0)), QStringLiteral("q1 r0"));
+    EXPECT_EQ(window->Document->ReportText(0, 0), QString());
+    EXPECT_EQ(PlainOf(window->Document->ReportText(0, 1)), QStringLiteral("q0 r1"));
+    EXPECT_EQ(PlainOf(window->Document->ReportText(1, 0)), QStringLiteral("q1 r0"));
     EXPECT_EQ(Node(window, {0, 0, 1})->text(0), QStringLiteral("q1"));
     EXPECT_EQ(Node(window, {0, 0, 2})->text(0), QStringLiteral("q2"));
 
@@ -428,13 +428,13 @@ TEST_F(WindowFixture, EditorInsertAndDelete)
         return int(QDialog::Rejected);
     });
     window->OpenQuestion(1);
-    const auto &qs = window->TemplateHeader.Questions;
+    const auto &qs = window->Document->Questions();
     ASSERT_EQ(qs.size(), size_t(3));
     EXPECT_EQ(qs[2].Question, QStringLiteral("Inserted"));
     EXPECT_EQ(qs[2].Type, 0x10008);
     ASSERT_NE(window->QuestionNode(2), nullptr);
     EXPECT_EQ(window->QuestionNode(2)->text(0), QStringLiteral("Inserted"));
-    EXPECT_EQ(PlainOf(window->TemplateHeader.ReportTexts.GetReportText(1, 0)), QStringLiteral("q1 r0"));
+    EXPECT_EQ(PlainOf(window->Document->ReportText(1, 0)), QStringLiteral("q1 r0"));
     window->Save();
     EXPECT_EQ(StoredQuestions(QStringLiteral("Ins")),
               (QStringList{"q0@1.0|q0 r0|q0 r1", "q1@1.0|q1 r0|q1 r1", "Inserted@1.0||"}));
@@ -447,7 +447,7 @@ TEST_F(WindowFixture, EditorInsertAndDelete)
         return int(QDialog::Rejected);
     });
     one->OpenQuestion(0);
-    EXPECT_EQ(one->TemplateHeader.Questions.size(), size_t(1));
+    EXPECT_EQ(one->Document->Questions().size(), size_t(1));
     EXPECT_EQ(prompts.service.shown().last().text, QStringLiteral("You cannot delete the last remaining question."));
 }
 

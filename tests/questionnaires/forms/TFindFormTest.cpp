@@ -1,6 +1,7 @@
 #include "questionnaires/QuestionnaireFixture.h"
 #include "documents/RtfText.h"
 #include "questionnaires/FindInQuestions.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/forms/TFindForm.h"
 
 #include <QCheckBox>
@@ -58,14 +59,14 @@ class TFindFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        header = SampleHeader();
+        document.Load(SampleHeader(), {});
         owner = std::make_unique<QWidget>();
         owner->resize(800, 600);
         // Questions 0 and 1 have nodes; question 2 lost its node with its section.
         form = TFindForm::Open(
-            owner.get(), [this] { return &header; }, [this](int index) { opened.push_back(index); },
+            owner.get(), &document, [this](int index) { opened.push_back(index); },
             [this](int index) -> std::optional<QString> {
-                if (index < 0 || index > 1 || size_t(index) >= header.Questions.size())
+                if (index < 0 || index > 1 || index >= document.QuestionCount())
                     return std::nullopt;
                 return QStringLiteral("node ") + QString::number(index);
             });
@@ -90,7 +91,8 @@ protected:
         form->Find->click();
     }
 
-    tagTEMPLATEHEADER header;
+    QuestionnaireDocument document;
+    const tagTEMPLATEHEADER &header = document.Header();
     std::unique_ptr<QWidget> owner;
     TFindForm *form = nullptr;
     std::vector<int> opened;
@@ -178,9 +180,8 @@ TEST_F(TFindFormTest, DeletedAndInsertedQuestionsAfterTheSearch)
     search(QStringLiteral("tank"), true, false, false); // rows for questions 0 and 1
     ASSERT_EQ(form->Result->topLevelItemCount(), 2);
 
-    // The question editor deletes question 0; the window tells the search window.
-    header.Questions.erase(header.Questions.begin());
-    form->QuestionDeleted(0);
+    // The question editor deletes question 0 from the document the search window follows.
+    document.RemoveQuestion(0);
     EXPECT_EQ(form->ResultQuestionIndex(0), -1);
     EXPECT_EQ(form->ResultQuestionIndex(1), 0);
     EXPECT_EQ(row(1)[1], QStringLiteral("0"));
@@ -190,14 +191,13 @@ TEST_F(TFindFormTest, DeletedAndInsertedQuestionsAfterTheSearch)
     EXPECT_EQ(opened, (std::vector<int>{0}));
 
     // A question inserted before it moves it up again.
-    header.Questions.insert(header.Questions.begin(), tagRQuestion::NewQuestion());
-    form->QuestionInserted(0);
+    document.InsertQuestion(0, tagRQuestion::NewQuestion());
     EXPECT_EQ(form->ResultQuestionIndex(1), 1);
     doubleClick(1);
     EXPECT_EQ(opened, (std::vector<int>{0, 1}));
 
-    // Questions gone without notice: nothing is opened, nothing is read past the end.
-    header.Questions.clear();
+    // Questions gone without notice of each: nothing is opened, nothing is read past the end.
+    document.Load(tagTEMPLATEHEADER(), {});
     opened.clear();
     doubleClick(0);
     doubleClick(1);
@@ -208,9 +208,11 @@ TEST(TFindForm, WithoutCaptionSourceQuestionTextsAreCaptions)
 {
     tagTEMPLATEHEADER header = SampleHeader();
     header.Questions[1].Question = QStringLiteral("Tank\r\nline");
+    QuestionnaireDocument document;
+    document.Load(header, {});
     QWidget owner;
     std::vector<int> opened;
-    TFindForm form(&owner, [&] { return &header; }, [&](int index) { opened.push_back(index); });
+    TFindForm form(&owner, &document, [&](int index) { opened.push_back(index); });
     form.Search->setText(QStringLiteral("tank"));
     form.Question->setChecked(true);
     form.FindClick();

@@ -21,6 +21,14 @@
 #include <QUrl>
 
 namespace {
+// An edit that reaches the document without the question editor.
+void SetReportSection(TSectionForm *window, int index, const QString &keyword)
+{
+    tagRQuestion q = window->Document->Questions()[size_t(index)];
+    q.ReportSection = keyword;
+    window->Document->SetQuestion(index, q);
+}
+
 
 QString S(const char *text) { return QString::fromUtf8(text); }
 
@@ -134,7 +142,7 @@ TEST_F(WindowCommands, FindOpensHitsAndFollowsQuestionChanges)
     // Each use opens another window; unsaved changes are searched too.
     TFindForm *onQ2 = OpenFind(window);
     TFindForm *onQ0 = OpenFind(window);
-    window->TemplateHeader.Questions[2].ReportSection = S("Site Description");
+    SetReportSection(window, 2, S("Site Description"));
     EXPECT_EQ(Search(onQ2, S("site"), false, true, false), QStringList{"q2|2|Site Description"});
     EXPECT_EQ(Search(onQ0, S("q0"), true, false, false), QStringList{"q0|0|q0"});
 
@@ -145,7 +153,7 @@ TEST_F(WindowCommands, FindOpensHitsAndFollowsQuestionChanges)
         return int(QDialog::Rejected);
     });
     window->OpenQuestion(2);
-    ASSERT_EQ(window->TemplateHeader.Questions.size(), size_t(5));
+    ASSERT_EQ(window->Document->Questions().size(), size_t(5));
     DoubleClick(onQ2, 0);
     EXPECT_EQ(script.shown, 2);
     EXPECT_EQ(onQ4->Result->topLevelItem(0)->text(1), S("3"));
@@ -157,7 +165,7 @@ TEST_F(WindowCommands, FindOpensHitsAndFollowsQuestionChanges)
     // still opens the same question.
     Select(window, {0, 0, 0});
     window->MoveDownBtn->trigger();
-    ASSERT_EQ(window->TemplateHeader.Questions[1].Question, S("q0"));
+    ASSERT_EQ(window->Document->Questions()[1].Question, S("q0"));
     ExpectEditorOn(script, S("q0"), 1);
     DoubleClick(onQ0, 0);
     EXPECT_EQ(script.shown, 4);
@@ -168,7 +176,7 @@ TEST_F(WindowCommands, FindOpensHitsAndFollowsQuestionChanges)
         return int(QDialog::Rejected);
     });
     window->OpenQuestion(0);
-    ASSERT_EQ(window->TemplateHeader.Questions[1].Question, S("New Question"));
+    ASSERT_EQ(window->Document->Questions()[1].Question, S("New Question"));
     EXPECT_EQ(onQ4->Result->topLevelItem(0)->text(1), S("4"));
     ExpectEditorOn(script, S("q0"), 2);
     DoubleClick(onQ0, 0);
@@ -181,7 +189,7 @@ TEST_F(WindowCommands, FindOpensHitsAndFollowsQuestionChanges)
     window->SectionTreeView->setCurrentItem(q4);
     prompts.service.AnswerMessage(PromptService::IdYes);
     window->DeleteMenuItemClick();
-    ASSERT_EQ(window->TemplateHeader.Questions.size(), size_t(5));
+    ASSERT_EQ(window->Document->Questions().size(), size_t(5));
     DoubleClick(onQ4, 0);
     EXPECT_EQ(script.shown, 6);
     EXPECT_TRUE(script.steps.empty());
@@ -226,7 +234,7 @@ TEST_F(WindowCommands, KeywordCommandsWithTheRecordingEngine)
         return int(QDialog::Accepted);
     });
     window->OpenQuestion(1);
-    EXPECT_EQ(window->TemplateHeader.Questions[1].ReportSection, S("Site Description"));
+    EXPECT_EQ(window->Document->Questions()[1].ReportSection, S("Site Description"));
 
     // The check: Records Review is now unused as well; Ownership, which the
     // template lacks, is never listed.
@@ -330,7 +338,7 @@ TEST_F(WindowCommands, RealEngineWithATemplateLibreOfficeWrote)
         return int(QDialog::Accepted);
     });
     window->OpenQuestion(0);
-    window->TemplateHeader.Questions[2].ReportSection = S("Site Description");
+    SetReportSection(window, 2, S("Site Description"));
     window->CheckKeywordBtn->trigger();
     EXPECT_EQ(prompts.service.messageTexts(),
               QStringList{S("All of the report sections (keywords) in the report template have been used by the "

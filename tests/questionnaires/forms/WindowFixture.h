@@ -6,6 +6,7 @@
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/MdiChild.h"
 #include "questionnaires/QuestionnaireDatabase.h"
+#include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireSaver.h"
 #include "questionnaires/ReportTextFile.h"
 #include "questionnaires/forms/MainQuestions.h"
@@ -139,7 +140,9 @@ protected:
             for (int a = 0; a < 2; ++a)
                 header.ReportTexts.SetReportText(i, a, ReportText(QStringLiteral("q%1 r%2").arg(i).arg(a)));
         }
-        QuestionnaireSaver::Save(db, {dir.path(), dir.path()}, header, outline, questions->List);
+        QuestionnaireDocument document;
+        document.Load(header, outline);
+        QuestionnaireSaver::Save(db, {dir.path(), dir.path()}, document, questions->List);
     }
     // Two sections: S0 with A [0, 1, 2] and B [3]; S1 with C [4, 5].
     void StoreSmall(const QString &name = QStringLiteral("Small"))
