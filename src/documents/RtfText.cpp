@@ -7,6 +7,9 @@
 #include "RtfTokenizer.h"
 #include "RtfWriter.h"
 
+#include <algorithm>
+#include <climits>
+
 bool RtfText::IsRtf(QByteArrayView bytes)
 {
     qsizetype i = 0;
@@ -88,7 +91,8 @@ QByteArray RtfText::ShiftLeftIndents(QByteArrayView rtf, int twips)
         if (t.type != RtfToken::ControlWord || t.data != "li")
             continue;
         out.append(rtf.sliced(copied, t.offset - copied));
-        const qint64 value = qint64(t.hasParam ? t.param : 0) + twips;
+        // Kept within a control word's 32-bit parameter, so the text stays readable.
+        const qint64 value = std::clamp<qint64>(qint64(t.hasParam ? t.param : 0) + twips, INT32_MIN, INT32_MAX);
         out.append("\\li");
         out.append(QByteArray::number(value));
         // Keep the delimiting blank, if the word had one.

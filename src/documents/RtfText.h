@@ -27,7 +27,8 @@ public:
     // The RTF text with `text` typed at its end in the format found there.
     static QByteArray AppendText(QByteArrayView rtf, const QString &text);
     // Adds `twips` to the parameter of every \li control word (a missing
-    // parameter counts 0); \line, \lin and all other words stay as they are.
+    // parameter counts 0; the sum is kept within the 32-bit range); \line,
+    // \lin and all other words stay as they are.
     // Escaped backslashes and \bin data are never taken for control words.
     static QByteArray ShiftLeftIndents(QByteArrayView rtf, int twips);
     // Text written as RTF text that can be put into an RTF text as it stands:

@@ -485,6 +485,8 @@ TEST(RtfEditorForm, ShiftLeftIndents)
         {"\\line\\lin720\\lisa5 text li720", "\\line\\lin720\\lisa5 text li720"},
         {"a\\\\li720 b", "a\\\\li720 b"},          // an escaped backslash is text
         {"{\\pard\\li0\\ri0 x\\par}", "{\\pard\\li1440\\ri0 x\\par}"},
+        {"\\li2147483000 x", "\\li2147483647 x"},            // clamped to the parameter's range
+        {"\\li-2147483648 x", "\\li-2147482208 x"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RtfText::ShiftLeftIndents(QByteArray(c.in), 1440), QByteArray(c.out)) << c.in;

@@ -1,0 +1,89 @@
+// The report's merge-field expansion and answer rewriting over arbitrary
+// report texts (as imported ".rpt" files bring them) and heading fragments
+// (from users' templates). The input is a report text, a zero byte and a
+// heading. Nothing may crash or run on without end; a report text the strict
+// reader accepts stays readable whatever values its fields take, and so does
+// a heading after the answer went in.
+#include "documents/RtfReader.h"
+#include "exchange/AnswerRtf.h"
+#include "exchange/MergeFieldValues.h"
+#include "projects/ResponseClass.h"
+#include "questionnaires/QuestionTypes.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+void check(bool condition, const char *what, const QByteArray &text)
+{
+    if (!condition) {
+        fprintf(stderr, "fuzz_merge_rtf: %s\n%s\n", what, text.constData());
+        abort();
+    }
+}
+
+bool readsStrictly(const QByteArray &rtf)
+{
+    return RtfReader::Parse(rtf).has_value();
+}
+
+// Every merge field of the text replaced by the value of field `index`.
+QByteArray expand(const QByteArray &text, const _RESPONSE &view, int index)
+{
+    QByteArray out = text;
+    qsizetype start = 0, length = 0, from = 0;
+    for (int guard = 0;; ++guard) {
+        check(guard <= text.size(), "field search does not end", text);
+        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from);
+        if (group.isEmpty())
+            break;
+        check(start >= from && length > 0 && start + length <= out.size(), "field range outside the text", text);
+        (void)MergeFieldValues::MatchMergeFieldName(MergeFieldValues::ExtractMergeFieldName(group));
+        const QByteArray value = MergeFieldValues::FormatMergeValue(view, index).ToRtf();
+        out.replace(start, length, value);
+        from = start + value.size();
+    }
+    return out;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype zero = input.indexOf('\0');
+    const QByteArray report = zero < 0 ? input : input.first(zero);
+    const QByteArray heading = zero < 0 ? QByteArray() : input.sliced(zero + 1);
+
+    SQuestion question;
+    question.Type = size > 0 ? data[0] % 23 : 0;
+    SAnswer answer;
+    answer.Strings = {QStringLiteral("{\\}"), QStringLiteral("caf\u00e9\r\nline"), QStringLiteral("MERGEFIELD Age"),
+                      QStringLiteral("\\par"), QStringLiteral("x")};
+    answer.Ints = {-1, 2147483647, -2147483647 - 1, 0, 7};
+    for (size_t j = 0; j < answer.Bools.size(); ++j)
+        answer.Bools[j] = (size >> j) & 1;
+    answer.InstanceCount = 1;
+    answer.Instances.resize(1);
+    const _RESPONSE view{&answer, &question, 1};
+
+    const bool reportReads = readsStrictly(report);
+    QByteArray expanded = report;
+    for (int index = 0; index < MergeFieldCount; ++index) {
+        const QByteArray e = expand(report, view, index);
+        check(!reportReads || readsStrictly(e), "expanded report text does not read", report);
+        if (index == 2)
+            expanded = e;
+    }
+
+    const bool headingReads = readsStrictly(heading);
+    for (int flags = 0; flags < 4; ++flags) {
+        const bool table = flags & 1;
+        const QByteArray out = AnswerRtf::RewriteAnswerRtf(heading, expanded, flags & 2, table, answer);
+        check(!headingReads || out.isEmpty() || readsStrictly(out), "rewritten answer does not read", heading);
+    }
+    const QByteArray row = AnswerRtf::BuildRtfTable({"{ a }", " \\cell {" + report.left(64) + "}"});
+    check(!row.isEmpty(), "no table row", report);
+    return 0;
+}

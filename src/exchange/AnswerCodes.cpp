@@ -1,0 +1,93 @@
+#include "AnswerCodes.h"
+
+#include "projects/ResponseClass.h"
+
+#include <algorithm>
+
+namespace {
+// Writes the row's group; false when the type has no codes (count 0).
+bool appendGroup(AnswerCodeList &list, int type, const SAnswer &row)
+{
+    const auto &b = row.Bools;
+    const auto &n = row.Ints;
+    switch (type) {
+    case 1:
+        list.insert(list.end(), {1, b[0] ? 0 : 1});
+        return true;
+    case 2:
+        // The survey window's panel puts Subject Property on the first flag,
+        // Adjoining on the second and Surrounding on the third; the writers
+        // read the group backwards, so Subject comes out first.
+        list.insert(list.end(), {3, b[2] ? 4 : 5, b[1] ? 2 : 3, b[0] ? 0 : 1});
+        return true;
+    case 3:
+    case 12:
+    case 13: {
+        const auto countAt = list.size();
+        list.push_back(0);
+        for (int j = 4; j >= 0; --j)
+            if (b[size_t(j)])
+                list.push_back(j);
+        const auto count = qint32(list.size() - countAt - 1);
+        if (count == 0)
+            list.push_back(AnswerCodes::NoChoice);
+        list[countAt] = count == 0 ? 1 : count;
+        return true;
+    }
+    case 4:
+    case 7:
+    case 19:
+        list.insert(list.end(), {1, b[0] ? 0 : (b[1] ? 2 : 1)});
+        return true;
+    case 14: {
+        static constexpr qint32 codes[] = {1, 0, 2, 3};
+        list.insert(list.end(), {1, n[0] >= 0 && n[0] <= 3 ? codes[n[0]] : AnswerCodes::NoChoice});
+        return true;
+    }
+    case 20: {
+        static constexpr qint32 adjoining[] = {4, 3, 5};
+        static constexpr qint32 subject[] = {1, 0, 2};
+        const qint32 first = n[1] >= 0 && n[1] <= 2 ? adjoining[n[1]] : AnswerCodes::NoChoice;
+        const qint32 second = n[0] >= 0 && n[0] <= 2 ? subject[n[0]] : AnswerCodes::NoChoice;
+        list.insert(list.end(), {2, first, second});
+        return true;
+    }
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
+    case 15:
+    case 16:
+    case 17:
+    case 21:
+        list.insert(list.end(), {1, 0});
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+AnswerCodeList AnswerCodes::BuildAnswerCodes(const _RESPONSE &response)
+{
+    AnswerCodeList list;
+    if (!response.Answer || !response.Question) {
+        list.push_back(0);
+        return list;
+    }
+    const SAnswer &answer = *response.Answer;
+    const int type = TypeCode(response.Question->Type);
+    const size_t instances = answer.Instances.size();
+    const size_t rows = IsRepeatedGroup(type) ? std::max<size_t>(instances, 1) : instances + 1;
+    list.reserve(rows * 3 + 1);
+    for (size_t r = 0; r < rows; ++r) {
+        // Row 0 is the answer itself, row r its instance r (1-based); the
+        // codes of a repeated group do not depend on the row.
+        const SAnswer &row = (r == 0 || IsRepeatedGroup(type)) ? answer : answer.Instances[r - 1];
+        if (!appendGroup(list, type, row))
+            break; // a count of 0: the first group already ends the list
+    }
+    list.push_back(0);
+    return list;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+#include <vector>
+
+struct _RESPONSE;
+
+// Per answer row of a question, a group of a count and that many response
+// numbers (report texts 0 to 5; NoChoice selects none); a count of 0 ends
+// the list. The writers take a group's codes from the last to the first.
+using AnswerCodeList = std::vector<qint32>;
+
+class AnswerCodes
+{
+public:
+    // A response number that selects no report text.
+    static constexpr qint32 NoChoice = 7;
+
+    // The codes of the question's own answer and of each of its instances;
+    // a repeated group gives one group per instance (one when it has none).
+    // A view without an answer or question gives the empty list (a lone 0).
+    static AnswerCodeList BuildAnswerCodes(const _RESPONSE &response);
+
+    // Storage Tanks (6), PCBs (11) and Buildings (16): rows are instances.
+    static bool IsRepeatedGroup(int typeCode) { return typeCode == 6 || typeCode == 11 || typeCode == 16; }
+    // The type code of a question's Type: its low 8 bits.
+    static int TypeCode(qint32 type) { return type & 0xFF; }
+};

@@ -1,0 +1,350 @@
+#include "AnswerRtf.h"
+
+#include "documents/RtfEditor.h"
+#include "documents/RtfText.h"
+#include "documents/RtfTokenizer.h"
+#include "projects/SAnswer.h"
+
+#include <QString>
+#include <algorithm>
+#include <vector>
+
+namespace {
+struct Tok {
+    RtfToken t;
+    int depth = 0; // the tokenizer's depth after the token
+};
+
+// Groups whose content is no part of the document's text.
+bool isDestinationWord(std::string_view w)
+{
+    static constexpr std::string_view words[] = {
+        "fonttbl", "colortbl", "stylesheet", "info", "listtable", "listoverridetable", "rsidtbl", "generator",
+        "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
+        "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "fldinst", "pntext", "pntxta", "pntxtb", "pn", "xmlnstbl",
+        "latentstyles", "themedata", "colorschememapping", "datastore", "footnote", "annotation",
+    };
+    for (std::string_view d : words)
+        if (w == d)
+            return true;
+    return false;
+}
+
+// Where the heading paragraph's text group lies and what it says.
+struct HeadingShape {
+    bool hasPard = false;
+    qsizetype pard = 0;       // offset of the \pard word
+    qsizetype insertAt = 0;   // where the answer goes
+    qsizetype groupEnd = 0;   // one past the text group (insertAt when there is none)
+    qsizetype pardGroupClose = -1; // offset of the "}" closing the group that holds \pard
+    int pardDepth = 0;        // groups open at the \pard
+    QByteArray kept;          // \fs, \lang and \cf0 words of the text group
+    bool endsParagraph = false;
+};
+
+HeadingShape readHeading(QByteArrayView heading)
+{
+    HeadingShape h;
+    std::vector<Tok> toks;
+    {
+        RtfTokenizer tok(heading);
+        for (;;) {
+            const RtfToken t = tok.Next();
+            if (t.type == RtfToken::End || t.type == RtfToken::Error)
+                break;
+            toks.push_back({t, tok.Depth()});
+        }
+    }
+    const size_t n = toks.size();
+    auto destinationAt = [&](size_t i) {
+        if (i + 1 >= n || toks[i].t.type != RtfToken::GroupStart)
+            return false;
+        const RtfToken &next = toks[i + 1].t;
+        return (next.type == RtfToken::ControlSymbol && next.symbol == '*')
+            || (next.type == RtfToken::ControlWord && isDestinationWord(next.data));
+    };
+    // The index of the "}" that closes the group starting at i (n when it
+    // never closes), and the index past the group.
+    auto closeOf = [&](size_t i) {
+        const int outer = toks[i].depth - 1;
+        for (size_t j = i + 1; j < n; ++j)
+            if (toks[j].t.type == RtfToken::GroupEnd && toks[j].depth == outer)
+                return j;
+        return n;
+    };
+    auto skipGroup = [&](size_t i) { return std::min(closeOf(i) + 1, n); };
+    size_t i = 0;
+    for (; i < n; ++i) {
+        if (destinationAt(i)) {
+            i = skipGroup(i) - 1;
+            continue;
+        }
+        if (toks[i].t.type == RtfToken::ControlWord && toks[i].t.data == "pard")
+            break;
+    }
+    if (i >= n)
+        return h;
+    h.hasPard = true;
+    h.pard = toks[i].t.offset;
+    h.pardDepth = toks[i].depth;
+    for (size_t j = i + 1; j < n; ++j)
+        if (toks[j].t.type == RtfToken::GroupEnd && toks[j].depth == h.pardDepth - 1) {
+            h.pardGroupClose = toks[j].t.offset;
+            break;
+        }
+
+    // The paragraph properties end at the first token that is no control word.
+    size_t afterProperties = i + 1;
+    while (afterProperties < n && (toks[afterProperties].t.type == RtfToken::ControlWord
+                                   || toks[afterProperties].t.type == RtfToken::ControlSymbol))
+        ++afterProperties;
+    // The text group is the first group of the paragraph that is not a
+    // destination; the search ends with the paragraph.
+    size_t g = i + 1;
+    for (; g < n; ++g) {
+        const RtfToken &t = toks[g].t;
+        if ((t.type == RtfToken::ControlWord && t.data == "par" && toks[g].depth == h.pardDepth)
+            || (t.type == RtfToken::GroupEnd && toks[g].depth < h.pardDepth)) {
+            g = n;
+            break;
+        }
+        if (t.type != RtfToken::GroupStart)
+            continue;
+        if (destinationAt(g)) {
+            g = skipGroup(g) - 1;
+            continue;
+        }
+        break;
+    }
+    if (g >= n) {
+        // No group follows: an empty text group at the end of the properties.
+        h.insertAt = afterProperties < n ? toks[afterProperties].t.offset : heading.size();
+        h.groupEnd = h.insertAt;
+        return h;
+    }
+    h.insertAt = toks[g].t.offset;
+    const size_t close = closeOf(g);
+    h.groupEnd = close < n ? toks[close].t.end : heading.size();
+    for (size_t j = g + 1; j < close; ++j) {
+        if (destinationAt(j)) {
+            j = skipGroup(j) - 1;
+            continue;
+        }
+        const RtfToken &t = toks[j].t;
+        if (t.type != RtfToken::ControlWord)
+            continue;
+        const std::string_view w = t.data;
+        if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
+            h.kept += '\\';
+            h.kept += QByteArray(w.data(), qsizetype(w.size()));
+            if (t.hasParam)
+                h.kept += QByteArray::number(t.param);
+        } else if (w.find("cf") != std::string_view::npos) {
+            h.kept += "\\cf0";
+        } else if (w == "par") {
+            h.endsParagraph = true;
+        }
+    }
+    return h;
+}
+
+// A stretch of the answer's text in one character format.
+struct Segment {
+    bool bold = false, italic = false, underline = false;
+    int breaks = 0;          // paragraph marks before it
+    bool startsCell = false; // a tab or paragraph mark before it (tables)
+    QString text;
+};
+
+struct AnswerShape {
+    std::vector<Segment> segments;
+    int headerCells = 0; // cells of a tab-separated first line
+};
+
+AnswerShape readAnswer(QByteArrayView answer, bool table)
+{
+    AnswerShape shape;
+    RtfEditor editor;
+    if (!editor.LoadFromBuffer(answer))
+        return shape;
+    const RtfDocument &doc = editor.Document();
+    std::vector<Segment> &segments = shape.segments;
+    int breaks = 0;
+    bool cellBreak = false;
+    bool tabInLine = false;
+    int header = -1; // set at the end of the first line that has text
+    Segment current;
+    bool open = false;
+
+    auto flush = [&]() {
+        if (!open)
+            return;
+        open = false;
+        qsizetype b = 0, e = current.text.size();
+        while (b < e && current.text[b] == u' ')
+            ++b;
+        while (e > b && current.text[e - 1] == u' ')
+            --e;
+        if (b == e)
+            return; // blanks alone are no run; the breaks before them wait for the next
+        current.text = current.text.sliced(b, e - b);
+        current.breaks = breaks;
+        current.startsCell = cellBreak || segments.empty();
+        breaks = 0;
+        cellBreak = false;
+        segments.push_back(current);
+    };
+    auto endFirstLine = [&]() {
+        if (header >= 0 || segments.empty())
+            return;
+        header = 0;
+        if (tabInLine)
+            for (const Segment &s : segments)
+                header += s.startsCell ? 1 : 0;
+    };
+    auto lineEnd = [&]() {
+        flush();
+        endFirstLine();
+        ++breaks;
+        cellBreak = true;
+        tabInLine = false;
+    };
+    auto add = [&](const QString &text, const RtfCharFormat &format) {
+        for (QChar c : text) {
+            if (c == u'\r' || c == u'\n') {
+                lineEnd();
+                continue;
+            }
+            if (table && c == u'\t') {
+                flush();
+                cellBreak = true;
+                tabInLine = true;
+                continue;
+            }
+            if (open && (current.bold != format.bold || current.italic != format.italic
+                         || current.underline != format.underline))
+                flush();
+            if (!open) {
+                current = Segment{};
+                current.bold = format.bold;
+                current.italic = format.italic;
+                current.underline = format.underline;
+                open = true;
+            }
+            current.text += c;
+        }
+    };
+    for (size_t p = 0; p < doc.paragraphs.size(); ++p) {
+        const RtfParagraph &para = doc.paragraphs[p];
+        const bool styled = para.format.set & RtfParaFormat::StyleBit;
+        const RtfCharFormat styleFormat = styled ? doc.ResolvedCharFormat(para.format.style) : RtfCharFormat();
+        for (const RtfInline &item : para.items) {
+            if (item.kind == RtfInline::CheckBox || item.kind == RtfInline::Picture)
+                continue;
+            RtfCharFormat f = item.format;
+            if (styled)
+                f.Inherit(styleFormat);
+            add(item.text, f);
+        }
+        if (p + 1 < doc.paragraphs.size())
+            lineEnd();
+    }
+    flush();
+    endFirstLine();
+    shape.headerCells = table && header > 0 ? header : 0;
+    return shape;
+}
+
+QByteArray runOf(const Segment &s, const QByteArray &kept, bool table)
+{
+    QByteArray run("{");
+    if (s.underline)
+        run += "\\ul";
+    if (s.bold)
+        run += "\\b";
+    if (s.italic)
+        run += "\\i";
+    if (!table)
+        for (int k = 0; k < s.breaks; ++k)
+            run += "\\par\r\n";
+    run += kept;
+    run += ' ';
+    run += RtfText::EscapeText(s.text);
+    run += " }";
+    return run;
+}
+} // namespace
+
+QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
+                                       const SAnswer &ownAnswer)
+{
+    const HeadingShape h = readHeading(heading);
+    if (!h.hasPard)
+        return QByteArray();
+    const AnswerShape a = readAnswer(answer, table);
+
+    const QByteArray before = heading.first(h.insertAt).toByteArray();
+    const QByteArray after = heading.sliced(h.groupEnd).toByteArray();
+    if (a.segments.empty() || (table && ownAnswer.Instances.empty()))
+        return before + "{ }" + after;
+
+    if (!table) {
+        QByteArray runs;
+        for (const Segment &s : a.segments)
+            runs += runOf(s, h.kept, false);
+        // The text group carried the heading's paragraph mark: the answer
+        // ends its paragraph the same way.
+        if (h.endsParagraph)
+            runs.insert(runs.size() - 2, "\r\n\\par");
+        return before + runs + after;
+    }
+
+    // Table: one cell per tab-separated stretch of a line; a cell in several
+    // formats holds one run per format.
+    QList<QByteArray> cells;
+    for (const Segment &s : a.segments) {
+        if (s.startsCell || cells.isEmpty())
+            cells.append(QByteArray());
+        cells.back() += runOf(s, h.kept, true);
+    }
+    const qsizetype header = a.headerCells;
+    auto row = [](QList<QByteArray> part) {
+        for (qsizetype k = 1; k < part.size(); ++k)
+            part[k].prepend(" \\cell ");
+        // Each row in a group of its own: the row closes it.
+        return "{" + BuildRtfTable(part);
+    };
+    QByteArray rows;
+    if (firstRow && header > 0)
+        rows += row(cells.mid(0, header));
+    // Without header cells the first line is a caption of its own.
+    QList<QByteArray> data = cells.mid(header > 0 ? header : 1);
+    while (data.size() < std::max<qsizetype>(header, 1))
+        data.append("{" + h.kept + " }");
+    rows += row(data);
+    // The rows take the place of everything from the \pard to the end of the
+    // group that holds it; what closes that group and follows it stays.
+    const QByteArray head = heading.first(h.pard).toByteArray();
+    const QByteArray tail = h.pardGroupClose >= 0 ? heading.sliced(h.pardGroupClose).toByteArray()
+                                                  : QByteArray(h.pardDepth, '}');
+    return head + rows + tail;
+}
+
+QByteArray AnswerRtf::BuildRtfTable(const QList<QByteArray> &cells)
+{
+    const qsizetype n = cells.size();
+    QByteArray columns;
+    for (qsizetype i = 1; i < n; ++i) {
+        const QByteArray edge = QByteArray::number(qint64(CellWidth) * i);
+        columns += "\\cellx" + edge + "\\cltxlrtb\\clftsWidth3\\clwWidth" + edge;
+    }
+    const QByteArray rowDefinition = "\\trowd\\cltxlrtb\\clftsWidth3\\clwWidth" + QByteArray::number(CellWidth) + columns
+                                     + "\\cellx" + QByteArray::number(qint64(CellWidth) * n);
+    static const QByteArray paragraph =
+        "\\ql\\li0\\ri0\\widctlpar\\intbl\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\fs20";
+    QByteArray out = rowDefinition + "\\pard\\plain " + paragraph + "{ ";
+    for (const QByteArray &cell : cells)
+        out += cell;
+    out += "\\cell }\\pard { " + paragraph + rowDefinition + "\\row  }}";
+    return out;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "MergeValue.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+
+struct _RESPONSE;
+
+// Locating the merge fields of a report text's RTF, naming them, and the
+// value each field takes from an answer row.
+class MergeFieldValues
+{
+public:
+    // The property use named by flag j of a Property Use answer.
+    static const std::array<const char *, 10> PropertyUseNames;
+    // The field index whose value is the property-use list.
+    static constexpr int PropertyUseListIndex = 34;
+
+    // The first merge-field group of the RTF at or after byte `from`, found by
+    // reading the RTF (escaped braces and \bin data are never taken for
+    // structure): the group without its closing brace. `start` receives the
+    // byte offset of its "{" and `length` its full length, closing brace
+    // included. A text without a merge field gives the empty text and leaves
+    // both as they were; a merge field whose group never closes gives the
+    // empty text with both 0.
+    static QByteArray FindMergeField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from = 0);
+    // The field's name from its instruction, without quotes; empty when the
+    // group holds no merge-field instruction.
+    static QString ExtractMergeFieldName(QByteArrayView group);
+    // The index of the first name of the merge-field table that the name
+    // matches position by position (same length within 2, at least 91% of the
+    // table name's characters equal, with case), or -1.
+    static int MatchMergeFieldName(const QString &name);
+    // The value of field `index` for the view's answer row; empty for an
+    // unknown index, for "-" (26), and for every field of a repeated-group
+    // row whose InstanceCount is 0.
+    static MergeValue FormatMergeValue(const _RESPONSE &response, int index);
+
+    // The numbered list of the checked property uses (flags 0 to 9), as an
+    // RTF fragment that closes every group it opens.
+    static QByteArray PropertyUseList(const std::array<bool, 10> &flags);
+};

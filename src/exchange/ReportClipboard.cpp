@@ -1,0 +1,45 @@
+#include "ReportClipboard.h"
+
+#include "documents/RtfText.h"
+#include "documents/WordEngine.h"
+
+const QByteArray ReportClipboard::NotApplicable = QByteArrayLiteral("N/A");
+const QString ReportClipboard::ErrorLine = QStringLiteral("Error");
+
+void ReportClipboard::CopyAnswerToClipboard(WordEngine &engine)
+{
+    if (AnswerText == "0" || AnswerText == "\n")
+        AnswerText = NotApplicable;
+    // Only RTF has indents; in plain text "\li" is just text.
+    if (IndentAnswers && RtfText::IsRtf(AnswerText))
+        AnswerText = RtfText::ShiftLeftIndents(AnswerText, AnswerIndent);
+    OutputEditor.LoadFromBuffer(AnswerText);
+    // The editor's caret is at the end of the loaded text.
+    OutputEditor.InputString(HeaderTail);
+    engine.SetClipboardRtf(OutputEditor.CopyTextToClipboard());
+}
+
+void ReportClipboard::CopyQuestionToClipboard(WordEngine &engine)
+{
+    if (QuestionLine.isEmpty() || QuestionLine == QStringLiteral("0"))
+        QuestionLine = ErrorLine;
+    OutputEditor.Clear();
+    OutputEditor.AddStyle(RtfEditor::Bold);
+    OutputEditor.InputString(QuestionLine);
+    engine.SetClipboardRtf(OutputEditor.CopyToClipboard());
+}
+
+QByteArray ReportClipboard::CopySelectionRtf(WordEngine &engine)
+{
+    engine.EditCopy();
+    QByteArray rtf = engine.ClipboardRtf();
+    const qsizetype zero = rtf.indexOf('\0');
+    if (zero >= 0)
+        rtf.truncate(zero);
+    return rtf;
+}
+
+void ReportClipboard::PutRtf(WordEngine &engine, const QByteArray &rtf)
+{
+    engine.SetClipboardRtf(rtf);
+}

@@ -1,0 +1,129 @@
+#include "exchange/AnswerCodes.h"
+
+#include "projects/ResponseClass.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct CodeCase {
+    const char *what;
+    qint32 type;
+    std::vector<int> bools; // indexes set
+    std::array<qint32, 5> ints;
+    int instances;
+    AnswerCodeList expected;
+};
+
+AnswerCodeList codesOf(const CodeCase &c)
+{
+    SQuestion question;
+    question.Type = c.type;
+    SAnswer answer;
+    for (int b : c.bools)
+        answer.Bools[size_t(b)] = true;
+    answer.Ints = c.ints;
+    for (int i = 0; i < c.instances; ++i)
+        answer.Instances.push_back(SAnswer{});
+    answer.InstanceCount = c.instances;
+    _RESPONSE view{&answer, &question, 1};
+    return AnswerCodes::BuildAnswerCodes(view);
+}
+
+const CodeCase kCases[] = {
+    {"type 0 has no texts", 0, {}, {}, 0, {0}},
+    {"yes/no answered yes", 1, {0}, {}, 0, {1, 0, 0}},
+    {"yes/no answered no", 1, {}, {}, 0, {1, 1, 0}},
+    {"property: nothing set", 2, {}, {}, 0, {3, 5, 3, 1, 0}},
+    {"property: subject only", 2, {0}, {}, 0, {3, 5, 3, 0, 0}},
+    {"property: adjoining only", 2, {1}, {}, 0, {3, 5, 2, 1, 0}},
+    {"property: surrounding only", 2, {2}, {}, 0, {3, 4, 3, 1, 0}},
+    {"property: subject and adjoining", 2, {0, 1}, {}, 0, {3, 5, 2, 0, 0}},
+    {"property: subject and surrounding", 2, {0, 2}, {}, 0, {3, 4, 3, 0, 0}},
+    {"property: adjoining and surrounding", 2, {1, 2}, {}, 0, {3, 4, 2, 1, 0}},
+    {"property: all three", 2, {0, 1, 2}, {}, 0, {3, 4, 2, 0, 0}},
+    {"multiple choice 1 and 3", 3, {1, 3}, {}, 0, {2, 3, 1, 0}},
+    {"multiple choice none", 3, {}, {}, 0, {1, 7, 0}},
+    {"multiple choice all", 3, {0, 1, 2, 3, 4}, {}, 0, {5, 4, 3, 2, 1, 0, 0}},
+    {"multiple choice flags past 4 ignored", 3, {5, 9}, {}, 0, {1, 7, 0}},
+    {"yes/no/suspected yes", 4, {0, 1}, {}, 0, {1, 0, 0}},
+    {"yes/no/suspected suspected", 4, {1}, {}, 0, {1, 2, 0}},
+    {"yes/no/suspected no", 4, {}, {}, 0, {1, 1, 0}},
+    {"general 5", 5, {}, {}, 0, {1, 0, 0}},
+    {"tanks without instances", 6, {}, {}, 0, {1, 0, 0}},
+    {"tanks with one instance", 6, {}, {}, 1, {1, 0, 0}},
+    {"tanks with three instances", 6, {}, {}, 3, {1, 0, 1, 0, 1, 0, 0}},
+    {"type 7 suspected", 7, {1}, {}, 0, {1, 2, 0}},
+    {"general 8", 8, {}, {}, 0, {1, 0, 0}},
+    {"general 9", 9, {}, {}, 0, {1, 0, 0}},
+    {"type 10 has no texts", 10, {0}, {}, 0, {0}},
+    {"PCBs with two instances", 11, {}, {}, 2, {1, 0, 1, 0, 0}},
+    {"multiple choice (3) 0 and 2", 12, {0, 2}, {}, 0, {2, 2, 0, 0}},
+    {"multiple choice (4) 3", 13, {3}, {}, 0, {1, 3, 0}},
+    {"type 14 no", 14, {}, {0, 0, 0, 0, 0}, 0, {1, 1, 0}},
+    {"type 14 yes", 14, {}, {1, 0, 0, 0, 0}, 0, {1, 0, 0}},
+    {"type 14 unknown", 14, {}, {2, 0, 0, 0, 0}, 0, {1, 2, 0}},
+    {"type 14 n/a", 14, {}, {3, 0, 0, 0, 0}, 0, {1, 3, 0}},
+    {"type 14 undefined 7", 14, {}, {7, 0, 0, 0, 0}, 0, {1, 7, 0}},
+    {"type 14 undefined -1", 14, {}, {-1, 0, 0, 0, 0}, 0, {1, 7, 0}},
+    {"property use", 15, {1, 8}, {}, 0, {1, 0, 0}},
+    {"buildings without instances", 16, {}, {}, 0, {1, 0, 0}},
+    {"buildings with two", 16, {}, {}, 2, {1, 0, 1, 0, 0}},
+    {"general 17", 17, {}, {}, 0, {1, 0, 0}},
+    {"type 18 has no texts", 18, {}, {}, 0, {0}},
+    {"type 19 yes", 19, {0}, {}, 0, {1, 0, 0}},
+    {"type 20 0/0", 20, {}, {0, 0, 0, 0, 0}, 0, {2, 4, 1, 0}},
+    {"type 20 0/1", 20, {}, {0, 1, 0, 0, 0}, 0, {2, 3, 1, 0}},
+    {"type 20 0/2", 20, {}, {0, 2, 0, 0, 0}, 0, {2, 5, 1, 0}},
+    {"type 20 1/0", 20, {}, {1, 0, 0, 0, 0}, 0, {2, 4, 0, 0}},
+    {"type 20 1/1", 20, {}, {1, 1, 0, 0, 0}, 0, {2, 3, 0, 0}},
+    {"type 20 1/2", 20, {}, {1, 2, 0, 0, 0}, 0, {2, 5, 0, 0}},
+    {"type 20 2/0", 20, {}, {2, 0, 0, 0, 0}, 0, {2, 4, 2, 0}},
+    {"type 20 2/1", 20, {}, {2, 1, 0, 0, 0}, 0, {2, 3, 2, 0}},
+    {"type 20 2/2", 20, {}, {2, 2, 0, 0, 0}, 0, {2, 5, 2, 0}},
+    {"type 20 subject undefined", 20, {}, {3, 1, 0, 0, 0}, 0, {2, 3, 7, 0}},
+    {"type 20 adjoining undefined", 20, {}, {1, -5, 0, 0, 0}, 0, {2, 7, 0, 0}},
+    {"general 21", 21, {}, {}, 0, {1, 0, 0}},
+    {"type 22 has no texts", 22, {}, {}, 0, {0}},
+    {"only the low 8 bits count", 0x10000 | 1, {0}, {}, 0, {1, 0, 0}},
+    {"codes above 255 wrap to their low byte", 0x100 | 5, {}, {}, 0, {1, 0, 0}},
+};
+} // namespace
+
+TEST(AnswerCodes, EachTypeGivesItsGroups)
+{
+    for (const CodeCase &c : kCases)
+        EXPECT_EQ(codesOf(c), c.expected) << c.what;
+}
+
+TEST(AnswerCodes, EveryRowOfAnOrdinaryTypeHasItsOwnGroup)
+{
+    // Row 0 is the answer, row r its instance r.
+    SQuestion question;
+    question.Type = 1;
+    SAnswer answer;
+    answer.Bools[0] = true;
+    answer.Instances.resize(2);
+    answer.Instances[1].Bools[0] = true;
+    answer.InstanceCount = 2;
+    _RESPONSE view{&answer, &question, 1};
+    EXPECT_EQ(AnswerCodes::BuildAnswerCodes(view), (AnswerCodeList{1, 0, 1, 1, 1, 0, 0}));
+}
+
+TEST(AnswerCodes, TheLargestGroupOfInstancesFits)
+{
+    SQuestion question;
+    question.Type = 16;
+    SAnswer answer;
+    answer.Instances.resize(200);
+    answer.InstanceCount = 200;
+    _RESPONSE view{&answer, &question, 1};
+    const AnswerCodeList list = AnswerCodes::BuildAnswerCodes(view);
+    ASSERT_EQ(list.size(), 401u);
+    EXPECT_EQ(list.back(), 0);
+    EXPECT_EQ(list[398], 1);
+}
+
+TEST(AnswerCodes, AViewWithoutAnswerIsEmpty)
+{
+    EXPECT_EQ(AnswerCodes::BuildAnswerCodes(_RESPONSE{}), AnswerCodeList{0});
+}

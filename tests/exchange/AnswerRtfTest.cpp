@@ -1,0 +1,221 @@
+#include "exchange/AnswerRtf.h"
+#include "exchange/MergeFieldValues.h"
+
+#include "documents/RtfEditor.h"
+#include "documents/RtfReader.h"
+#include "documents/RtfWordEngine.h"
+#include "projects/SAnswer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray kFonts = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n";
+// A heading as a word processor copies it: paragraph properties, then the
+// text group with its own character words and the paragraph mark.
+const QByteArray kHeadingStart = kFonts + "\\pard\\plain \\s1\\sb240\\keepn ";
+const QByteArray kHeading = kHeadingStart + "{\\fs24\\lang1033\\cf6\\b Site Description\r\n\\par }}";
+const QByteArray kKept = "\\fs24\\lang1033\\cf0";
+
+QByteArray answerRtf(const QByteArray &body)
+{
+    return kFonts + "\\pard\\plain\\f0\\fs22 " + body + "\\par\r\n}";
+}
+
+SAnswer withInstances(int n)
+{
+    SAnswer a;
+    a.Instances.resize(size_t(n));
+    a.InstanceCount = n;
+    return a;
+}
+
+const QByteArray kParagraph = "\\ql\\li0\\ri0\\widctlpar\\intbl\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\fs20";
+
+QByteArray rowDefinition3()
+{
+    return "\\trowd\\cltxlrtb\\clftsWidth3\\clwWidth2000\\cellx2000\\cltxlrtb\\clftsWidth3\\clwWidth2000"
+           "\\cellx4000\\cltxlrtb\\clftsWidth3\\clwWidth4000\\cellx6000";
+}
+
+QByteArray row3(const QByteArray &cells)
+{
+    return rowDefinition3() + "\\pard\\plain " + kParagraph + "{ " + cells + "\\cell }\\pard { " + kParagraph
+           + rowDefinition3() + "\\row  }}";
+}
+
+void expectReadsStrictly(const QByteArray &rtf, const char *what)
+{
+    QString error;
+    EXPECT_TRUE(RtfReader::Parse(rtf, &error).has_value()) << what << ": " << error.toStdString() << "\n"
+                                                           << rtf.toStdString();
+}
+
+// Pastes the text into a new document of our own word processor; the
+// document's plain text.
+QString pasted(const QByteArray &rtf)
+{
+    RtfWordEngine engine;
+    engine.FileNew();
+    engine.SetClipboardRtf(rtf);
+    engine.EditPasteSpecial();
+    return engine.Document().PlainText();
+}
+} // namespace
+
+TEST(RewriteAnswerRtf, ExactShapes)
+{
+    const SAnswer none;
+    const struct Case {
+        const char *what;
+        QByteArray heading;
+        QByteArray answer;
+        QByteArray expected;
+    } cases[] = {
+        {"a bold word and plain words give two runs; the kept words are \\fs, \\lang and \\cf0", kHeading,
+         answerRtf("\\b Warning\\plain\\f0\\fs22  no tanks found."),
+         kHeadingStart + "{\\b" + kKept + " Warning }{" + kKept + " no tanks found.\r\n\\par }}"},
+        {"italic, bold and underline in the order \\ul\\b\\i", kHeading, answerRtf("\\i\\b\\ul All three"),
+         kHeadingStart + "{\\ul\\b\\i" + kKept + " All three\r\n\\par }}"},
+        {"a line break as \\par CR LF in front of the next run", kHeading,
+         answerRtf("First line\\par\r\nSecond line"),
+         kHeadingStart + "{" + kKept + " First line }{\\par\r\n" + kKept + " Second line\r\n\\par }}"},
+        {"text that is not RTF is one plain run", kHeading, "N/A", kHeadingStart + "{" + kKept + " N/A\r\n\\par }}"},
+        {"no runs leave an empty group", kHeading, answerRtf(""), kHeadingStart + "{ }}"},
+        {"an empty answer leaves an empty group", kHeading, "", kHeadingStart + "{ }}"},
+        {"no \\pard gives the empty result", kFonts + "{\\fs24 Site Description\\par}}", "N/A", ""},
+        {"a \\pard inside a destination does not count", kFonts + "{\\*\\ftnsep \\pard{x}}{\\fs24 Site}}", "N/A", ""},
+        {"the rest of the heading stays", kFonts + "\\pard\\sb240{\\fs28\\cf1 Site Description}\\par\r\n\\pard After\\par}",
+         "N/A", kFonts + "\\pard\\sb240{\\fs28\\cf0 N/A }\\par\r\n\\pard After\\par}"},
+        {"no group after \\pard: an empty text group after the properties",
+         kFonts + "\\pard\\plain\\fs28 Heading\\par}", "N/A", kFonts + "\\pard\\plain\\fs28 { N/A }Heading\\par}"},
+        {"the text group is looked for in the heading's paragraph only",
+         kFonts + "\\pard\\fs28 Heading\\par\r\n\\pard Body {\\b x}\\par}", "N/A",
+         kFonts + "\\pard\\fs28 { N/A }Heading\\par\r\n\\pard Body {\\b x}\\par}"},
+        {"a destination is no text group", kFonts + "\\pard{\\*\\bkmkstart h}{\\fs20 Heading}\\par}", "N/A",
+         kFonts + "\\pard{\\*\\bkmkstart h}{\\fs20 N/A }\\par}"},
+        {"a nested group inside the text group goes with it", kFonts + "\\pard{\\fs20 A{\\b B}C}\\par}", "N/A",
+         kFonts + "\\pard{\\fs20 N/A }\\par}"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray out = AnswerRtf::RewriteAnswerRtf(c.heading, c.answer, false, false, none);
+        EXPECT_EQ(out, c.expected) << c.what;
+        if (!out.isEmpty()) {
+            expectReadsStrictly(out, c.what);
+            EXPECT_NO_THROW(pasted(out)) << c.what;
+        }
+    }
+}
+
+TEST(RewriteAnswerRtf, CharactersTheLiteralScanLostSurvive)
+{
+    const struct Case {
+        const char *what;
+        QByteArray answer;
+        QString text;
+    } cases[] = {
+        {"\\' escapes", answerRtf("caf\\'e9 cr\\'e8me"), QStringLiteral("caf\u00e9 cr\u00e8me")},
+        {"\\u characters", answerRtf("x \\u8800? y \\u8364? z"), QStringLiteral("x \u2260 y \u20ac z")},
+        {"escaped braces and backslashes", answerRtf("a \\{b\\} \\\\ c"), QStringLiteral("a {b} \\ c")},
+        {"a word beginning with a brace", answerRtf("\\{word"), QStringLiteral("{word")},
+        {"tabs and non-breaking blanks", answerRtf("a\\tab b\\~c"), QStringLiteral("a\tb\u00a0c")},
+        {"repeated blanks inside a run", answerRtf("a   b"), QStringLiteral("a   b")},
+        {"a value that says MERGEFIELD", answerRtf("MERGEFIELD Age"), QStringLiteral("MERGEFIELD Age")},
+    };
+    for (const Case &c : cases) {
+        const QByteArray out = AnswerRtf::RewriteAnswerRtf(kHeading, c.answer, false, false, SAnswer{});
+        QString error;
+        const auto doc = RtfReader::Parse(out, &error);
+        ASSERT_TRUE(doc.has_value()) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(doc->PlainText(), c.text + QStringLiteral("\r\n")) << c.what << "\n" << out.toStdString();
+        EXPECT_FALSE(out.contains("MERGEFIELD")) << c.what;
+        EXPECT_TRUE(pasted(out).startsWith(c.text)) << c.what;
+    }
+}
+
+TEST(RewriteAnswerRtf, AnswersFromTheEditorKeepTheirFormats)
+{
+    RtfEditor editor;
+    editor.AddStyle(RtfEditor::Bold);
+    editor.InputString(QStringLiteral("Bold"));
+    editor.RemoveStyle(RtfEditor::Bold);
+    editor.AddStyle(RtfEditor::Underline);
+    editor.InputString(QStringLiteral(" under\r\nnext"));
+    const QByteArray out =
+        AnswerRtf::RewriteAnswerRtf(kHeading, editor.CopyToClipboard(), false, false, SAnswer{});
+    EXPECT_EQ(out, kHeadingStart + "{\\b" + kKept + " Bold }{\\ul" + kKept + " under }{\\ul\\par\r\n" + kKept
+                       + " next\r\n\\par }}");
+    expectReadsStrictly(out, "editor answer");
+    EXPECT_EQ(pasted(out), QStringLiteral("Bold under \r\nnext\r\n\r\n"));
+}
+
+TEST(RewriteAnswerRtf, TableAnswers)
+{
+    const QByteArray answer = answerRtf("Tank\\tab Size\\tab Contents\\par\r\nT1\\tab 500\\tab Heating oil");
+    const QByteArray header = row3("{" + kKept + " Tank } \\cell {" + kKept + " Size } \\cell {" + kKept + " Contents }");
+    const QByteArray data = row3("{" + kKept + " T1 } \\cell {" + kKept + " 500 } \\cell {" + kKept + " Heating oil }");
+    const QByteArray data24 = row3("{\\fs24 T1 } \\cell {\\fs24 500 } \\cell {\\fs24 Heating oil }");
+    const SAnswer one = withInstances(1);
+    const struct Case {
+        const char *what;
+        QByteArray answer;
+        bool firstRow;
+        SAnswer own;
+        QByteArray expected;
+    } cases[] = {
+        {"header and data row", answer, true, one, kFonts + "{" + header + "{" + data + "}"},
+        {"data row only", answer, false, one, kFonts + "{" + data + "}"},
+        {"no instances give an empty group", answer, true, SAnswer{}, kHeadingStart + "{ }}"},
+        {"missing values are padded to the header's cells", answerRtf("Tank\\tab Size\\tab Contents\\par\r\nT1"), false,
+         one, kFonts + "{" + row3("{" + kKept + " T1 } \\cell {" + kKept + " } \\cell {" + kKept + " }") + "}"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray out = AnswerRtf::RewriteAnswerRtf(kHeading, c.answer, c.firstRow, true, c.own);
+        EXPECT_EQ(out, c.expected) << c.what;
+        expectReadsStrictly(out, c.what);
+        EXPECT_NO_THROW(pasted(out)) << c.what;
+    }
+    // A heading paragraph inside a group of its own: the rows end that group.
+    const QByteArray grouped = kFonts + "{\\pard\\sb240{\\fs24 Tanks}\\par}\\pard After\\par}";
+    EXPECT_EQ(AnswerRtf::RewriteAnswerRtf(grouped, answer, false, true, one),
+              kFonts + "{{" + data24 + "}\\pard After\\par}");
+    const QString text = pasted(AnswerRtf::RewriteAnswerRtf(kHeading, answer, true, true, one));
+    for (const char *word : {"Tank", "Size", "Contents", "T1", "500", "Heating oil"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in " << text.toStdString();
+}
+
+TEST(RewriteAnswerRtf, TableWithoutHeaderCellsTakesTheFirstLineAsCaption)
+{
+    const QByteArray out =
+        AnswerRtf::RewriteAnswerRtf(kHeading, answerRtf("Tanks\\par\r\nT1"), true, true, withInstances(2));
+    EXPECT_EQ(out, kFonts + "{" + AnswerRtf::BuildRtfTable({"{" + kKept + " T1 }"}) + "}");
+    // A single line still gives a row of one empty cell, never a row of none.
+    const QByteArray single = AnswerRtf::RewriteAnswerRtf(kHeading, "N/A", true, true, withInstances(1));
+    EXPECT_EQ(single, kFonts + "{" + AnswerRtf::BuildRtfTable({"{" + kKept + " }"}) + "}");
+    expectReadsStrictly(single, "single line");
+}
+
+TEST(BuildRtfTable, OneCellAndThreeCells)
+{
+    EXPECT_EQ(AnswerRtf::BuildRtfTable({"{ x }"}),
+              "\\trowd\\cltxlrtb\\clftsWidth3\\clwWidth2000\\cellx2000\\pard\\plain " + kParagraph
+                  + "{ { x }\\cell }\\pard { " + kParagraph
+                  + "\\trowd\\cltxlrtb\\clftsWidth3\\clwWidth2000\\cellx2000\\row  }}");
+    EXPECT_EQ(AnswerRtf::BuildRtfTable({"a", " \\cell b", " \\cell c"}), row3("a \\cell b \\cell c"));
+    // The row is the tail of the group that holds it.
+    expectReadsStrictly("{\\rtf1\\ansi " + AnswerRtf::BuildRtfTable({"a", " \\cell b", " \\cell c"}), "row");
+}
+
+TEST(RewriteAnswerRtf, ThePropertyUseListKeepsItsNumberedItems)
+{
+    std::array<bool, 10> uses{};
+    uses[1] = uses[8] = true;
+    const QByteArray answer = answerRtf("Uses: " + MergeFieldValues::PropertyUseList(uses) + " end");
+    const QByteArray out = AnswerRtf::RewriteAnswerRtf(kHeading, answer, false, false, SAnswer{});
+    QString error;
+    const auto doc = RtfReader::Parse(out, &error);
+    ASSERT_TRUE(doc.has_value()) << error.toStdString();
+    // The list's \pard does not end the paragraph that holds the field.
+    EXPECT_EQ(doc->PlainText(), QStringLiteral("Uses: 1.\tLight Industrial \r\n2.\tRetail \r\nend\r\n"))
+        << out.toStdString();
+    EXPECT_TRUE(pasted(out).contains(QStringLiteral("2.\tRetail")));
+}
