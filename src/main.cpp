@@ -1,6 +1,7 @@
 // The program's entry point: splash window, services, main window, message loop.
 #include "app/DesktopServices.h"
 #include "app/forms/MainExchangeHost.h"
+#include "app/forms/MainProjectsHost.h"
 #include "app/forms/MainQuestionsHost.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TSplash.h"
@@ -38,7 +39,10 @@ int main(int argc, char **argv)
         MainQuestions questionnaires(mainForm.QuestionDB, mainForm.Settings, &mainForm.ProgramLog,
                                      MainQuestionsHost::For(mainForm));
         mainForm.SetQuestionnaireCommands(&questionnaires);
-        const std::unique_ptr<HandheldExchange> exchange = MainExchangeHost::Make(mainForm, questionnaires);
+        MainProjects projects(mainForm.ProjectDB, mainForm.DataDB, mainForm.Settings,
+                              MainProjectsHost::For(mainForm, &questionnaires));
+        mainForm.SetProjectCommands(&projects);
+        const std::unique_ptr<HandheldExchange> exchange = MainExchangeHost::Make(mainForm, questionnaires, &projects);
         mainForm.SetExchangeCommands(exchange.get());
 
         mainForm.SetSplash(splash);
@@ -46,6 +50,7 @@ int main(int argc, char **argv)
         mainForm.showMaximized();
         app.exec();
         mainForm.SetExchangeCommands(nullptr);
+        mainForm.SetProjectCommands(nullptr);
         mainForm.SetQuestionnaireCommands(nullptr);
     }
     AppServices::Install(nullptr);

@@ -5,6 +5,7 @@
 #include "projects/BlankDatabases.h"
 #include "questionnaires/QuestionnaireSchema.h"
 
+#include "platform/forms/CommandBoundary.h"
 #include "platform/forms/MdiChild.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
@@ -399,10 +400,10 @@ void TMainForm::buildProjectWindow()
     ProjectTree->setRootIsDecorated(false);
     ProjectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CommandBoundary::Connect(ProjectTree, &QTreeWidget::currentItemChanged, this, &TMainForm::ProjectTreeChange);
-    CommandBoundary::Connect(ProjectTree, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (m_projects)
-            CommandBoundary::Run([this] { m_projects->OpenSelectedSurvey(); }, this);
-    });
+    CommandBoundary::Connect(ProjectTree, &QTreeWidget::itemDoubleClicked, this,
+                             projectCommand(&ProjectCommands::OpenSelectedSurvey));
+    ProjectTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    CommandBoundary::Connect(ProjectTree, &QWidget::customContextMenuRequested, this, &TMainForm::ProjectTreeMouseUp);
 
     auto *layout = new QVBoxLayout(inner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -446,12 +447,22 @@ void TMainForm::buildPopups()
     ProjectPopup = new QMenu(this);
     ProjectPopup->setObjectName(QStringLiteral("ProjectPopup"));
     item(ProjectPopup, "ImportSurvey1", "Import Survey", Needs::HandheldImport, exchangeCommand(&ExchangeCommands::ImportFromHandheld));
-    m_surveyCommands << item(ProjectPopup, "NewSurvey1", "New Survey", Needs::Nothing, projectCommand(&ProjectCommands::NewSurvey));
+    m_newSurveyItem = item(ProjectPopup, "NewSurvey1", "New Survey", Needs::Nothing, projectCommand(&ProjectCommands::NewSurvey));
+    m_surveyCommands << m_newSurveyItem;
     m_mergeSurveyItem = item(ProjectPopup, "MergeSurvey1", "Merge Survey", Needs::Nothing, [this] { ESAMergeExecute(); });
-    m_surveyCommands << item(ProjectPopup, "DeleteSurvey1", "Delete Survey", Needs::Nothing, projectCommand(&ProjectCommands::DeleteSurvey));
+    m_deleteSurveyItem = item(ProjectPopup, "DeleteSurvey1", "Delete Survey", Needs::Nothing, projectCommand(&ProjectCommands::DeleteSurvey));
+    m_surveyCommands << m_deleteSurveyItem;
     ProjectPopup->addSeparator();
-    m_closeProjectCommands << item(ProjectPopup, "CloseProject1", "Close Project", Needs::Nothing,
-                                   projectCommand(&ProjectCommands::CloseProject));
+    m_closeProjectItem = item(ProjectPopup, "CloseProject1", "Close Project", Needs::Nothing,
+                              projectCommand(&ProjectCommands::CloseProject));
+    m_closeProjectCommands << m_closeProjectItem;
+
+    // The tree's own menu offers the commands above for the node clicked.
+    ProjectTreePopup = new QMenu(this);
+    ProjectTreePopup->setObjectName(QStringLiteral("ProjectTreePopup"));
+    m_openSurveyItem = makeAction("OpenSurvey1", "Open Survey", "", Needs::Nothing,
+                                  projectCommand(&ProjectCommands::OpenSelectedSurvey));
+    m_surveyCommands << m_openSurveyItem;
 }
 
 QMenu *TMainForm::createPopupMenu()

@@ -85,6 +85,8 @@ public:
     QMenu *MainPopup;
     QMenu *ProjectPopup;
     QMenu *SurveyRecent;
+    // The project tree's right-click menu, made up for the node under the pointer.
+    QMenu *ProjectTreePopup;
     TAboutBox *AboutBox;
     TPreferencesForm *PreferencesForm;
     TSelectDirForm *SelectDirForm;
@@ -144,6 +146,8 @@ public Q_SLOTS:
     void ExportProjectMenuItemClick();
     void ESAMergeExecute();
     void ProjectTreeChange();
+    // Right button released over the tree at `position` (viewport coordinates).
+    void ProjectTreeMouseUp(const QPoint &position);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -194,6 +198,10 @@ private:
     QList<QAction *> m_surveyCommands;
     QList<QAction *> m_closeProjectCommands;
     QAction *m_mergeSurveyItem = nullptr;
+    QAction *m_openSurveyItem = nullptr;
+    QAction *m_newSurveyItem = nullptr;
+    QAction *m_deleteSurveyItem = nullptr;
+    QAction *m_closeProjectItem = nullptr;
     QMenu *m_currentPopup = nullptr;
     QToolButton *m_openButton = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "RecordingServices.h"
 #include "projects/BlankDatabases.h"
 #include "projects/DatabaseLocations.h"
-#include "app/forms/DirectoryEdit.h"
+#include "platform/forms/DirectoryEdit.h"
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
 #include "app/forms/TSplash.h"
