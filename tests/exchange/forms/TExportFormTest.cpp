@@ -253,3 +253,15 @@ TEST_F(TExportFormTest, TheDialogStaysOpenWhileTheExportRuns)
     EXPECT_FALSE(form->isVisible()); // closed by the success notice
 
 }
+
+TEST_F(TExportFormTest, NoDeviceFolderChosenWarnsThatThePocketPCCannotBeFound)
+{
+    root.clear(); // the preferences name no folder
+    form->Timeout->setInterval(30);
+    Click(form->ToolBar->widgetForAction(form->ExportBtn));
+    ASSERT_TRUE(RunUntil([this] { return !shown(QStringLiteral("Unable to Locate")).isEmpty(); }));
+    EXPECT_TRUE(form->ExportRunning);
+    Click(form->ToolBar->widgetForAction(form->CloseBtn));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(shown(QStringLiteral("Data Exported")).isEmpty());
+}
