@@ -2,10 +2,11 @@
 
 #include "TMainForm.h"
 #include "exchange/RapiBinding.h"
+#include "projects/forms/ProjectAccess.h"
 #include "questionnaires/forms/MainQuestions.h"
 
 std::unique_ptr<HandheldExchange> MainExchangeHost::Make(TMainForm &mainForm, MainQuestions &questionnaires,
-                                                         const RapiBinding *link)
+                                                         ProjectAccess *projects, const RapiBinding *link)
 {
     if (!link)
         link = &RapiBinding::Shared();
@@ -19,6 +20,12 @@ std::unique_ptr<HandheldExchange> MainExchangeHost::Make(TMainForm &mainForm, Ma
     import.Jobs = &mainForm.Jobs();
     import.DeviceRoot = deviceRoot;
     import.Questionnaires = entries;
+    if (projects) {
+        import.Project = [projects] { return &projects->Project(); };
+        import.OpenProject = [projects] { projects->OpenProject(); };
+        import.CreateProject = [projects](const QString &name) { return projects->CreateProject(name); };
+        // The project side's CreateProject puts the new project on the recent list itself.
+    }
 
     TExportForm::Host exportHost;
     exportHost.Link = link;

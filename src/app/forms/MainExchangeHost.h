@@ -5,6 +5,7 @@
 #include <memory>
 
 class MainQuestions;
+class ProjectAccess;
 class RapiBinding;
 class TMainForm;
 
@@ -14,9 +15,10 @@ class TMainForm;
 class MainExchangeHost
 {
 public:
-    // The import's project side is left empty until the project commands
-    // are installed; the import then says that projects are unavailable.
-    // link: the program's own binding unless a test gives another.
+    // projects: the open project, the New Project dialog, the open-project
+    // command and the recent list; without it the import says that projects
+    // are unavailable. link: the program's own binding unless a test gives
+    // another.
     static std::unique_ptr<HandheldExchange> Make(TMainForm &mainForm, MainQuestions &questionnaires,
-                                                  const RapiBinding *link = nullptr);
+                                                  ProjectAccess *projects, const RapiBinding *link = nullptr);
 };
