@@ -329,7 +329,8 @@ TEST_F(TImportFormTest, TheSelectionStaysWhileAQueryRuns)
 {
     getProjects();
     // The device is gone: the query waits for it, and the tree is held.
-    root = dir.file(QStringLiteral("unplugged"));
+    const QString away = deviceRoot + QStringLiteral(".away");
+    ASSERT_TRUE(QDir().rename(deviceRoot, away));
     QTreeWidgetItem *north = node(QStringLiteral("Site A"), QStringLiteral("North"));
     north->parent()->setExpanded(true);
     Click(form->ProjectView->viewport(), form->ProjectView->visualItemRect(north).center());
@@ -340,8 +341,9 @@ TEST_F(TImportFormTest, TheSelectionStaysWhileAQueryRuns)
     EXPECT_EQ(form->ProjectView->currentItem(), north);
 
     // Get Projects ends the query with the tree it belonged to.
-    root = deviceRoot;
     form->GetDataBtn->trigger();
+    EXPECT_FALSE(form->QueryRunning());
+    ASSERT_TRUE(QDir().rename(away, deviceRoot));
     ASSERT_TRUE(RunUntil([this] { return !form->ListingRunning && jobs.Count() == 0; }));
     EXPECT_FALSE(form->QueryRunning());
     EXPECT_EQ(form->ProjectView->topLevelItemCount(), 2);
