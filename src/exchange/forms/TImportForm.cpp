@@ -8,6 +8,7 @@
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ToolbarImageList.h"
 #include "projects/UserProject.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -31,18 +31,6 @@ namespace {
 
 const QString UnableToLocateText = QStringLiteral(
     "The PocketPC could not be located.\nMake sure it is connected to your computer and switched on");
-
-QIcon NodeIcon(const QWidget *widget, int image)
-{
-    switch (image) {
-    case TImportForm::ProjectImage:
-        return widget->style()->standardIcon(QStyle::SP_DirClosedIcon);
-    case TImportForm::ProjectSelectedImage:
-        return widget->style()->standardIcon(QStyle::SP_DirOpenIcon);
-    default:
-        return widget->style()->standardIcon(QStyle::SP_FileIcon);
-    }
-}
 
 QLabel *BoldCaption(const QString &text, QWidget *parent)
 {
@@ -289,7 +277,7 @@ void TImportForm::GetDataBtnClick()
 void TImportForm::AddDeviceProjectNode(ImportThread &job, const QString &name)
 {
     auto *node = new QTreeWidgetItem(ProjectView, {name});
-    node->setIcon(0, NodeIcon(this, ProjectImage));
+    node->setIcon(0, ToolbarImageList::Icon(ProjectImage));
     node->setData(0, ImageRole, ProjectImage);
     job.CurrentProjectNode = ProjectView->indexOfTopLevelItem(node);
 }
@@ -301,7 +289,7 @@ void TImportForm::AddDeviceSurveyNode(ImportThread &job, const tagPOCKET_RESPONS
     if (!project)
         return;
     auto *node = new QTreeWidgetItem(project, {record.SurveyName});
-    node->setIcon(0, NodeIcon(this, SurveyImage));
+    node->setIcon(0, ToolbarImageList::Icon(SurveyImage));
     node->setData(0, ImageRole, SurveyImage);
     node->setData(0, RecordRole, int(ListedSurveys.size() - 1));
 }
@@ -386,7 +374,7 @@ void TImportForm::ProjectViewChange(QTreeWidgetItem *current, QTreeWidgetItem *p
     for (int i = 0; i < ProjectView->topLevelItemCount(); ++i) {
         QTreeWidgetItem *node = ProjectView->topLevelItem(i);
         const bool selected = node == current;
-        node->setIcon(0, NodeIcon(this, selected ? ProjectSelectedImage : ProjectImage));
+        node->setIcon(0, ToolbarImageList::Icon(selected ? ProjectSelectedImage : ProjectImage));
         node->setData(0, ImageRole, selected ? ProjectSelectedImage : ProjectImage);
     }
     const QVariant record = current->data(0, RecordRole);
