@@ -236,7 +236,7 @@ void TMainForm::buildMenus()
                                          questionnaireCommand(&QuestionnaireCommands::ImportQuestionnaire)));
     questionnaires->addAction(makeAction("ExportMenuItem1", "Export", "", Needs::Questionnaires,
                                          questionnaireCommand(&QuestionnaireCommands::ExportQuestionnaire)));
-    questionnaires->addAction(makeAction("ExporttoPocketMenuItem1", "Export to Pocket", "", Needs::Exchange,
+    questionnaires->addAction(makeAction("ExporttoPocketMenuItem1", "Export to Pocket", "", Needs::HandheldExport,
                                          exchangeCommand(&ExchangeCommands::ExportToHandheld)));
     file->addSeparator();
 
@@ -331,7 +331,7 @@ void TMainForm::buildToolbars()
     projects->widgetForAction(ESAMerge)->setObjectName(QStringLiteral("Merge"));
     projects->addAction(button(makeAction("EditMacro", "", "Edit Text Macros", Needs::Projects, projectCommand(&ProjectCommands::EditMacros)),
                                icon(QStyle::SP_FileDialogDetailedView)));
-    projects->addAction(button(makeAction("ImportFromPocket", "", "Import Responses From Pocket PC", Needs::Exchange,
+    projects->addAction(button(makeAction("ImportFromPocket", "", "Import Responses From Pocket PC", Needs::HandheldImport,
                                           exchangeCommand(&ExchangeCommands::ImportFromHandheld)),
                                icon(QStyle::SP_ArrowDown)));
     projects->addAction(button(makeAction("ExitBtn", "", "Exit", Needs::Nothing, [this] { FileExitItemClick(); }),
@@ -368,11 +368,11 @@ void TMainForm::buildToolbars()
                              icon(QStyle::SP_DriveFDIcon));
     m_saveCommands << close << save << saveAs;
     questionnaires->addActions({close, save, saveAs});
-    questionnaires->addAction(button(makeAction("ExportToPocketPCBtn", "", "Export to Pocket PC", Needs::Exchange,
+    questionnaires->addAction(button(makeAction("ExportToPocketPCBtn", "", "Export to Pocket PC", Needs::HandheldExport,
                                                 exchangeCommand(&ExchangeCommands::ExportToHandheld)),
                                      icon(QStyle::SP_ArrowUp)));
 
-    ProjectSideToolbar->addAction(button(makeAction("ImportResponse", "", "Import Responses from Pocket PC", Needs::Exchange,
+    ProjectSideToolbar->addAction(button(makeAction("ImportResponse", "", "Import Responses from Pocket PC", Needs::HandheldImport,
                                                     exchangeCommand(&ExchangeCommands::ImportFromHandheld)),
                                          icon(QStyle::SP_ArrowDown)));
     ProjectSideToolbar->addAction(ESAMerge);
@@ -451,7 +451,7 @@ void TMainForm::buildPopups()
 
     ProjectPopup = new QMenu(this);
     ProjectPopup->setObjectName(QStringLiteral("ProjectPopup"));
-    item(ProjectPopup, "ImportSurvey1", "Import Survey", Needs::Exchange, exchangeCommand(&ExchangeCommands::ImportFromHandheld));
+    item(ProjectPopup, "ImportSurvey1", "Import Survey", Needs::HandheldImport, exchangeCommand(&ExchangeCommands::ImportFromHandheld));
     m_newSurveyItem = item(ProjectPopup, "NewSurvey1", "New Survey", Needs::Nothing, projectCommand(&ProjectCommands::NewSurvey));
     m_surveyCommands << m_newSurveyItem;
     m_mergeSurveyItem = item(ProjectPopup, "MergeSurvey1", "Merge Survey", Needs::Nothing, [this] { ESAMergeExecute(); });
@@ -489,8 +489,11 @@ void TMainForm::UpdateCommandAvailability()
         case Needs::Projects:
             it.key()->setEnabled(m_projects != nullptr);
             break;
-        case Needs::Exchange:
-            it.key()->setEnabled(m_exchange != nullptr);
+        case Needs::HandheldImport:
+            it.key()->setEnabled(m_exchange && m_exchange->Provides(ExchangeCommands::Command::ImportFromHandheld));
+            break;
+        case Needs::HandheldExport:
+            it.key()->setEnabled(m_exchange && m_exchange->Provides(ExchangeCommands::Command::ExportToHandheld));
             break;
         case Needs::Never:
             it.key()->setEnabled(false);

@@ -155,7 +155,7 @@ protected:
     QMenu *createPopupMenu() override;
 
 private:
-    enum class Needs { Nothing, Questionnaires, Projects, Exchange, Never };
+    enum class Needs { Nothing, Questionnaires, Projects, HandheldImport, HandheldExport, Never };
 
     QAction *makeAction(const char *name, const char *caption, const char *hint, Needs needs,
                         const std::function<void()> &handler);

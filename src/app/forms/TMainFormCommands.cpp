@@ -408,13 +408,14 @@ void TMainForm::ESAMergeExecute()
                    PromptService::Ok, PromptService::Error);
         return;
     }
-    if (m_exchange && IsMergeable(node))
+    if (m_exchange && m_exchange->Provides(ExchangeCommands::Command::MergeSelection) && IsMergeable(node))
         CommandBoundary::Run([this] { m_exchange->MergeSelection(); }, this);
 }
 
 void TMainForm::ProjectTreeChange()
 {
-    const bool mergeable = m_exchange && IsMergeable(ProjectTree->currentItem());
+    const bool mergeable = m_exchange && m_exchange->Provides(ExchangeCommands::Command::MergeSelection)
+                           && IsMergeable(ProjectTree->currentItem());
     ESAMerge->setEnabled(mergeable);
     if (m_mergeSurveyItem)
         m_mergeSurveyItem->setEnabled(mergeable);
