@@ -6,6 +6,7 @@
 #include "platform/PromptService.h"
 #include "documents/RtfWordEngine.h"
 #include "core/SettingsDefaults.h"
+#include "exchange/forms/TBlankQuestionnaireForm.h"
 #include "platform/forms/QtPromptService.h"
 #include "platform/forms/ReportdeskApplication.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
         TMainForm mainForm;
         MainQuestions questionnaires(mainForm.QuestionDB, mainForm.Settings, &mainForm.ProgramLog,
                                      MainQuestionsHost::For(mainForm));
+        // Before any questionnaire window opens: each takes the hooks it is given.
+        questionnaires.Hooks.BlankForm = &TBlankQuestionnaireForm::Open;
         mainForm.SetQuestionnaireCommands(&questionnaires);
 
         mainForm.SetSplash(splash);
