@@ -41,8 +41,8 @@ void pasteQuestionLine(WordEngine &engine, ReportClipboard &texts)
 void pasteAnswer(WordEngine &engine, ReportClipboard &texts, const QuestionnaireOutput::FieldExpander &expand,
                  const _RESPONSE &view, ReportStream &reportTexts, int q, int response, int group)
 {
-    const QByteArray text = RtfText::ToAnsi(reportTexts.GetReportText(q, response));
-    texts.AnswerText = expand ? expand(view, text, group, response, view.Question->Type, engine) : text;
+    const QString text = reportTexts.GetReportText(q, response);
+    texts.AnswerText = expand ? expand(view, text, group, response, view.Question->Type, engine) : RtfText::ToAnsi(text);
     texts.HeaderTail = TwoParagraphEnds;
     texts.CopyAnswerToClipboard(engine);
     engine.EditPaste();

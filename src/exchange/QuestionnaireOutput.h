@@ -30,7 +30,8 @@ public:
     // `response` the response number whose text it is; the multiple-choice
     // types take their values from the response's own answer string. Any
     // attachment markers are cut out; the documents insert no attachments.
-    using FieldExpander = std::function<QByteArray(const _RESPONSE &view, const QByteArray &text, int group,
+    // Without an expander the stored text goes in as it is.
+    using FieldExpander = std::function<QByteArray(const _RESPONSE &view, const QString &text, int group,
                                                    int response, qint32 type, WordEngine &engine)>;
 
     // What the output tells its owner. Every member may be left empty.

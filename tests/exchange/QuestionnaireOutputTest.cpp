@@ -70,10 +70,10 @@ SAnswer tanks(const QStringList &contents)
 }
 
 // Shows which row and which response a text was filled for.
-QByteArray expandForTest(const _RESPONSE &view, const QByteArray &text, int group, int response, qint32,
+QByteArray expandForTest(const _RESPONSE &view, const QString &text, int group, int response, qint32,
                          WordEngine &)
 {
-    QByteArray out = text;
+    QByteArray out = text.toUtf8();
     const QByteArray mark = " [" + view.Answer->Strings[0].toUtf8() + "/" + QByteArray::number(response) + "/"
         + QByteArray::number(group) + "]";
     out.insert(out.lastIndexOf('}'), mark);
