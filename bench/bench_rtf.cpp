@@ -46,7 +46,7 @@ void BM_ParseRtf(benchmark::State &state)
         RtfDocument doc;
         if (!reader.Read(rtf, &doc))
             state.SkipWithError("the generated document did not read");
-        benchmark::DoNotOptimize(doc.paragraphs.data());
+        benchmark::DoNotOptimize(doc.paragraphs.size());
     }
     state.SetBytesProcessed(state.iterations() * rtf.size());
 }

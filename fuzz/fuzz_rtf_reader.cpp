@@ -44,9 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         auto doc = RtfReader::Parse(input, nullptr, options);
         if (!doc)
             continue;
-        for (auto form : {RtfWriterOptions::PlainRuns, RtfWriterOptions::GroupedRuns}) {
+        for (int form = 0; form < 3; ++form) {
             RtfWriterOptions w;
-            w.runs = form;
+            w.runs = form == 1 ? RtfWriterOptions::GroupedRuns : RtfWriterOptions::PlainRuns;
+            w.groupLingeringRuns = form == 2;
             const QByteArray out = RtfWriter::Write(*doc, w);
             for (char c : out)
                 check((unsigned char)c < 0x80 || out.contains("\\bin"), "writer output is not 7-bit");

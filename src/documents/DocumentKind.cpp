@@ -103,6 +103,24 @@ DocumentKind::Kind zipKind(QIODevice &device)
     return DocumentKind::Unknown;
 }
 
+// A flat OpenDocument text: XML whose root is office:document with the
+// text mimetype (an XML declaration and comments may come first).
+bool isFlatOdt(const QByteArray &head)
+{
+    QByteArray start = head;
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start.remove(0, 3);
+    start = start.trimmed();
+    if (!start.startsWith('<'))
+        return false;
+    const qsizetype root = start.indexOf("<office:document");
+    if (root < 0 || root > 4096 || start.left(root).contains("<office:"))
+        return false;
+    const qsizetype rootEnd = start.indexOf('>', root);
+    const QByteArray rootTag = start.mid(root, rootEnd < 0 ? -1 : rootEnd - root);
+    return rootTag.contains("office:mimetype=\"application/vnd.oasis.opendocument.text");
+}
+
 } // namespace
 
 bool DocumentKind::LooksLikeText(const QByteArray &bytes, bool sampleIsComplete)
@@ -151,6 +169,8 @@ DocumentKind::Kind DocumentKind::DetectDevice(QIODevice &device)
         device.seek(0);
         return kind;
     }
+    if (isFlatOdt(head))
+        return FlatOdt;
     // QImageReader peeks, it does not consume.
     if (!QImageReader::imageFormat(&device).isEmpty())
         return Picture;
@@ -187,7 +207,14 @@ QString DocumentKind::Name(Kind kind)
     case Odt: return QStringLiteral("OpenDocument text");
     case PlainText: return QStringLiteral("plain text");
     case Picture: return QStringLiteral("picture");
+    case FlatOdt: return QStringLiteral("flat OpenDocument text");
     case Unknown: break;
     }
     return QStringLiteral("unknown file");
+}
+
+bool DocumentKind::IsZip(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4);
 }

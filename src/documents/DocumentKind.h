@@ -18,6 +18,7 @@ public:
         Odt,         // OpenDocument text package
         PlainText,   // UTF-8 or Windows-1252 text without NULs or stray control characters
         Picture,     // an image format Qt can read
+        FlatOdt,     // flat OpenDocument text: one XML file (".fodt")
     };
 
     // The kind of the file at path (Unknown for a missing, unreadable or
@@ -31,11 +32,14 @@ public:
     // For messages: "RTF document", "Word document", ...
     static QString Name(Kind kind);
     // Formats only LibreOffice can turn into RTF.
-    static bool NeedsConversion(Kind kind) { return kind == WordBinary || kind == Docx || kind == Odt; }
+    static bool NeedsConversion(Kind kind) { return kind == WordBinary || kind == Docx || kind == Odt || kind == FlatOdt; }
     // What may be opened as a document or inserted with InsertFile.
     static bool IsDocument(Kind kind) { return kind == Rtf || NeedsConversion(kind) || kind == PlainText; }
 
     // True when the bytes are text as described for PlainText. A truncated
     // sample may end inside a UTF-8 sequence (sampleIsComplete false).
     static bool LooksLikeText(const QByteArray &bytes, bool sampleIsComplete = true);
+    // True when the file starts as a zip archive does, whether or not this
+    // detection knows its parts (LibreOffice may still read it).
+    static bool IsZip(const QString &path);
 };

@@ -66,6 +66,7 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
     case DocumentKind::WordBinary:
     case DocumentKind::Docx:
     case DocumentKind::Odt:
+    case DocumentKind::FlatOdt:
         if (!converter)
             throw WordEngineError(QStringLiteral("'%1' is a %2, which cannot be read without LibreOffice.")
                                       .arg(shown, DocumentKind::Name(source.kind)));
@@ -74,6 +75,18 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
     case DocumentKind::Picture:
         throw WordEngineError(QStringLiteral("'%1' is a picture, not a document.").arg(shown));
     case DocumentKind::Unknown:
+        // A zip archive this detection does not know (a Word document with
+        // its main part under another name, a damaged one) may still be
+        // one LibreOffice reads: it tries, and its reason is shown when not.
+        if (converter && DocumentKind::IsZip(path)) {
+            try {
+                source.rtf = converter->ToRtf(path);
+            } catch (const WordEngineError &error) {
+                throw WordEngineError(QStringLiteral("'%1' is not a document that can be read: %2").arg(shown, error.message()));
+            }
+            source.kind = DocumentKind::Docx; // converted, like the packages it resembles
+            break;
+        }
         throw WordEngineError(QStringLiteral("'%1' is not a document that can be read: only RTF, Word, "
                                              "OpenDocument and plain text files can be.").arg(shown));
     }

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -109,10 +111,30 @@ QList<QByteArray> LibreOfficeConverter::Convert(const QStringList &paths, const 
         copies << copy;
     }
 
+    // One LibreOffice at a time per profile: a second one started on a
+    // profile in use hands its job to the first and fails without a word
+    // (exit code 1). When another conversion, in this process or another,
+    // holds the profile, this one runs on a profile of its own.
+    QString profile = m_profile;
+    std::unique_ptr<QLockFile> lock;
+    if (QDir().mkpath(m_profile)) {
+        lock = std::make_unique<QLockFile>(QDir(m_profile).filePath(QStringLiteral(".reportdesk-conversion.lock")));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            lock.reset();
+    }
+    if (!lock)
+        profile = work.filePath(QStringLiteral("profile"));
+    // LibreOffice's temporary files stay in this conversion's folder too.
+    const QString temp = work.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+
     QStringList arguments{
         QStringLiteral("--headless"),
         QStringLiteral("--norestore"),
-        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile).toString(QUrl::FullyEncoded),
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
         QStringLiteral("--convert-to"), filter,
         QStringLiteral("--outdir"), outDir,
     };
@@ -122,6 +144,7 @@ QList<QByteArray> LibreOfficeConverter::Convert(const QStringList &paths, const 
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(work.path());
+    process.setProcessEnvironment(environment);
 #ifdef Q_OS_UNIX
     // soffice is a script that starts further processes; its own process
     // group lets a time-out end all of them.
@@ -145,10 +168,10 @@ QList<QByteArray> LibreOfficeConverter::Convert(const QStringList &paths, const 
     const QByteArray output = process.readAllStandardError() + process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString detail = lastLines(output);
-        throw WordEngineError(QStringLiteral("LibreOffice failed to convert '%1' (exit code %2).%3")
+        throw WordEngineError(QStringLiteral("LibreOffice failed to convert '%1' (exit code %2).\n%3")
                                   .arg(native(paths.first()))
                                   .arg(process.exitCode())
-                                  .arg(detail.isEmpty() ? QString() : QStringLiteral("\n") + detail));
+                                  .arg(detail.isEmpty() ? QStringLiteral("LibreOffice gave no reason.") : detail));
     }
 
     // LibreOffice reports an unreadable input only in its output and still

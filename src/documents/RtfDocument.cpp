@@ -137,7 +137,9 @@ int RtfInline::Length() const
     case Picture:
         return 1;
     case Raw:
-        return 0;
+        // A field kept as it stands (its result holds more fields or
+        // paragraphs) shows its result's text; other kept groups show nothing.
+        return raw.startsWith("{\\field") ? int(text.size()) : 0;
     }
     return 0;
 }
@@ -331,11 +333,17 @@ RtfDocument::Place RtfDocument::locate(int position) const
 
 QString RtfDocument::TextBetween(int start, int end) const
 {
+    return TextBetween(start, end, 0, 0);
+}
+
+QString RtfDocument::TextBetween(int start, int end, int fromParagraph, int fromPosition) const
+{
     QString s;
     if (end <= start)
         return s;
-    int pos = 0;
-    for (const RtfParagraph &p : paragraphs) {
+    int pos = fromPosition;
+    for (size_t pi = size_t(std::max(fromParagraph, 0)); pi < paragraphs.size(); ++pi) {
+        const RtfParagraph &p = paragraphs[pi];
         if (pos >= end)
             break;
         for (const RtfInline &i : p.items) {
@@ -343,7 +351,7 @@ QString RtfDocument::TextBetween(int start, int end) const
             if (l > 0 && pos + l > start && pos < end) {
                 const int a = std::max(start - pos, 0);
                 const int b = std::min(end - pos, l);
-                if (i.kind == RtfInline::Text || i.kind == RtfInline::Field)
+                if (i.kind == RtfInline::Text || i.kind == RtfInline::Field || i.kind == RtfInline::Raw)
                     s += QStringView(i.text).sliced(a, b - a);
                 else
                     s += kObject;
@@ -359,6 +367,11 @@ QString RtfDocument::TextBetween(int start, int end) const
 
 RtfDocument RtfDocument::CopyRange(int start, int end) const
 {
+    return CopyRange(start, end, 0, 0);
+}
+
+RtfDocument RtfDocument::CopyRange(int start, int end, int fromParagraph, int fromPosition) const
+{
     RtfDocument copy;
     copy.charset = charset;
     copy.defaultFont = defaultFont;
@@ -369,11 +382,12 @@ RtfDocument RtfDocument::CopyRange(int start, int end) const
     copy.hasColorTable = hasColorTable;
     if (end <= start)
         return copy;
-    int pos = 0;
-    for (const RtfParagraph &p : paragraphs) {
-        const int len = p.Length();
+    int pos = fromPosition;
+    for (size_t pi = size_t(std::max(fromParagraph, 0)); pi < paragraphs.size(); ++pi) {
+        const RtfParagraph &p = paragraphs[pi];
         if (pos >= end)
             break;
+        const int len = p.Length();
         if (pos + len <= start) {
             pos += len;
             continue;
@@ -414,6 +428,21 @@ RtfDocument RtfDocument::CopyRange(int start, int end) const
     return copy;
 }
 
+RtfDocument::Place RtfDocument::locateIn(int paragraph, int offset) const
+{
+    if (paragraph < 0 || paragraph >= int(paragraphs.size()))
+        return {int(paragraphs.size()), 0, 0};
+    const RtfParagraph &p = paragraphs[size_t(paragraph)];
+    int rest = std::max(offset, 0);
+    for (int ii = 0; ii < int(p.items.size()); ++ii) {
+        const int l = p.items[ii].Length();
+        if (rest < l)
+            return {paragraph, ii, rest};
+        rest -= l;
+    }
+    return {paragraph, int(p.items.size()), 0}; // the paragraph mark
+}
+
 void RtfDocument::splitAt(int position, int *paragraphIndex, int *itemIndex)
 {
     if (paragraphs.empty()) {
@@ -421,7 +450,16 @@ void RtfDocument::splitAt(int position, int *paragraphIndex, int *itemIndex)
         p.end = RtfParagraph::None;
         paragraphs.push_back(p);
     }
-    Place at = locate(std::max(position, 0));
+    splitAt(locate(std::max(position, 0)), paragraphIndex, itemIndex);
+}
+
+void RtfDocument::splitAt(Place at, int *paragraphIndex, int *itemIndex)
+{
+    if (paragraphs.empty()) {
+        RtfParagraph p;
+        p.end = RtfParagraph::None;
+        paragraphs.push_back(p);
+    }
     if (at.paragraph >= int(paragraphs.size())) {
         // Past the end: after the last paragraph's content.
         at.paragraph = int(paragraphs.size()) - 1;
@@ -448,9 +486,13 @@ int RtfDocument::mapFont(const RtfDocument &from, int font)
     const RtfFont *f = from.FindFont(font);
     if (!f)
         return font;
-    const int have = FontNumberByName(f->name);
-    if (have >= 0)
-        return have;
+    // The same font by name, unless one of the two is a symbol font: its
+    // bytes are glyphs, not the characters of a text font of that name.
+    const bool symbol = f->charset == 2;
+    for (const RtfFont &g : fonts) {
+        if (g.name.compare(f->name, Qt::CaseInsensitive) == 0 && (g.charset == 2) == symbol)
+            return g.number;
+    }
     int next = 0;
     for (const RtfFont &g : fonts)
         next = std::max(next, g.number + 1);
@@ -517,7 +559,34 @@ void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
 {
     if (fragment.paragraphs.empty())
         return;
-    std::vector<RtfParagraph> frag = fragment.paragraphs;
+    if (paragraphs.empty()) {
+        RtfParagraph p;
+        p.end = RtfParagraph::None;
+        paragraphs.push_back(p);
+    }
+    insertAt(locate(std::max(position, 0)), fragment);
+    Normalize();
+}
+
+int RtfDocument::InsertDocumentInParagraph(int paragraph, int offset, const RtfDocument &fragment)
+{
+    if (fragment.paragraphs.empty())
+        return 1;
+    if (paragraphs.empty()) {
+        RtfParagraph p;
+        p.end = RtfParagraph::None;
+        paragraphs.push_back(p);
+        paragraph = 0;
+    }
+    const int made = insertAt(locateIn(paragraph, offset), fragment);
+    const int first = std::min(paragraph, int(paragraphs.size()) - 1);
+    Normalize(first, made);
+    return made;
+}
+
+int RtfDocument::insertAt(Place place, const RtfDocument &fragment)
+{
+    std::vector<RtfParagraph> frag(fragment.paragraphs.begin(), fragment.paragraphs.end());
     // Text the fragment writes in its default font (\deff, no \f of its own
     // nor from its style) keeps that font here, when this document's
     // default font is another.
@@ -550,7 +619,7 @@ void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
         }
     }
     int pi = 0, ii = 0;
-    splitAt(position, &pi, &ii);
+    splitAt(place, &pi, &ii);
     RtfParagraph original = paragraphs[pi];
     std::vector<RtfInline> tail(original.items.begin() + ii, original.items.end());
 
@@ -572,9 +641,11 @@ void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
     for (RtfInline &i : tail)
         cur.items.push_back(std::move(i));
     result.push_back(std::move(cur));
-    paragraphs.erase(paragraphs.begin() + pi);
-    paragraphs.insert(paragraphs.begin() + pi, result.begin(), result.end());
-    Normalize();
+    const int made = int(result.size());
+    paragraphs[size_t(pi)] = std::move(result.front());
+    paragraphs.insert(paragraphs.begin() + pi + 1, std::make_move_iterator(result.begin() + 1),
+                      std::make_move_iterator(result.end()));
+    return made;
 }
 
 QStringList RtfDocument::MergeFieldNames() const
@@ -663,8 +734,14 @@ void RtfDocument::AppendText(const QString &text, const RtfCharFormat &format)
 
 void RtfDocument::Normalize()
 {
-    for (RtfParagraph &p : paragraphs) {
-        std::vector<RtfInline> &items = p.items;
+    Normalize(0, int(paragraphs.size()));
+}
+
+void RtfDocument::Normalize(int first, int count)
+{
+    const int endIndex = std::min(int(paragraphs.size()), std::max(first, 0) + std::max(count, 0));
+    for (int pi = std::max(first, 0); pi < endIndex; ++pi) {
+        std::vector<RtfInline> &items = paragraphs[size_t(pi)].items;
         size_t out = 0;
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].kind == RtfInline::Text && items[i].text.isEmpty())

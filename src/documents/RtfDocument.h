@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GapVector.h"
+
 #include <QByteArray>
 #include <QSharedData>
 #include <QSharedDataPointer>
@@ -156,7 +158,8 @@ struct RtfInline {
     RtfObjectData &Object();
 
     // Length in document positions: text and display texts count their
-    // characters, check boxes and pictures one, kept groups nothing.
+    // characters (a field kept whole its result's), check boxes and
+    // pictures one, other kept groups nothing.
     int Length() const;
     bool IsMergeField() const;
     QString MergeFieldName() const;
@@ -197,7 +200,7 @@ public:
     bool hasColorTable = false;
     std::vector<RtfStyle> styles;
     bool hasStyleSheet = false;
-    std::vector<RtfParagraph> paragraphs;
+    GapVector<RtfParagraph> paragraphs;
 
     bool operator==(const RtfDocument &o) const = default;
 
@@ -224,15 +227,23 @@ public:
     // The text between two positions; a paragraph mark reads "\r", a check
     // box or picture U+FFFC.
     QString TextBetween(int start, int end) const;
+    // The same, scanning from a paragraph whose start is known (a caller
+    // that keeps paragraph positions saves the scan from the beginning).
+    QString TextBetween(int start, int end, int fromParagraph, int fromPosition) const;
     // The range as a standalone document with its own font and colour
     // tables and no stylesheet: each paragraph's style is flattened into
     // direct paragraph and character formatting (a field or check box is
     // taken whole when the range touches it).
     RtfDocument CopyRange(int start, int end) const;
+    RtfDocument CopyRange(int start, int end, int fromParagraph, int fromPosition) const;
     // Inserts another document's content at a position; its fonts, colours and
     // styles are mapped onto this document's tables (added when missing). The
     // fragment's last paragraph joins the text that follows the position.
     void InsertDocument(int position, const RtfDocument &fragment);
+    // The same at an offset into one paragraph's content, normalizing only
+    // the paragraphs it makes; returns how many paragraphs now stand where
+    // that paragraph stood.
+    int InsertDocumentInParagraph(int paragraph, int offset, const RtfDocument &fragment);
 
     // Every merge field's name, in document order.
     QStringList MergeFieldNames() const;
@@ -249,11 +260,19 @@ public:
     RtfCharFormat FormatAtEnd() const;
     // Joins adjacent text items of equal format and drops empty ones.
     void Normalize();
+    // The same for `count` paragraphs from `first` (and empty unended
+    // paragraphs at the end), for edits that touched only those.
+    void Normalize(int first, int count);
 
 private:
     struct Place { int paragraph; int item; int offset; };
     Place locate(int position) const;
+    Place locateIn(int paragraph, int offset) const;
     void splitAt(int position, int *paragraphIndex, int *itemIndex);
+    void splitAt(Place at, int *paragraphIndex, int *itemIndex);
+    // Maps the fragment's paragraphs onto this document's tables and puts
+    // them in at a place; returns the number of paragraphs made there.
+    int insertAt(Place at, const RtfDocument &fragment);
     int mapFont(const RtfDocument &from, int font);
     int mapColor(const RtfDocument &from, int color);
     // The document's number for a fragment's paragraph style (added when

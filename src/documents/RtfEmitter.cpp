@@ -1,6 +1,7 @@
 #include "RtfEmitter.h"
 
 #include "platform/Cp1252.h"
+#include "RtfCodePage.h"
 
 namespace {
 const char kHex[] = "0123456789abcdef";
@@ -121,6 +122,10 @@ void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x20 && c < 0x7F) {
+            if (m_page && m_page->Encode(c) != int(c)) {
+                Unicode(c); // a symbol font shows another character for the byte
+                continue;
+            }
             if (c == '\\' || c == '{' || c == '}') {
                 if (scannerSafe) {
                     Byte((unsigned char)c);
@@ -151,7 +156,7 @@ void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words
         case 0x2011: Symbol('_'); continue;
         default: break;
         }
-        const int b = Cp1252::Encode(c);
+        const int b = m_unicodeOnly ? -1 : m_page ? m_page->Encode(c) : Cp1252::Encode(c);
         if (b >= 0) {
             Byte((unsigned char)b);
             continue;

@@ -58,6 +58,14 @@ public:
     void Newline() { m_out->append("\r\n"); m_afterWord = false; }
     // Already canonical RTF.
     void Raw(const QByteArray &canonical);
+    // The code page of the font the following text is in: a byte is written
+    // only where it reads back as the same character in that font (nullptr:
+    // code page 1252); `unicodeOnly` writes everything outside ASCII as \uN.
+    void SetCodePage(const class RtfCodePage *page, bool unicodeOnly = false)
+    {
+        m_page = page;
+        m_unicodeOnly = unicodeOnly;
+    }
 
 private:
     void beforeText()
@@ -72,5 +80,7 @@ private:
     QByteArray *m_out;
     bool m_afterWord = false;
     int m_uc = 1;
+    const class RtfCodePage *m_page = nullptr;
+    bool m_unicodeOnly = false;
     std::vector<int> m_ucSaved;
 };

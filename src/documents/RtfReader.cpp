@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "platform/Cp1252.h"
+#include "RtfCodePage.h"
 #include "RtfEmitter.h"
 
 #include <QStringDecoder>
@@ -44,6 +45,19 @@ constexpr std::string_view kKeptDestinations[] = {
     "listtable", "listtext", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
     "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "subject",
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
+};
+
+// Words that mean something only inside a picture, a shape or a field. Outside
+// their group (a clipboard text cut in the wrong place) they are dropped
+// with any group they open: written back, a bare \sv makes LibreOffice take
+// the rest of the document for a shape property.
+constexpr std::string_view kOrphanWords[] = {
+    "blipuid", "bliptag", "blipupi", "dibitmap", "emfblip", "fldinst", "fldrslt", "jpegblip", "picbmp", "picbpp", "piccropb",
+    "piccropl", "piccropr", "piccropt", "pich", "pichgoal", "picprop", "picscaled", "picscalex", "picscaley",
+    "picw", "picwgoal", "pngblip", "shpbottom", "shpbxcolumn", "shpbxmargin", "shpbxpage", "shpbymargin",
+    "shpbypage", "shpbypara", "shpfblwtxt", "shpfhdr", "shpinst", "shpleft", "shplid", "shplockanchor",
+    "shpright", "shprslt", "shptop", "shptxt", "shpwr", "shpwrk", "shpz", "sn", "sp", "sv", "wbitmap",
+    "wmetafile",
 };
 
 template <size_t N>
@@ -153,6 +167,9 @@ bool applyParaWord(RtfParaFormat &f, std::string_view w, bool has, qint32 p)
         f.SetSpaceAfter(has ? p : 0);
     } else if (w == "intbl") {
         f.SetInTable(!has || p != 0);
+    } else if (w == "itap" && has && p > 1) {
+        // A nested table's depth: its cells are read as paragraphs of the
+        // outer cell (see \nestcell), so the depth is not kept.
     } else if (inTable(kParaWords, w) || inTable(kBorderWords, w)) {
         appendWord(f.extra, w, has, p);
     } else {
@@ -198,6 +215,7 @@ struct State {
     Dest dest = Dest::Body;
     bool fresh = true;    // no token read yet in this group
     bool starred = false; // \* seen as the group's first token
+    bool plain = false;   // \plain seen: text without \f is in the default font
     RtfCharFormat chr;
     RtfParaFormat para;
 };
@@ -261,9 +279,18 @@ private:
     bool m_inHeader = true;
     RtfParaFormat m_rootPara;
 
-    // Bytes waiting to be decoded (code pages other than 1252).
+    // Bytes waiting to be decoded (code pages other than 1252), and the
+    // font code page they are in (nullptr: the document's).
     std::string m_pending;
+    const RtfCodePage *m_pendingPage = nullptr;
     std::optional<QStringDecoder> m_decoder;
+    // The code page of the current text's font: the last font looked up.
+    enum class PageKind { Document, Ansi, Font };
+    PageKind fontPage(const RtfCodePage **page);
+    int m_cachedFont = -1;
+    size_t m_cachedFontCount = 0;
+    PageKind m_cachedKind = PageKind::Document;
+    const RtfCodePage *m_cachedPage = nullptr;
 
     RtfParagraph m_para;
     QByteArray m_rowDef;
@@ -325,6 +352,8 @@ bool Parser::run()
             return false;
         if (!error.isEmpty())
             return false;
+        if (m_stack.empty() && m_options.endAtDocumentEnd)
+            break;
         if (m_stack.empty() && !m_options.lenient) {
             // The document ends with its group; only blanks may follow.
             for (;;) {
@@ -548,6 +577,11 @@ bool Parser::groupEnd(const RtfToken &)
 bool Parser::symbol(const RtfToken &t)
 {
     State &s = top();
+    // A backslash before a control character or a byte outside ASCII is no
+    // control symbol of RTF; it stands for nothing (and is never written),
+    // so it does not end a group's first place either.
+    if (t.symbol < 0x20 || t.symbol > 0x7E)
+        return true;
     if (t.symbol == '*') {
         if (s.fresh)
             s.starred = true;
@@ -634,6 +668,16 @@ bool Parser::firstWord(const RtfToken &t)
             return true;
         }
         if (w == "shppict" && s.starred) { s.dest = Dest::ShpPict; return true; }
+        // Nested tables are read as their cells' paragraphs: the nested row's
+        // properties and the text for readers without nested tables go.
+        if (w == "nesttableprops" || w == "nonesttables") {
+            s.dest = Dest::Ignore;
+            return true;
+        }
+        if (parent == Dest::Body && inTable(kOrphanWords, w)) {
+            s.dest = Dest::Ignore;
+            return true;
+        }
         if (s.starred || inTable(kKeptDestinations, w))
             return capture(w == "pntext" || w == "listtext");
         return word(t);
@@ -742,10 +786,12 @@ bool Parser::word(const RtfToken &t)
             if (w == "fnil" || w == "froman" || w == "fswiss" || w == "fmodern" || w == "fscript"
                 || w == "fdecor" || w == "ftech" || w == "fbidi")
                 m_font->family = QByteArray(w.data(), qsizetype(w.size()));
+            // Negative values stand for nothing; they read as not given,
+            // as the writer leaves them out.
             else if (w == "fcharset" && has)
-                m_font->charset = p;
+                m_font->charset = p >= 0 ? p : -1;
             else if (w == "fprq" && has)
-                m_font->pitch = p;
+                m_font->pitch = p >= 0 ? p : -1;
             else
                 appendWord(m_font->extra, w, has, p);
         }
@@ -805,6 +851,8 @@ bool Parser::word(const RtfToken &t)
 
     // Body text and field results.
     if (applyCharWord(s.chr, w, has, p)) {
+        if (w == "plain")
+            s.plain = true;
         if (s.dest == Dest::Body && w == "plain")
             startBody();
         m_inRowDef = false;
@@ -837,6 +885,9 @@ bool Parser::word(const RtfToken &t)
         return true;
     }
     if (w == "par") { startBody(); endParagraph(RtfParagraph::Par); return true; }
+    if (w == "nestcell") { startBody(); endParagraph(RtfParagraph::Par); return true; }
+    if (w == "nestrow")
+        return true;
     if (w == "cell") { startBody(); endParagraph(RtfParagraph::Cell); return true; }
     if (w == "row") { startBody(); endParagraph(RtfParagraph::Row); return true; }
     if (const char16_t ch = specialCharacter(w)) {
@@ -844,6 +895,8 @@ bool Parser::word(const RtfToken &t)
         appendText(QStringView(&ch, 1));
         return true;
     }
+    if (s.dest == Dest::Body && inTable(kOrphanWords, w))
+        return true;
     if (m_inHeader && m_stack.size() == 1) {
         if (w == "ansi" || w == "mac" || w == "pc" || w == "pca") {
             m_doc->charset = QByteArray(w.data(), qsizetype(w.size()));
@@ -851,7 +904,7 @@ bool Parser::word(const RtfToken &t)
         }
         if (w == "ansicpg" && has) {
             if (p != 1252) {
-                QStringDecoder d(QByteArray("windows-" + QByteArray::number(p)));
+                QStringDecoder d = RtfCodePage::Decoder(p);
                 if (d.isValid())
                     m_decoder.emplace(std::move(d));
             }
@@ -875,9 +928,77 @@ bool Parser::word(const RtfToken &t)
     return true;
 }
 
+Parser::PageKind Parser::fontPage(const RtfCodePage **page)
+{
+    // Text in a font with a charset of its own is in that charset's code
+    // page whatever the document's is (WordPad writes Cyrillic headings
+    // under \ansicpg1252 that way); a font name in its own entry's.
+    int charset = -1;
+    bool symbolFont = false;
+    const State &s = top();
+    // Field texts are read in the document's code page: a field kept as it
+    // stands is written back without its font, so its text must not depend
+    // on one (the writer gives fields in other fonts \uN for anything
+    // outside ASCII).
+    if (m_inField)
+        return PageKind::Document;
+    // Table entries (their ";" must stay one), style names and picture data
+    // are in the document's code page.
+    if (s.dest != Dest::Body && s.dest != Dest::FontTable)
+        return PageKind::Document;
+    if (s.dest == Dest::FontTable) {
+        if (!m_font)
+            return PageKind::Document;
+        charset = m_font->charset;
+    } else {
+        // Text before any \f or \plain is in the document's code page, as
+        // LibreOffice reads it; \plain brings in the default font.
+        if (!(s.chr.set & RtfCharFormat::FontBit) && !s.plain)
+            return PageKind::Document;
+        const int number = (s.chr.set & RtfCharFormat::FontBit) ? s.chr.font : m_doc->defaultFont;
+        if (number == m_cachedFont && m_doc->fonts.size() == m_cachedFontCount) {
+            *page = m_cachedPage;
+            return m_cachedKind;
+        }
+        const RtfFont *font = m_doc->FindFont(number);
+        if (font) {
+            charset = font->charset;
+            symbolFont = font->name.compare(u"Symbol", Qt::CaseInsensitive) == 0;
+        }
+        m_cachedFont = number;
+        m_cachedFontCount = m_doc->fonts.size();
+    }
+    const int codePage = RtfCodePage::FromCharset(charset);
+    PageKind kind = PageKind::Document;
+    const RtfCodePage *found = nullptr;
+    if (codePage == 1252) {
+        kind = PageKind::Ansi;
+    } else if (codePage != 0 && (s.dest != Dest::FontTable || codePage != RtfCodePage::Symbol)) {
+        found = RtfCodePage::Get(codePage, symbolFont);
+        if (found)
+            kind = PageKind::Font;
+    }
+    if (s.dest != Dest::FontTable) {
+        m_cachedKind = kind;
+        m_cachedPage = found;
+    }
+    *page = found;
+    return kind;
+}
+
 void Parser::bytes(std::string_view b)
 {
-    if (m_decoder) {
+    const RtfCodePage *page = nullptr;
+    PageKind kind = PageKind::Document;
+    if (!m_doc->fonts.empty())
+        kind = fontPage(&page);
+    if (kind == PageKind::Document && !m_decoder)
+        kind = PageKind::Ansi;
+    if (!m_pending.empty() && (kind != PageKind::Document || m_pendingPage)
+        && !(kind == PageKind::Font && page == m_pendingPage))
+        flush();
+    if (kind == PageKind::Document || (kind == PageKind::Font && page->MultiByte())) {
+        m_pendingPage = page;
         m_pending.append(b);
         return;
     }
@@ -885,7 +1006,7 @@ void Parser::bytes(std::string_view b)
     while (!b.empty()) {
         const size_t n = std::min(b.size(), sizeof buf / sizeof buf[0]);
         for (size_t i = 0; i < n; ++i)
-            buf[i] = Cp1252::Decode((unsigned char)b[i]);
+            buf[i] = page ? page->DecodeByte((unsigned char)b[i]) : Cp1252::Decode((unsigned char)b[i]);
         appendText(QStringView(buf, qsizetype(n)));
         b.remove_prefix(n);
     }
@@ -895,8 +1016,10 @@ void Parser::flush()
 {
     if (m_pending.empty())
         return;
-    const QString s = m_decoder->decode(QByteArrayView(m_pending.data(), qsizetype(m_pending.size())));
+    const QByteArrayView pending(m_pending.data(), qsizetype(m_pending.size()));
+    const QString s = m_pendingPage ? m_pendingPage->Decode(pending) : m_decoder->decode(pending);
     m_pending.clear();
+    m_pendingPage = nullptr;
     appendText(s);
 }
 

@@ -12,6 +12,11 @@ struct RtfReaderOptions {
     // after the document's last "}" is read on, and groups still open at the
     // end are closed. Strict reading refuses all three.
     bool lenient = false;
+    // Reading ends where the document's group closes and whatever follows
+    // is passed over, as word processors do with a stray "}" that ends a
+    // file early (documents opened or inserted, pasted fragments; not
+    // stored texts). With lenient reading, groups left open are still closed.
+    bool endAtDocumentEnd = false;
     RtfLimits limits;
 };
 

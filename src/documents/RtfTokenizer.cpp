@@ -45,22 +45,34 @@ RtfToken RtfTokenizer::Next()
 {
     for (;;) {
         RtfToken t;
-        if (m_hasStash) {
-            t = m_stash;
-            m_hasStash = false;
+        if (!m_queue.empty()) {
+            t = m_queue.front();
+            m_queue.pop_front();
         } else {
             t = nextUnpaired();
         }
         if (m_hasHigh) {
+            // Writers change \uc between the two halves of a pair (LibreOffice
+            // writes "\uc0 \u55357\uc1 \u56832\'3f"); the count is already
+            // applied, so the word waits until the pair is whole.
+            if (t.type == RtfToken::ControlWord && t.data == "uc" && m_deferred.size() < 8) {
+                m_deferred.push_back(t);
+                continue;
+            }
             m_hasHigh = false;
             if (t.type == RtfToken::Unicode && isLowSurrogate(t.codePoint)) {
                 t.codePoint = 0x10000 + ((m_high.codePoint - 0xD800) << 10) + (t.codePoint - 0xDC00);
                 t.offset = m_high.offset;
+                for (auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it)
+                    m_queue.push_front(*it);
+                m_deferred.clear();
                 return t;
             }
             // A high surrogate without its partner stands for nothing valid.
-            m_stash = t;
-            m_hasStash = true;
+            m_queue.push_front(t);
+            for (auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it)
+                m_queue.push_front(*it);
+            m_deferred.clear();
             m_high.codePoint = 0xFFFD;
             return m_high;
         }

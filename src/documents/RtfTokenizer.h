@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 // Bounds that keep hostile input from exhausting the program.
@@ -72,8 +73,9 @@ private:
     bool m_failed = false;
     QString m_error;
     qsizetype m_errorOffset = -1;
-    bool m_hasStash = false;
-    RtfToken m_stash;
+    // Tokens read ahead while a high surrogate waits for its partner.
+    std::deque<RtfToken> m_queue;
+    std::vector<RtfToken> m_deferred; // \uc words between the two halves
     bool m_hasHigh = false;
     RtfToken m_high;
 };

@@ -6,8 +6,11 @@
 #include "LibreOfficeConverter.h"
 #include "PictureSource.h"
 #include "documents/ReadableFile.h"
+#include "RtfCodePage.h"
+#include "RtfListTables.h"
 #include "RtfReader.h"
 #include "RtfText.h"
+#include "platform/Cp1252.h"
 #include "RtfTokenizer.h"
 #include "RtfWriter.h"
 
@@ -20,6 +23,15 @@
 
 namespace {
 
+// The form of saved documents: other word processors read them.
+RtfWriterOptions documentForm()
+{
+    RtfWriterOptions options;
+    options.groupLingeringRuns = true;
+    return options;
+}
+
+
 // Larger files are refused before they are read: no report template or
 // inserted document comes near this, and reading one whole would only
 // exhaust memory.
@@ -30,28 +42,6 @@ constexpr int TwipsPerPixel = 15;      // pictures are placed at 96 dots per inc
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-struct Span {
-    int index = 0;  // paragraph index
-    int start = 0;  // position of its first character
-    int length = 1; // its content plus its mark
-};
-
-// The paragraph holding a position; a position past the end gives the last.
-Span paragraphAt(const RtfDocument &doc, int position)
-{
-    Span span;
-    int pos = 0;
-    const int count = int(doc.paragraphs.size());
-    for (int i = 0; i < count; ++i) {
-        const int len = doc.paragraphs[i].Length();
-        span = {i, pos, len};
-        if (position < pos + len)
-            return span;
-        pos += len;
-    }
-    return span;
 }
 
 int styleOf(const RtfParagraph &p)
@@ -113,39 +103,6 @@ void splitItems(const std::vector<RtfInline> &items, int offset, std::vector<Rtf
     }
 }
 
-// Deletes the characters start..end. Removing a paragraph mark joins the
-// paragraph's remaining text to what follows the range, in the paragraph
-// of the mark that remains. The document's last mark is never removed: a
-// range that takes it in leaves a plain empty paragraph at the end instead.
-void deleteRange(RtfDocument &doc, int start, int end)
-{
-    ensureParagraph(doc);
-    start = std::max(start, 0);
-    if (end <= start)
-        return;
-    if (end >= doc.Length())
-        appendEmptyParagraph(doc);
-    const Span a = paragraphAt(doc, start);
-    const Span c = paragraphAt(doc, end);
-    if (start == a.start && end == c.start) {
-        doc.paragraphs.erase(doc.paragraphs.begin() + a.index, doc.paragraphs.begin() + c.index);
-        return;
-    }
-    std::vector<RtfInline> head;
-    std::vector<RtfInline> tail;
-    splitItems(doc.paragraphs[a.index].items, start - a.start, &head, nullptr);
-    splitItems(doc.paragraphs[c.index].items, end - c.start, nullptr, &tail);
-    RtfParagraph joined = doc.paragraphs[c.index];
-    if (a.index != c.index && start > a.start)
-        joined.format = doc.paragraphs[a.index].format; // the text stays in the first paragraph's layout
-    joined.items = std::move(head);
-    joined.items.insert(joined.items.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
-    doc.paragraphs.erase(doc.paragraphs.begin() + a.index + 1, doc.paragraphs.begin() + c.index + 1);
-    doc.paragraphs[a.index] = std::move(joined);
-    doc.Normalize();
-    ensureParagraph(doc);
-}
-
 // How many positions RtfDocument::InsertDocument adds for the fragment: its
 // paragraphs up to the first one without a mark, which joins the text after
 // the insertion point.
@@ -171,6 +128,37 @@ bool holdsActiveContent(const QByteArray &raw)
     return false;
 }
 
+// The character a SYMBOL field shows ("SYMBOL 183 \f "Symbol" \s 10"), as
+// Unicode; empty when the instruction is no such field. Word shows the glyph
+// itself, so the field's result is often empty.
+QString symbolFieldText(const QString &instruction)
+{
+    const QStringList words = instruction.simplified().split(QLatin1Char(' '));
+    if (words.size() < 2 || words[0].compare(QLatin1String("SYMBOL"), Qt::CaseInsensitive) != 0)
+        return QString();
+    bool ok = false;
+    const QString number = words[1];
+    const uint code = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2).toUInt(&ok, 16)
+                                                                                   : number.toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0xFFFF)
+        return QString();
+    QString font;
+    bool unicode = false;
+    for (qsizetype i = 2; i < words.size(); ++i) {
+        if (words[i].compare(QLatin1String("\\u"), Qt::CaseInsensitive) == 0)
+            unicode = true;
+        if (words[i].compare(QLatin1String("\\f"), Qt::CaseInsensitive) == 0 && i + 1 < words.size()) {
+            font = words[i + 1];
+            font.remove(QLatin1Char('"'));
+        }
+    }
+    if (unicode || code > 0xFF)
+        return QString(QChar(char16_t(code)));
+    if (font.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+        return QString(QChar(RtfCodePage::Get(RtfCodePage::Symbol, true)->DecodeByte((unsigned char)code)));
+    return QString(QChar(Cp1252::Decode((unsigned char)code)));
+}
+
 // Fields become the text they show and embedded objects go: what an
 // inserted file contributes is its text, formatting and pictures, never
 // anything that runs or updates when the report is opened.
@@ -186,16 +174,57 @@ void removeFieldsAndObjects(RtfDocument &doc)
                 kept.push_back(std::move(item));
                 continue;
             }
-            if (item.text.isEmpty())
+            QString shown = item.text;
+            if (field && shown.isEmpty())
+                shown = symbolFieldText(item.Object().instruction);
+            if (shown.isEmpty())
                 continue;
             RtfInline text;
             text.format = item.format;
-            text.text = item.text;
+            text.text = shown;
             kept.push_back(std::move(text));
         }
         p.items = std::move(kept);
     }
     doc.Normalize();
+}
+
+bool inTable(const RtfParagraph &p)
+{
+    return p.format.inTable || p.end == RtfParagraph::Cell || p.end == RtfParagraph::Row;
+}
+
+// A fragment inserted into a table cell becomes paragraphs of that cell: a
+// row keeps as many cells as it defines (a heading copied from a cell ends
+// in \cell, and pasting it as it stands would add a cell LibreOffice drops
+// with its text). Elsewhere, cells without their row's end become plain
+// paragraphs; whole rows stay rows.
+void fitToPlace(RtfDocument &fragment, const RtfParagraph &target)
+{
+    if (inTable(target)) {
+        for (RtfParagraph &p : fragment.paragraphs) {
+            if (p.end == RtfParagraph::Cell || p.end == RtfParagraph::Row)
+                p.end = RtfParagraph::Par;
+            p.format.SetInTable(true);
+            p.rowDefinition = target.rowDefinition;
+        }
+        return;
+    }
+    size_t afterLastRow = 0;
+    for (size_t i = 0; i < fragment.paragraphs.size(); ++i) {
+        if (fragment.paragraphs[i].end == RtfParagraph::Row)
+            afterLastRow = i + 1;
+    }
+    for (size_t i = afterLastRow; i < fragment.paragraphs.size(); ++i) {
+        RtfParagraph &p = fragment.paragraphs[i];
+        if (!inTable(p))
+            continue;
+        if (p.end == RtfParagraph::Cell)
+            p.end = RtfParagraph::Par;
+        p.format.inTable = false;
+        p.format.set &= ~unsigned(RtfParaFormat::InTableBit);
+        p.rowDefinition.clear();
+    }
 }
 
 RtfDocument blankDocument()
@@ -242,10 +271,11 @@ RtfDocument textFragment(const QString &text)
 
 // Reads RTF into a model; `failure` is the message's start, the reader's
 // reason follows it.
-RtfDocument parseRtf(const QByteArray &rtf, bool lenient, const QString &failure)
+RtfDocument parseRtf(const QByteArray &rtf, bool lenient, const QString &failure, bool endAtDocumentEnd = false)
 {
     RtfReaderOptions options;
     options.lenient = lenient;
+    options.endAtDocumentEnd = endAtDocumentEnd;
     RtfReader reader(options);
     RtfDocument doc;
     if (!reader.Read(rtf, &doc))
@@ -255,7 +285,8 @@ RtfDocument parseRtf(const QByteArray &rtf, bool lenient, const QString &failure
 
 RtfDocument parseRtf(const QByteArray &rtf, const QString &path, bool lenient)
 {
-    return parseRtf(rtf, lenient, QStringLiteral("The document '%1' is damaged and cannot be read: ").arg(native(path)));
+    // A file is read to its document's end; what follows is not its text.
+    return parseRtf(rtf, lenient, QStringLiteral("The document '%1' is damaged and cannot be read: ").arg(native(path)), true);
 }
 
 void requireDocumentFile(const QString &path)
@@ -320,9 +351,73 @@ LibreOfficeConverter *RtfWordEngine::converter()
 
 void RtfWordEngine::clampSelection()
 {
-    const int length = m_document ? m_document->Length() : 0;
+    const int length = m_document ? this->length() : 0;
     m_selStart = std::clamp(m_selStart, 0, length);
     m_selEnd = std::clamp(m_selEnd, m_selStart, length);
+}
+
+int RtfWordEngine::length()
+{
+    return m_positions.Length(*m_document);
+}
+
+RtfWordEngine::Span RtfWordEngine::spanAt(int position)
+{
+    const RtfDocument &doc = *m_document;
+    Span span;
+    if (doc.paragraphs.empty())
+        return span;
+    span.index = m_positions.IndexAt(doc, position);
+    span.start = m_positions.Start(doc, span.index);
+    span.length = doc.paragraphs[size_t(span.index)].Length();
+    return span;
+}
+
+// Removing a paragraph mark joins the paragraph's remaining text to what
+// follows the range, in the paragraph of the mark that remains. The
+// document's last mark is never removed: a range that takes it in leaves a
+// plain empty paragraph at the end instead.
+void RtfWordEngine::deleteRange(int start, int end)
+{
+    RtfDocument &doc = *m_document;
+    if (doc.paragraphs.empty()) {
+        ensureParagraph(doc);
+        m_positions.Reset();
+    }
+    start = std::max(start, 0);
+    if (end <= start)
+        return;
+    if (end >= length()) {
+        appendEmptyParagraph(doc);
+        m_positions.Changed(int(doc.paragraphs.size()) - 1, 1);
+    }
+    const Span a = spanAt(start);
+    const Span c = spanAt(end);
+    if (start == a.start && end == c.start) {
+        doc.paragraphs.erase(doc.paragraphs.begin() + a.index, doc.paragraphs.begin() + c.index);
+        m_positions.Changed(a.index, -(c.start - a.start));
+        return;
+    }
+    std::vector<RtfInline> head;
+    std::vector<RtfInline> tail;
+    splitItems(doc.paragraphs[a.index].items, start - a.start, &head, nullptr);
+    splitItems(doc.paragraphs[c.index].items, end - c.start, nullptr, &tail);
+    RtfParagraph joined = doc.paragraphs[c.index];
+    if (a.index != c.index && start > a.start)
+        joined.format = doc.paragraphs[a.index].format; // the text stays in the first paragraph's layout
+    joined.items = std::move(head);
+    joined.items.insert(joined.items.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    doc.paragraphs.erase(doc.paragraphs.begin() + a.index + 1, doc.paragraphs.begin() + c.index + 1);
+    doc.paragraphs[a.index] = std::move(joined);
+    // The rest of the document is normal already: every edit leaves it so.
+    doc.Normalize(a.index, 1);
+    ensureParagraph(doc);
+    if (a.index + 1 >= int(doc.paragraphs.size())) {
+        m_positions.ChangedLength(a.index); // the end of the document changed shape
+        return;
+    }
+    const int removed = c.start + c.length - a.start;
+    m_positions.Changed(a.index, doc.paragraphs[a.index].Length() - removed);
 }
 
 int RtfWordEngine::TextWidth(const RtfDocument &document)
@@ -366,6 +461,7 @@ void RtfWordEngine::FileOpen(const QString &path)
             origin = Origin::Converted;
     }
     m_document = std::move(doc);
+    m_positions.Reset();
     m_path = QFileInfo(path).absoluteFilePath();
     m_origin = origin;
     m_modified = false;
@@ -377,6 +473,7 @@ void RtfWordEngine::FileNew()
 {
     requireRunning();
     m_document = blankDocument();
+    m_positions.Reset();
     m_path.clear();
     m_origin = Origin::New;
     m_modified = false;
@@ -401,7 +498,7 @@ void RtfWordEngine::FileSave()
     case Origin::Rtf:
         break;
     }
-    AtomicFile::WriteOrThrow(m_path, RtfWriter::Write(doc));
+    AtomicFile::WriteOrThrow(m_path, RtfWriter::Write(doc, documentForm()));
     m_modified = false;
 }
 
@@ -412,7 +509,7 @@ void RtfWordEngine::FileSaveAs(const QString &path)
         throw WordEngineError(QStringLiteral("The document cannot be saved: no file name was given."));
     if (QDir::isRelativePath(path))
         throw WordEngineError(QStringLiteral("The document cannot be saved as '%1': the name is not a full path.").arg(path));
-    AtomicFile::WriteOrThrow(path, RtfWriter::Write(doc));
+    AtomicFile::WriteOrThrow(path, RtfWriter::Write(doc, documentForm()));
     m_path = QFileInfo(path).absoluteFilePath();
     m_origin = Origin::Rtf;
     m_modified = false;
@@ -423,6 +520,7 @@ void RtfWordEngine::FileExit(int)
     // Whatever the option, nothing is saved: the callers save before they
     // quit and send 2 ("do not save") only.
     m_document.reset();
+    m_positions.Reset();
     m_path.clear();
     m_exited = true;
 }
@@ -436,7 +534,7 @@ void RtfWordEngine::AppShow()
         // document's own file is not written behind the caller's back.
         QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("reportdesk-XXXXXX.rtf")));
         temp.setAutoRemove(false); // the application that shows it reads it later
-        const QByteArray rtf = RtfWriter::Write(doc);
+        const QByteArray rtf = RtfWriter::Write(doc, documentForm());
         if (!temp.open() || temp.write(rtf) != rtf.size() || !temp.flush())
             throw WordEngineError(QStringLiteral("The document could not be shown: no temporary copy could be written (%1).")
                                       .arg(temp.errorString()));
@@ -455,9 +553,9 @@ void RtfWordEngine::StartOfDocument()
 
 void RtfWordEngine::EndOfLine()
 {
-    const RtfDocument &doc = Document();
+    Document();
     clampSelection();
-    const Span span = paragraphAt(doc, m_selStart);
+    const Span span = spanAt(m_selStart);
     m_selStart = m_selEnd = span.start + span.length - 1;
 }
 
@@ -467,9 +565,10 @@ void RtfWordEngine::LineDown()
     clampSelection();
     // From the insertion point, or from the last selected character.
     const int from = m_selEnd > m_selStart ? m_selEnd - 1 : m_selStart;
-    const Span span = paragraphAt(doc, from);
+    const Span span = spanAt(from);
     if (span.index + 1 >= int(doc.paragraphs.size())) {
         appendEmptyParagraph(doc);
+        m_positions.Changed(int(doc.paragraphs.size()) - 1, 1);
         m_modified = true;
     }
     m_selStart = m_selEnd = span.start + span.length;
@@ -499,16 +598,19 @@ void RtfWordEngine::EditFind()
     if (!style)
         return; // another document is open now, without the style
     clampSelection();
-    int pos = 0;
-    for (const RtfParagraph &p : doc.paragraphs) {
-        const int len = p.Length();
-        if (pos >= m_selEnd && styleOf(p) == style->number) {
-            m_selStart = pos;
-            m_selEnd = pos + len;
+    // The first paragraph that starts at or after the selection's end.
+    const int count = int(doc.paragraphs.size());
+    int i = m_positions.IndexAt(doc, m_selEnd);
+    if (i < count && m_positions.Start(doc, i) < m_selEnd)
+        ++i;
+    for (; i < count; ++i) {
+        const RtfParagraph &p = doc.paragraphs[size_t(i)];
+        if (styleOf(p) == style->number) {
+            m_selStart = m_positions.Start(doc, i);
+            m_selEnd = m_selStart + p.Length();
             m_found = true;
             return;
         }
-        pos += len;
     }
 }
 
@@ -535,8 +637,13 @@ int RtfWordEngine::GetSelEndPos()
 QString RtfWordEngine::GetText(int start, int end)
 {
     const RtfDocument &doc = Document();
-    const int length = doc.Length();
-    return doc.TextBetween(std::clamp(start, 0, length), std::clamp(end, 0, length));
+    const int length = this->length();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    if (end <= start || doc.paragraphs.empty())
+        return QString();
+    const Span from = spanAt(start);
+    return doc.TextBetween(start, end, from.index, from.start);
 }
 
 void RtfWordEngine::EditCopy()
@@ -545,7 +652,8 @@ void RtfWordEngine::EditCopy()
     clampSelection();
     if (m_selStart >= m_selEnd)
         throw WordEngineError(QStringLiteral("Nothing is selected to copy."));
-    RtfDocument copy = doc.CopyRange(m_selStart, m_selEnd);
+    const Span from = spanAt(m_selStart);
+    RtfDocument copy = doc.CopyRange(m_selStart, m_selEnd, from.index, from.start);
     // Bookmarks, list texts and other kept groups stay behind: the copy's
     // first group after \pard is then its text.
     for (RtfParagraph &p : copy.paragraphs)
@@ -559,20 +667,44 @@ void RtfWordEngine::deleteSelection()
 {
     clampSelection();
     if (m_selEnd > m_selStart) {
-        deleteRange(*m_document, m_selStart, m_selEnd);
+        deleteRange(m_selStart, m_selEnd);
         m_modified = true;
     }
     m_selEnd = m_selStart;
 }
 
-void RtfWordEngine::insertFragment(const RtfDocument &fragment)
+void RtfWordEngine::insertFragment(const RtfDocument &original)
 {
     RtfDocument &doc = document();
     deleteSelection();
-    const int length = fragmentLength(fragment);
-    doc.InsertDocument(m_selStart, fragment);
+    if (doc.paragraphs.empty()) {
+        ensureParagraph(doc);
+        m_positions.Reset();
+    }
+    Span at = spanAt(m_selStart);
+    if (doc.paragraphs[size_t(at.index)].end == RtfParagraph::Row && m_selStart == at.start) {
+        // At a row's end mark: the insertion goes after the row.
+        if (at.index + 1 >= int(doc.paragraphs.size())) {
+            appendEmptyParagraph(doc);
+            m_positions.Changed(int(doc.paragraphs.size()) - 1, 1);
+        }
+        m_selStart = m_selEnd = at.start + at.length;
+        at = spanAt(m_selStart);
+    }
+    RtfDocument fragment = original;
+    fitToPlace(fragment, doc.paragraphs[size_t(at.index)]);
+    const int added = fragmentLength(fragment);
+    const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, fragment);
     ensureParagraph(doc);
-    m_selStart = m_selEnd = std::min(m_selStart + length, doc.Length());
+    if (at.index + made >= int(doc.paragraphs.size())) {
+        m_positions.ChangedLength(at.index); // the end of the document changed shape
+    } else {
+        int now = 0;
+        for (int i = at.index; i < at.index + made; ++i)
+            now += doc.paragraphs[size_t(i)].Length();
+        m_positions.Changed(at.index, now - at.length);
+    }
+    m_selStart = m_selEnd = std::min(m_selStart + added, length());
     m_modified = true;
 }
 
@@ -588,9 +720,11 @@ void RtfWordEngine::pasteSlot(const char *command)
         throw WordEngineError(QStringLiteral("%1: the clipboard holds no rich text to paste.").arg(QLatin1String(command)));
     if (!RtfText::IsRtf(rtf))
         throw WordEngineError(QStringLiteral("%1: the clipboard's rich text is not RTF.").arg(QLatin1String(command)));
-    // Rewritten clipboard texts may carry stray braces: read leniently.
+    // Rewritten clipboard texts may carry stray braces: read leniently, but
+    // never past the fragment's own end (what follows a cut is not text).
     insertFragment(parseRtf(rtf, true,
-                            QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command))));
+                            QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)),
+                            true));
 }
 
 void RtfWordEngine::EditPaste()
@@ -642,6 +776,7 @@ void RtfWordEngine::InsertFile(const QString &path)
     } else {
         fragment = parseRtf(source.rtf, path, false);
         removeFieldsAndObjects(fragment);
+        RtfListTables::Carry(document(), fragment);
     }
     // A file's last paragraph has its mark too: the file comes in as whole
     // paragraphs and never runs into the paragraph after the insertion

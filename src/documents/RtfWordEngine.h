@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RtfDocument.h"
+#include "RtfPositionIndex.h"
 #include "WordEngine.h"
 
 #include <QString>
@@ -93,13 +94,24 @@ private:
     void deleteSelection();
     // Inserts the fragment at the insertion point (replacing a selection)
     // and leaves the insertion point after it.
-    void insertFragment(const RtfDocument &fragment);
+    void insertFragment(const RtfDocument &original);
     void pasteSlot(const char *command);
     void clampSelection();
+    // The paragraph holding a position: its index, start and length.
+    struct Span {
+        int index = 0;
+        int start = 0;
+        int length = 1;
+    };
+    Span spanAt(int position);
+    int length();
+    // Deletes the characters start..end (see the file's notes).
+    void deleteRange(int start, int end);
 
     Opener m_opener;
     std::shared_ptr<LibreOfficeConverter> m_converter;
     std::optional<RtfDocument> m_document;
+    RtfPositionIndex m_positions; // of m_document, kept through every edit
     QString m_path;
     Origin m_origin = Origin::New;
     bool m_modified = false;

@@ -1,6 +1,65 @@
 #include "RtfWriter.h"
 
+#include "RtfCodePage.h"
 #include "RtfEmitter.h"
+
+namespace {
+// Character properties that some readers do not end at the next \plain:
+// LibreOffice carries an ungrouped \super to the end of the paragraph,
+// dropping the text after it. A run with one of them is written as a group,
+// which every reader ends.
+bool needsGroup(const RtfCharFormat &format)
+{
+    if (format.extra.isEmpty())
+        return false;
+    static const char *const words[] = {"super", "sub", "up", "dn", "v", "caps", "scaps", "strike", "striked"};
+    const QByteArray &x = format.extra;
+    for (const char *w : words) {
+        const QByteArray key = QByteArray("\\") + w;
+        qsizetype at = 0;
+        while ((at = x.indexOf(key, at)) >= 0) {
+            const qsizetype e = at + key.size();
+            const char c = e < x.size() ? x[e] : ' ';
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                return true;
+            at = e;
+        }
+    }
+    return false;
+}
+
+// Text in a font with a charset of its own is read in that charset's code
+// page; bytes are written only where they mean the same there. Font names
+// in a symbol font's entry are read in the document's code page.
+void setFontCodePage(RtfEmitter &out, const RtfFont *font, bool fontEntry = false)
+{
+    const int codePage = font ? RtfCodePage::FromCharset(font->charset) : 1252;
+    if (!font || font->charset < 0 || codePage == 1252 || (fontEntry && codePage == RtfCodePage::Symbol)) {
+        out.SetCodePage(nullptr);
+        return;
+    }
+    const RtfCodePage *page = codePage == 0 ? nullptr
+        : RtfCodePage::Get(codePage, font->name.compare(u"Symbol", Qt::CaseInsensitive) == 0);
+    out.SetCodePage(page, page == nullptr);
+}
+
+void setRunCodePage(RtfEmitter &out, const RtfDocument &doc, const RtfInline &item)
+{
+    if (doc.fonts.empty()) {
+        out.SetCodePage(nullptr);
+        return;
+    }
+    const RtfFont *font = doc.FindFont((item.format.set & RtfCharFormat::FontBit) ? item.format.font : doc.defaultFont);
+    if (item.kind == RtfInline::Field || item.kind == RtfInline::CheckBox) {
+        // Field texts are read in the document's code page whatever the
+        // font: outside ASCII they are written \uN unless the font is ANSI.
+        const bool ansi = !font || font->charset < 0 || RtfCodePage::FromCharset(font->charset) == 1252;
+        out.SetCodePage(nullptr, !ansi);
+        return;
+    }
+    setFontCodePage(out, font);
+}
+} // namespace
 
 void RtfWriter::WriteCharFormat(RtfEmitter &out, const RtfCharFormat &f)
 {
@@ -192,7 +251,9 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             if (f.pitch >= 0)
                 out.Word("fprq", f.pitch);
             out.Raw(f.extra);
+            setFontCodePage(out, &f, true);
             out.NameText(f.name);
+            out.SetCodePage(nullptr);
             out.Text(u";");
             out.Close();
         }
@@ -258,6 +319,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
                 out.Raw(item.raw);
                 continue;
             }
+            setRunCodePage(out, doc, item);
             if (grouped) {
                 out.Open();
                 WriteCharFormat(out, item.format);
@@ -268,10 +330,16 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
             // Every run, field, check box and picture starts with \plain and
             // its properties: the report output replaces fields by their
             // values as text and reads runs from \plain to \plain.
+            const bool group = options.groupLingeringRuns && needsGroup(item.format);
+            if (group)
+                out.Open();
             out.Word("plain");
             WriteCharFormat(out, item.format);
             WriteInline(out, item);
+            if (group)
+                out.Close();
         }
+        out.SetCodePage(nullptr);
         switch (para.end) {
         case RtfParagraph::Par:
             out.Word("par");

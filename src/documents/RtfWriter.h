@@ -14,6 +14,11 @@ struct RtfWriterOptions {
         GroupedRuns,
     };
     RunForm runs = PlainRuns;
+    // PlainRuns only: a run with a property some readers do not end at the
+    // next \plain (LibreOffice carries \super to the paragraph's end and
+    // drops the text after it) is written as a group. For documents other
+    // programs read; stored texts keep their form.
+    bool groupLingeringRuns = false;
 };
 
 // Writes an RtfDocument as 7-bit RTF, deterministically: the same document

@@ -208,6 +208,19 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf1{\\pict\\wmetafile8\\jpegblip\\pich 616}}",
         "{\\rtf1{\\fonttbl}{\\colortbl;}x{\\*\\fonttbl here}{\\fonttbl{\\f1 B;}}{\\stylesheet{\\s1 A;}}}",
         "{\\rtf1\\ansi\\ansicpg1251{\\*\\x \\'8d}{\\pntext \\'e6}{\\field{\\*\\fldinst X}{\\fldrslt \\'e6\\par}}x}",
+        "{\\rtf{\\fonttbl\\f0\\fcharset-8",
+        "{\\rtf1{\\fonttbl{\\f0\\fprq-2\\fcharset-8 Arial;}}\\f0 x}",
+        // Texts read in a font's own code page.
+        "{\\rtf{\\fonttbl\\f0\\fcharset2}\\f1{\\field{\\fldrslt\\par'9",
+        "{\\rtf\\d{\\fonttbl\\f0f\\fcharset128a\xff",
+        "{\\rtf{\\fonttbl{\\f0\\fcharset2tb}\n}\xffr{\\stylesheet{\\\\b",
+        "{\\rtf{\\field{\\fldinst{\\*\\\x01\\p{\\field", // a backslash before a control character
+        // A nested table, read as paragraphs of the outer cell.
+        "{\\rtf1\\trowd\\cellx100\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx50\\nestrow}"
+        "{\\nonesttables\\par}\\pard\\intbl b\\cell\\row}",
+        "{\\rtf1\\deff0{\\fonttbl{\\f0\\fcharset2 Symbol;}}{\\colortbl;\\red1\\green2\\blue3;}{\\pict\\pngblip abcdef}x}",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset204 A;}{\\f2\\fcharset128 B;}}\\f0 abc\\u97?\\f1\\'e9\\u233?\\f2\\'82\\'a0\\'82}",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'cf;}}{\\stylesheet{\\s1 \\'cf;}}\\f0{\\field{\\*\\fldinst \\'cf}{\\fldrslt \\'cf}}}",
     };
     for (const char *text : texts) {
         RtfReaderOptions lenient;

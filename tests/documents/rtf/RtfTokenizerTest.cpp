@@ -71,6 +71,9 @@ TEST(RtfTokenizer, Tokens)
         {"\\u-10179?\\u-8704?", "u:128512"},        // surrogate pair
         {"\\u-10179?x", "u:65533 t:x"},             // lone high surrogate
         {"\\u-8704?", "u:65533"},                   // lone low surrogate
+        {"\\uc0 \\u55357\\uc1 \\u56832\\'3fx", "w:uc0 u:128512 w:uc1 t:x"}, // a \uc word between the halves
+        {"\\u-10179?\\uc2 \\uc0 \\u-8704 x", "u:128512 w:uc2 w:uc0 t:x"},
+        {"\\u-10179?\\uc2 x", "u:65533 w:uc2 t:x"},     // lone, a \uc word after it
         {"\\u70000?", "u:65533"},
         {"\\u-40000?", "u:65533"},
         {"\\bin3 a}b", "bin:a}b"},

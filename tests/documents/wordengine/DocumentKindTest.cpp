@@ -64,6 +64,13 @@ TEST(DocumentKind, TellsKindsByContent)
         {"text with control character", "abc\x01" "def", DocumentKind::Unknown},
         {"empty", QByteArray(), DocumentKind::Unknown},
         {"rtf word not at start", "text {\\rtf1}", DocumentKind::PlainText},
+        {"flat odt", "<?xml version=\"1.0\"?>\n<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                     "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body/></office:document>",
+         DocumentKind::FlatOdt},
+        {"flat ods", "<?xml version=\"1.0\"?><office:document office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"/>",
+         DocumentKind::PlainText},
+        {"other xml", "<?xml version=\"1.0\"?><root>office:mimetype=\"application/vnd.oasis.opendocument.text\"</root>",
+         DocumentKind::PlainText},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DocumentKind::DetectData(c.data), c.kind) << c.name;
@@ -110,4 +117,6 @@ TEST(DocumentKind, DocumentKindsForOpeningAndInserting)
     EXPECT_FALSE(DocumentKind::IsDocument(DocumentKind::Unknown));
     EXPECT_FALSE(DocumentKind::NeedsConversion(DocumentKind::Rtf));
     EXPECT_TRUE(DocumentKind::NeedsConversion(DocumentKind::Docx));
+    EXPECT_TRUE(DocumentKind::NeedsConversion(DocumentKind::FlatOdt));
+    EXPECT_TRUE(DocumentKind::IsDocument(DocumentKind::FlatOdt));
 }

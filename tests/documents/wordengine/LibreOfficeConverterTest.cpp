@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,12 @@ TEST(LibreOfficeConverter, ReportsMissingFailingAndHangingLibreOffice)
     EXPECT_TRUE(failed.contains(QStringLiteral("exit code 3"))) << failed.toStdString();
     EXPECT_TRUE(failed.contains(QStringLiteral("disk on fire"))) << failed.toStdString();
 
+    // A failure without a word from LibreOffice still says so.
+    converter.SetProgram(TestFiles::Write(dir.file(QStringLiteral("mute")), "#!/bin/sh\nexit 1\n", true));
+    const QString mute = conversionError(converter, {input});
+    EXPECT_TRUE(mute.contains(QStringLiteral("exit code 1"))) << mute.toStdString();
+    EXPECT_TRUE(mute.contains(QStringLiteral("gave no reason"))) << mute.toStdString();
+
     // LibreOffice ends with 0 even when it could not load the input.
     converter.SetProgram(TestFiles::Write(dir.file(QStringLiteral("silent")), "#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n", true));
     const QString silent = conversionError(converter, {input});
@@ -174,4 +182,35 @@ done
     EXPECT_FALSE(args.join(QLatin1Char(' ')).contains(QStringLiteral("docs/"))) << "the user's files are never passed";
 
     EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden).size(), 3) << "nothing written beside the inputs";
+}
+
+TEST(LibreOfficeConverter, ConversionsAtOnceOnOneProfileAllSucceed)
+{
+    // Programs that share a profile folder convert at the same time; a
+    // second LibreOffice on a busy profile used to fail with exit code 1.
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    constexpr int Count = 4;
+    QStringList inputs;
+    for (int i = 0; i < Count; ++i)
+        inputs << TestFiles::Write(dir.file(QStringLiteral("in%1.rtf").arg(i)),
+                                   QByteArray("{\\rtf1 Document ") + QByteArray::number(i) + "\\par}");
+    std::vector<QString> texts(Count), errors(Count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Count; ++i) {
+        threads.emplace_back([&, i] {
+            LibreOfficeConverter converter(dir.file(QStringLiteral("shared profile")));
+            try {
+                texts[size_t(i)] = QString::fromUtf8(converter.Convert(inputs[i], LibreOfficeConverter::TextFilter()));
+            } catch (const WordEngineError &error) {
+                errors[size_t(i)] = error.message();
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < Count; ++i) {
+        EXPECT_TRUE(errors[size_t(i)].isEmpty()) << errors[size_t(i)].toStdString();
+        EXPECT_TRUE(texts[size_t(i)].contains(QStringLiteral("Document %1").arg(i))) << texts[size_t(i)].toStdString();
+    }
 }

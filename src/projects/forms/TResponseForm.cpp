@@ -1,0 +1,723 @@
+#include "TResponseForm.h"
+
+#include "TTextEntry.h"
+#include "core/ProgramSettings.h"
+#include "platform/Database.h"
+#include "platform/PromptService.h"
+#include "platform/forms/CommandBoundary.h"
+#include "platform/forms/DialogRunner.h"
+#include "projects/SurveyLoadProgress.h"
+#include "questionnaires/QuestionnaireDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStyle>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+const QString TResponseForm::SaveChangesCaption = QStringLiteral("Save Changes");
+
+namespace {
+const char *const HeaderTag = "tag";
+constexpr int HeaderTagValue = 6;
+
+// The window's progress bar and status text during a load or a save. It
+// lets no events through: a load and a save are each one pass, so no click
+// can reach a half-loaded or half-saved window.
+class WindowProgress : public SurveyLoadProgress
+{
+public:
+    WindowProgress(QProgressBar *bar, QLabel *status) : m_bar(bar), m_status(status) {}
+    void SetProgressMaximum(int maximum) override { m_bar->setRange(0, std::max(maximum, 0)); }
+    void SetProgressPosition(int position) override { m_bar->setValue(position); }
+    void StepProgress() override { m_bar->setValue(std::min(m_bar->value() + 1, m_bar->maximum())); }
+    void SetStatusText(const QString &text) override
+    {
+        if (m_status)
+            m_status->setText(text);
+    }
+
+private:
+    QProgressBar *m_bar;
+    QLabel *m_status;
+};
+
+QAction *toolAction(QToolBar *bar, const char *name, const QString &caption, const QString &hint)
+{
+    QAction *a = bar->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    return a;
+}
+
+QLabel *boldLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setProperty(HeaderTag, HeaderTagValue);
+    return label;
+}
+
+QLineEdit *headerEdit(QWidget *parent, const char *name, const QString &text)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    edit->setFrame(false);
+    edit->setProperty(HeaderTag, HeaderTagValue);
+    edit->setAutoFillBackground(false);
+    return edit;
+}
+
+QString afterLastBackslash(const QString &name)
+{
+    const qsizetype at = name.lastIndexOf(QLatin1Char('\\'));
+    return at < 0 ? name : name.mid(at + 1);
+}
+} // namespace
+
+TResponseForm::TResponseForm(const SurveyWindowContext &context, QWidget *parent)
+    : SurveyChild(parent), SurveyAnswers(*context.DataDB, *context.QuestionDB, context.Log), m_context(context)
+{
+    setObjectName(QStringLiteral("ResponseForm"));
+    setCaption(QStringLiteral("Empty Form"));
+    buildLayout();
+    buildPanels();
+    for (int p = 0; p < 9; ++p)
+        m_bindings[size_t(p)] = AnswerBinding::Build(*PocketPanels[size_t(p)]);
+    connectChanges();
+    resize(460, 545);
+
+    // FormCreate: the storage tank contents of the settings, in list order.
+    if (m_context.Settings)
+        MultiAnswerFive4->addItems(m_context.Settings->StorageTankContents);
+}
+
+TResponseForm::~TResponseForm() = default;
+
+void TResponseForm::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    // "[*]" is the title's modified mark; doubled it shows as written.
+    QString shown = caption;
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(shown);
+}
+
+void TResponseForm::runCommand(const std::function<void()> &command)
+{
+    CommandBoundary::Run(command, this);
+}
+
+void TResponseForm::buildLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Toolbar971 = new QToolBar(this);
+    Toolbar971->setObjectName(QStringLiteral("Toolbar971"));
+    Toolbar971->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SaveBtn = toolAction(Toolbar971, "SaveBtn", QStringLiteral("Save && Close"), QStringLiteral("Save changes and close the form"));
+    SaveBtn->setEnabled(false);
+    Toolbar971->addSeparator();
+    InsertMacro = toolAction(Toolbar971, "InsertMacro", QStringLiteral("Macro"), QStringLiteral("Insert a Text Macro"));
+    InsertPicture = toolAction(Toolbar971, "InsertPicture", QStringLiteral("Picture"), QStringLiteral("Insert a Picture"));
+    InsertFile = toolAction(Toolbar971, "InsertFile", QStringLiteral("File"), QStringLiteral("Insert a File"));
+    CheckAnswersBtn = toolAction(Toolbar971, "CheckAnswersBtn", QStringLiteral("Check"),
+                                 QStringLiteral("Check all questions have been answered"));
+    HelpBtn = toolAction(Toolbar971, "HelpBtn", QStringLiteral("Help"), QStringLiteral("Display Help"));
+    // Their commands come with the report preview.
+    for (QAction *a : {InsertMacro, InsertPicture, InsertFile, CheckAnswersBtn, HelpBtn})
+        a->setEnabled(false);
+    connect(SaveBtn, &QAction::triggered, this, [this] { CloseBtnClick(); });
+    layout->addWidget(Toolbar971);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(67);
+    Panel1->setAutoFillBackground(true);
+    {
+        QPalette pal = Panel1->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+        Panel1->setPalette(pal);
+    }
+    Panel1->installEventFilter(this);
+    ShrinkButton = new QToolButton(Panel1);
+    ShrinkButton->setObjectName(QStringLiteral("ShrinkButton"));
+    ShrinkButton->setText(QStringLiteral("+"));
+    ShrinkButton->setCheckable(true);
+    ShrinkButton->setChecked(true);
+    ShrinkButton->setGeometry(2, 2, 21, 21);
+    connect(ShrinkButton, &QToolButton::clicked, this, [this] { runCommand([this] { ShrinkButtonClick(); }); });
+    Label1 = boldLabel(Panel1, "Label1", QStringLiteral("Questionnaire:"));
+    Label9 = boldLabel(Panel1, "Label9", QStringLiteral("Standard:"));
+    NumberLabel = boldLabel(Panel1, "NumberLabel", QStringLiteral("Number of Questions:"));
+    Label1->setGeometry(30, 4, 150, 17);
+    Label9->setGeometry(30, 24, 150, 17);
+    NumberLabel->setGeometry(30, 44, 150, 17);
+    Name = headerEdit(Panel1, "Name", QStringLiteral("Loading, please wait..."));
+    Standard = headerEdit(Panel1, "Standard", QString());
+    NumResponses = headerEdit(Panel1, "NumResponses", QString());
+    Name->setGeometry(185, 4, 200, 17);
+    Standard->setGeometry(185, 24, 200, 17);
+    NumResponses->setGeometry(185, 44, 200, 17);
+    HiddenName = headerEdit(Panel1, "HiddenName", QStringLiteral("Loading, please wait..."));
+    HiddenName->setGeometry(30, 4, 340, 17);
+    HiddenName->hide();
+    layout->addWidget(Panel1);
+
+    ProgressPanel = new QFrame(this);
+    ProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+    ProgressPanel->setFixedHeight(37);
+    Label2 = new QLabel(QStringLiteral("Reading questionnaire..."), ProgressPanel);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(10, 10, 400, 17);
+    layout->addWidget(ProgressPanel);
+
+    ResponseTabCtrl = new QTabWidget(this);
+    ResponseTabCtrl->setObjectName(QStringLiteral("ResponseTabCtrl"));
+    Index = new QWidget;
+    Index->setObjectName(QStringLiteral("Index"));
+    IndexTree = new QTreeWidget(Index);
+    IndexTree->setObjectName(QStringLiteral("IndexTree"));
+    IndexTree->setHeaderHidden(true);
+    IndexTree->setColumnCount(1);
+    IndexTree->setExpandsOnDoubleClick(false);
+    auto *indexLayout = new QVBoxLayout(Index);
+    indexLayout->setContentsMargins(0, 0, 0, 0);
+    indexLayout->addWidget(IndexTree);
+    connect(IndexTree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *node, int) { runCommand([this, node] { IndexTreeDblClick(node); }); });
+    TheQuestionOneTab = new QWidget;
+    TheQuestionOneTab->setObjectName(QStringLiteral("TheQuestionOneTab"));
+    ResponseTab = new QWidget;
+    ResponseTab->setObjectName(QStringLiteral("ResponseTab"));
+    QuestionNumber = new QLabel(ResponseTab);
+    QuestionNumber->setObjectName(QStringLiteral("QuestionNumber"));
+    QuestionNumber->setGeometry(10, 8, 60, 17);
+    ReportSection = new QLineEdit(ResponseTab);
+    ReportSection->setObjectName(QStringLiteral("ReportSection"));
+    ReportSection->setReadOnly(true);
+    ReportSection->setGeometry(80, 6, 200, 21);
+    NothingLabel = new QLabel(QStringLiteral("Nothing to Display"), ResponseTab);
+    NothingLabel->setObjectName(QStringLiteral("NothingLabel"));
+    NothingLabel->setGeometry(10, 40, 300, 17);
+    ResponseTabCtrl->addTab(Index, Image(NodeRootImage), QStringLiteral("Index"));
+    ResponseTabCtrl->addTab(TheQuestionOneTab, Image(NodeQuestionImage), QStringLiteral("Question n"));
+    ResponseTabCtrl->addTab(ResponseTab, Image(15), QStringLiteral("Report"));
+    ResponseTabCtrl->hide();
+    layout->addWidget(ResponseTabCtrl, 1);
+    layout->addStretch(0);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(26);
+    auto *bottom = new QHBoxLayout(Panel2);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    ControlBar = new QToolBar(Panel2);
+    ControlBar->setObjectName(QStringLiteral("ControlBar"));
+    ControlBar->setIconSize(QSize(16, 16));
+    auto navAction = [this](const char *name, QStyle::StandardPixmap icon, int image, const QString &text) {
+        QAction *a = ControlBar->addAction(style()->standardIcon(icon), text);
+        a->setObjectName(QLatin1String(name));
+        a->setProperty("image", image);
+        a->setEnabled(false);
+        return a;
+    };
+    FirstBtn = navAction("FirstBtn", QStyle::SP_MediaSkipBackward, 0, QStringLiteral("First"));
+    PrevBtn = navAction("PrevBtn", QStyle::SP_MediaSeekBackward, 1, QStringLiteral("Previous"));
+    NextBtn = navAction("NextBtn", QStyle::SP_MediaSeekForward, 2, QStringLiteral("Next"));
+    LastBtn = navAction("LastBtn", QStyle::SP_MediaSkipForward, 3, QStringLiteral("Last"));
+    ControlBar->addSeparator();
+    Previous = navAction("Previous", QStyle::SP_ArrowLeft, 6, QStringLiteral("Previous Page"));
+    Next = navAction("Next", QStyle::SP_ArrowRight, 7, QStringLiteral("Next Page"));
+    connect(FirstBtn, &QAction::triggered, this, [this] { runCommand([this] { BeginBtnClick(); }); });
+    connect(PrevBtn, &QAction::triggered, this, [this] { runCommand([this] { PrevBtn1Click(); }); });
+    connect(NextBtn, &QAction::triggered, this, [this] { runCommand([this] { NextBtn1Click(); }); });
+    connect(LastBtn, &QAction::triggered, this, [this] { runCommand([this] { EndBtnClick(); }); });
+    bottom->addWidget(ControlBar, 1);
+    auto *panel3 = new QFrame(Panel2);
+    panel3->setObjectName(QStringLiteral("Panel3"));
+    auto *panel3Layout = new QHBoxLayout(panel3);
+    panel3Layout->setContentsMargins(0, 0, 0, 0);
+    ProgressTemp = new QProgressBar(panel3);
+    ProgressTemp->setObjectName(QStringLiteral("ProgressTemp"));
+    ProgressTemp->setRange(0, 100);
+    ProgressTemp->setFixedWidth(120);
+    Gripper = new QLabel(QStringLiteral("o"), panel3);
+    Gripper->setObjectName(QStringLiteral("Gripper"));
+    panel3Layout->addWidget(ProgressTemp);
+    panel3Layout->addWidget(Gripper);
+    bottom->addWidget(panel3);
+    layout->addWidget(Panel2);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    SaveandClose1 = PopupMenu1->addAction(QStringLiteral("Save and Close"));
+    SaveandClose1->setObjectName(QStringLiteral("SaveandClose1"));
+    PopupMenu1->addSeparator();
+    InsertMacro1 = PopupMenu1->addAction(QStringLiteral("Insert Macro"));
+    InsertMacro1->setObjectName(QStringLiteral("InsertMacro1"));
+    InsertPicture1 = PopupMenu1->addAction(QStringLiteral("Insert Picture"));
+    InsertPicture1->setObjectName(QStringLiteral("InsertPicture1"));
+    InsertFile1 = PopupMenu1->addAction(QStringLiteral("Insert File"));
+    InsertFile1->setObjectName(QStringLiteral("InsertFile1"));
+    for (QAction *a : {InsertMacro1, InsertPicture1, InsertFile1})
+        a->setEnabled(false);
+    SaveandClose1->setEnabled(false);
+    connect(SaveandClose1, &QAction::triggered, this, [this] { CloseBtnClick(); });
+}
+
+void TResponseForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+bool TResponseForm::event(QEvent *event)
+{
+    // Placed in the main window's frame: the frame starts at 10, 10 with the
+    // window's size.
+    if (event->type() == QEvent::ParentChange)
+        setCloseItemEnabled(Loaded);
+    return SurveyChild::event(event);
+}
+
+void TResponseForm::showEvent(QShowEvent *event)
+{
+    SurveyChild::showEvent(event);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && !m_placed) {
+        m_placed = true;
+        frame->setGeometry(10, 10, 460, 545);
+    }
+    FormResize();
+}
+
+void TResponseForm::setCloseItemEnabled(bool enabled)
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame || !frame->systemMenu())
+        return;
+    for (QAction *a : frame->systemMenu()->actions()) {
+        if (a->shortcuts().contains(QKeySequence(QKeySequence::Close)) || a->text().remove(QLatin1Char('&')) == QLatin1String("Close"))
+            a->setEnabled(enabled);
+    }
+}
+
+bool TResponseForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel1 && event->type() == QEvent::Resize)
+        Panel1Resize();
+    return SurveyChild::eventFilter(watched, event);
+}
+
+void TResponseForm::resizeEvent(QResizeEvent *event)
+{
+    SurveyChild::resizeEvent(event);
+    FormResize();
+}
+
+void TResponseForm::ShrinkButtonClick()
+{
+    for (QObject *child : Panel1->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && w->property(HeaderTag).toInt() == HeaderTagValue)
+            w->setVisible(w->isHidden());
+    }
+    if (Label9->isHidden()) {
+        Panel1->setFixedHeight(ShrinkButton->height() + 4);
+        HiddenName->setText(Name->text());
+    } else {
+        Panel1->setFixedHeight(70);
+    }
+    FormResize();
+    Panel1->update();
+}
+
+void TResponseForm::Panel1Resize()
+{
+    const int width = std::max(Panel1->width() - 200, 0);
+    for (QLineEdit *edit : {Name, Standard, NumResponses})
+        edit->resize(width, edit->height());
+}
+
+void TResponseForm::FormResize()
+{
+    const QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    Gripper->setVisible(!frame->isMaximized());
+}
+
+bool TResponseForm::LoadSurvey()
+{
+    // The hour-glass over the progress while the load runs.
+    struct BusyCursor
+    {
+        explicit BusyCursor(QWidget *w) : widget(w) { widget->setCursor(Qt::WaitCursor); }
+        ~BusyCursor() { widget->unsetCursor(); }
+        QWidget *widget;
+    } busy(ProgressPanel);
+    setCloseItemEnabled(false);
+    ProgressPanel->show();
+    ProgressTemp->show();
+    WindowProgress progress(ProgressTemp, Label2);
+    ProjectResult result;
+    bool thrown = !CommandBoundary::Run([&] { result = SurveyAnswers.GetResponsesFromFile(SurveyID, &progress); }, this);
+    if (thrown || !result) {
+        if (!thrown)
+            MessageBox(this, result.message, result.caption, PromptService::Ok,
+                       result.icon == ProjectResult::Icon::Error ? PromptService::Error : PromptService::NoIcon);
+        closeAfterFailedLoad();
+        return false;
+    }
+    bool ok = CommandBoundary::Run(
+        [&] {
+            ReportPage = 0;
+            setCaption(SurveyAnswers.Questionnaire + QStringLiteral(" - [") + afterLastBackslash(SurveyName)
+                       + QStringLiteral("]"));
+            NumResponses->setText(QString::number(SurveyAnswers.nQuestions));
+            Standard->setText(SurveyAnswers.Standard);
+            Name->setText(SurveyAnswers.Questionnaire);
+            QuestionnaireName = SurveyAnswers.Questionnaire;
+            ReportTexts.LoadReportTexts(*m_context.QuestionDB, QuestionnaireName, SurveyAnswers.QuestionNums, &progress);
+            BuildIndexTree();
+        },
+        this);
+    if (!ok) {
+        closeAfterFailedLoad();
+        return false;
+    }
+    ReportPage = 1;
+    ResponseTabCtrl->show();
+    SaveBtn->setEnabled(true);
+    SaveandClose1->setEnabled(true);
+    ProgressPanel->hide();
+    ProgressTemp->hide();
+    Loaded = true;
+    setCloseItemEnabled(true);
+    CurrentNumber = -1;
+    runCommand([this] { NavigateQuestion(3); });
+    return true;
+}
+
+void TResponseForm::closeAfterFailedLoad()
+{
+    m_loadFailed = true;
+    Loaded = true;
+    setCloseItemEnabled(true);
+    // The creator still holds the window: it goes once control is back in
+    // the event loop.
+    QWidget *top = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : static_cast<QWidget *>(this);
+    top->close();
+    top->deleteLater();
+}
+
+QIcon TResponseForm::Image(int image)
+{
+    QStyle *style = QApplication::style();
+    switch (image) {
+    case NodeRootImage:
+        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case NodeSectionImage:
+        return style->standardIcon(QStyle::SP_DirIcon);
+    case NodeSubsectionImage:
+        return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case NodeVisitedImage:
+        return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case 15:
+        return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    default:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+int TResponseForm::NodeImage(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, ImageRole).toInt() : -1;
+}
+
+void TResponseForm::setNodeImage(QTreeWidgetItem *node, int image)
+{
+    if (!node)
+        return;
+    node->setData(0, ImageRole, image);
+    node->setIcon(0, Image(image));
+}
+
+void TResponseForm::BuildIndexTree()
+{
+    IndexTree->clear();
+    CurrentNode = nullptr;
+    const QuestionnaireOutline outline = QuestionnaireDatabase::ReadSections(*m_context.QuestionDB, QuestionnaireName);
+    RootNode = new QTreeWidgetItem(IndexTree, QStringList{SurveyAnswers.Questionnaire});
+    setNodeImage(RootNode, NodeRootImage);
+    std::vector<std::vector<QTreeWidgetItem *>> subsections;
+    for (const SSection &section : outline) {
+        auto *sectionNode = new QTreeWidgetItem(RootNode, QStringList{section.Name});
+        setNodeImage(sectionNode, NodeSectionImage);
+        std::vector<QTreeWidgetItem *> subs;
+        for (const SSubsection &sub : section.Subsections) {
+            auto *subNode = new QTreeWidgetItem(sectionNode, QStringList{sub.Name});
+            setNodeImage(subNode, NodeSubsectionImage);
+            subs.push_back(subNode);
+        }
+        subsections.push_back(std::move(subs));
+    }
+    const int count = std::min<qint64>(SurveyAnswers.nQuestions, qint64(SurveyAnswers.Questions.size()));
+    for (int q = 0; q < count; ++q) {
+        SQuestion &question = SurveyAnswers.Questions[size_t(q)];
+        if (subsections.empty())
+            break;
+        const quint32 placed = quint32(question.QuestionSection);
+        const size_t section = std::min<size_t>(placed & 0xFFFF, subsections.size() - 1);
+        const auto &subs = subsections[section];
+        if (subs.empty())
+            continue;
+        const size_t subsection = std::min<size_t>(placed >> 16, subs.size() - 1);
+        question.Position = q;
+        auto *node = new QTreeWidgetItem(subs[subsection], QStringList{question.Question});
+        node->setData(0, QuestionRole, question.Position);
+        const bool visited = size_t(q) < SurveyAnswers.Answers.size() && SurveyAnswers.Answers[size_t(q)].Visited;
+        setNodeImage(node, visited ? NodeVisitedImage : NodeQuestionImage);
+    }
+}
+
+std::vector<QTreeWidgetItem *> TResponseForm::QuestionNodes() const
+{
+    std::vector<QTreeWidgetItem *> nodes;
+    if (!RootNode)
+        return nodes;
+    for (int s = 0; s < RootNode->childCount(); ++s) {
+        QTreeWidgetItem *section = RootNode->child(s);
+        for (int u = 0; u < section->childCount(); ++u) {
+            QTreeWidgetItem *sub = section->child(u);
+            for (int q = 0; q < sub->childCount(); ++q)
+                nodes.push_back(sub->child(q));
+        }
+    }
+    return nodes;
+}
+
+int TResponseForm::ordinalOf(const QTreeWidgetItem *node) const
+{
+    const auto nodes = QuestionNodes();
+    const auto it = std::find(nodes.begin(), nodes.end(), node);
+    return it == nodes.end() ? -1 : int(it - nodes.begin()) + 1;
+}
+
+void TResponseForm::NavigateQuestion(int mode)
+{
+    const qint32 remembered = CurrentNumber;
+    if (CurrentNumber != -1)
+        StoreCurrentAnswer();
+    const auto nodes = QuestionNodes();
+    if (nodes.empty())
+        return;
+    const int at = CurrentNode ? ordinalOf(CurrentNode) - 1 : -1;
+    switch (mode) {
+    case 1:
+        if (at >= 0 && at + 1 < int(nodes.size())) {
+            CurrentNode = nodes[size_t(at) + 1];
+            CurrentNumber = at + 2;
+        }
+        break;
+    case 2:
+        if (at > 0) {
+            CurrentNode = nodes[size_t(at) - 1];
+            CurrentNumber = at;
+        }
+        break;
+    case 3:
+        CurrentNode = nodes.front();
+        CurrentNumber = 1;
+        break;
+    case 4:
+        CurrentNode = nodes.back();
+        CurrentNumber = qint32(nodes.size());
+        break;
+    default:
+        return;
+    }
+    if (!CurrentNode || CurrentNumber == remembered)
+        return;
+    _RESPONSE response;
+    SurveyAnswers.SelectResponse(CurrentNode->data(0, QuestionRole).toInt(), response);
+    ShowQuestion(response);
+    IndexTree->scrollToItem(CurrentNode);
+    IndexTree->setCurrentItem(CurrentNode);
+}
+
+void TResponseForm::IndexTreeDblClick(QTreeWidgetItem *node)
+{
+    if (!Loaded || !node || !node->parent() || !node->parent()->parent() || !node->parent()->parent()->parent())
+        return;
+    StoreCurrentAnswer();
+    CurrentNode = node;
+    CurrentNumber = ordinalOf(node);
+    _RESPONSE response;
+    SurveyAnswers.SelectResponse(node->data(0, QuestionRole).toInt(), response);
+    if (!response.Answer)
+        return;
+    ShowQuestion(response);
+    response.Answer->Visited = true;
+    setNodeImage(node, NodeVisitedImage);
+    ResponseTabCtrl->setCurrentWidget(TheQuestionOneTab);
+}
+
+void TResponseForm::updateNavigation()
+{
+    // By the nodes, not the questions: questions without a node are never
+    // reached, so Next must not stay on at the last node.
+    const qint32 nodes = qint32(QuestionNodes().size());
+    NextBtn->setEnabled(CurrentNumber != nodes);
+    LastBtn->setEnabled(NextBtn->isEnabled());
+    PrevBtn->setEnabled(CurrentNumber != 1);
+    FirstBtn->setEnabled(PrevBtn->isEnabled());
+}
+
+void TResponseForm::StoreCurrentAnswer()
+{
+    if (!Loaded || m_loadFailed || !CurrentNode || !CurrentPanel)
+        return;
+    _RESPONSE response;
+    SurveyAnswers.CurrentResponse(response);
+    if (!response.Answer)
+        return;
+    SAnswer *target = response.Answer;
+    if (GroupTabs && !response.Answer->Instances.empty()) {
+        const int tab = GroupTabs->currentIndex();
+        if (tab < 0 || size_t(tab) >= response.Answer->Instances.size())
+            return;
+        target = &response.Answer->Instances[size_t(tab)];
+    }
+    const SAnswer before = *target;
+    ControlsToAnswer(target);
+    // An entry of a group carries the mark too, but only the question's own
+    // is kept in the project.
+    response.Answer->Visited = true;
+    if (ResponseClass::AnswersDiffer(before, *target))
+        Modified = true;
+    ReportPage = 1;
+}
+
+bool TResponseForm::SaveResponse()
+{
+    if (!Loaded || m_loadFailed || m_saving)
+        return false;
+    m_saving = true;
+    bool saved = false;
+    CommandBoundary::Run(
+        [&] {
+            StoreCurrentAnswer();
+            ProgressTemp->show();
+            WindowProgress progress(ProgressTemp, nullptr);
+            const ProjectResult result = SurveyAnswers.SaveResponsesToFile(SurveyID, &progress);
+            if (!result) {
+                MessageBox(this, result.message, result.caption, PromptService::Ok,
+                           result.icon == ProjectResult::Icon::Error ? PromptService::Error : PromptService::NoIcon);
+                return;
+            }
+            // Only a committed save clears the mark.
+            Modified = false;
+            saved = true;
+        },
+        this);
+    m_saving = false;
+    return saved;
+}
+
+void TResponseForm::Save()
+{
+    SaveResponse();
+}
+
+void TResponseForm::CloseBtnClick()
+{
+    runCommand([this] {
+        if (!SaveResponse())
+            return;
+        // Saved: the close that follows has nothing left to ask.
+        QWidget *top = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : static_cast<QWidget *>(this);
+        top->close();
+    });
+}
+
+bool TResponseForm::AskToClose()
+{
+    if (!Loaded)
+        return false;
+    if (m_loadFailed)
+        return true;
+    bool allow = false;
+    CommandBoundary::Run(
+        [&] {
+            // What is on the panel counts: it is stored before asking.
+            StoreCurrentAnswer();
+            if (!Modified) {
+                allow = true;
+                return;
+            }
+            const PromptService::Result answer = MessageBox(
+                this,
+                QStringLiteral("Changes have been made to response '") + m_caption
+                    + QStringLiteral("'.\nWould you like to save these changes?"),
+                SaveChangesCaption, PromptService::YesNoCancel, PromptService::Question);
+            if (answer == PromptService::IdYes)
+                allow = SaveResponse();
+            else
+                allow = answer == PromptService::IdNo;
+        },
+        this);
+    return allow;
+}
+
+void TResponseForm::closeEvent(QCloseEvent *event)
+{
+    if (!Loaded || m_saving) {
+        event->ignore();
+        return;
+    }
+    SurveyChild::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    SurveyAnswers.Close();
+    ReportTexts.ClearReportTexts();
+    CurrentNode = nullptr;
+    CurrentPanel = nullptr;
+}
+
+void TResponseForm::OnButtonClicked()
+{
+    if (Filling)
+        return;
+    ++m_reportedChanges;
+    Q_EMIT controlsChanged();
+}
+
+TTextEntry *TResponseForm::TextEntry()
+{
+    if (!m_textEntry)
+        m_textEntry = new TTextEntry(this);
+    return m_textEntry;
+}
