@@ -5,9 +5,9 @@ namespace {
 class NoServices : public AppServices
 {
 public:
-    void OpenHelpContents() override {}
-    void OpenHelpIndex() override {}
-    void OpenHelpTopic(int) override {}
+    Outcome OpenHelpContents() override { return Outcome::Failed(); }
+    Outcome OpenHelpIndex() override { return Outcome::Failed(); }
+    Outcome OpenHelpTopic(int) override { return Outcome::Failed(); }
     bool OpenMail(const QString &) override { return false; }
     bool OpenWeb(const QString &) override { return false; }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 
 // The services the main window and its dialogs ask of the desktop: the help
@@ -12,10 +14,11 @@ class AppServices
 public:
     virtual ~AppServices() = default;
 
-    virtual void OpenHelpContents() = 0;
-    virtual void OpenHelpIndex() = 0;
+    // The help file; a failure carries the message naming the file.
+    virtual Outcome OpenHelpContents() = 0;
+    virtual Outcome OpenHelpIndex() = 0;
     // A topic by its context number (HelpSystem::Context).
-    virtual void OpenHelpTopic(int context) = 0;
+    virtual Outcome OpenHelpTopic(int context) = 0;
     // Hands a new message to the given address to the default mail client;
     // false when none could be started.
     virtual bool OpenMail(const QString &address) = 0;

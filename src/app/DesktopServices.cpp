@@ -6,19 +6,20 @@
 
 #include <QUrl>
 
-void DesktopServices::OpenHelpContents()
+Outcome DesktopServices::OpenHelpContents()
 {
-    HelpSystem::ShowContents();
+    return HelpSystem::OpenHelpFile();
 }
 
-void DesktopServices::OpenHelpIndex()
+Outcome DesktopServices::OpenHelpIndex()
 {
-    HelpSystem::ShowIndex();
+    // No viewer can be told to show the index: the help file opens.
+    return HelpSystem::OpenHelpFile();
 }
 
-void DesktopServices::OpenHelpTopic(int context)
+Outcome DesktopServices::OpenHelpTopic(int context)
 {
-    HelpSystem::ShowTopic(context);
+    return HelpSystem::OpenTopic(context);
 }
 
 bool DesktopServices::OpenMail(const QString &address)

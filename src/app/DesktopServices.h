@@ -11,9 +11,9 @@ class DesktopServices : public AppServices
 public:
     DesktopServices() = default;
 
-    void OpenHelpContents() override;
-    void OpenHelpIndex() override;
-    void OpenHelpTopic(int context) override;
+    Outcome OpenHelpContents() override;
+    Outcome OpenHelpIndex() override;
+    Outcome OpenHelpTopic(int context) override;
     bool OpenMail(const QString &address) override;
     bool OpenWeb(const QString &url) override;
 };

@@ -1,5 +1,7 @@
 #include "RtfWordEngine.h"
 
+#include "platform/DesktopOpener.h"
+
 #include "documents/AtomicFile.h"
 #include "DocumentKind.h"
 #include "DocumentSource.h"
@@ -310,7 +312,10 @@ RtfWordEngine::RtfWordEngine(Opener opener)
     : m_opener(std::move(opener))
 {
     if (!m_opener)
-        m_opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+        m_opener = [](const QUrl &url) {
+            // A local file is handed over so that a desktop without a program for it is noticed.
+            return url.isLocalFile() ? DesktopOpener::OpenFile(url.toLocalFile()).Ok() : QDesktopServices::openUrl(url);
+        };
 }
 
 RtfWordEngine::~RtfWordEngine() = default;

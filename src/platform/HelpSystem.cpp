@@ -1,10 +1,11 @@
 #include "HelpSystem.h"
 
 #include "platform/AppLog.h"
+#include "platform/DesktopOpener.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 
 const QString HelpSystem::FileName = QStringLiteral("Sitelark.chm");
 
@@ -17,11 +18,26 @@ HelpSystem::Opener &installedOpener()
 
 bool openHelpFile()
 {
-    const QUrl url = QUrl::fromLocalFile(HelpSystem::HelpFilePath());
-    const HelpSystem::Opener &opener = installedOpener();
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
+    return HelpSystem::OpenHelpFile().Ok();
 }
 } // namespace
+
+Outcome HelpSystem::OpenHelpFile()
+{
+    const QString path = HelpFilePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    const HelpSystem::Opener &opener = installedOpener();
+    if (opener) {
+        if (opener(QUrl::fromLocalFile(path)))
+            return Outcome();
+        return Outcome::Failed(QStringLiteral("The help file '%1' could not be opened.").arg(shown),
+                               QStringLiteral("Error"), Outcome::ErrorIcon);
+    }
+    if (!QFileInfo(path).isFile())
+        return Outcome::Failed(QStringLiteral("The help file '%1' cannot be found.").arg(shown), QStringLiteral("Error"),
+                               Outcome::ErrorIcon);
+    return DesktopOpener::OpenFile(path);
+}
 
 QString HelpSystem::HelpFilePath()
 {
@@ -40,9 +56,14 @@ bool HelpSystem::ShowIndex()
 
 bool HelpSystem::ShowTopic(int context)
 {
+    return OpenTopic(context).Ok();
+}
+
+Outcome HelpSystem::OpenTopic(int context)
+{
     AppLog().WriteLogLine(QStringLiteral(__FILE__), QStringLiteral("ShowTopic()"),
                           QStringLiteral("Help context %1").arg(context), __LINE__);
-    return openHelpFile();
+    return OpenHelpFile();
 }
 
 HelpSystem::Opener HelpSystem::InstallOpener(Opener opener)

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
 
 // The program's help: the help file "Sitelark.chm" beside the program,
-// opened with the desktop's handler for that kind of file. The handler runs
-// on its own; the program neither waits for it nor reports its failures (a
-// missing file is the viewer's to report). A handler cannot be told which
-// topic to show, so a topic request is written to the trace log with its
-// context number.
+// opened with the desktop's handler for that kind of file. A missing file,
+// or a desktop with no program for it, is told with the file's name. A
+// handler cannot be told which topic to show, so a topic request is written
+// to the trace log with its context number.
 class HelpSystem
 {
 public:
@@ -35,6 +36,10 @@ public:
     // The help file's full path: the program's folder and FileName.
     static QString HelpFilePath();
 
+    // Opens the help file: success, or why it could not be (naming the file).
+    static Outcome OpenHelpFile();
+    // A dialog's Help button: the topic is logged and the help file opens.
+    static Outcome OpenTopic(int context);
     // Each returns whether the handler accepted the request.
     static bool ShowContents();
     static bool ShowIndex();

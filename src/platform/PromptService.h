@@ -27,6 +27,7 @@ public:
         QString acceptLabel;    // text of the OK button; empty: the dialog's own ("&Open", "&Save")
         bool mustExist = true;  // open dialogs
         bool confirmOverwrite = false; // save dialogs
+        bool picturePreview = false;   // open dialogs: show the picture under the cursor
     };
 
     virtual ~PromptService() = default;

@@ -135,18 +135,23 @@ Outcome ReportTemplateHeadings::RefreshKeywords(const QString &templatePath, con
 
 Outcome ReportTemplateHeadings::OpenForUser(const QString &templatePath)
 {
-    const Outcome cannotOpen = Outcome::Failed(CannotOpenMessage, ErrorCaption, Outcome::ErrorIcon);
+    // Once the file is there, a failure to show it says which file and why
+    // (the desktop may have no program for it).
+    const auto cannotOpen = [](const QString &detail) {
+        return Outcome::Failed(detail.isEmpty() ? CannotOpenMessage : CannotOpenMessage + QStringLiteral("\n\n") + detail,
+                               ErrorCaption, Outcome::ErrorIcon);
+    };
     if (!TemplateExists(templatePath))
-        return cannotOpen;
+        return cannotOpen(QString());
     std::unique_ptr<WordEngine> engine;
     try {
         engine = WordEngine::Create();
         engine->FileOpen(templatePath);
         engine->AppShow();
-    } catch (const WordEngineError &) {
+    } catch (const WordEngineError &error) {
         if (engine)
             QuitQuietly(*engine);
-        return cannotOpen;
+        return cannotOpen(error.message());
     }
     return Outcome();
 }

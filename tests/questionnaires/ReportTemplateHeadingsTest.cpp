@@ -202,12 +202,17 @@ TEST_F(ReportTemplateHeadingsTest, OpenForUserShowsTheTemplate)
 
     word.engine.clearLog();
     word.engine.FailOn(S("AppShow"), S("cannot show"));
-    const Outcome cannotOpen = Outcome::Failed(ReportTemplateHeadings::CannotOpenMessage, S("Error"), Outcome::ErrorIcon);
-    EXPECT_EQ(ReportTemplateHeadings::OpenForUser(path), cannotOpen);
+    // The message says which file could not be opened, and why.
+    const auto cannotOpen = [](const QString &detail) {
+        return Outcome::Failed(ReportTemplateHeadings::CannotOpenMessage + S("\n\n") + detail, S("Error"),
+                               Outcome::ErrorIcon);
+    };
+    EXPECT_EQ(ReportTemplateHeadings::OpenForUser(path), cannotOpen(S("cannot show")));
     EXPECT_EQ(word.engine.commands(), (QStringList{S("FileOpen(\"") + path + S("\")"), S("AppShow"), S("FileExit(2)")}));
 
     word.engine.clearLog();
-    EXPECT_EQ(ReportTemplateHeadings::OpenForUser(dir.file(S("gone.doc"))), cannotOpen);
+    EXPECT_EQ(ReportTemplateHeadings::OpenForUser(dir.file(S("gone.doc"))),
+              Outcome::Failed(ReportTemplateHeadings::CannotOpenMessage, S("Error"), Outcome::ErrorIcon));
     EXPECT_TRUE(word.engine.commands().isEmpty());
     EXPECT_TRUE(prompts.service.shown().isEmpty());
 }

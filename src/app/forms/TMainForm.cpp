@@ -17,6 +17,7 @@
 #include "platform/IniFileReader.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ToolBarHints.h"
 #include "platform/RegIniFile.h"
 #include "core/SettingsDefaults.h"
 
@@ -276,6 +277,8 @@ void TMainForm::buildMenus()
     m_windowItems << makeAction("WindowMinimizeItem1", "&Minimize All", "Minimize all windows", Needs::Nothing,
                                 [this] { WindowMinimizeItemClick(); });
     window->addActions(m_windowItems);
+    m_windowMenu = window;
+    CommandBoundary::Connect(window, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
 
     QMenu *help = topMenu("Help1", "&Help", "Help topics");
     help->addAction(makeAction("Contents1", "Contents", "", Needs::Nothing, [this] { Contents1Click(); }));
@@ -379,6 +382,8 @@ void TMainForm::buildToolbars()
     m_surveyCommands << AddSurveyBtn << DeleteSurveyBtn;
     ProjectSideToolbar->addAction(button(AddSurveyBtn, icon(QStyle::SP_FileIcon)));
     ProjectSideToolbar->addAction(button(DeleteSurveyBtn, icon(QStyle::SP_TrashIcon)));
+    for (QToolBar *bar : {projects, help, questionnaires, ProjectSideToolbar})
+        ToolBarHints::ClearOnLeave(bar);
 }
 
 void TMainForm::buildProjectWindow()

@@ -166,6 +166,10 @@ private:
     void buildPopups();
     void RebuildRecentMenus();
     void RebuildResourcesMenu();
+    // The open windows at the end of the Window menu, the active one checked.
+    void RebuildWindowList();
+    // How far cascaded and newly opened windows stand apart.
+    int cascadeStep() const;
     void UpdateCommandAvailability();
     bool FormCloseQuery();
     void SaveLists();
@@ -190,6 +194,8 @@ private:
     std::array<QAction *, RecentLists::MaxEntries> m_popupRecentItems{};
     std::array<QAction *, RecentLists::MaxEntries> m_projectItems{};
     QList<QAction *> m_windowItems;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_windowListItems;
     QList<QAction *> m_saveCommands;
     QList<QAction *> m_surveyCommands;
     QList<QAction *> m_closeProjectCommands;

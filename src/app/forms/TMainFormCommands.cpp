@@ -22,6 +22,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QMenu>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -34,9 +36,31 @@ void TMainForm::AddChild(MdiChild *child)
         if (self)
             QTimer::singleShot(0, self, &TMainForm::UpdateMenuItems);
     });
+    // Each new window stands a title bar below and right of the last one
+    // placed, starting again at the corner when it would leave the frame.
+    int placed = 0;
+    for (QMdiSubWindow *other : MdiArea->subWindowList()) {
+        if (other != window && !other->isHidden() && !other->isMinimized())
+            ++placed;
+    }
+    const QSize frame = MdiArea->viewport()->size();
+    const int step = cascadeStep();
+    const int fit = qMax(1, qMin(frame.width(), frame.height()) / 2 / step);
+    window->move(QPoint(step, step) * (placed % fit));
     window->show();
+    // On top and active: every Edit command acts on it until another is chosen.
+    window->raise();
     MdiArea->setActiveSubWindow(window);
+    // The focus too: when the main window is active again after the dialog
+    // that opened this one, the focus goes back here, not into the window
+    // that had it before (which would become the active one again).
+    child->setFocus(Qt::OtherFocusReason);
     UpdateMenuItems();
+}
+
+int TMainForm::cascadeStep() const
+{
+    return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, MdiArea) + 4;
 }
 
 MdiChild *TMainForm::ActiveChild() const
@@ -54,7 +78,9 @@ void TMainForm::ActivateChild(MdiChild *child)
         if (window->widget() == child && !window->isHidden()) {
             if (window->isMinimized())
                 window->showNormal();
+            window->raise();
             MdiArea->setActiveSubWindow(window);
+            child->setFocus(Qt::OtherFocusReason); // see AddChild
             return;
         }
     }
@@ -137,7 +163,58 @@ void TMainForm::FileExitItemClick()
 
 void TMainForm::WindowCascadeItemClick()
 {
-    MdiArea->cascadeSubWindows();
+    // Overlapping, a title bar apart, the active one in front. Each keeps a
+    // size the user can work in: at least two thirds of the frame.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : MdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (!window->isHidden() && !window->isMinimized())
+            windows.append(window);
+    }
+    if (windows.isEmpty())
+        return;
+    const QSize frame = MdiArea->viewport()->size();
+    const int step = cascadeStep();
+    const int n = int(windows.size());
+    const int width = qMax(frame.width() - (n - 1) * step, frame.width() * 2 / 3);
+    const int height = qMax(frame.height() - (n - 1) * step, frame.height() * 2 / 3);
+    QPoint at(0, 0);
+    for (QMdiSubWindow *window : std::as_const(windows)) {
+        if (window->isMaximized())
+            window->showNormal();
+        if (at.x() + width > frame.width() || at.y() + height > frame.height())
+            at = QPoint(0, 0);
+        window->setGeometry(QRect(at, QSize(width, height)));
+        window->raise();
+        at += QPoint(step, step);
+    }
+    MdiArea->setActiveSubWindow(windows.last());
+}
+
+void TMainForm::RebuildWindowList()
+{
+    qDeleteAll(m_windowListItems);
+    m_windowListItems.clear();
+    const QList<MdiChild *> children = Children();
+    if (children.isEmpty())
+        return;
+    MdiChild *active = ActiveChild();
+    m_windowListItems.append(m_windowMenu->addSeparator());
+    int number = 0;
+    for (MdiChild *child : children) {
+        ++number;
+        QString title = child->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *item = m_windowMenu->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                                            : QStringLiteral("%1 %2").arg(number).arg(title));
+        item->setCheckable(true);
+        item->setChecked(child == active);
+        QPointer<MdiChild> target(child);
+        CommandBoundary::Connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                ActivateChild(target);
+        });
+        m_windowListItems.append(item);
+    }
 }
 
 void TMainForm::WindowTileItemClick()
@@ -177,12 +254,12 @@ void TMainForm::HelpAboutItemClick()
 
 void TMainForm::Contents1Click()
 {
-    AppServices::Current().OpenHelpContents();
+    ShowOutcome(this, AppServices::Current().OpenHelpContents());
 }
 
 void TMainForm::SearchforHelpon1Click()
 {
-    AppServices::Current().OpenHelpIndex();
+    ShowOutcome(this, AppServices::Current().OpenHelpIndex());
 }
 
 void TMainForm::EmailTechnicalSupportMenuItemClick()

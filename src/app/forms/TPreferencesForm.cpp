@@ -95,6 +95,8 @@ QWidget *TPreferencesForm::buildGeneralPage()
     Button1 = new QPushButton(QStringLiteral("Remove"), tanks);
     Button1->setObjectName(QStringLiteral("Button1"));
     CommandBoundary::Connect(Button2, &QPushButton::clicked, this, &TPreferencesForm::Button2Click);
+    // Enter in the box adds what was typed; it never reaches the OK button.
+    ContentsEdit->installEventFilter(this);
     CommandBoundary::Connect(Button1, &QPushButton::clicked, this, &TPreferencesForm::Button1Click);
     auto *tankButtons = new QVBoxLayout;
     tankButtons->addWidget(ContentsEdit);
@@ -247,7 +249,7 @@ void TPreferencesForm::OkBtnClick()
 
 void TPreferencesForm::HelpBtnClick()
 {
-    AppServices::Current().OpenHelpTopic(HelpSystem::Preferences);
+    ShowOutcome(this, AppServices::Current().OpenHelpTopic(HelpSystem::Preferences));
 }
 
 void TPreferencesForm::InsertResourceRow()
@@ -283,6 +285,13 @@ bool TPreferencesForm::eventFilter(QObject *watched, QEvent *event)
             if (row >= ResourceGrid->rowCount())
                 ResourceGrid->insertRow(ResourceGrid->rowCount());
             ResourceGrid->setCurrentCell(row, column);
+            return true;
+        }
+    }
+    if (watched == ContentsEdit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            CommandBoundary::Run([this] { Button2Click(); }, this);
             return true;
         }
     }

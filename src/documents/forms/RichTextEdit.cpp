@@ -1,5 +1,7 @@
 #include "RichTextEdit.h"
 
+#include <QKeyEvent>
+
 #include "documents/MergeField.h"
 #include "documents/RtfEditor.h"
 #include "documents/RtfReader.h"
@@ -259,6 +261,29 @@ void RichTextEdit::SetUnderline(bool on)
     QTextCharFormat f;
     f.setFontUnderline(on);
     mergeFormat(f);
+}
+
+void RichTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+        switch (event->key()) {
+        case Qt::Key_B:
+            SetBold(!Bold());
+            event->accept();
+            return;
+        case Qt::Key_I:
+            SetItalic(!Italic());
+            event->accept();
+            return;
+        case Qt::Key_U:
+            SetUnderline(!Underline());
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void RichTextEdit::SetSuperscript(bool on)

@@ -83,6 +83,8 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    // Ctrl+B, Ctrl+I and Ctrl+U switch bold, italic and underline as the tool buttons do.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void resetDocument();

@@ -2,9 +2,16 @@
 
 #include "DialogRunner.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace {
 QMessageBox::StandardButtons standardButtons(PromptService::Buttons buttons)
@@ -65,6 +72,35 @@ QWidget *ownerWindow(QObject *owner)
     return nullptr;
 }
 
+// How wide a box must be for the window manager to show its whole caption:
+// the text in a bold title font, the frame's icon and buttons beside it; at
+// most most of the screen.
+int captionWidth(const QWidget &box, const QString &caption)
+{
+    if (caption.isEmpty())
+        return 0;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = QFontMetrics(font).horizontalAdvance(caption) + 4 * qMax(titleBar, 24) + 24;
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    return screen ? qMin(width, screen->availableGeometry().width() * 9 / 10) : width;
+}
+
+// A message box sizes itself to its text; a caption that carries the meaning
+// ("Duplicate Questionnaire Name ...") widens it too.
+void fitCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const int width = captionWidth(box, box.windowTitle());
+    if (!grid || width == 0)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(qMax(0, width - margins.left() - margins.right()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString withoutLeadingDot(const QString &suffix)
 {
     QString s = suffix.trimmed();
@@ -88,6 +124,34 @@ void prepareFileDialog(QFileDialog &box, const PromptService::FileDialog &dialog
         box.setLabelText(QFileDialog::Accept, dialog.acceptLabel);
 }
 
+// A picture preview beside the file list: Qt's own dialog, so the preview
+// can be placed in its layout.
+void addPicturePreview(QFileDialog &box)
+{
+    box.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    auto *preview = new QLabel(&box);
+    preview->setObjectName(QStringLiteral("PicturePreview"));
+    preview->setFixedSize(160, 160);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
+    QObject::connect(&box, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
+        QImageReader reader(path);
+        // Scaled while reading: a large photograph is never decoded in full.
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull())
+            preview->clear();
+        else
+            preview->setPixmap(QPixmap::fromImage(image));
+    });
+}
+
 QString chosenFile(QFileDialog &box)
 {
     if (DialogRunner::Exec(box) != QDialog::Accepted)
@@ -100,6 +164,7 @@ PromptService::Result QtPromptService::Message(QObject *owner, const QString &te
                                                Buttons buttons, Icon icon)
 {
     QMessageBox box(messageIcon(icon), caption, text, standardButtons(buttons), ownerWindow(owner));
+    fitCaption(box);
     const int code = DialogRunner::Exec(box);
     QAbstractButton *clicked = box.clickedButton();
     const int answer = clicked ? int(box.standardButton(clicked)) : code;
@@ -127,6 +192,14 @@ std::optional<QString> QtPromptService::Input(QObject *owner, const QString &cap
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextValue(value);
+    // The box sizes itself to its layout, made on first use (asking for a
+    // button's text makes it): the room for the caption goes there.
+    (void)box.okButtonText();
+    if (QLayout *layout = box.layout(); layout && captionWidth(box, caption) > 0) {
+        const QMargins margins = layout->contentsMargins();
+        layout->addItem(new QSpacerItem(qMax(0, captionWidth(box, caption) - margins.left() - margins.right()), 0,
+                                        QSizePolicy::Minimum, QSizePolicy::Fixed));
+    }
     if (DialogRunner::Exec(box) != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
@@ -137,6 +210,8 @@ QString QtPromptService::OpenFileName(QObject *owner, const FileDialog &dialog)
     QFileDialog box(ownerWindow(owner));
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(dialog.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.picturePreview)
+        addPicturePreview(box);
     prepareFileDialog(box, dialog);
     return chosenFile(box);
 }

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -108,6 +109,13 @@ TResponseForm::TResponseForm(const SurveyWindowContext &context, QWidget *parent
     for (int p = 0; p < 9; ++p)
         m_bindings[size_t(p)] = AnswerBinding::Build(*PocketPanels[size_t(p)]);
     connectChanges();
+    // A click on the tool bar passes the focus through the frame and back;
+    // the one-line answer fields would lose their selection on the way.
+    for (QLineEdit *edit : GeneralParentPanel->findChildren<QLineEdit *>()) {
+        const QString name = edit->objectName();
+        if (name.contains(QLatin1String("Answer")) && !name.contains(QLatin1String("Multi")))
+            edit->installEventFilter(this);
+    }
     resize(460, 545);
 
     // FormCreate: the storage tank contents of the settings, in list order.
@@ -149,10 +157,15 @@ void TResponseForm::buildLayout()
     CheckAnswersBtn = toolAction(Toolbar971, "CheckAnswersBtn", QStringLiteral("Check"),
                                  QStringLiteral("Check all questions have been answered"));
     HelpBtn = toolAction(Toolbar971, "HelpBtn", QStringLiteral("Help"), QStringLiteral("Display Help"));
-    // Their commands come with the report preview.
+    // On once a survey is loaded, with Save & Close.
     for (QAction *a : {InsertMacro, InsertPicture, InsertFile, CheckAnswersBtn, HelpBtn})
         a->setEnabled(false);
     connect(SaveBtn, &QAction::triggered, this, [this] { CloseBtnClick(); });
+    connect(InsertMacro, &QAction::triggered, this, [this] { runCommand([this] { InsertMacroClick(); }); });
+    connect(InsertPicture, &QAction::triggered, this, [this] { runCommand([this] { InsertPictureClick(); }); });
+    connect(InsertFile, &QAction::triggered, this, [this] { runCommand([this] { InsertFileClick(); }); });
+    connect(CheckAnswersBtn, &QAction::triggered, this, [this] { runCommand([this] { CheckAnswersBtnClick(); }); });
+    connect(HelpBtn, &QAction::triggered, this, [this] { runCommand([this] { HelpBtnClick(); }); });
     layout->addWidget(Toolbar971);
 
     Panel1 = new QFrame(this);
@@ -215,16 +228,7 @@ void TResponseForm::buildLayout()
     TheQuestionOneTab->setObjectName(QStringLiteral("TheQuestionOneTab"));
     ResponseTab = new QWidget;
     ResponseTab->setObjectName(QStringLiteral("ResponseTab"));
-    QuestionNumber = new QLabel(ResponseTab);
-    QuestionNumber->setObjectName(QStringLiteral("QuestionNumber"));
-    QuestionNumber->setGeometry(10, 8, 60, 17);
-    ReportSection = new QLineEdit(ResponseTab);
-    ReportSection->setObjectName(QStringLiteral("ReportSection"));
-    ReportSection->setReadOnly(true);
-    ReportSection->setGeometry(80, 6, 200, 21);
-    NothingLabel = new QLabel(QStringLiteral("Nothing to Display"), ResponseTab);
-    NothingLabel->setObjectName(QStringLiteral("NothingLabel"));
-    NothingLabel->setGeometry(10, 40, 300, 17);
+    buildReportPage();
     ResponseTabCtrl->addTab(Index, Image(NodeRootImage), QStringLiteral("Index"));
     ResponseTabCtrl->addTab(TheQuestionOneTab, Image(NodeQuestionImage), QStringLiteral("Question n"));
     ResponseTabCtrl->addTab(ResponseTab, Image(15), QStringLiteral("Report"));
@@ -258,6 +262,8 @@ void TResponseForm::buildLayout()
     connect(PrevBtn, &QAction::triggered, this, [this] { runCommand([this] { PrevBtn1Click(); }); });
     connect(NextBtn, &QAction::triggered, this, [this] { runCommand([this] { NextBtn1Click(); }); });
     connect(LastBtn, &QAction::triggered, this, [this] { runCommand([this] { EndBtnClick(); }); });
+    connect(Previous, &QAction::triggered, this, [this] { runCommand([this] { Previous1Click(); }); });
+    connect(Next, &QAction::triggered, this, [this] { runCommand([this] { Next1Click(); }); });
     bottom->addWidget(ControlBar, 1);
     auto *panel3 = new QFrame(Panel2);
     panel3->setObjectName(QStringLiteral("Panel3"));
@@ -289,6 +295,9 @@ void TResponseForm::buildLayout()
         a->setEnabled(false);
     SaveandClose1->setEnabled(false);
     connect(SaveandClose1, &QAction::triggered, this, [this] { CloseBtnClick(); });
+    connect(InsertMacro1, &QAction::triggered, this, [this] { runCommand([this] { InsertMacroClick(); }); });
+    connect(InsertPicture1, &QAction::triggered, this, [this] { runCommand([this] { InsertPictureClick(); }); });
+    connect(InsertFile1, &QAction::triggered, this, [this] { runCommand([this] { InsertFileClick(); }); });
 }
 
 void TResponseForm::contextMenuEvent(QContextMenuEvent *event)
@@ -300,8 +309,16 @@ bool TResponseForm::event(QEvent *event)
 {
     // Placed in the main window's frame: the frame starts at 10, 10 with the
     // window's size.
-    if (event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::ParentChange) {
         setCloseItemEnabled(Loaded);
+        disconnect(m_activation);
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            m_activation = connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                                   [this](Qt::WindowStates before, Qt::WindowStates now) {
+                                       if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                                           runCommand([this] { FormActivate(); });
+                                   });
+    }
     return SurveyChild::event(event);
 }
 
@@ -330,6 +347,25 @@ bool TResponseForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel1 && event->type() == QEvent::Resize)
         Panel1Resize();
+    if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+        if (event->type() == QEvent::FocusOut) {
+            // Only when an enclosing widget takes the focus, as the frame
+            // does for a click on a part of the window that takes none.
+            QWidget *to = QApplication::focusWidget();
+            const bool toFrame = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && to
+                && to->isAncestorOf(edit);
+            m_keptEdit = toFrame && edit->hasSelectedText() ? edit : nullptr;
+            m_keptStart = edit->selectionStart();
+            m_keptLength = edit->selectedText().size();
+        } else if (event->type() == QEvent::FocusIn) {
+            if (m_keptEdit == edit && static_cast<QFocusEvent *>(event)->reason() == Qt::OtherFocusReason) {
+                const bool caretAtEnd = edit->cursorPosition() == m_keptStart + m_keptLength;
+                edit->setSelection(caretAtEnd ? m_keptStart : m_keptStart + m_keptLength,
+                                   caretAtEnd ? m_keptLength : -m_keptLength);
+            }
+            m_keptEdit = nullptr;
+        }
+    }
     return SurveyChild::eventFilter(watched, event);
 }
 
@@ -412,12 +448,19 @@ bool TResponseForm::LoadSurvey()
     ResponseTabCtrl->show();
     SaveBtn->setEnabled(true);
     SaveandClose1->setEnabled(true);
+    for (QAction *a : {InsertMacro, InsertPicture, InsertFile, CheckAnswersBtn, HelpBtn, InsertMacro1, InsertPicture1,
+                       InsertFile1})
+        a->setEnabled(true);
     ProgressPanel->hide();
     ProgressTemp->hide();
     Loaded = true;
     setCloseItemEnabled(true);
     CurrentNumber = -1;
-    runCommand([this] { NavigateQuestion(3); });
+    runCommand([this] {
+        NavigateQuestion(3);
+        UpdateReportPreview();
+        TestButton1Click();
+    });
     return true;
 }
 
@@ -712,7 +755,17 @@ void TResponseForm::OnButtonClicked()
     if (Filling)
         return;
     ++m_reportedChanges;
+    UpdateReportPreview();
+    TestButton1Click();
     Q_EMIT controlsChanged();
+}
+
+void TResponseForm::FormActivate()
+{
+    if (!Loaded || m_loadFailed)
+        return;
+    UpdateReportPreview();
+    TestButton1Click();
 }
 
 TTextEntry *TResponseForm::TextEntry()

@@ -6,6 +6,7 @@
 #include "projects/ResponseClass.h"
 #include "questionnaires/ReportStream.h"
 
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class RichTextEdit;
 class QProgressBar;
 class QRadioButton;
 class QTabBar;
@@ -91,6 +93,33 @@ public:
     void tNumTabsClick();
     // A change of a bound control; the report preview follows it.
     void OnButtonClicked();
+    // The window became the active one: the preview catches up.
+    void FormActivate();
+
+    // The report preview.
+    void SelectReportPages(int type);
+    void UpdateReportPreview();
+    // Has the preview fill its merge fields anew and repaint.
+    void TestButton1Click();
+    void Next1Click();
+    void Previous1Click();
+    // The text of a merge field of the preview, from the panel's controls.
+    void ReportRichTextMailMergeGetText(const QString &name, QString *contents);
+    // The property-use list of the checked boxes (flag, caption), as the
+    // preview shows it: numbered lines of tabs and captions.
+    static QString PropertyUseText(const std::vector<std::pair<bool, QString>> &boxes);
+
+    // The commands that insert into the answer field being edited, and the
+    // list of unanswered questions.
+    void InsertMacroClick();
+    void InsertPictureClick();
+    void InsertFileClick();
+    void CheckAnswersBtnClick();
+    void HelpBtnClick();
+    // The focused answer field that takes an insertion, or null.
+    QWidget *InsertTarget() const;
+    // Replaces the target's selection by the text, the caret after it.
+    static void InsertIntoTarget(QWidget *target, const QString &text);
 
     // The question nodes of IndexTree in tree order.
     std::vector<QTreeWidgetItem *> QuestionNodes() const;
@@ -137,9 +166,11 @@ public:
     QTabWidget *ResponseTabCtrl;
     QWidget *Index, *TheQuestionOneTab, *ResponseTab;
     QTreeWidget *IndexTree;
+    QFrame *Panel4, *Panel5;
     QLabel *QuestionNumber;
     QLineEdit *ReportSection;
-    QLabel *NothingLabel;
+    QLabel *NothingLabel; // Panel4's caption, seen while the editor is hidden
+    RichTextEdit *ReportRichText;
     QFrame *Panel2;
     QToolBar *ControlBar;
     QAction *FirstBtn, *PrevBtn, *NextBtn, *LastBtn, *Previous, *Next;
@@ -205,10 +236,19 @@ private:
     void updateNavigation();
     int ordinalOf(const QTreeWidgetItem *node) const;
     void closeAfterFailedLoad();
+    void buildReportPage();
+    void insertMarker(const QString &caption, const QString &filter, const QString &defaultSuffix,
+                      const QString &prefix, bool picture);
+    QString controlText(const QString &name) const;
 
     SurveyWindowContext m_context;
     std::array<std::vector<AnswerBinding::Entry>, 9> m_bindings;
     TTextEntry *m_textEntry = nullptr;
+    QMetaObject::Connection m_activation;
+    // The selection of a one-line answer field while the frame holds the focus.
+    QPointer<QLineEdit> m_keptEdit;
+    int m_keptStart = 0;
+    int m_keptLength = 0;
     QString m_caption;
     int m_lastTab = -1;
     int m_reportedChanges = 0;

@@ -177,12 +177,13 @@ void MainQuestions::ImportQuestionnaire()
     dialog.caption = QStringLiteral("Import Questionnaire");
     dialog.acceptLabel = QStringLiteral("&Import");
     dialog.filter = QStringLiteral("Survey Questionnaire|*.qtn");
-    dialog.directory = m_settings.QuestionDirectory;
+    dialog.directory = exchangeFolder();
     dialog.defaultSuffix = QStringLiteral("qtn");
     dialog.mustExist = true;
     const QString path = PromptService::Current().OpenFileName(m_host.Window, dialog);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
+    m_exchangeFolder = QFileInfo(path).absolutePath();
     QWidget *owner = m_host.Window;
     const auto resolve = [owner](const QString &name, bool duplicate) {
         const QString caption = (duplicate ? QStringLiteral("Duplicate Questionnaire Name ")
@@ -215,19 +216,30 @@ void MainQuestions::ExportQuestionnaire()
     PromptService::FileDialog dialog;
     dialog.caption = QStringLiteral("Export Questionnaire");
     dialog.filter = QStringLiteral("Survey Questionnaire|*.qtn");
-    dialog.directory = m_settings.QuestionDirectory;
+    dialog.directory = exchangeFolder();
+    // Stored names hold no path separator: the name is a file name as it stands.
+    dialog.fileName = List.QuestionnaireEntries[size_t(entry)].Name + QStringLiteral(".qtn");
     dialog.defaultSuffix = QStringLiteral("qtn");
     dialog.mustExist = false;
     dialog.confirmOverwrite = true;
     const QString path = PromptService::Current().SaveFileName(m_host.Window, dialog);
     if (path.isEmpty())
         return;
+    m_exchangeFolder = QFileInfo(path).absolutePath();
     const Outcome exported = QuestionnaireExchange::Export(m_db, List, entry, path);
     if (exported)
         MessageBox(m_host.Window, QStringLiteral("Questionnaire has been exported."),
                    QStringLiteral("Questionnaire Exported Successfully"));
     else
         ShowOutcome(m_host.Window, exported);
+}
+
+QString MainQuestions::exchangeFolder() const
+{
+    // The folder of the last import or export, while it is still there.
+    if (!m_exchangeFolder.isEmpty() && QFileInfo(m_exchangeFolder).isDir())
+        return m_exchangeFolder;
+    return m_settings.QuestionDirectory;
 }
 
 TNewQuestionnaireForm *MainQuestions::NewQuestionnaireForm() const

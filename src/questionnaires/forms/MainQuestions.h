@@ -63,10 +63,13 @@ private:
     TSectionForm *createWindow(bool fromDatabase, int entry, const QString &name, const QString &standard,
                                const QString &reportTemplate);
     QuestionnaireWindowContext windowContext();
+    // Where the import and export dialogs start.
+    QString exchangeFolder() const;
 
     Database &m_db;
     const ProgramSettings &m_settings;
     const AppLog *m_log;
     Host m_host;
     QPointer<TNewQuestionnaireForm> m_newForm; // owned by the main window once made
+    QString m_exchangeFolder; // of the last import or export of this run
 };

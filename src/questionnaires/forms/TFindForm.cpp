@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -73,7 +74,9 @@ TFindForm::TFindForm(QWidget *owner, QuestionnaireDocument *document, QuestionOp
     Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Result->setHeaderLabels({QStringLiteral("Question"), QStringLiteral("Number"), QStringLiteral("Text Found")});
     Result->headerItem()->setTextAlignment(NumberColumn, Qt::AlignRight | Qt::AlignVCenter);
-    Result->header()->setStretchLastSection(false);
+    // The found text takes the room the window has; a cut cell shows its tip.
+    Result->header()->setStretchLastSection(true);
+    Result->setTextElideMode(Qt::ElideRight);
     Result->setColumnWidth(QuestionColumn, 200);
     Result->setColumnWidth(TextColumn, 250);
 
@@ -158,6 +161,8 @@ void TFindForm::FindClick()
         item->setText(NumberColumn, QString::number(hit.QuestionIndex));
         item->setTextAlignment(NumberColumn, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(TextColumn, hit.Text);
+        for (int column : {QuestionColumn, TextColumn})
+            item->setToolTip(column, item->text(column));
         item->setData(QuestionColumn, IndexRole, hit.QuestionIndex);
         item->setData(QuestionColumn, HasNodeRole, caption.has_value());
         items.append(item);
@@ -176,7 +181,15 @@ void TFindForm::ResultDblClick()
     // question that is still there and still has its node.
     if (!header || index < 0 || size_t(index) >= header->Questions.size() || !captionOf(*header, index))
         return;
+    // The search window stays on top of everything: it steps aside while
+    // the modal question editor is up, so it never covers the editor, and
+    // comes back with the results when the editor closes.
+    QPointer<TFindForm> self(this);
+    const bool shown = isVisible();
+    hide();
     m_openQuestion(index);
+    if (self && shown)
+        show();
 }
 
 void TFindForm::CloseBtnClick()

@@ -77,6 +77,14 @@ void TNewQuestionnaireForm::FormActivate()
     Standard->clear();
     OkBtn->setEnabled(true);
     CloseAllowed = false;
+    // Each time the dialog opens the user types the name first.
+    Name->setFocus(Qt::OtherFocusReason);
+}
+
+void TNewQuestionnaireForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Name->setFocus(Qt::OtherFocusReason);
 }
 
 bool TNewQuestionnaireForm::CheckEntries(bool showMessages)
@@ -143,7 +151,8 @@ void TNewQuestionnaireForm::ToolbarButton971Click()
 {
     PromptService::FileDialog dialog;
     dialog.caption = QStringLiteral("Select Document Template");
-    dialog.filter = QStringLiteral("Word 97/2000/Xp Document|*.doc|Word Processor Document|*.doc;*.docx;*.odt;*.rtf");
+    // Every kind of template the program reads is offered first.
+    dialog.filter = QStringLiteral("Word Processor Document|*.doc;*.docx;*.odt;*.rtf|Word 97/2000/Xp Document|*.doc");
     dialog.defaultSuffix = QStringLiteral("doc");
     dialog.directory = m_settings ? m_settings->ReportDirectory : QString();
     dialog.mustExist = true;
@@ -157,5 +166,5 @@ void TNewQuestionnaireForm::ToolbarButton971Click()
 
 void TNewQuestionnaireForm::HelpBtnClick()
 {
-    HelpSystem::ShowTopic(HelpSystem::NewQuestionnaire);
+    ShowOutcome(this, HelpSystem::OpenTopic(HelpSystem::NewQuestionnaire));
 }

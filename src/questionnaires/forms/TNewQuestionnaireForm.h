@@ -41,6 +41,9 @@ public:
     QPushButton *HelpBtn;
     bool CloseAllowed = false;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     const QuestionnaireList *m_list;
     const ProgramSettings *m_settings;

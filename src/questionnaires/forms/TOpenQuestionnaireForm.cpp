@@ -31,9 +31,16 @@ TOpenQuestionnaireForm::TOpenQuestionnaireForm(const QuestionnaireList &list, QW
     List->setColumnCount(4);
     List->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Standard"), QStringLiteral("# Questions"),
                                      QStringLiteral("Report Template")});
+    // No caption is cut: a column is at least as wide as its header needs.
     const int widths[] = {150, 120, 70, 259};
     for (int c = 0; c < 4; ++c)
-        List->setColumnWidth(c, widths[c]);
+        List->setColumnWidth(c, qMax(widths[c], List->horizontalHeader()->sectionSizeHint(c) + 8));
+    List->horizontalHeader()->setStretchLastSection(true);
+    // One line a row, however long a standard or path: the tip shows it whole.
+    List->setWordWrap(false);
+    List->setTextElideMode(Qt::ElideRight);
+    List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 8);
     List->verticalHeader()->hide();
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -66,8 +73,11 @@ void TOpenQuestionnaireForm::FormActivate()
             const SQList &entry = m_list.QuestionnaireEntries[size_t(i)];
             const QString cells[] = {entry.Name, entry.Standard, QString::number(entry.NumberOfQuestions),
                                      entry.ReportTemplate};
-            for (int c = 0; c < 4; ++c)
-                List->setItem(i, c, new QTableWidgetItem(cells[c]));
+            for (int c = 0; c < 4; ++c) {
+                auto *item = new QTableWidgetItem(cells[c]);
+                item->setToolTip(cells[c]);
+                List->setItem(i, c, item);
+            }
         }
         List->setEnabled(true);
         OkBtn->setEnabled(true);
@@ -95,7 +105,7 @@ void TOpenQuestionnaireForm::ListDblClick()
 
 void TOpenQuestionnaireForm::HelpBtnClick()
 {
-    HelpSystem::ShowTopic(HelpSystem::OpenQuestionnaire);
+    ShowOutcome(this, HelpSystem::OpenTopic(HelpSystem::OpenQuestionnaire));
 }
 
 int TOpenQuestionnaireForm::ChosenEntry() const

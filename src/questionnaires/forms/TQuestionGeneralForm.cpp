@@ -84,5 +84,5 @@ void TQuestionGeneralForm::ReportBtnClick()
 
 void TQuestionGeneralForm::BitBtn3Click()
 {
-    HelpSystem::ShowTopic(HelpSystem::QuestionEditor);
+    ShowOutcome(this, HelpSystem::OpenTopic(HelpSystem::QuestionEditor));
 }

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -123,6 +124,10 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, Questi
     InsertMenuBtn->setToolTip(QStringLiteral("Inserts an answer into the current report."));
     InsertMenuBtn->setMenu(InsertMenu);
     InsertMenuBtn->setPopupMode(QToolButton::InstantPopup);
+    InsertMenuBtn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Room for the caption and the menu arrow beside it.
+    InsertMenuBtn->setMinimumWidth(InsertMenuBtn->fontMetrics().horizontalAdvance(InsertMenuBtn->text())
+                                   + 2 * style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, InsertMenuBtn) + 16);
     ResponseText = new RichTextEdit(ResponseTabOne);
     ResponseText->setObjectName(QStringLiteral("ResponseText"));
     ResponseText->setTabChangesFocus(false);
@@ -236,6 +241,17 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, Questi
     Name->setText(m_document->Name());
     Standard->setText(m_document->Standard());
     setWindowTitle(m_document->Name());
+    // A new name or standard (Save As, the properties) shows at once.
+    connect(m_document, &QuestionnaireDocument::headerChanged, this, [this] {
+        Name->setText(m_document->Name());
+        Standard->setText(m_document->Standard());
+        setWindowTitle(m_document->Name());
+        // A long name or standard shows from its start.
+        Name->setCursorPosition(0);
+        Standard->setCursorPosition(0);
+    });
+    Name->setCursorPosition(0);
+    Standard->setCursorPosition(0);
     ResponseIndex = 0;
     if (m_document->QuestionCount() > 0)
         GoToQuestion(-1, firstQuestion);
@@ -266,6 +282,8 @@ void TQuestionnaireForm::loadReportText(int q, int response)
     else
         ResponseText->LoadFromBuffer(RtfText::ToAnsi(text));
     ResponseText->document()->setModified(false);
+    // Typing and inserted fields continue the text until the user places the caret.
+    ResponseText->moveCursor(QTextCursor::End);
 }
 
 void TQuestionnaireForm::storeShownText(int q, bool evenEmpty)
@@ -546,11 +564,38 @@ void TQuestionnaireForm::InsertField(int index)
     if (!LookupMergeField(index, name) || name == QLatin1String("-") || ResponseText->isReadOnly())
         return;
     ResponseText->InputField(name, MergeField::DisplayText(name));
+    // The next keystrokes go on in the report text, after the field.
+    ResponseText->setFocus(Qt::OtherFocusReason);
 }
 
 void TQuestionnaireForm::PreviewButtonClick()
 {
+    if (!Preview->isVisible())
+        placePreview();
     Preview->setVisible(!Preview->isVisible());
+}
+
+void TQuestionnaireForm::placePreview()
+{
+    // Beside the editor, where it covers neither the type list nor the
+    // question: right of it, else left of it, else below it, on the screen
+    // the editor is on.
+    const QRect editor = frameGeometry();
+    const QSize size = Preview->frameGeometry().size().expandedTo(Preview->size());
+    const QScreen *screen = this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const int gap = 4;
+    const QPoint candidates[] = {QPoint(editor.right() + 1 + gap, editor.top()),
+                                 QPoint(editor.left() - gap - size.width(), editor.top()),
+                                 QPoint(editor.left(), editor.bottom() + 1 + gap)};
+    QPoint at = candidates[0];
+    for (const QPoint &candidate : candidates) {
+        if (room.isEmpty() || room.contains(QRect(candidate, size))) {
+            at = candidate;
+            break;
+        }
+    }
+    Preview->move(at);
 }
 
 void TQuestionnaireForm::ReportSectionChange()
@@ -574,7 +619,7 @@ void TQuestionnaireForm::CancelBtnClick()
 
 void TQuestionnaireForm::HelpBtnClick()
 {
-    HelpSystem::ShowTopic(HelpSystem::QuestionEditor);
+    ShowOutcome(this, HelpSystem::OpenTopic(HelpSystem::QuestionEditor));
 }
 
 void TQuestionnaireForm::SetKeywords(const QStringList &keywords)
@@ -603,6 +648,21 @@ void TQuestionnaireForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     PageControl1->setCurrentWidget(QuestionTab);
+    // Each time centred on the questionnaire window it belongs to, and in
+    // front of every window of the program (a search window included).
+    if (QWidget *owner = parentWidget(); owner && owner->isVisible()) {
+        const QRect area(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        if (const QScreen *screen = owner->screen()) {
+            const QRect room = screen->availableGeometry();
+            frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width())));
+            frame.moveTop(qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() - frame.height())));
+        }
+        move(frame.topLeft());
+    }
+    raise();
+    activateWindow();
 }
 
 void TQuestionnaireForm::closeEvent(QCloseEvent *event)
@@ -617,6 +677,8 @@ bool TQuestionnaireForm::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Show && !m_dropDownOpen) {
             m_dropDownOpen = true;
             PreviewWasVisible = Preview->isVisible();
+            if (!PreviewWasVisible)
+                placePreview();
             Preview->show();
         } else if (event->type() == QEvent::Hide && m_dropDownOpen) {
             m_dropDownOpen = false;

@@ -107,6 +107,8 @@ private:
     void FillResponseCombo(int q, bool keep);
     void BuildInsertMenu(int q);
     void showPicture(int position);
+    // Puts the type preview beside the editor.
+    void placePreview();
     qint32 shownType() const;
     int questionCount() const;
 

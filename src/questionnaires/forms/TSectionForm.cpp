@@ -10,6 +10,7 @@
 #include "core/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ToolBarHints.h"
 #include "platform/forms/DialogRunner.h"
 #include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
@@ -75,6 +76,7 @@ TSectionForm::TSectionForm(const QuestionnaireWindowContext &context, int Number
 
     SectionTreeView = new SectionTree(this, this);
     SectionTreeView->setObjectName(QStringLiteral("SectionTree"));
+    setFocusProxy(SectionTreeView);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(22, 22));
@@ -199,6 +201,7 @@ void TSectionForm::buildActions()
     ToolBar1->addActions({NewSection, SubSection, NewQuestion, DeleteBtn, ToolbarButton971, MoveDownBtn});
     ToolBar1->addSeparator();
     ToolBar1->addActions({RefreshKeywordByn, CheckKeywordBtn, OpenReportBtn, BlankFormBtn});
+    ToolBarHints::ClearOnLeave(ToolBar1);
 
     GeneralMenuItem = action("GeneralMenuItem", "General", "", none, &TSectionForm::GeneralMenuItemClick);
     AddSectionMenuItem = action("AddSectionMenuItem", "Add Section", "", none, &TSectionForm::NewSectionClick);
@@ -280,7 +283,9 @@ bool TSectionForm::FormShow()
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (QMdiArea *area = sub->mdiArea()) {
             const QRect frame = area->viewport()->rect();
-            sub->setGeometry(10, 10, qMax(300, int(frame.width() * 0.4)), qMax(300, frame.height() - 20));
+            // Where its creator placed it (new windows stand apart), in from the corner.
+            const QPoint at = sub->pos() + QPoint(10, 10);
+            sub->setGeometry(at.x(), at.y(), qMax(300, int(frame.width() * 0.4)), qMax(300, frame.height() - 10 - at.y()));
             CommandBoundary::Connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { updateMenuMerge(w); });
             updateMenuMerge(area->activeSubWindow());
         }
@@ -303,6 +308,9 @@ bool TSectionForm::FormShow()
         m_loading = false;
     }
 
+    if (m_fromDatabase)
+        rememberStoredEntry();
+    connect(Document, &QuestionnaireDocument::modifiedChanged, this, &TSectionForm::updateTitle);
     ReadReportKeywords();
     OnThreadCreateTree();
     LabelEditing = false;
@@ -314,7 +322,42 @@ bool TSectionForm::FormShow()
 void TSectionForm::OnThreadCreateTree()
 {
     writeLog(QStringLiteral("OnThreadCreateTree()"), QStringLiteral("ThreadTerminated"), 879);
+    updateTitle();
+}
+
+void TSectionForm::updateTitle()
+{
     setWindowTitle(Document->Name());
+    // The frame copies this window's caption; its own carries the mark that
+    // shows unsaved changes.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        QString caption = Document->Name();
+        caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); // a literal one in the name
+        sub->setWindowTitle(caption + QStringLiteral("[*]"));
+        sub->setWindowModified(Document->IsModified());
+    }
+}
+
+void TSectionForm::rememberStoredEntry()
+{
+    const int entry = m_context.List ? m_context.List->Find(Document->Name()) : -1;
+    m_hasStoredEntry = entry >= 0;
+    if (!m_hasStoredEntry)
+        return;
+    const SQList &e = m_context.List->QuestionnaireEntries[size_t(entry)];
+    m_storedName = e.Name;
+    m_storedStandard = e.Standard;
+    m_storedReportTemplate = e.ReportTemplate;
+}
+
+void TSectionForm::restoreStoredEntry()
+{
+    const int entry = m_hasStoredEntry && m_context.List ? m_context.List->Find(m_storedName) : -1;
+    if (entry < 0)
+        return;
+    SQList &e = m_context.List->QuestionnaireEntries[size_t(entry)];
+    e.Standard = m_storedStandard;
+    e.ReportTemplate = m_storedReportTemplate;
 }
 
 bool TSectionForm::ReadReportKeywords(bool reportMissing)
@@ -525,7 +568,7 @@ void TSectionForm::shiftQuestionData(int from, int delta)
 void TSectionForm::onHeaderChanged()
 {
     setCaption(RootNode, Document->Name());
-    setWindowTitle(Document->Name());
+    updateTitle();
 }
 
 void TSectionForm::onSectionInserted(int section, int subsection)
@@ -711,6 +754,11 @@ bool TSectionForm::SaveQuestionnaire()
         return false;
     }
     EntryIndex = qMax(0, m_context.List->Find(Document->Name()));
+    // Saved under another name, the entry it came from was not written:
+    // it keeps what its rows hold.
+    if (m_hasStoredEntry && m_storedName != Document->Name())
+        restoreStoredEntry();
+    rememberStoredEntry();
     if (m_context.AddRecentQuestionnaire)
         m_context.AddRecentQuestionnaire(Document->Name());
     return true;
@@ -762,7 +810,12 @@ bool TSectionForm::AskToClose()
         writeLog(QStringLiteral("FormCloseQuery()"), fileNamePart(FileName) + QStringLiteral(" {SaveQueryClose}"), 177);
         return true;
     }
-    return answer == PromptService::IdNo;
+    if (answer != PromptService::IdNo)
+        return false;
+    // The changes are discarded: the list shows the stored properties again,
+    // and so does the database when the list is written back.
+    restoreStoredEntry();
+    return true;
 }
 
 void TSectionForm::closeEvent(QCloseEvent *event)
@@ -786,6 +839,18 @@ void TSectionForm::updateMenuMerge(QMdiSubWindow *active)
         return;
     QMenuBar *bar = mainWindow->menuBar();
     const bool mine = active && active->widget() == this && isVisible();
+    if (mine) {
+        // One Edit menu in the bar, the active window's: another window's
+        // left there would act on the wrong questionnaire.
+        for (QAction *item : bar->actions()) {
+            QMenu *menu = item->menu();
+            if (!menu || menu == EditMenu || menu->objectName() != EditMenu->objectName())
+                continue;
+            bar->removeAction(item);
+            if (auto *other = qobject_cast<TSectionForm *>(menu->parent()))
+                other->m_editMenuMerged = false;
+        }
+    }
     if (mine && !m_editMenuMerged) {
         const QList<QAction *> menus = bar->actions();
         bar->insertMenu(menus.size() > 1 ? menus.at(1) : nullptr, EditMenu);

@@ -176,6 +176,12 @@ private:
     // Swaps the selected node with its sibling `step` (-1 above, +1 below).
     void swapWithSibling(int step);
     void updateMenuMerge(QMdiSubWindow *active);
+    // The frame's caption: the name, and a mark while there are unsaved changes.
+    void updateTitle();
+    // The list entry's properties as the database holds them, taken after a
+    // load or a save; a close that discards the changes puts them back.
+    void rememberStoredEntry();
+    void restoreStoredEntry();
     bool nameTakenByOther(const QString &name) const;
     int sectionIndex(const QTreeWidgetItem *node) const;
     int siblingIndex(const QTreeWidgetItem *node) const;
@@ -190,6 +196,10 @@ private:
     bool m_settingCaption = false;
     bool m_editMenuMerged = false;
     QTreeWidgetItem *m_editingNode = nullptr;
+    bool m_hasStoredEntry = false;
+    QString m_storedName;
+    QString m_storedStandard;
+    QString m_storedReportTemplate;
 
     QTreeWidgetItem *DragNode = nullptr;
     QTreeWidgetItem *DragOverNode = nullptr;

@@ -11,9 +11,21 @@ public:
     RecordingServices() : m_previous(AppServices::Install(this)) {}
     ~RecordingServices() override { AppServices::Install(m_previous); }
 
-    void OpenHelpContents() override { calls << QStringLiteral("contents"); }
-    void OpenHelpIndex() override { calls << QStringLiteral("index"); }
-    void OpenHelpTopic(int context) override { calls << QStringLiteral("topic %1").arg(context); }
+    Outcome OpenHelpContents() override
+    {
+        calls << QStringLiteral("contents");
+        return help;
+    }
+    Outcome OpenHelpIndex() override
+    {
+        calls << QStringLiteral("index");
+        return help;
+    }
+    Outcome OpenHelpTopic(int context) override
+    {
+        calls << QStringLiteral("topic %1").arg(context);
+        return help;
+    }
     bool OpenMail(const QString &address) override
     {
         calls << QStringLiteral("mail ") + address;
@@ -27,6 +39,7 @@ public:
 
     QStringList calls;
     bool linksWork = true;
+    Outcome help; // what the help requests answer
 
 private:
     AppServices *m_previous;

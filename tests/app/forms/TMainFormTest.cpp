@@ -2,6 +2,8 @@
 
 #include "MainFormFakes.h"
 #include "RecordingServices.h"
+#include "app/DesktopServices.h"
+#include "platform/HelpSystem.h"
 #include "projects/BlankDatabases.h"
 #include "projects/DatabaseLocations.h"
 #include "app/forms/DirectoryEdit.h"
@@ -33,6 +35,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -847,4 +850,33 @@ TEST_F(MainFormTest, SplashGoesWhenTheWindowFirstShowsAndPicturesComeFromTheirFo
     form->AboutBox->FormActivate();
     EXPECT_EQ(form->AboutBox->Image1->pixmap().size(), QSize(30, 15));
     QDir::setCurrent(previous);
+}
+
+// Help > Contents with no help file (or no program for it) says so, naming
+// the file, through the desktop's own services as through a double.
+TEST_F(MainFormTest, HelpThatCannotOpenSaysWhichFile)
+{
+    auto form = makeForm();
+    form->FormCreate();
+    {
+        DesktopServices desktop;
+        AppServices *previous = AppServices::Install(&desktop);
+        ASSERT_FALSE(QFileInfo::exists(HelpSystem::HelpFilePath()));
+        form->Action(QStringLiteral("Contents1"))->trigger();
+        form->Action(QStringLiteral("HelpContents"))->trigger();
+        AppServices::Install(previous);
+    }
+    ASSERT_EQ(prompts.service.shown().size(), 2);
+    for (const ScriptedPromptService::Shown &shown : prompts.service.shown()) {
+        EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(HelpSystem::HelpFilePath()))) << shown.text.toStdString();
+        EXPECT_EQ(shown.icon, PromptService::Error);
+    }
+
+    RecordingServices services;
+    services.help = Outcome::Failed(QStringLiteral("No program on this computer could open the file 'Sitelark.chm'."),
+                                    QStringLiteral("Error"), Outcome::ErrorIcon);
+    prompts.service.clear();
+    form->Action(QStringLiteral("SearchforHelpon1"))->trigger();
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().front().text, services.help.Text());
 }

@@ -218,6 +218,14 @@ TEST_F(PreferencesFormTest, HelpAndBrowseButtons)
     RecordingServices services;
     form.HelpBtn->click();
     EXPECT_EQ(services.calls, QStringList{QStringLiteral("topic 616")});
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+    // Help that cannot be opened says why.
+    services.help = Outcome::Failed(QStringLiteral("The help file 'Sitelark.chm' cannot be found."), QStringLiteral("Error"),
+                                    Outcome::ErrorIcon);
+    form.HelpBtn->click();
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().front().text, services.help.Text());
+    prompts.service.clear();
 
     prompts.service.AnswerFile(dir.file(QStringLiteral("chosen")));
     form.ReportDir->browseButton()->click();
@@ -225,4 +233,31 @@ TEST_F(PreferencesFormTest, HelpAndBrowseButtons)
     // A cancelled folder dialog leaves the field alone.
     form.ReportDir->browseButton()->click();
     EXPECT_EQ(form.ReportDir->text(), dir.file(QStringLiteral("chosen")));
+}
+
+// Enter in the storage-tank box adds what was typed there; it never closes
+// the dialog as OK with the text dropped. An empty box adds nothing.
+TEST_F(PreferencesFormTest, EnterInTheTankBoxAddsTheItemAndKeepsTheDialogOpen)
+{
+    form.show();
+    form.ContentsEdit->setFocus();
+    const int before = form.Contents->count();
+    const struct {
+        const char *typed;
+        int key;
+        int added;
+    } cases[] = {{"Heating oil", Qt::Key_Return, 1}, {"Diesel", Qt::Key_Enter, 1}, {"", Qt::Key_Return, 0}};
+    int expected = before;
+    for (const auto &c : cases) {
+        form.ContentsEdit->setText(QString::fromLatin1(c.typed));
+        QKeyEvent press(QEvent::KeyPress, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(form.ContentsEdit, &press);
+        expected += c.added;
+        EXPECT_TRUE(form.isVisible()) << c.typed;
+        EXPECT_NE(form.result(), int(QDialog::Accepted)) << c.typed;
+        ASSERT_EQ(form.Contents->count(), expected) << c.typed;
+        if (c.added) {
+            EXPECT_EQ(form.Contents->item(expected - 1)->text(), QString::fromLatin1(c.typed));
+        }
+    }
 }

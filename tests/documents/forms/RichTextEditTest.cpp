@@ -412,6 +412,43 @@ TEST(RichTextEditTest, ToolBarForgetsADeletedEditor)
     EXPECT_FALSE(bar.BoldAction()->isEnabled());
 }
 
+// The formatting keys do what the tool buttons do: on a selection and for
+// what is typed next, with the buttons following.
+TEST(RichTextEditTest, FormattingKeysSwitchLikeTheButtons)
+{
+    struct Case {
+        int key;
+        bool (RichTextEdit::*state)() const;
+        QAction *(RichTextToolBar::*button)() const;
+    };
+    const Case cases[] = {{Qt::Key_B, &RichTextEdit::Bold, &RichTextToolBar::BoldAction},
+                          {Qt::Key_I, &RichTextEdit::Italic, &RichTextToolBar::ItalicAction},
+                          {Qt::Key_U, &RichTextEdit::Underline, &RichTextToolBar::UnderlineAction}};
+    for (const Case &c : cases) {
+        RichTextEdit editor;
+        RichTextToolBar bar;
+        bar.SetEditor(&editor);
+        type(&editor, QStringLiteral("ab"));
+        moveTo(editor, 1, 0);
+        key(&editor, c.key, QString(), Qt::ControlModifier);
+        EXPECT_TRUE((editor.*c.state)()) << c.key;
+        EXPECT_TRUE((bar.*c.button)()->isChecked()) << c.key;
+        moveTo(editor, 2);
+        EXPECT_FALSE((bar.*c.button)()->isChecked()) << c.key;
+        key(&editor, c.key, QString(), Qt::ControlModifier); // on for the next letter
+        EXPECT_TRUE((bar.*c.button)()->isChecked()) << c.key;
+        type(&editor, QStringLiteral("c"));
+        EXPECT_EQ(editor.toPlainText(), QStringLiteral("abc"));
+        moveTo(editor, 2, 1);
+        EXPECT_FALSE((editor.*c.state)()) << c.key;
+        moveTo(editor, 3, 2);
+        EXPECT_TRUE((editor.*c.state)()) << c.key;
+        key(&editor, c.key, QString(), Qt::ControlModifier); // and off again
+        EXPECT_FALSE((editor.*c.state)()) << c.key;
+        EXPECT_FALSE((bar.*c.button)()->isChecked()) << c.key;
+    }
+}
+
 // Fields, pictures and check boxes take their room in the line and paint.
 TEST(RichTextEditTest, ObjectsAreLaidOutAndPainted)
 {

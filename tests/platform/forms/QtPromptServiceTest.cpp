@@ -2,12 +2,14 @@
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/QtPromptService.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +102,43 @@ TEST(QtPromptService, MessageBoxAnswerGivenAsResultCode)
     EXPECT_EQ(prompts.Message(nullptr, QStringLiteral("Delete?"), QStringLiteral("Confirm"), PromptService::YesNo,
                               PromptService::Question),
               PromptService::IdYes);
+}
+
+// A box whose caption carries the meaning is wide enough for the frame to
+// show the whole caption; a short caption leaves a small box small.
+TEST(QtPromptService, BoxesAreWideEnoughForTheirCaption)
+{
+    QtPromptService prompts;
+    const QString longCaption = QStringLiteral("Duplicate Questionnaire Name Phase I ESA Commercial Properties 2026");
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const int captionText = QFontMetrics(bold).horizontalAdvance(longCaption);
+    struct Case {
+        QString caption;
+        bool input;
+        bool wide;
+    };
+    const Case cases[] = {{longCaption, false, true},
+                          {longCaption, true, true},
+                          {QStringLiteral("Questionnaire Exported Successfully"), false, true},
+                          {QStringLiteral("Error"), false, false}};
+    for (const Case &c : cases) {
+        int width = 0;
+        DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+            width = dialog.width();
+            return int(QDialog::Rejected);
+        });
+        if (c.input)
+            prompts.Input(nullptr, c.caption, QStringLiteral("Enter new questionnaire name:"), QString());
+        else
+            prompts.Message(nullptr, QStringLiteral("Done."), c.caption, PromptService::Ok, PromptService::NoIcon);
+        const int needed = QFontMetrics(bold).horizontalAdvance(c.caption) + 100;
+        if (c.wide) {
+            EXPECT_GE(width, needed) << c.caption.toStdString();
+        } else {
+            EXPECT_LT(width, captionText) << c.caption.toStdString();
+        }
+    }
 }
 
 TEST(QtPromptService, InputBox)
@@ -282,4 +321,52 @@ TEST(QtPromptService, FiltersMatchEveryLetterCase)
     prompts.OpenFileName(nullptr, request);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Other.Qtn"), QStringLiteral("SITE.QTN"), QStringLiteral("site.qtn")}));
+}
+
+TEST(QtPromptService, PicturePreviewShowsThePictureUnderTheCursor)
+{
+    TempDir dir;
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString picture = dir.file(QStringLiteral("Tank 1.png"));
+    ASSERT_TRUE(image.save(picture));
+    const QString text = dir.file(QStringLiteral("notes.txt"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    QtPromptService prompts;
+    PromptService::FileDialog request;
+    request.caption = QStringLiteral("Select Picture to Insert");
+    request.directory = dir.path();
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview);
+        request.picturePreview = preview;
+        QSize shown;
+        bool clearedForText = false;
+        bool found = false;
+        DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+            auto *box = qobject_cast<QFileDialog *>(&dialog);
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return int(QDialog::Rejected);
+            auto *label = box->findChild<QLabel *>(QStringLiteral("PicturePreview"));
+            found = label != nullptr;
+            if (!label)
+                return int(QDialog::Rejected);
+            Q_EMIT box->currentChanged(picture);
+            shown = label->pixmap().size();
+            Q_EMIT box->currentChanged(text);
+            clearedForText = label->pixmap().isNull();
+            return int(QDialog::Rejected);
+        });
+        prompts.OpenFileName(nullptr, request);
+        EXPECT_EQ(found, preview);
+        if (preview) {
+            // Scaled into the preview, its shape kept.
+            EXPECT_EQ(shown, QSize(160, 80));
+            EXPECT_TRUE(clearedForText);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "platform/forms/DialogRunner.h"
 #include "projects/ProjectStoreFixture.h"
 #include "projects/ResponseClass.h"
+#include "projects/forms/TMacroEditor.h"
 #include "projects/forms/TResponseForm.h"
 #include "projects/forms/TTextEntry.h"
 #include "projects/forms/UpDown.h"
@@ -161,6 +162,7 @@ protected:
         context.DataDB = &dataDB;
         context.QuestionDB = &questionDB;
         context.Settings = &settings;
+        context.MacroEditor = macroEditor;
         auto *window = new TResponseForm(context);
         QMdiSubWindow *sub = area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -231,6 +233,7 @@ protected:
     }
 
     ProgramSettings settings;
+    TMacroEditor *macroEditor = nullptr; // the main window's, when a test makes one
     ScopedPrompts prompts;
     std::unique_ptr<QMdiArea> area;
 };

@@ -121,7 +121,9 @@ TEST_F(TFindFormTest, LayoutCaptionsAndWindowKind)
     EXPECT_EQ(head->text(1), QStringLiteral("Number"));
     EXPECT_EQ(head->text(2), QStringLiteral("Text Found"));
     EXPECT_EQ(form->Result->columnWidth(0), 200);
-    EXPECT_EQ(form->Result->columnWidth(2), 250);
+    // The found text is at least its 250 and takes the rest of the window.
+    EXPECT_GE(form->Result->columnWidth(2), 250);
+    EXPECT_TRUE(form->Result->header()->stretchLastSection());
 
     form->CloseBtn->click();
     EXPECT_FALSE(form->isVisible());
