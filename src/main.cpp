@@ -1,5 +1,7 @@
 // The program's entry point: splash window, services, main window, message loop.
 #include "app/DesktopServices.h"
+#include "app/forms/MainExchangeHost.h"
+#include "app/forms/MainProjectsHost.h"
 #include "app/forms/MainQuestionsHost.h"
 #include "app/forms/TMainForm.h"
 #include "app/forms/TSplash.h"
@@ -40,11 +42,18 @@ int main(int argc, char **argv)
         // Before any questionnaire window opens: each takes the hooks it is given.
         questionnaires.Hooks.BlankForm = &TBlankQuestionnaireForm::Open;
         mainForm.SetQuestionnaireCommands(&questionnaires);
+        MainProjects projects(mainForm.ProjectDB, mainForm.DataDB, mainForm.Settings,
+                              MainProjectsHost::For(mainForm, &questionnaires));
+        mainForm.SetProjectCommands(&projects);
+        const std::unique_ptr<HandheldExchange> exchange = MainExchangeHost::Make(mainForm, questionnaires, &projects);
+        mainForm.SetExchangeCommands(exchange.get());
 
         mainForm.SetSplash(splash);
         mainForm.FormCreate();
         mainForm.showMaximized();
         app.exec();
+        mainForm.SetExchangeCommands(nullptr);
+        mainForm.SetProjectCommands(nullptr);
         mainForm.SetQuestionnaireCommands(nullptr);
     }
     AppServices::Install(nullptr);

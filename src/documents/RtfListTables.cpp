@@ -167,5 +167,10 @@ void RtfListTables::Carry(RtfDocument &document, RtfDocument &fragment)
     for (RtfParagraph &p : fragment.paragraphs) {
         if (p.format.extra.contains("\\ls"))
             p.format.extra = rewrite(p.format.extra, change);
+        // Lists in text boxes, whose paragraphs are kept in their shapes.
+        for (RtfInline &i : p.items) {
+            if (i.kind == RtfInline::Raw && i.raw.startsWith("{\\shp") && i.raw.contains("\\ls"))
+                i.raw = rewrite(i.raw, change);
+        }
     }
 }

@@ -11,6 +11,7 @@ class RtfListTables
 public:
     // Adds the fragment's lists to the document's tables. Where the document
     // has lists of its own, the fragment's list and override numbers are
-    // changed to free ones, in its tables and in its paragraphs.
+    // changed to free ones, in its tables and in its paragraphs (those in
+    // its shapes' text too).
     static void Carry(RtfDocument &document, RtfDocument &fragment);
 };

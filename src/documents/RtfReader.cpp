@@ -30,6 +30,15 @@ constexpr std::string_view kParaWords[] = {
     "sl", "slmult", "tb", "tldot", "tleq", "tlhyph", "tlmdot", "tlth", "tlul", "tqc", "tqdec", "tqr",
     "tx", "widctlpar", "yts",
 };
+// A frame's place and size: paragraph properties, so that the paragraph
+// keeps them wherever it goes (not kept words at the start of its text).
+constexpr std::string_view kFrameWords[] = {
+    "absh", "abslock", "absnoovrlp", "absw", "dfrmtxtx", "dfrmtxty", "dropcapli", "dropcapt", "dxfrtext",
+    "frmtxbtlr", "frmtxlrtb", "frmtxlrtbv", "frmtxtbrl", "frmtxtbrlv", "nowrap", "overlay", "phcol", "phmrg",
+    "phpg", "posnegx", "posnegy", "posx", "posxc", "posxi", "posxl", "posxo", "posxr", "posy", "posyb", "posyc",
+    "posyil", "posyin", "posyout", "posyt", "pvmrg", "pvpara", "pvpg", "wraparound", "wrapdefault",
+    "wrapthrough", "wraptight",
+};
 constexpr std::string_view kBorderWords[] = {
     "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
     "brdremboss", "brdrengrave", "brdrframe", "brdrhair", "brdrinset", "brdrnil", "brdrnone", "brdroutset",
@@ -43,7 +52,7 @@ constexpr std::string_view kKeptDestinations[] = {
     "datastore", "do", "doccomm", "docvar", "filetbl", "footer", "footerf", "footerl", "footerr",
     "footnote", "header", "headerf", "headerl", "headerr", "info", "keywords", "listoverridetable",
     "listtable", "listtext", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
-    "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "subject",
+    "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpgrp", "subject",
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
 };
 
@@ -170,7 +179,7 @@ bool applyParaWord(RtfParaFormat &f, std::string_view w, bool has, qint32 p)
     } else if (w == "itap" && has && p > 1) {
         // A nested table's depth: its cells are read as paragraphs of the
         // outer cell (see \nestcell), so the depth is not kept.
-    } else if (inTable(kParaWords, w) || inTable(kBorderWords, w)) {
+    } else if (inTable(kParaWords, w) || inTable(kBorderWords, w) || inTable(kFrameWords, w)) {
         appendWord(f.extra, w, has, p);
     } else {
         return false;

@@ -10,6 +10,7 @@
 #include "documents/ReadableFile.h"
 #include "RtfCodePage.h"
 #include "RtfListTables.h"
+#include "RtfShapeText.h"
 #include "RtfReader.h"
 #include "RtfText.h"
 #include "platform/Cp1252.h"
@@ -780,6 +781,8 @@ void RtfWordEngine::InsertFile(const QString &path)
         fragment = textFragment(source.text);
     } else {
         fragment = parseRtf(source.rtf, path, false);
+        // Before fields go: a text box may be a field's result.
+        RtfShapeText::Carry(document(), fragment, removeFieldsAndObjects);
         removeFieldsAndObjects(fragment);
         RtfListTables::Carry(document(), fragment);
     }

@@ -222,6 +222,75 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
     }
 }
 
+namespace {
+
+void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOptions &options)
+{
+    const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
+    QByteArray rowDef;
+    for (const RtfParagraph &para : doc.paragraphs) {
+        if (!para.rowDefinition.isEmpty() && para.rowDefinition != rowDef) {
+            out.Raw(para.rowDefinition);
+            rowDef = para.rowDefinition;
+        }
+        out.Word("pard");
+        if (grouped)
+            out.Word("plain");
+        RtfWriter::WriteParaFormat(out, para.format);
+        for (const RtfInline &item : para.items) {
+            if (item.kind == RtfInline::Raw) {
+                out.Raw(item.raw);
+                continue;
+            }
+            setRunCodePage(out, doc, item);
+            if (grouped) {
+                out.Open();
+                RtfWriter::WriteCharFormat(out, item.format);
+                RtfWriter::WriteInline(out, item);
+                out.Close();
+                continue;
+            }
+            // Every run, field, check box and picture starts with \plain and
+            // its properties: the report output replaces fields by their
+            // values as text and reads runs from \plain to \plain.
+            const bool group = options.groupLingeringRuns && needsGroup(item.format);
+            if (group)
+                out.Open();
+            out.Word("plain");
+            RtfWriter::WriteCharFormat(out, item.format);
+            RtfWriter::WriteInline(out, item);
+            if (group)
+                out.Close();
+        }
+        out.SetCodePage(nullptr);
+        switch (para.end) {
+        case RtfParagraph::Par:
+            out.Word("par");
+            out.Newline();
+            break;
+        case RtfParagraph::Cell:
+            out.Word("cell");
+            break;
+        case RtfParagraph::Row:
+            out.Word("row");
+            out.Newline();
+            break;
+        case RtfParagraph::None:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+QByteArray RtfWriter::WriteParagraphs(const RtfDocument &document, const RtfWriterOptions &options)
+{
+    QByteArray bytes;
+    RtfEmitter out(&bytes);
+    writeParagraphs(out, document, options);
+    return bytes;
+}
+
 QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &options)
 {
     QByteArray bytes;
@@ -303,59 +372,7 @@ QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &opti
     out.Raw(doc.headerExtra);
     out.Newline();
 
-    const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
-    QByteArray rowDef;
-    for (const RtfParagraph &para : doc.paragraphs) {
-        if (!para.rowDefinition.isEmpty() && para.rowDefinition != rowDef) {
-            out.Raw(para.rowDefinition);
-            rowDef = para.rowDefinition;
-        }
-        out.Word("pard");
-        if (grouped)
-            out.Word("plain");
-        WriteParaFormat(out, para.format);
-        for (const RtfInline &item : para.items) {
-            if (item.kind == RtfInline::Raw) {
-                out.Raw(item.raw);
-                continue;
-            }
-            setRunCodePage(out, doc, item);
-            if (grouped) {
-                out.Open();
-                WriteCharFormat(out, item.format);
-                WriteInline(out, item);
-                out.Close();
-                continue;
-            }
-            // Every run, field, check box and picture starts with \plain and
-            // its properties: the report output replaces fields by their
-            // values as text and reads runs from \plain to \plain.
-            const bool group = options.groupLingeringRuns && needsGroup(item.format);
-            if (group)
-                out.Open();
-            out.Word("plain");
-            WriteCharFormat(out, item.format);
-            WriteInline(out, item);
-            if (group)
-                out.Close();
-        }
-        out.SetCodePage(nullptr);
-        switch (para.end) {
-        case RtfParagraph::Par:
-            out.Word("par");
-            out.Newline();
-            break;
-        case RtfParagraph::Cell:
-            out.Word("cell");
-            break;
-        case RtfParagraph::Row:
-            out.Word("row");
-            out.Newline();
-            break;
-        case RtfParagraph::None:
-            break;
-        }
-    }
+    writeParagraphs(out, doc, options);
     out.Close();
     return bytes;
 }

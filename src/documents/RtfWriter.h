@@ -28,6 +28,10 @@ class RtfWriter
 {
 public:
     static QByteArray Write(const RtfDocument &document, const RtfWriterOptions &options = RtfWriterOptions());
+    // The paragraphs alone, as Write writes them after the header: for text
+    // that goes into a group of the same document (its tables give the numbers).
+    static QByteArray WriteParagraphs(const RtfDocument &document,
+                                      const RtfWriterOptions &options = RtfWriterOptions());
 
     // Building blocks, for callers that build RTF around them.
     static void WriteCharFormat(class RtfEmitter &out, const RtfCharFormat &format);

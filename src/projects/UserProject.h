@@ -39,6 +39,8 @@ public:
     QString ReportTemplate;
 
     bool IsOpen() const { return m_open; }
+    // The database the open project lives in (the main window's DataDB).
+    Database &DataDatabase() const { return m_dataDB; }
     void SetView(ProjectView *view) { m_view = view; }
 
     // Opens the project named by ProjectName in Directory; false (and no

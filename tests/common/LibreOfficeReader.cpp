@@ -12,6 +12,7 @@ namespace {
 const QString OfficeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 const QString StyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
 const QString TextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString DrawNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
 
 // OpenDocument writes characters not allowed in names as "_xx_" (hex).
 QString decodeStyleName(const QString &name)
@@ -86,6 +87,7 @@ QList<LibreOfficeReader::Paragraph> LibreOfficeReader::ParseFlatOdt(const QByteA
     bool inAutomatic = false;
     bool inBody = false;
     int skipDepth = 0; // inside notes and annotations, whose text is not the paragraph's
+    int frames = 0;    // draw:frame elements open around the reader
 
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
@@ -114,9 +116,12 @@ QList<LibreOfficeReader::Paragraph> LibreOfficeReader::ParseFlatOdt(const QByteA
                 skipDepth = 1;
             } else if (inBody && ns == TextNs && (name == QLatin1String("note") || name == QLatin1String("tracked-changes"))) {
                 skipDepth = 1;
+            } else if (inBody && ns == DrawNs && name == QLatin1String("frame")) {
+                ++frames;
             } else if (inBody && ns == TextNs && (name == QLatin1String("p") || name == QLatin1String("h"))) {
                 Paragraph paragraph;
                 paragraph.heading = name == QLatin1String("h");
+                paragraph.inFrame = frames > 0;
                 paragraphs << paragraph;
                 rawStyles << reader.attributes().value(TextNs, QStringLiteral("style-name")).toString();
                 open << paragraphs.size() - 1;
@@ -140,6 +145,8 @@ QList<LibreOfficeReader::Paragraph> LibreOfficeReader::ParseFlatOdt(const QByteA
             const auto name = reader.name();
             if (ns == OfficeNs && name == QLatin1String("automatic-styles"))
                 inAutomatic = false;
+            else if (ns == DrawNs && name == QLatin1String("frame") && frames > 0)
+                --frames;
             else if (ns == TextNs && (name == QLatin1String("p") || name == QLatin1String("h")) && !open.isEmpty())
                 open.removeLast();
         } else if (reader.isCharacters() && skipDepth == 0 && !open.isEmpty()) {

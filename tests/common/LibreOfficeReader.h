@@ -18,6 +18,7 @@ public:
         QString style;     // the style's display name, e.g. "Phase 1 ESA"
         QString text;      // tabs as "\t", line breaks as "\n"
         bool heading = false; // an outline heading (text:h)
+        bool inFrame = false; // inside a frame or text box (draw:frame)
     };
 
     static bool Available();

@@ -5,6 +5,7 @@
 #include "projects/BlankDatabases.h"
 #include "questionnaires/QuestionnaireSchema.h"
 
+#include "platform/forms/CommandBoundary.h"
 #include "platform/forms/MdiChild.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
@@ -235,7 +236,7 @@ void TMainForm::buildMenus()
                                          questionnaireCommand(&QuestionnaireCommands::ImportQuestionnaire)));
     questionnaires->addAction(makeAction("ExportMenuItem1", "Export", "", Needs::Questionnaires,
                                          questionnaireCommand(&QuestionnaireCommands::ExportQuestionnaire)));
-    questionnaires->addAction(makeAction("ExporttoPocketMenuItem1", "Export to Pocket", "", Needs::Exchange,
+    questionnaires->addAction(makeAction("ExporttoPocketMenuItem1", "Export to Pocket", "", Needs::HandheldExport,
                                          exchangeCommand(&ExchangeCommands::ExportToHandheld)));
     file->addSeparator();
 
@@ -330,7 +331,7 @@ void TMainForm::buildToolbars()
     projects->widgetForAction(ESAMerge)->setObjectName(QStringLiteral("Merge"));
     projects->addAction(button(makeAction("EditMacro", "", "Edit Text Macros", Needs::Projects, projectCommand(&ProjectCommands::EditMacros)),
                                icon(QStyle::SP_FileDialogDetailedView)));
-    projects->addAction(button(makeAction("ImportFromPocket", "", "Import Responses From Pocket PC", Needs::Exchange,
+    projects->addAction(button(makeAction("ImportFromPocket", "", "Import Responses From Pocket PC", Needs::HandheldImport,
                                           exchangeCommand(&ExchangeCommands::ImportFromHandheld)),
                                icon(QStyle::SP_ArrowDown)));
     projects->addAction(button(makeAction("ExitBtn", "", "Exit", Needs::Nothing, [this] { FileExitItemClick(); }),
@@ -367,11 +368,11 @@ void TMainForm::buildToolbars()
                              icon(QStyle::SP_DriveFDIcon));
     m_saveCommands << close << save << saveAs;
     questionnaires->addActions({close, save, saveAs});
-    questionnaires->addAction(button(makeAction("ExportToPocketPCBtn", "", "Export to Pocket PC", Needs::Exchange,
+    questionnaires->addAction(button(makeAction("ExportToPocketPCBtn", "", "Export to Pocket PC", Needs::HandheldExport,
                                                 exchangeCommand(&ExchangeCommands::ExportToHandheld)),
                                      icon(QStyle::SP_ArrowUp)));
 
-    ProjectSideToolbar->addAction(button(makeAction("ImportResponse", "", "Import Responses from Pocket PC", Needs::Exchange,
+    ProjectSideToolbar->addAction(button(makeAction("ImportResponse", "", "Import Responses from Pocket PC", Needs::HandheldImport,
                                                     exchangeCommand(&ExchangeCommands::ImportFromHandheld)),
                                          icon(QStyle::SP_ArrowDown)));
     ProjectSideToolbar->addAction(ESAMerge);
@@ -404,10 +405,10 @@ void TMainForm::buildProjectWindow()
     ProjectTree->setRootIsDecorated(false);
     ProjectTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CommandBoundary::Connect(ProjectTree, &QTreeWidget::currentItemChanged, this, &TMainForm::ProjectTreeChange);
-    CommandBoundary::Connect(ProjectTree, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (m_projects)
-            CommandBoundary::Run([this] { m_projects->OpenSelectedSurvey(); }, this);
-    });
+    CommandBoundary::Connect(ProjectTree, &QTreeWidget::itemDoubleClicked, this,
+                             projectCommand(&ProjectCommands::OpenSelectedSurvey));
+    ProjectTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    CommandBoundary::Connect(ProjectTree, &QWidget::customContextMenuRequested, this, &TMainForm::ProjectTreeMouseUp);
 
     auto *layout = new QVBoxLayout(inner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -450,13 +451,23 @@ void TMainForm::buildPopups()
 
     ProjectPopup = new QMenu(this);
     ProjectPopup->setObjectName(QStringLiteral("ProjectPopup"));
-    item(ProjectPopup, "ImportSurvey1", "Import Survey", Needs::Exchange, exchangeCommand(&ExchangeCommands::ImportFromHandheld));
-    m_surveyCommands << item(ProjectPopup, "NewSurvey1", "New Survey", Needs::Nothing, projectCommand(&ProjectCommands::NewSurvey));
+    item(ProjectPopup, "ImportSurvey1", "Import Survey", Needs::HandheldImport, exchangeCommand(&ExchangeCommands::ImportFromHandheld));
+    m_newSurveyItem = item(ProjectPopup, "NewSurvey1", "New Survey", Needs::Nothing, projectCommand(&ProjectCommands::NewSurvey));
+    m_surveyCommands << m_newSurveyItem;
     m_mergeSurveyItem = item(ProjectPopup, "MergeSurvey1", "Merge Survey", Needs::Nothing, [this] { ESAMergeExecute(); });
-    m_surveyCommands << item(ProjectPopup, "DeleteSurvey1", "Delete Survey", Needs::Nothing, projectCommand(&ProjectCommands::DeleteSurvey));
+    m_deleteSurveyItem = item(ProjectPopup, "DeleteSurvey1", "Delete Survey", Needs::Nothing, projectCommand(&ProjectCommands::DeleteSurvey));
+    m_surveyCommands << m_deleteSurveyItem;
     ProjectPopup->addSeparator();
-    m_closeProjectCommands << item(ProjectPopup, "CloseProject1", "Close Project", Needs::Nothing,
-                                   projectCommand(&ProjectCommands::CloseProject));
+    m_closeProjectItem = item(ProjectPopup, "CloseProject1", "Close Project", Needs::Nothing,
+                              projectCommand(&ProjectCommands::CloseProject));
+    m_closeProjectCommands << m_closeProjectItem;
+
+    // The tree's own menu offers the commands above for the node clicked.
+    ProjectTreePopup = new QMenu(this);
+    ProjectTreePopup->setObjectName(QStringLiteral("ProjectTreePopup"));
+    m_openSurveyItem = makeAction("OpenSurvey1", "Open Survey", "", Needs::Nothing,
+                                  projectCommand(&ProjectCommands::OpenSelectedSurvey));
+    m_surveyCommands << m_openSurveyItem;
 }
 
 QMenu *TMainForm::createPopupMenu()
@@ -478,8 +489,11 @@ void TMainForm::UpdateCommandAvailability()
         case Needs::Projects:
             it.key()->setEnabled(m_projects != nullptr);
             break;
-        case Needs::Exchange:
-            it.key()->setEnabled(m_exchange != nullptr);
+        case Needs::HandheldImport:
+            it.key()->setEnabled(m_exchange && m_exchange->Provides(ExchangeCommands::Command::ImportFromHandheld));
+            break;
+        case Needs::HandheldExport:
+            it.key()->setEnabled(m_exchange && m_exchange->Provides(ExchangeCommands::Command::ExportToHandheld));
             break;
         case Needs::Never:
             it.key()->setEnabled(false);

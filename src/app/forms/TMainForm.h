@@ -85,6 +85,8 @@ public:
     QMenu *MainPopup;
     QMenu *ProjectPopup;
     QMenu *SurveyRecent;
+    // The project tree's right-click menu, made up for the node under the pointer.
+    QMenu *ProjectTreePopup;
     TAboutBox *AboutBox;
     TPreferencesForm *PreferencesForm;
     TSelectDirForm *SelectDirForm;
@@ -144,6 +146,8 @@ public Q_SLOTS:
     void ExportProjectMenuItemClick();
     void ESAMergeExecute();
     void ProjectTreeChange();
+    // Right button released over the tree at `position` (viewport coordinates).
+    void ProjectTreeMouseUp(const QPoint &position);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -151,7 +155,7 @@ protected:
     QMenu *createPopupMenu() override;
 
 private:
-    enum class Needs { Nothing, Questionnaires, Projects, Exchange, Never };
+    enum class Needs { Nothing, Questionnaires, Projects, HandheldImport, HandheldExport, Never };
 
     QAction *makeAction(const char *name, const char *caption, const char *hint, Needs needs,
                         const std::function<void()> &handler);
@@ -200,6 +204,10 @@ private:
     QList<QAction *> m_surveyCommands;
     QList<QAction *> m_closeProjectCommands;
     QAction *m_mergeSurveyItem = nullptr;
+    QAction *m_openSurveyItem = nullptr;
+    QAction *m_newSurveyItem = nullptr;
+    QAction *m_deleteSurveyItem = nullptr;
+    QAction *m_closeProjectItem = nullptr;
     QMenu *m_currentPopup = nullptr;
     QToolButton *m_openButton = nullptr;
 };

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QMenu>
 #include <QStyle>
@@ -323,6 +324,8 @@ void TMainForm::ProjectOptionOneClick(int tag)
         // Told in the one message below, with the project's name.
         reason = CommandBoundary::MessageOf(std::current_exception());
     }
+    if (result == ProjectCommands::OpenResult::Cancelled)
+        return; // a survey window kept the open project
     if (result == ProjectCommands::OpenResult::NotFound) {
         MessageBox(this, QStringLiteral("Can not find project database directory."), QStringLiteral("Error"),
                    PromptService::Ok, PromptService::Error);
@@ -405,14 +408,37 @@ void TMainForm::ESAMergeExecute()
                    PromptService::Ok, PromptService::Error);
         return;
     }
-    if (m_exchange && IsMergeable(node))
+    if (m_exchange && m_exchange->Provides(ExchangeCommands::Command::MergeSelection) && IsMergeable(node))
         CommandBoundary::Run([this] { m_exchange->MergeSelection(); }, this);
 }
 
 void TMainForm::ProjectTreeChange()
 {
-    const bool mergeable = m_exchange && IsMergeable(ProjectTree->currentItem());
+    const bool mergeable = m_exchange && m_exchange->Provides(ExchangeCommands::Command::MergeSelection)
+                           && IsMergeable(ProjectTree->currentItem());
     ESAMerge->setEnabled(mergeable);
     if (m_mergeSurveyItem)
         m_mergeSurveyItem->setEnabled(mergeable);
+}
+
+void TMainForm::ProjectTreeMouseUp(const QPoint &position)
+{
+    // The node under the pointer becomes the selection the commands act on.
+    QTreeWidgetItem *node = ProjectTree->itemAt(position);
+    if (!node || !m_projects || !m_projects->IsProjectOpen())
+        return;
+    ProjectTree->setCurrentItem(node);
+    ProjectTreePopup->clear();
+    if (node->parent()) {
+        ProjectTreePopup->addAction(m_openSurveyItem);
+        ProjectTreePopup->addAction(m_mergeSurveyItem);
+        ProjectTreePopup->addAction(m_deleteSurveyItem);
+    } else {
+        ProjectTreePopup->addAction(m_newSurveyItem);
+        if (node->childCount() > 0)
+            ProjectTreePopup->addAction(ESAMerge);
+        ProjectTreePopup->addSeparator();
+        ProjectTreePopup->addAction(m_closeProjectItem);
+    }
+    ProjectTreePopup->popup(ProjectTree->viewport()->mapToGlobal(position));
 }

@@ -1,7 +1,7 @@
 #include "TPreferencesForm.h"
 #include "platform/forms/CommandBoundary.h"
 
-#include "DirectoryEdit.h"
+#include "platform/forms/DirectoryEdit.h"
 #include "app/AppServices.h"
 #include "app/SettingsCheck.h"
 #include "platform/PromptService.h"

@@ -3,6 +3,7 @@
 #include "CommandBoundary.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 
 bool MdiChild::QueryClose()
 {
@@ -19,4 +20,12 @@ void MdiChild::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+bool MdiChild::CloseWithoutAsking()
+{
+    m_closeAgreed = true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return frame->close();
+    return close();
 }

@@ -21,6 +21,9 @@ public:
     // The main window's close was called off: the next close asks again.
     void ForgetCloseAnswer() { m_closeAgreed = false; }
     bool CloseAgreed() const { return m_closeAgreed; }
+    // Closes the window (its frame inside the main window, if any) without
+    // asking: its document is being thrown away. False when it stays open.
+    bool CloseWithoutAsking();
 
 protected:
     // Offers to save unsaved changes: Yes saves (and refuses when saving

@@ -14,6 +14,7 @@ public:
         NotFound, // no project of that name in the list; nothing changed
         Failed,   // in the list, but its database could not be opened
         Opened,
+        Cancelled, // a survey window of the open project refused to close; nothing changed
     };
     struct Location {
         QString name;

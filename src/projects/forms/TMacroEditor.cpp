@@ -1,5 +1,7 @@
 #include "TMacroEditor.h"
 
+#include "platform/forms/ToolbarImageList.h"
+
 #include "platform/Database.h"
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
@@ -201,7 +203,7 @@ TMacroEditor::~TMacroEditor() = default;
 
 QIcon TMacroEditor::image(int index)
 {
-    return QApplication::style()->standardIcon(index == SectionImage ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    return ToolbarImageList::Icon(index);
 }
 
 bool TMacroEditor::ShowModal(Mode mode)

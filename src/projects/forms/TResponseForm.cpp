@@ -1,5 +1,7 @@
 #include "TResponseForm.h"
 
+#include "platform/forms/ToolbarImageList.h"
+
 #include "TTextEntry.h"
 #include "core/ProgramSettings.h"
 #include "platform/Database.h"
@@ -478,21 +480,7 @@ void TResponseForm::closeAfterFailedLoad()
 
 QIcon TResponseForm::Image(int image)
 {
-    QStyle *style = QApplication::style();
-    switch (image) {
-    case NodeRootImage:
-        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case NodeSectionImage:
-        return style->standardIcon(QStyle::SP_DirIcon);
-    case NodeSubsectionImage:
-        return style->standardIcon(QStyle::SP_DirOpenIcon);
-    case NodeVisitedImage:
-        return style->standardIcon(QStyle::SP_DialogApplyButton);
-    case 15:
-        return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    default:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    }
+    return ToolbarImageList::Icon(image);
 }
 
 int TResponseForm::NodeImage(const QTreeWidgetItem *node)

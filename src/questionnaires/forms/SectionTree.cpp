@@ -1,5 +1,7 @@
 #include "SectionTree.h"
 
+#include "platform/forms/ToolbarImageList.h"
+
 #include "TSectionForm.h"
 #include "platform/forms/CommandBoundary.h"
 
@@ -43,19 +45,7 @@ int SectionTree::ImageIndex(const QTreeWidgetItem *item)
 
 QIcon SectionTree::Image(int image)
 {
-    QStyle *style = QApplication::style();
-    switch (image) {
-    case 0:
-        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case 2:
-        return style->standardIcon(QStyle::SP_ArrowRight);
-    case 8:
-        return style->standardIcon(QStyle::SP_DirOpenIcon);
-    case 9:
-        return style->standardIcon(QStyle::SP_DirIcon);
-    default:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    }
+    return ToolbarImageList::Icon(image);
 }
 
 void SectionTree::SetImageIndex(QTreeWidgetItem *item, int image)

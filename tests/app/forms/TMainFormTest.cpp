@@ -6,7 +6,7 @@
 #include "platform/HelpSystem.h"
 #include "projects/BlankDatabases.h"
 #include "projects/DatabaseLocations.h"
-#include "app/forms/DirectoryEdit.h"
+#include "platform/forms/DirectoryEdit.h"
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
 #include "app/forms/TSplash.h"

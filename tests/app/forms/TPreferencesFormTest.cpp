@@ -2,7 +2,7 @@
 
 #include "RecordingServices.h"
 #include "projects/BlankDatabases.h"
-#include "app/forms/DirectoryEdit.h"
+#include "platform/forms/DirectoryEdit.h"
 #include "platform/RegIniFile.h"
 #include "testing/ScriptedPromptService.h"
 

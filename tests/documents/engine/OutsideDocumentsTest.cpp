@@ -1,7 +1,10 @@
 // Documents other programs wrote, in the shapes that once went wrong
 // (no outside program needed).
 #include "EngineTestSupport.h"
+#include "InsertedShapesSupport.h"
 #include "MergeLoopSupport.h"
+
+#include "documents/RtfWriter.h"
 
 using namespace enginetest;
 using namespace mergeloop;
@@ -112,6 +115,92 @@ TEST(OutsideDocuments, InsertedFilesBringTheirListsSymbolsAndSymbolFonts)
     }
     EXPECT_GE(ownItems, 2);
     EXPECT_EQ(insertedItems, 1);
+}
+
+// The text of an inserted shape, read back in the document's tables.
+QString shapeText(const RtfDocument &doc, const QByteArray &shape)
+{
+    const qsizetype start = shape.indexOf("{\\shptxt");
+    if (start < 0)
+        return QString();
+    RtfDocument tables = doc;
+    tables.paragraphs.clear();
+    QByteArray rtf = RtfWriter::Write(tables);
+    rtf.chop(1);
+    const std::optional<RtfDocument> text = RtfReader::Parse(rtf + shape.mid(start + 8) + '}', nullptr,
+                                                              RtfReaderOptions{true, true, RtfLimits()});
+    return text ? text->PlainText() : QString();
+}
+
+TEST(OutsideDocuments, InsertedTextBoxesAndFramesKeepTheirText)
+{
+    TempDir dir;
+    const QString target = TestFiles::Write(dir.file(QStringLiteral("template.rtf")), insertedshapes::Template);
+    for (const insertedshapes::ShapeCase &c : insertedshapes::Cases()) {
+        SCOPED_TRACE(c.name);
+        const QString path = TestFiles::Write(dir.file(QLatin1String(c.name) + QStringLiteral(".rtf")), c.rtf);
+        RtfWordEngine engine;
+        engine.FileOpen(target);
+        engine.EndOfLine();
+        engine.InsertFile(path);
+        const RtfDocument &doc = engine.Document();
+        QString boxText;   // text in shapes
+        QString frameText; // text of positioned paragraphs
+        for (const RtfParagraph &p : doc.paragraphs) {
+            if (p.format.extra.contains("\\absw"))
+                frameText += p.Text();
+            for (const RtfInline &i : p.items) {
+                if (i.kind != RtfInline::Raw)
+                    continue;
+                if (!i.raw.startsWith("{\\shp"))
+                    continue;
+                // Nothing of the file that runs or updates, and no fallback in the file's numbers.
+                EXPECT_FALSE(i.raw.contains("\\field")) << i.raw.toStdString();
+                EXPECT_FALSE(i.raw.contains("\\shprslt")) << i.raw.toStdString();
+                boxText += shapeText(doc, i.raw);
+                // Courier New is the inserted file's \f1; here \f1 is Symbol.
+                const int courier = doc.FontNumberByName(QStringLiteral("Courier New"));
+                ASSERT_GE(courier, 0);
+                EXPECT_TRUE(i.raw.contains("\\f" + QByteArray::number(courier) + "\\")
+                            || i.raw.contains("\\f" + QByteArray::number(courier) + " "))
+                    << i.raw.toStdString();
+            }
+        }
+        const QString kept = c.shape ? boxText : frameText;
+        for (const QString &text : c.boxTexts)
+            EXPECT_TRUE(kept.contains(text)) << text.toStdString() << " not in\n" << kept.toStdString();
+        // The box text is the shape's, never the body's too.
+        if (c.shape) {
+            for (const QString &text : c.boxTexts)
+                EXPECT_FALSE(doc.PlainText().contains(text)) << text.toStdString();
+        }
+    }
+}
+
+TEST(OutsideDocuments, ListsInInsertedTextBoxesKeepTheirNumbers)
+{
+    TempDir dir;
+    const QString own = TestFiles::Write(dir.file(QStringLiteral("own.rtf")), listDocument(7, "Own item"));
+    // The same list numbers, used in a text box.
+    QByteArray boxed = listDocument(7, "First item");
+    boxed.insert(boxed.indexOf("\\pard\\ls1"),
+                 "\\pard {\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard\\ls1\\ilvl0\\fi-360\\li720"
+                 "{\\listtext 1.\\tab}Boxed item\\par}}}\\par");
+    const QString path = TestFiles::Write(dir.file(QStringLiteral("boxed.rtf")), boxed);
+    RtfWordEngine engine;
+    engine.FileOpen(own);
+    engine.InsertFile(path);
+    QByteArray shape;
+    for (const RtfParagraph &p : engine.Document().paragraphs) {
+        for (const RtfInline &i : p.items) {
+            if (i.kind == RtfInline::Raw && i.raw.startsWith("{\\shp"))
+                shape = i.raw;
+        }
+    }
+    ASSERT_TRUE(shape.contains("Boxed item")) << shape.toStdString();
+    // The document's list 1 is its own; the inserted one is list 2, in the box too.
+    EXPECT_TRUE(shape.contains("\\ls2\\")) << shape.toStdString();
+    EXPECT_FALSE(shape.contains("\\ls1\\")) << shape.toStdString();
 }
 
 TEST(OutsideDocuments, TextOfNestedFieldsIsText)

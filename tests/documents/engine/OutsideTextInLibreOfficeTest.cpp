@@ -3,11 +3,13 @@
 // reads from the original. All cases go through LibreOffice in one run.
 
 #include "EngineTestSupport.h"
+#include "InsertedShapesSupport.h"
 #include "MergeLoopSupport.h"
 
 #include "common/FlatOdtTemplate.h"
 #include "common/HandMadeZip.h"
 #include "common/LibreOfficeReader.h"
+#include "documents/LibreOfficeConverter.h"
 
 #include <functional>
 
@@ -145,6 +147,68 @@ TEST(OutsideTextInLibreOffice, InsertedListKeepsItsNumbers)
     for (const QString &text : texts) {
         EXPECT_TRUE(text.contains(QStringLiteral("1. First item"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2. Second item"))) << text.toStdString();
+    }
+}
+
+// Whether LibreOffice reads the text in a text box or frame.
+bool inFrame(const QList<LibreOfficeReader::Paragraph> &paragraphs, const QString &text)
+{
+    for (const LibreOfficeReader::Paragraph &p : paragraphs) {
+        if (p.inFrame && p.text.contains(text))
+            return true;
+    }
+    return false;
+}
+
+QString describe(const QList<LibreOfficeReader::Paragraph> &paragraphs)
+{
+    QString all;
+    for (const LibreOfficeReader::Paragraph &p : paragraphs)
+        all += (p.inFrame ? QStringLiteral("[frame] ") : QString()) + p.text + QLatin1Char('\n');
+    return all;
+}
+
+TEST(OutsideTextInLibreOffice, InsertedTextBoxesAndFramesReadAsInTheFiles)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    const QString target = TestFiles::Write(dir.file(QStringLiteral("template.rtf")), insertedshapes::Template);
+    const std::vector<insertedshapes::ShapeCase> all = insertedshapes::Cases();
+    QStringList files;
+    for (const insertedshapes::ShapeCase &c : all)
+        files << TestFiles::Write(dir.file(QLatin1String(c.name) + QStringLiteral(".rtf")), QByteArray(c.rtf));
+    // The same files as Word documents: LibreOffice turns their text boxes
+    // and frames into fields whose result is the shape when it converts them.
+    const QList<QByteArray> docx = LibreOfficeReader::Converter().Convert(files, QStringLiteral("docx"));
+    ASSERT_EQ(docx.size(), files.size());
+    QStringList inserted = files;
+    for (qsizetype i = 0; i < docx.size(); ++i)
+        inserted << TestFiles::Write(dir.file(QLatin1String(all[size_t(i)].name) + QStringLiteral(".docx")), docx[i]);
+    QStringList saved;
+    for (const QString &file : inserted) {
+        RtfWordEngine engine;
+        engine.FileOpen(target);
+        engine.InsertFile(file);
+        saved << file + QStringLiteral("-saved.rtf");
+        engine.FileSaveAs(saved.back());
+        engine.FileExit(WordEngine::DoNotSaveChanges);
+    }
+    const QList<QByteArray> xml = LibreOfficeReader::Converter().Convert(files + saved, QStringLiteral("fodt"));
+    ASSERT_EQ(xml.size(), files.size() + saved.size());
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        const insertedshapes::ShapeCase &c = all[size_t(i % files.size())];
+        const auto original = LibreOfficeReader::ParseFlatOdt(xml[i % files.size()]);
+        const auto ours = LibreOfficeReader::ParseFlatOdt(xml[files.size() + i]);
+        const std::string from = inserted[i].toStdString();
+        for (const QString &text : c.boxTexts) {
+            EXPECT_TRUE(inFrame(original, text)) << c.name << ": " << text.toStdString() << " in the file reads\n"
+                                                 << describe(original).toStdString();
+            EXPECT_TRUE(inFrame(ours, text)) << from << ": " << text.toStdString() << " in our file reads\n"
+                                             << describe(ours).toStdString() << "\nfile:\n"
+                                             << readFile(saved[i]).toStdString();
+        }
+        for (const char *around : {"Template start.", "Template end."})
+            EXPECT_TRUE(describe(ours).contains(QLatin1String(around))) << from << ": " << around;
     }
 }
 

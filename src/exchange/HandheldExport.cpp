@@ -1,0 +1,155 @@
+#include "HandheldExport.h"
+
+#include "DeviceFileAccess.h"
+#include "DeviceMacroFile.h"
+#include "DeviceQuestionnaireList.h"
+#include "platform/Error.h"
+#include "projects/MacroLibrary.h"
+#include "questionnaires/QuestionnaireFile.h"
+#include "rapi/RapiTypes.h"
+
+#include <QBuffer>
+#include <QSet>
+
+QStringList HandheldExport::Folders()
+{
+    return {QStringLiteral("Program Files\\Velmora"), QStringLiteral("Program Files\\Velmora\\Sitelark"),
+            QStringLiteral("Program Files\\Velmora\\Sitelark\\Questionnaire"),
+            QStringLiteral("Program Files\\Velmora\\Sitelark\\Questionnaire\\Macros")};
+}
+
+std::vector<HandheldExport::MacroSection> HandheldExport::ReadMacroSections(Database &mainDB)
+{
+    std::vector<MacroSection> sections;
+    QSet<QString> seen;
+    for (const QString &name : MacroLibrary::SectionNames(mainDB)) {
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        sections.push_back({name, MacroLibrary::SectionTexts(mainDB, name)});
+    }
+    return sections;
+}
+
+QString HandheldExport::NameProblem(const QString &name, const QString &folder, const QString &extension)
+{
+    const QString quoted = QStringLiteral("'") + name + QStringLiteral("'");
+    if (name.isEmpty())
+        return QStringLiteral("An empty name cannot be a file name on the handheld.");
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return quoted + QStringLiteral(" cannot be a file name on the handheld.");
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return quoted + QStringLiteral(" contains a control character and cannot be a file name on the handheld.");
+        if (QStringLiteral("\\/:*?\"<>|").contains(c))
+            return quoted + QStringLiteral(" contains '%1' and cannot be a file name on the handheld.").arg(c);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return quoted + QStringLiteral(" is not valid text and cannot be a file name on the handheld.");
+    }
+    if (name.endsWith(u' ') || name.endsWith(u'.'))
+        return quoted + QStringLiteral(" ends with a blank or a full stop and cannot be a file name on the handheld.");
+    if (folder.size() + name.size() + extension.size() >= CE_MAX_PATH)
+        return quoted + QStringLiteral(" is too long for a file name on the handheld.");
+    return QString();
+}
+
+HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::vector<SQList> &entries,
+                                               const std::vector<int> &checked, bool updateMacros,
+                                               const std::vector<MacroSection> &macros)
+{
+    Plan plan;
+    plan.UpdateMacros = updateMacros;
+    if (updateMacros) {
+        const QString folder = DeviceMacroFile::FolderPath();
+        for (const MacroSection &section : macros) {
+            const QString problem = NameProblem(section.Name, folder, QStringLiteral(".mcr"));
+            if (!problem.isEmpty()) {
+                plan.Problems << QStringLiteral("Macro section: ") + problem;
+                continue;
+            }
+            plan.Macros.push_back({section.Name, DeviceMacroFile::Path(section.Name), DeviceMacroFile::Write(section.Texts)});
+        }
+    }
+    const QString folder = DeviceQuestionnaireList::FolderPath();
+    for (int index : checked) {
+        if (index < 0 || size_t(index) >= entries.size())
+            continue;
+        const SQList &entry = entries[size_t(index)];
+        const QString problem = NameProblem(entry.Name, folder, QStringLiteral(".qtn"));
+        if (!problem.isEmpty()) {
+            plan.Problems << QStringLiteral("Questionnaire: ") + problem;
+            continue;
+        }
+        try {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QuestionnaireFile::Write(buffer, QuestionnaireFile::FromDatabase(questionDB, entry));
+            plan.Questionnaires.push_back({entry.Name, folder + entry.Name + QStringLiteral(".qtn"), bytes});
+        } catch (const Error &e) {
+            plan.Problems << QStringLiteral("Questionnaire '%1': ").arg(entry.Name) + e.message();
+        }
+    }
+    return plan;
+}
+
+QStringList HandheldExport::Send(const DeviceFileAccess &files, const Plan &plan,
+                                 const std::function<bool(const QString &)> &status)
+{
+    QStringList failures;
+    const QString interrupted = QStringLiteral("The export was interrupted.");
+    // A handheld always has "Program Files"; a fresh device folder may not.
+    for (const QString &folder : QStringList{QStringLiteral("Program Files")} + Folders()) {
+        if (!files.EnsureDirectory(folder))
+            failures << QStringLiteral("The folder '%1' could not be created on the handheld.").arg(folder);
+    }
+    QString error;
+    if (plan.UpdateMacros) {
+        if (!status(QStringLiteral("Exporting Macros...")))
+            return failures << interrupted;
+        bool allWritten = true;
+        QSet<QString> written;
+        for (const File &file : plan.Macros) {
+            if (!status(QStringLiteral("Exporting Macro ") + file.Name))
+                return failures << interrupted;
+            if (files.WriteAll(file.Path, file.Bytes, &error)) {
+                written.insert((file.Name + QStringLiteral(".mcr")).toCaseFolded());
+            } else {
+                failures << error;
+                allWritten = false;
+            }
+        }
+        // Old sections go only once every new one is there, so a failure
+        // never leaves the handheld with fewer macros than before.
+        if (allWritten) {
+            const QString folder = DeviceMacroFile::FolderPath();
+            for (const QString &name : files.FindFiles(folder + QStringLiteral("*.mcr"))) {
+                if (!written.contains(name.toCaseFolded()) && !files.Delete(folder + name))
+                    failures << QStringLiteral("The old macro file '%1' could not be deleted on the handheld.").arg(name);
+            }
+        }
+    }
+    if (!status(QStringLiteral("Exporting Questionnaires...")))
+        return failures << interrupted;
+    for (const File &file : plan.Questionnaires) {
+        if (!status(QStringLiteral("Exporting Questionnaire ") + file.Name))
+            return failures << interrupted;
+        if (!files.WriteAll(file.Path, file.Bytes, &error))
+            failures << error;
+    }
+    if (!status(QStringLiteral("Updating List...")))
+        return failures << interrupted;
+    const QStringList found = files.FindFiles(DeviceQuestionnaireList::FolderPath() + QStringLiteral("*.qtn"));
+    for (qsizetype i = 1; i < found.size(); ++i) {
+        if (!status(QStringLiteral("Updating List (") + found.at(i) + QStringLiteral(")...")))
+            return failures << interrupted;
+    }
+    if (!files.WriteAll(DeviceQuestionnaireList::Path(), DeviceQuestionnaireList::Write(found), &error))
+        failures << error;
+    return failures;
+}

@@ -1,0 +1,153 @@
+#include "HandheldImport.h"
+
+#include "DeviceFileAccess.h"
+#include "DeviceSurveyList.h"
+#include "ProjectListingFile.h"
+#include "SurveyFileHeader.h"
+#include "platform/Database.h"
+#include "platform/DatabaseError.h"
+#include "projects/SurveyResponseFile.h"
+#include "projects/UserProject.h"
+
+void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const ListingSink &sink)
+{
+    QByteArray listing;
+    const bool opened = files.ReadAll(ProjectListingFile::Path(), MaxListingBytes, listing);
+    if (!sink.Status(QStringLiteral("Getting Project Listing...")))
+        return;
+    if (!opened) {
+        sink.Status(QStringLiteral("Error: Projects could not be read!"));
+        return;
+    }
+    const DeviceNameListRead projects = ProjectListingFile::Read(listing);
+    if (!sink.Status(QStringLiteral("Geting data for %1 projects...").arg(projects.Entries.size())))
+        return;
+    for (const DeviceNameEntry &project : projects.Entries) {
+        if (!sink.Status(QStringLiteral("Getting Project ") + project.Name) || !sink.Status(project.Name)
+            || !sink.AddProject(project.Name))
+            return;
+        // A survey list that cannot be read leaves the project without surveys.
+        QByteArray surveyList;
+        if (!files.ReadAll(DeviceSurveyList::Path(project.Number), MaxListingBytes, surveyList))
+            continue;
+        for (const DeviceNameEntry &survey : DeviceSurveyList::Read(surveyList).Entries) {
+            tagPOCKET_RESPONSE_INFO record;
+            record.SurveyName = survey.Name;
+            record.DevicePath = DeviceSurveyList::SurveyPath(project.Number, survey.Number);
+            if (!sink.AddSurvey(record))
+                return;
+        }
+    }
+    sink.Status(QStringLiteral("Done"));
+}
+
+HandheldImport::HeaderResult HandheldImport::MatchHeader(const QByteArray &bytes, tagPOCKET_RESPONSE_INFO &record,
+                                                         const std::vector<SQList> &questionnaires,
+                                                         QString *questionnaireName)
+{
+    const std::optional<SurveyFileHeader> header = SurveyFileHeader::Read(bytes);
+    if (!header)
+        return HeaderResult::Unreadable;
+    const QString name = SurveyFileHeader::QuestionnaireName(header->Path);
+    if (questionnaireName)
+        *questionnaireName = name;
+    for (const SQList &entry : questionnaires) {
+        // Exact comparison: the name as the handheld stores it.
+        if (!name.isEmpty() && entry.Name == name) {
+            record.Questionnaire = entry.Name;
+            record.Standard = entry.Standard;
+            record.ReportTemplate = entry.ReportTemplate;
+            record.nQuestions = header->QuestionCount;
+            record.HeaderRead = true;
+            return HeaderResult::Matched;
+        }
+    }
+    record.Questionnaire = QStringLiteral("Error");
+    record.ReportTemplate = QStringLiteral("Error");
+    record.nQuestions = 0;
+    record.HeaderRead = false;
+    return HeaderResult::NoMatch;
+}
+
+HandheldImport::HeaderResult HandheldImport::ReadSurveyHeader(const DeviceFileAccess &files,
+                                                              tagPOCKET_RESPONSE_INFO &record,
+                                                              const std::vector<SQList> &questionnaires,
+                                                              QString *questionnaireName)
+{
+    QByteArray start;
+    if (!files.ReadStart(record.DevicePath, 4 + SurveyFileHeader::MaxPathBytes + 4, start))
+        return HeaderResult::Unreadable;
+    return MatchHeader(start, record, questionnaires, questionnaireName);
+}
+
+QString HandheldImport::MissingQuestionnaireText(const QString &questionnaire, const QString &survey)
+{
+    return QStringLiteral("The questionnaire '") + questionnaire + QStringLiteral("' of the survey '") + survey
+           + QStringLiteral("' could not be located.\nThe survey has not been imported.");
+}
+
+ProjectResult HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, UserProject &project,
+                                               tagPOCKET_RESPONSE_INFO &record,
+                                               const std::vector<SQList> &questionnaires)
+{
+    const QString notImported = QStringLiteral("\nThe survey has not been imported.");
+    if (!project.IsOpen())
+        return ProjectResult::Failure(QStringLiteral("No project is open.") + notImported);
+    QByteArray bytes;
+    QString error;
+    // No sharing: the handheld application must not change the file while it is copied.
+    if (!files.ReadAll(record.DevicePath, MaxSurveyBytes, bytes, &error, false))
+        return ProjectResult::Failure(QStringLiteral("The survey '%1' could not be read: ").arg(record.SurveyName)
+                                      + error + notImported);
+    tagPOCKET_RESPONSE_INFO matched = record;
+    QString questionnaire;
+    switch (MatchHeader(bytes, matched, questionnaires, &questionnaire)) {
+    case HeaderResult::Unreadable:
+        return ProjectResult::Failure(
+            QStringLiteral("The survey file of '%1' on the handheld is damaged.").arg(record.SurveyName) + notImported);
+    case HeaderResult::NoMatch:
+        record = matched;
+        return ProjectResult::Failure(MissingQuestionnaireText(questionnaire, record.SurveyName));
+    case HeaderResult::Matched:
+        break;
+    }
+    SurveyResponseFile::Contents contents;
+    if (!SurveyResponseFile::Parse(bytes, contents, &error))
+        return ProjectResult::Failure(
+            QStringLiteral("The survey file of '%1' on the handheld is damaged: ").arg(record.SurveyName) + error
+            + notImported);
+
+    project.Questionnaire = matched.Questionnaire;
+    project.Standard = matched.Standard;
+    project.nQuestions = matched.nQuestions;
+    project.ReportTemplate = matched.ReportTemplate;
+    Database &db = project.DataDatabase();
+    qint32 id = 0;
+    bool registered = false;
+    ProjectResult result;
+    try {
+        Transaction transaction(db);
+        id = project.AddSurvey(record.SurveyName);
+        registered = true;
+        result = project.ImportSurveyResponses(contents, id);
+        if (result)
+            transaction.Commit();
+    } catch (const DatabaseError &e) {
+        result = ProjectResult::Failure(e.message());
+    }
+    if (!result) {
+        // The rows went with the rollback; the survey must leave the lists too.
+        if (registered) {
+            try {
+                project.DeleteSurvey(id);
+            } catch (const DatabaseError &) {
+            }
+        }
+        result.message = QStringLiteral("The survey '%1' could not be imported: ").arg(record.SurveyName)
+                         + result.message;
+        return result;
+    }
+    record = matched;
+    record.SurveyID = id;
+    return ProjectResult::Success();
+}

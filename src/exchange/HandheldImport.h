@@ -1,0 +1,66 @@
+#pragma once
+
+#include "tagPOCKET_RESPONSE_INFO.h"
+#include "projects/ProjectResult.h"
+#include "questionnaires/QuestionnaireModel.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class DeviceFileAccess;
+class UserProject;
+
+// The reading side of the handheld import: the listing of the handheld's
+// projects and surveys, a survey's header, and the import of one survey
+// into the open project. No widgets: the dialog supplies where the results
+// go and shows what is returned.
+class HandheldImport
+{
+public:
+    // Largest listing and survey files read from the handheld.
+    static constexpr qint64 MaxListingBytes = 16 * 1024 * 1024;
+    static constexpr qint64 MaxSurveyBytes = 64 * 1024 * 1024;
+
+    // Where a listing goes. Each returns false to stop the listing (the job
+    // was cancelled).
+    struct ListingSink
+    {
+        std::function<bool(const QString &text)> Status;
+        std::function<bool(const QString &name)> AddProject;
+        // A survey of the project added last: its name and device path set,
+        // everything else at its initial value.
+        std::function<bool(const tagPOCKET_RESPONSE_INFO &survey)> AddSurvey;
+    };
+    // Reads "ZizudOESA.main" and each project's survey list. A project whose
+    // survey list cannot be read shows no surveys.
+    static void ReadProjectListing(const DeviceFileAccess &files, const ListingSink &sink);
+
+    enum class HeaderResult { Matched, NoMatch, Unreadable };
+    // Reads the start of the survey's file and looks its questionnaire up in
+    // the stored list by exact name, the first equal entry winning. Matched:
+    // the record takes the entry's name, standard and template and the
+    // header's question count, HeaderRead set. NoMatch: "Error" as
+    // questionnaire and template, count 0, HeaderRead cleared. Unreadable:
+    // the record stays as it was. `questionnaireName`, when given, gets the
+    // name taken from the header's path.
+    static HeaderResult ReadSurveyHeader(const DeviceFileAccess &files, tagPOCKET_RESPONSE_INFO &record,
+                                         const std::vector<SQList> &questionnaires,
+                                         QString *questionnaireName = nullptr);
+    // The same on bytes already read (the start of the file, or all of it).
+    static HeaderResult MatchHeader(const QByteArray &bytes, tagPOCKET_RESPONSE_INFO &record,
+                                    const std::vector<SQList> &questionnaires, QString *questionnaireName = nullptr);
+
+    // Imports one survey into the open project. The whole file is read and
+    // parsed and its questionnaire must be a stored one before anything is
+    // written; then the survey is registered and its answers written in one
+    // transaction, and the record gets the new SurveyID. A failure writes
+    // nothing and carries the message to show.
+    static ProjectResult ImportSurveyFile(const DeviceFileAccess &files, UserProject &project,
+                                          tagPOCKET_RESPONSE_INFO &record, const std::vector<SQList> &questionnaires);
+
+    // "The questionnaire '<name>' of the survey '<survey>' could not be
+    // located.\nThe survey has not been imported."
+    static QString MissingQuestionnaireText(const QString &questionnaire, const QString &survey);
+};

@@ -1,0 +1,419 @@
+#include "exchange/HandheldFixture.h"
+#include "exchange/forms/UserInput.h"
+
+#include "exchange/DeviceSurveyList.h"
+#include "exchange/ProjectListingFile.h"
+#include "exchange/forms/TImportForm.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+const QByteArray KnownPath = "\\Program Files\\Velmora\\Sitelark\\Questionnaire\\Phase One.qtn";
+
+class TImportFormTest : public HandheldFixture
+{
+protected:
+    void SetUp() override
+    {
+        HandheldFixture::SetUp();
+        addQuestionnaire(QStringLiteral("Phase One"), 2);
+        loadQuestionnaires();
+        createProject(QStringLiteral("Desk"));
+        // Two projects: "Site A" (number 4) with two surveys, "Empty" (7) with none.
+        put(ProjectListingFile::Path(),
+            DeviceNameList::Write({{QStringLiteral("Site A"), 4}, {QStringLiteral("Empty"), 7}}));
+        put(DeviceSurveyList::Path(4),
+            DeviceNameList::Write({{QStringLiteral("North"), 1}, {QStringLiteral("South"), 2}}));
+        put(DeviceSurveyList::Path(7), DeviceNameList::Write({}));
+        put(DeviceSurveyList::SurveyPath(4, 1), SurveyFile(KnownPath, "north answer"));
+        put(DeviceSurveyList::SurveyPath(4, 2), SurveyFile(KnownPath, "south answer"));
+        root = deviceRoot;
+        makeForm();
+    }
+
+    void makeForm()
+    {
+        TImportForm::Host host;
+        host.Link = &HandheldLink();
+        host.Jobs = &jobs;
+        host.DeviceRoot = [this] { return root; };
+        host.Questionnaires = [this]() -> const std::vector<SQList> & { return questionnaires.QuestionnaireEntries; };
+        host.Project = [this] { return project.get(); };
+        host.OpenProject = [this] {
+            ++openRequests;
+            if (openOnRequest)
+                project->LoadProject();
+        };
+        host.CreateProject = [this](const QString &name) {
+            proposedNames << name;
+            return createOnRequest && project->CreateProject(name, projectDir, mainDir, list).ok;
+        };
+        host.AddRecentProject = [this](const QString &name) { recent << name; };
+        form = std::make_unique<TImportForm>(host);
+        QObject::connect(form->StatusBar, &QStatusBar::messageChanged,
+                         [this](const QString &text) { statuses << text; });
+        form->show();
+    }
+
+    void getProjects()
+    {
+        form->GetDataBtn->trigger();
+        ASSERT_TRUE(RunUntil([this] { return !form->ListingRunning; }));
+        ASSERT_TRUE(RunUntil([this] { return jobs.Count() == 0; }));
+    }
+    QTreeWidgetItem *node(const QString &project, const QString &survey = QString()) const
+    {
+        for (int i = 0; i < form->ProjectView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *p = form->ProjectView->topLevelItem(i);
+            if (p->text(0) != project)
+                continue;
+            if (survey.isEmpty())
+                return p;
+            for (int c = 0; c < p->childCount(); ++c)
+                if (p->child(c)->text(0) == survey)
+                    return p->child(c);
+        }
+        return nullptr;
+    }
+    // Clicks a node as the user does and waits for its query.
+    void select(QTreeWidgetItem *item)
+    {
+        ASSERT_TRUE(item);
+        if (item->parent())
+            item->parent()->setExpanded(true); // as the user opens the project
+        const QRect rect = form->ProjectView->visualItemRect(item);
+        Click(form->ProjectView->viewport(), rect.center());
+        ASSERT_EQ(form->ProjectView->currentItem(), item);
+        ASSERT_TRUE(RunUntil([this] { return !form->QueryRunning() && jobs.Count() == 0; }));
+    }
+    void clickAndWait(QPushButton *button)
+    {
+        Click(button);
+        ASSERT_TRUE(RunUntil([this] { return jobs.Count() == 0; }));
+    }
+    int surveyRows()
+    {
+        auto q = dataDB.Query(QStringLiteral("SELECT COUNT(*) FROM Surveys"));
+        return q.Next() ? q.Value(0).toInt() : -1;
+    }
+    // The rows the store itself writes for these bytes, under the given ID.
+    QStringList expectedRows(const QByteArray &bytes, qint32 id)
+    {
+        const qint32 scratch = addSurvey(QStringLiteral("scratch"), QStringLiteral("Phase One"), 2);
+        EXPECT_TRUE(project->ImportSurveyResponses(bytes, scratch).ok);
+        QStringList out;
+        for (const char *t : {"SurveyStrings", "SurveyInts", "SurveyBools", "Visited"})
+            for (QString row : rows(QLatin1String(t), scratch))
+                out << QLatin1String(t) + QLatin1Char(':') + row.replace(QRegularExpression(QStringLiteral("^\\d+\\|")), QString::number(id) + QLatin1Char('|'));
+        project->DeleteSurvey(scratch);
+        return out;
+    }
+    QStringList answerRows(qint32 id)
+    {
+        QStringList out;
+        for (const char *t : {"SurveyStrings", "SurveyInts", "SurveyBools", "Visited"})
+            for (const QString &row : rows(QLatin1String(t), id))
+                out << QLatin1String(t) + QLatin1Char(':') + row;
+        return out;
+    }
+
+    QString root;
+    std::unique_ptr<TImportForm> form;
+    QStringList statuses;
+    QStringList proposedNames;
+    QStringList recent;
+    int openRequests = 0;
+    bool openOnRequest = false;
+    bool createOnRequest = true;
+};
+
+} // namespace
+
+TEST_F(TImportFormTest, GetProjectsListsTheHandheldsProjectsAndSurveys)
+{
+    EXPECT_FALSE(form->ProjectPanel->isVisible());
+    getProjects();
+    ASSERT_EQ(form->ProjectView->topLevelItemCount(), 2);
+    EXPECT_EQ(form->ProjectView->topLevelItem(0)->text(0), QStringLiteral("Site A"));
+    EXPECT_EQ(form->ProjectView->topLevelItem(0)->data(0, TImportForm::ImageRole).toInt(), 13);
+    ASSERT_EQ(form->ProjectView->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(node(QStringLiteral("Site A"), QStringLiteral("South"))->data(0, TImportForm::ImageRole).toInt(), 12);
+    EXPECT_EQ(form->ProjectView->topLevelItem(1)->childCount(), 0);
+    EXPECT_TRUE(form->ProjectPanel->isVisible());
+    EXPECT_TRUE(form->Connected);
+    EXPECT_FALSE(form->Timeout->isActive());
+    const QStringList expected{QStringLiteral("Connected..."), QStringLiteral("Getting Project Listing..."),
+                               QStringLiteral("Geting data for 2 projects..."), QStringLiteral("Getting Project Site A"),
+                               QStringLiteral("Site A"), QStringLiteral("Getting Project Empty"),
+                               QStringLiteral("Empty"), QStringLiteral("Done")};
+    EXPECT_EQ(statuses, expected);
+    ASSERT_EQ(form->ListedSurveys.size(), 2u);
+    EXPECT_EQ(form->ListedSurveys[1].DevicePath,
+              QStringLiteral("\\Program Files\\Velmora\\Sitelark\\Projects\\prj4\\prj4Survey2.esa"));
+    EXPECT_FALSE(form->ListedSurveys[1].HeaderRead);
+}
+
+TEST_F(TImportFormTest, NoListingFileGivesAnEmptyTreeAndTheErrorStatus)
+{
+    QFile::remove(local(ProjectListingFile::Path()));
+    getProjects();
+    EXPECT_EQ(form->ProjectView->topLevelItemCount(), 0);
+    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Error: Projects could not be read!"));
+    EXPECT_TRUE(form->ProjectPanel->isVisible());
+}
+
+TEST_F(TImportFormTest, SelectingShowsTheSurveysQuestionnaireOrTheProjectsSurveys)
+{
+    getProjects();
+    select(node(QStringLiteral("Site A"), QStringLiteral("North")));
+    EXPECT_EQ(form->Name->text(), QStringLiteral("Phase One"));
+    EXPECT_EQ(form->Standard->text(), QStringLiteral("ASTM"));
+    EXPECT_EQ(form->Template->text(), QStringLiteral("c:/t.doc"));
+    EXPECT_EQ(form->nQuestions->text(), QStringLiteral("7")); // the integer after the path
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->QuestionnaireSheet);
+    EXPECT_FALSE(form->PageControl1->isTabVisible(1));
+    EXPECT_TRUE(form->ImportProject->isEnabled());
+    EXPECT_FALSE(form->Import->isEnabled());
+    EXPECT_TRUE(form->ListedSurveys[0].HeaderRead);
+
+    select(node(QStringLiteral("Site A")));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->ProjectSheet);
+    EXPECT_FALSE(form->PageControl1->isTabVisible(0));
+    ASSERT_EQ(form->ProjectList->topLevelItemCount(), 2);
+    EXPECT_EQ(form->ProjectList->topLevelItem(1)->text(0), QStringLiteral("South"));
+    EXPECT_EQ(form->ProjectList->topLevelItem(1)->text(1), QStringLiteral("Phase One"));
+    EXPECT_TRUE(form->ImportProject->isEnabled());
+    EXPECT_TRUE(form->Import->isEnabled());
+
+    // A project without surveys changes nothing, and Import as New Project on
+    // it creates nothing.
+    select(node(QStringLiteral("Empty")));
+    EXPECT_EQ(form->ProjectList->topLevelItemCount(), 2);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->ProjectSheet);
+    Click(form->Import);
+    Idle(50);
+    EXPECT_TRUE(proposedNames.isEmpty());
+    EXPECT_EQ(surveyRows(), 0);
+}
+
+TEST_F(TImportFormTest, ImportIntoProjectWritesTheSurveysRows)
+{
+    getProjects();
+    select(node(QStringLiteral("Site A"), QStringLiteral("South")));
+    clickAndWait(form->ImportProject);
+    ASSERT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("South")}));
+    const qint32 id = project->SurveyIDs[0];
+    EXPECT_EQ(rows(QStringLiteral("Surveys"), id),
+              QStringList{QString::number(id) + QStringLiteral("|South|Phase One|ASTM|c:/t.doc|7")});
+    EXPECT_EQ(answerRows(id), expectedRows(SurveyFile(KnownPath, "south answer"), id));
+    EXPECT_EQ(shown(QStringLiteral("Imported Successfully")),
+              QStringList{QStringLiteral("The Phase I ESA survey has been imported.")});
+    EXPECT_EQ(prompts.shown().last().icon, PromptService::Exclamation);
+    EXPECT_EQ(form->ListedSurveys[1].SurveyID, id);
+
+    // A second listing keeps the records of the first.
+    const tagPOCKET_RESPONSE_INFO first = form->ListedSurveys[1];
+    getProjects();
+    ASSERT_EQ(form->ListedSurveys.size(), 4u);
+    EXPECT_EQ(form->ListedSurveys[1], first);
+    EXPECT_EQ(form->ProjectView->topLevelItemCount(), 2);
+}
+
+TEST_F(TImportFormTest, ImportOfAWholeProjectIntoANewProject)
+{
+    getProjects();
+    select(node(QStringLiteral("Site A")));
+    clickAndWait(form->Import);
+    EXPECT_EQ(proposedNames, QStringList{QStringLiteral("Site A")});
+    EXPECT_EQ(recent, QStringList{QStringLiteral("Site A")});
+    EXPECT_EQ(project->ProjectName, QStringLiteral("Site A"));
+    EXPECT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("North"), QStringLiteral("South")}));
+    EXPECT_EQ(shown(QStringLiteral("Imported Successfully")),
+              QStringList{QStringLiteral("The Phase I ESA project has been imported.")});
+}
+
+TEST_F(TImportFormTest, ANewProjectThatIsNotMadeImportsNothing)
+{
+    createOnRequest = false;
+    getProjects();
+    select(node(QStringLiteral("Site A")));
+    clickAndWait(form->Import);
+    EXPECT_EQ(proposedNames, QStringList{QStringLiteral("Site A")});
+    EXPECT_EQ(project->ProjectName, QStringLiteral("Desk"));
+    EXPECT_EQ(surveyRows(), 0);
+    EXPECT_TRUE(recent.isEmpty());
+}
+
+TEST_F(TImportFormTest, WithNoProjectOpenItFirstOffersToOpenOne)
+{
+    getProjects();
+    select(node(QStringLiteral("Site A"), QStringLiteral("North")));
+    project->UnloadProject();
+
+    // Cancelled: nothing changes.
+    clickAndWait(form->ImportProject);
+    EXPECT_EQ(openRequests, 1);
+    EXPECT_FALSE(project->IsOpen());
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    // Opened: the survey comes into it.
+    openOnRequest = true;
+    clickAndWait(form->ImportProject);
+    EXPECT_EQ(openRequests, 2);
+    ASSERT_TRUE(project->IsOpen());
+    EXPECT_EQ(surveyRows(), 1);
+}
+
+TEST_F(TImportFormTest, RefusedSurveysLeaveNoRowAndSayWhy)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes; // empty: no file on the handheld
+        QString message;
+    };
+    const Case cases[] = {
+        {"unknown questionnaire", SurveyFile("\\x\\Other.qtn", "a"),
+         QStringLiteral("The questionnaire 'Other' of the survey 'North' could not be located.\n"
+                        "The survey has not been imported.")},
+        {"no file", QByteArray(), QStringLiteral("could not be read")},
+        {"cut short", SurveyFile(KnownPath, "a").left(80), QStringLiteral("damaged")},
+    };
+    getProjects();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        if (c.bytes.isEmpty())
+            QFile::remove(local(DeviceSurveyList::SurveyPath(4, 1)));
+        else
+            put(DeviceSurveyList::SurveyPath(4, 1), c.bytes);
+        form->ListedSurveys[0].HeaderRead = false;
+        select(node(QStringLiteral("Site A"), QStringLiteral("North")));
+        clickAndWait(form->ImportProject);
+        EXPECT_EQ(surveyRows(), 0);
+        EXPECT_TRUE(project->SurveyNames.empty());
+        const QStringList errors = shown(QStringLiteral("Error"));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(c.message)) << errors[0].toStdString();
+        EXPECT_EQ(prompts.shown().last().icon, PromptService::Error);
+        EXPECT_TRUE(shown(QStringLiteral("Imported Successfully")).isEmpty());
+        // Away and back, so the next case selects it afresh.
+        select(node(QStringLiteral("Site A"), QStringLiteral("South")));
+    }
+}
+
+TEST_F(TImportFormTest, AProjectImportBringsInTheRestAndNamesTheBadSurvey)
+{
+    put(DeviceSurveyList::SurveyPath(4, 1), SurveyFile("\\x\\Other.qtn", "a"));
+    getProjects();
+    select(node(QStringLiteral("Site A")));
+    clickAndWait(form->ImportProject);
+    EXPECT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("South")}));
+    EXPECT_EQ(surveyRows(), 1);
+    const QStringList errors = shown(QStringLiteral("Error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("'North'")));
+    EXPECT_FALSE(errors[0].contains(QStringLiteral("'South'")));
+    EXPECT_TRUE(shown(QStringLiteral("Imported Successfully")).isEmpty());
+}
+
+TEST_F(TImportFormTest, TheSelectionStaysWhileAQueryRuns)
+{
+    getProjects();
+    // The device is gone: the query waits for it, and the tree is held.
+    const QString away = deviceRoot + QStringLiteral(".away");
+    ASSERT_TRUE(QDir().rename(deviceRoot, away));
+    QTreeWidgetItem *north = node(QStringLiteral("Site A"), QStringLiteral("North"));
+    north->parent()->setExpanded(true);
+    Click(form->ProjectView->viewport(), form->ProjectView->visualItemRect(north).center());
+    ASSERT_TRUE(form->QueryRunning());
+    EXPECT_EQ(form->ProjectView->cursor().shape(), Qt::WaitCursor);
+    Click(form->ProjectView->viewport(), form->ProjectView->visualItemRect(node(QStringLiteral("Empty"))).center());
+    Key(form->ProjectView, Qt::Key_Down);
+    EXPECT_EQ(form->ProjectView->currentItem(), north);
+
+    // Get Projects ends the query with the tree it belonged to.
+    form->GetDataBtn->trigger();
+    EXPECT_FALSE(form->QueryRunning());
+    ASSERT_TRUE(QDir().rename(away, deviceRoot));
+    ASSERT_TRUE(RunUntil([this] { return !form->ListingRunning && jobs.Count() == 0; }));
+    EXPECT_FALSE(form->QueryRunning());
+    EXPECT_EQ(form->ProjectView->topLevelItemCount(), 2);
+    EXPECT_FALSE(form->ImportProject->isEnabled());
+    EXPECT_FALSE(form->Import->isEnabled());
+}
+
+TEST_F(TImportFormTest, TimeOutWarnsWhileTheDeviceIsMissingAndCloseSuspendsTheListing)
+{
+    root = dir.file(QStringLiteral("unplugged"));
+    form->Timeout->setInterval(30);
+    form->GetDataBtn->trigger();
+    ASSERT_TRUE(form->ListingRunning);
+    ASSERT_TRUE(RunUntil([this] { return shown(QStringLiteral("Unable to Locate")).size() >= 2; }));
+    const ScriptedPromptService::Shown box = prompts.shown().first();
+    EXPECT_EQ(box.text, QStringLiteral("The PocketPC could not be located.\n"
+                                       "Make sure it is connected to your computer and switched on"));
+    EXPECT_EQ(box.icon, PromptService::NoIcon);
+
+    // Close while waiting: the listing is suspended and the warnings stop.
+    form->CloseBtn->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Timeout->isActive());
+    EXPECT_EQ(jobs.Count(), 1);
+    ASSERT_TRUE(QDir().mkpath(root));
+    const int warnings = int(shown(QStringLiteral("Unable to Locate")).size());
+    Idle(150);
+    EXPECT_EQ(shown(QStringLiteral("Unable to Locate")).size(), warnings);
+    EXPECT_TRUE(form->ListingRunning); // paused at the device's answer
+
+    // Get Projects resumes it.
+    form->show();
+    form->GetDataBtn->trigger();
+    ASSERT_TRUE(RunUntil([this] { return !form->ListingRunning && jobs.Count() == 0; }));
+    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Error: Projects could not be read!"));
+    Idle(100);
+    EXPECT_EQ(shown(QStringLiteral("Unable to Locate")).size(), warnings);
+}
+
+TEST_F(TImportFormTest, NoWarningOnceTheDeviceHasAnsweredAndNoCloseUntilTheListingEnds)
+{
+    form->Timeout->setInterval(30);
+    bool triedClose = false;
+    bool stayedOpen = false;
+    bool closeDisabled = false;
+    QObject::connect(form->StatusBar, &QStatusBar::messageChanged, [&](const QString &text) {
+        if (text != QStringLiteral("Getting Project Listing...") || triedClose)
+            return;
+        triedClose = true;
+        closeDisabled = !form->CloseBtn->isEnabled();
+        form->close();
+        stayedOpen = form->isVisible();
+        Idle(100); // past the interval while the listing holds
+    });
+    getProjects();
+    EXPECT_TRUE(triedClose);
+    EXPECT_TRUE(closeDisabled);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(form->CloseBtn->isEnabled());
+    EXPECT_TRUE(shown(QStringLiteral("Unable to Locate")).isEmpty());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(TImportFormTest, ClosingTheProgramDuringAListingEndsItsJob)
+{
+    root = dir.file(QStringLiteral("unplugged"));
+    form->GetDataBtn->trigger();
+    ASSERT_EQ(jobs.Count(), 1);
+    jobs.CancelAll();
+    EXPECT_EQ(jobs.Count(), 0);
+    form.reset();
+}
