@@ -8,6 +8,7 @@
 #include "platform/PromptService.h"
 #include "documents/RtfWordEngine.h"
 #include "core/SettingsDefaults.h"
+#include "exchange/forms/TBlankQuestionnaireForm.h"
 #include "platform/forms/QtPromptService.h"
 #include "platform/forms/ReportdeskApplication.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
         TMainForm mainForm;
         MainQuestions questionnaires(mainForm.QuestionDB, mainForm.Settings, &mainForm.ProgramLog,
                                      MainQuestionsHost::For(mainForm));
+        // Before any questionnaire window opens: each takes the hooks it is given.
+        questionnaires.Hooks.BlankForm = &TBlankQuestionnaireForm::Open;
         mainForm.SetQuestionnaireCommands(&questionnaires);
         MainProjects projects(mainForm.ProjectDB, mainForm.DataDB, mainForm.Settings,
                               MainProjectsHost::For(mainForm, &questionnaires));

@@ -14,6 +14,13 @@ void ReportClipboard::CopyAnswerToClipboard(WordEngine &engine)
     if (IndentAnswers && RtfText::IsRtf(AnswerText))
         AnswerText = RtfText::ShiftLeftIndents(AnswerText, AnswerIndent);
     OutputEditor.LoadFromBuffer(AnswerText);
+    // A paragraph without an indent of its own has no \li to move (the
+    // editors write none for the margin): it gets the indent itself.
+    if (IndentAnswers) {
+        for (RtfParagraph &paragraph : OutputEditor.Document().paragraphs)
+            if (!(paragraph.format.set & RtfParaFormat::LeftIndentBit))
+                paragraph.format.SetLeftIndent(AnswerIndent);
+    }
     // The editor's caret is at the end of the loaded text.
     OutputEditor.InputString(HeaderTail);
     engine.SetClipboardRtf(OutputEditor.CopyTextToClipboard());

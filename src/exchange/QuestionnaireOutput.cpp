@@ -1,0 +1,253 @@
+#include "QuestionnaireOutput.h"
+
+#include "AnswerCodes.h"
+#include "BlankAnswerLayout.h"
+#include "documents/RtfText.h"
+#include "documents/WordEngine.h"
+#include "platform/Error.h"
+#include "projects/ResponseClass.h"
+#include "questionnaires/LoadProgress.h"
+#include "questionnaires/ReportStream.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+const QString TwoParagraphEnds = QStringLiteral("\r\r");
+
+// The number of choices of a multiple-choice type, 0 for every other type.
+int choiceCount(qint32 type)
+{
+    switch (type & 0xFFFF) {
+    case 3:
+        return 5;
+    case 12:
+        return 3;
+    case 13:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void pasteQuestionLine(WordEngine &engine, ReportClipboard &texts)
+{
+    texts.CopyQuestionToClipboard(engine);
+    if (texts.QuestionLine != ReportClipboard::ErrorLine)
+        engine.EditPaste();
+}
+
+void pasteAnswer(WordEngine &engine, ReportClipboard &texts, const QuestionnaireOutput::FieldExpander &expand,
+                 const _RESPONSE &view, ReportStream &reportTexts, int q, int response, int group)
+{
+    const QString text = reportTexts.GetReportText(q, response);
+    texts.AnswerText = expand ? expand(view, text, group, response, view.Question->Type, engine) : RtfText::ToAnsi(text);
+    texts.HeaderTail = TwoParagraphEnds;
+    texts.CopyAnswerToClipboard(engine);
+    engine.EditPaste();
+}
+
+// A status step of the questions-and-answers document; the blank form shows none.
+void status(const QuestionnaireOutput::Owner &owner, bool blank, const QString &text)
+{
+    if (!blank && owner.ShowStatus)
+        owner.ShowStatus(text);
+}
+
+void showError(const QuestionnaireOutput::Owner &owner, const QString &reason)
+{
+    if (!owner.ShowError)
+        return;
+    QString text = QuestionnaireOutput::SaveFailedText;
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    owner.ShowError(text, QStringLiteral("Error"));
+}
+} // namespace
+
+const QString QuestionnaireOutput::SectionHeading = QStringLiteral("Phase I Questionnaire");
+const QString QuestionnaireOutput::SaveFailedText =
+    QStringLiteral("The merged document could not be saved since the file is already open");
+
+QString QuestionnaireOutput::CompletedText(const QString &path)
+{
+    return QStringLiteral("The merge of document '") + path
+        + QStringLiteral("' has completed successfully.\r\nOpen document in Word?");
+}
+
+QString QuestionnaireOutput::FullOutputPath(const QString &path, const QString &projectDirectory)
+{
+    const QString native = QDir::fromNativeSeparators(path);
+    if (native.isEmpty() || QFileInfo(native).isAbsolute())
+        return QDir::cleanPath(native);
+    return QDir::cleanPath(QDir(QDir::fromNativeSeparators(projectDirectory)).absoluteFilePath(native));
+}
+
+void QuestionnaireOutput::WriteQuestions(WordEngine &engine, ReportClipboard &texts, Form form,
+                                         const std::vector<SQuestion> &questions, const std::vector<SAnswer> &answers,
+                                         ReportStream &reportTexts, const FieldExpander &expand,
+                                         LoadProgress *progress)
+{
+    const int count = int(std::min(questions.size(), answers.size()));
+    for (int q = 0; q < count; ++q) {
+        const SQuestion &question = questions[size_t(q)];
+        const SAnswer &answer = answers[size_t(q)];
+        // The rows are copies: an instance gets the question's instance
+        // count (its fields have values only with it), and the survey in
+        // memory stays as it was loaded.
+        SAnswer row = answer;
+        SQuestion shown = question;
+        _RESPONSE view{&row, &shown, q + 1};
+        const AnswerCodeList codes = AnswerCodes::BuildAnswerCodes(view);
+
+        texts.QuestionLine = QString::number(q + 1) + QStringLiteral(". ") + question.Question + QStringLiteral("\r");
+        texts.IndentAnswers = false;
+
+        const int choices = form == Form::BlankForm ? 0 : choiceCount(question.Type);
+        for (int j = 0; j < choices; ++j) {
+            texts.QuestionLine += QStringLiteral("\t") + question.MultipleAnswer[size_t(j)] + QStringLiteral("\r");
+            texts.IndentAnswers = true;
+            if (!answer.Bools[size_t(j)])
+                continue;
+            pasteQuestionLine(engine, texts);
+            // The response's own position among the type's choices, so
+            // its fields read its own answer string.
+            pasteAnswer(engine, texts, expand, view, reportTexts, q, j, choices - j);
+            texts.QuestionLine.clear();
+        }
+        // The choices after the last chosen one keep their paragraph mark:
+        // the next question's line starts a paragraph of its own.
+        if (form == Form::ReportSection && (question.Type & 0xFFFF) == 15)
+            texts.QuestionLine = QStringLiteral("Site Description");
+        pasteQuestionLine(engine, texts);
+
+        if (form == Form::BlankForm) {
+            BlankAnswerLayout::WriteBlankAnswerLayout(engine, texts.OutputEditor, question.Type & 0xFFFF, question);
+        } else if (choices == 0) {
+            const int type = AnswerCodes::TypeCode(question.Type);
+            const bool repeated = AnswerCodes::IsRepeatedGroup(type);
+            const qint32 instances = qint32(answer.Instances.size());
+            // A repeated group's groups are its instances; an empty group writes nothing.
+            if (!(repeated && instances == 0)) {
+                qint32 next = 0;
+                auto selectInstance = [&](qint32 k) {
+                    row = answer.Instances[size_t(k)];
+                    row.InstanceCount = instances;
+                };
+                if (repeated)
+                    selectInstance(next++);
+                size_t p = 0;
+                do {
+                    const qint32 size = codes[p];
+                    for (qint32 n = size; n >= 1; --n)
+                        pasteAnswer(engine, texts, expand, view, reportTexts, q, codes[p + size_t(n)], n);
+                    p += size_t(size) + 1;
+                    if (next < instances)
+                        selectInstance(next++);
+                } while (p < codes.size() && codes[p] != 0);
+            }
+        }
+        if (progress)
+            progress->StepProgress();
+    }
+    texts.IndentAnswers = false;
+}
+
+void QuestionnaireOutput::WriteQuestionnaireAnswers(WordEngine &engine, ReportClipboard &texts, Database &dataDB,
+                                                    Database &questionDB, qint32 surveyID,
+                                                    const FieldExpander &expand, const AppLog *log)
+{
+    ResponseClass survey(dataDB, questionDB, log);
+    ReportStream reportTexts;
+    // A survey whose questionnaire is gone leaves no questions: the section is empty.
+    if (survey.GetResponsesFromFile(surveyID))
+        reportTexts.LoadReportTexts(questionDB, survey.QuestionnaireName, survey.QuestionNums);
+    // The heading stays: the section begins on the paragraph after it.
+    engine.EndOfLine();
+    engine.LineDown();
+    try {
+        WriteQuestions(engine, texts, Form::ReportSection, survey.Questions, survey.Answers, reportTexts, expand);
+    } catch (...) {
+        texts.IndentAnswers = false;
+        throw;
+    }
+}
+
+bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &questionDB, const Owner &owner,
+                                                    const AppLog *log)
+{
+    const QString path = FullOutputPath(OutputPath, ProjectDirectory);
+    ResponseClass survey(dataDB, questionDB, log);
+    ReportStream reportTexts;
+    std::unique_ptr<WordEngine> engine;
+    // Ends the engine after a failure; a second failure there changes nothing.
+    auto quit = [&engine] {
+        if (!engine)
+            return;
+        try {
+            engine->FileExit(WordEngine::DoNotSaveChanges);
+        } catch (const Error &) {
+        }
+        engine.reset();
+    };
+
+    try {
+        if (BlankOutput) {
+            survey.OpenQuestionFile(QuestionnaireName, owner.Progress);
+        } else {
+            const ProjectResult loaded = survey.GetResponsesFromFile(MergeSurveyID);
+            if (loaded)
+                reportTexts.LoadReportTexts(questionDB, survey.QuestionnaireName, survey.QuestionNums);
+            else if (owner.ShowError)
+                owner.ShowError(loaded.message, loaded.caption);
+        }
+
+        status(owner, BlankOutput, QStringLiteral("Opening Word..."));
+        engine = WordEngine::Create();
+        status(owner, BlankOutput, QStringLiteral("Opening Document..."));
+        engine->FileNew();
+        const int count = int(std::min(survey.Questions.size(), survey.Answers.size()));
+        if (owner.Progress)
+            owner.Progress->SetProgressMaximum(count);
+        status(owner, BlankOutput, QStringLiteral("Outputting Questionnaire..."));
+        engine->FormShading();
+
+        if (BlankOutput) {
+            RtfEditor &editor = Texts.OutputEditor;
+            editor.Clear();
+            editor.AddStyle(RtfEditor::Bold);
+            editor.AddStyle(RtfEditor::Underline);
+            editor.InputString(QuestionnaireName + QStringLiteral("\r \r"));
+            engine->SetClipboardRtf(editor.CopyToClipboard());
+            engine->EditPaste();
+        }
+        WriteQuestions(*engine, Texts, BlankOutput ? Form::BlankForm : Form::Document, survey.Questions,
+                       survey.Answers, reportTexts, ExpandMergeFields, owner.Progress);
+        if (owner.Progress)
+            owner.Progress->SetProgressPosition(0);
+    } catch (const Error &error) {
+        Texts.IndentAnswers = false;
+        quit();
+        if (owner.Progress)
+            owner.Progress->SetProgressPosition(0);
+        showError(owner, error.message());
+        return false;
+    }
+
+    try {
+        engine->FileSaveAs(path);
+        const bool show = TransferMode != tmMergeAll && owner.AskYesNo
+            && owner.AskYesNo(CompletedText(path), QStringLiteral("Merge Complete"));
+        if (show)
+            engine->AppShow();
+        else
+            engine->FileExit(WordEngine::DoNotSaveChanges);
+        engine.reset();
+    } catch (const Error &error) {
+        quit();
+        showError(owner, error.message());
+        return false;
+    }
+    return true;
+}
