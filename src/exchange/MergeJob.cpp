@@ -117,8 +117,8 @@ void MergeJob::Execute()
     try {
         if (TransferMode == tmMergeAll)
             MergeAllSurveys();
-        else if (OwnerForm && OwnerForm->QuestionOnlyChecked())
-            OutputQuestionnaireToWord();
+        else if (BlankOutput || (OwnerForm && OwnerForm->QuestionOnlyChecked()))
+            OutputQuestionnaireToWord(); // the blank form has no QuestionOnly to read
         else
             MergeSurveyIntoWord();
     } catch (const std::exception &e) {

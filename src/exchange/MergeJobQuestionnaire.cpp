@@ -1,15 +1,49 @@
 #include "MergeJob.h"
 
-// The questions-and-answers outputs. Until they are written, a heading that
-// asks for the questionnaire is left as it is, and the dialog offers no
-// questions-only output.
+#include "QuestionnaireOutput.h"
+#include "documents/WordEngine.h"
+
+namespace {
+// The merge's own field expansion; the questionnaire documents insert no
+// attachments, so the markers it cuts out are dropped.
+QuestionnaireOutput::FieldExpander expanderOf(MergeJob &job)
+{
+    return [&job](const _RESPONSE &view, const QString &text, int, int response, qint32 type, WordEngine &engine) {
+        QByteArray expanded = job.ExpandMergeFields(view, text, response, type, &engine);
+        job.AttachmentPaths.clear();
+        job.AttachmentIsPicture.clear();
+        return expanded;
+    };
+}
+} // namespace
 
 void MergeJob::WriteQuestionnaireAnswers()
 {
-    Trace(QStringLiteral("Questionnaire heading left as it is"), FoundHeading);
+    if (!WordServer)
+        return;
+    QuestionnaireOutput::WriteQuestionnaireAnswers(*WordServer, Clipboard, m_dataDB, m_questionDB, MergeSurveyID,
+                                                   expanderOf(*this), m_log);
 }
 
 void MergeJob::OutputQuestionnaireToWord()
 {
-    Trace(QStringLiteral("Questions-only output not available"), OutputPath);
+    QuestionnaireOutput output;
+    output.BlankOutput = BlankOutput;
+    output.QuestionnaireName = QuestionnaireName;
+    output.MergeSurveyID = MergeSurveyID;
+    output.OutputPath = OutputPath;
+    output.ProjectDirectory = m_settings.ProjectDirectory;
+    output.TransferMode = TransferMode;
+    output.ExpandMergeFields = expanderOf(*this);
+
+    QuestionnaireOutput::Owner owner;
+    owner.ShowStatus = [this](const QString &text) { ShowStatus(text); };
+    owner.Progress = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
+    owner.AskYesNo = [this](const QString &text, const QString &caption) {
+        return OwnerForm && OwnerForm->AskYesNo(text, caption, MergeOwner::MessageIcon::Information);
+    };
+    owner.ShowError = [this](const QString &text, const QString &caption) {
+        Message(text, caption, MergeOwner::MessageIcon::Error);
+    };
+    output.OutputQuestionnaireToWord(m_dataDB, m_questionDB, owner, m_log);
 }

@@ -229,7 +229,11 @@ TEST_F(MergeRunTest, HeadingMatching)
         prompts.service.AnswerMessage(PromptService::IdNo);
         merge(id, output);
         if (c.pasted.isEmpty()) {
-            EXPECT_EQ(engine.pastes().size(), 0) << c.what;
+            // No question's text; under the questionnaire heading only the
+            // questions-and-answers section, which is pasted as it is.
+            const bool section = c.heading.contains(QStringLiteral("Phase I Questionnaire"));
+            EXPECT_EQ(engine.pastes().isEmpty(), !section) << c.what;
+            EXPECT_EQ(engine.count("EditPasteSpecial"), 0) << c.what;
             EXPECT_EQ(engine.count("EditCopy"), 0) << c.what;
         } else {
             ASSERT_EQ(engine.pastes().size(), 1) << c.what;

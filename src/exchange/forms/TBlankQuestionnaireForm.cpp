@@ -1,5 +1,6 @@
 #include "TBlankQuestionnaireForm.h"
 
+#include "exchange/MergeJob.h"
 #include "exchange/QuestionnaireOutput.h"
 #include "core/ProgramSettings.h"
 #include "platform/PromptService.h"
@@ -35,6 +36,21 @@ public:
 private:
     QProgressBar *m_bar;
 };
+
+PromptService::Icon promptIcon(MergeOwner::MessageIcon icon)
+{
+    switch (icon) {
+    case MergeOwner::MessageIcon::Error:
+        return PromptService::Error;
+    case MergeOwner::MessageIcon::Warning:
+        return PromptService::Exclamation;
+    case MergeOwner::MessageIcon::Information:
+        return PromptService::Information;
+    case MergeOwner::MessageIcon::None:
+        break;
+    }
+    return PromptService::NoIcon;
+}
 } // namespace
 
 const QString TBlankQuestionnaireForm::ReplaceQuestionCaption = QStringLiteral("Blank Questionaire");
@@ -74,6 +90,7 @@ TBlankQuestionnaireForm::TBlankQuestionnaireForm(Database &questionDB, const QSt
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
+    m_progress = std::make_unique<BarProgress>(ProgressBar);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Questionnaire:"), this), 0, 0);
@@ -151,30 +168,34 @@ void TBlankQuestionnaireForm::CreateBtnClick()
             != PromptService::IdYes)
         return;
 
-    QuestionnaireOutput job;
-    job.BlankOutput = true;
-    job.TransferMode = tmMergeSurvey;
-    job.QuestionnaireName = QuestionnaireName;
-    job.OutputPath = path;
-    job.ProjectDirectory = m_projectDirectory;
-    BarProgress progress(ProgressBar);
-    QuestionnaireOutput::Owner owner;
-    owner.Progress = &progress;
-    owner.AskYesNo = [this](const QString &text, const QString &caption) {
-        return MessageBox(this, text, caption, PromptService::YesNo, PromptService::Information)
-            == PromptService::IdYes;
-    };
-    owner.ShowError = [this](const QString &text, const QString &caption) {
-        MessageBox(this, text, caption, PromptService::Ok, PromptService::Error);
-    };
-    CreateBtn->setEnabled(false);
-    CancelBtn->setEnabled(false);
+    MergeJob::Settings settings;
+    settings.ProjectDirectory = m_projectDirectory;
+    // The blank form reads the questionnaire database only.
+    MergeJob job(m_questionDB, m_questionDB, settings);
+    job.SetForm(this);
+    job.SetMode(tmMergeSurvey);
+    job.SetBlankOutput(true);
+    job.SetQuestionnaireName(QuestionnaireName);
+    job.SetOutputDocument(path);
     ActiveJob = &job;
-    // The output catches its own failures, so the form always closes.
-    job.OutputQuestionnaireToWord(m_questionDB, m_questionDB, owner);
-    CreateBtn->setEnabled(true);
-    CancelBtn->setEnabled(true);
-    ThreadDone();
+    // The job ends every run with ThreadDone, whatever failed: the form closes.
+    job.Execute();
+}
+
+void TBlankQuestionnaireForm::ShowMessage(const QString &text, const QString &caption, MessageIcon icon)
+{
+    MessageBox(this, text, caption, PromptService::Ok, promptIcon(icon));
+}
+
+bool TBlankQuestionnaireForm::AskYesNo(const QString &text, const QString &caption, MessageIcon icon)
+{
+    return MessageBox(this, text, caption, PromptService::YesNo, promptIcon(icon)) == PromptService::IdYes;
+}
+
+const std::vector<RInfo> &TBlankQuestionnaireForm::MergeEntries() const
+{
+    static const std::vector<RInfo> none;
+    return none;
 }
 
 void TBlankQuestionnaireForm::ThreadDone()

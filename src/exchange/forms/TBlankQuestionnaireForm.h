@@ -1,7 +1,10 @@
 #pragma once
 
+#include "exchange/MergeOwner.h"
+
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class Database;
 class QLabel;
@@ -9,12 +12,13 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QuestionnaireOutput;
+class LoadProgress;
+class MergeJob;
 class TSectionForm;
 
 // Writes the blank form of a stored questionnaire: a document with every
 // question and, under it, check boxes and lines to fill in by hand.
-class TBlankQuestionnaireForm : public QDialog
+class TBlankQuestionnaireForm : public QDialog, public MergeOwner
 {
     Q_OBJECT
 
@@ -34,9 +38,18 @@ public:
     // Chooses the path with a save dialog in the project directory.
     void SaveAsBtnClick();
     // The output has ended: the form closes.
-    void ThreadDone();
+    void ThreadDone() override;
 
-    QuestionnaireOutput *ActiveJob = nullptr;
+    // What the job reports: messages and questions; no status text (the
+    // form has no status bar) and no entries of its own.
+    void ShowMessage(const QString &text, const QString &caption, MessageIcon icon = MessageIcon::None) override;
+    bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) override;
+    void ShowMergeStatus(const QString &) override {}
+    LoadProgress *MergeProgress() override { return m_progress.get(); }
+    bool QuestionOnlyChecked() const override { return false; }
+    const std::vector<RInfo> &MergeEntries() const override;
+
+    MergeJob *ActiveJob = nullptr;
     QString QuestionnaireName;
     int EntryIndex = 0;
     QString ReportTemplate;
@@ -57,4 +70,5 @@ protected:
 private:
     Database &m_questionDB;
     QString m_projectDirectory;
+    std::unique_ptr<LoadProgress> m_progress;
 };

@@ -41,8 +41,6 @@ TMergeFormDialog::TMergeFormDialog(Host host, QWidget *parent)
     Responses->setEditable(false);
     QuestionOnly = new QCheckBox(QStringLiteral("Output Questionnaire and Answers Only"), this);
     QuestionOnly->setObjectName(QStringLiteral("QuestionOnly"));
-    // The questions-and-answers document is not available yet.
-    QuestionOnly->setEnabled(false);
     Questionnaire = new QLabel(this);
     Questionnaire->setObjectName(QStringLiteral("Questionnaire"));
     Document = new QLabel(this);

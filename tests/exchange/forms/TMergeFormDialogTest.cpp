@@ -210,3 +210,27 @@ TEST_F(MergeDialogTest, MergeAllWritesEachSurveyAndButtonsStayOffDuringTheRun)
             QString("FileSaveAs(\"%1\")").arg(QDir(projectDir).filePath(QLatin1String(name)))))
             << name;
 }
+
+// "Output Questionnaire and Answers Only": the template takes no part, and
+// Merge All writes each survey's questions and answers, asking nothing.
+TEST_F(MergeDialogTest, QuestionOnlyWritesTheQuestionsAndAnswers)
+{
+    tree.setCurrentItem(root);
+    run([&](TMergeFormDialog &d) {
+        ASSERT_TRUE(d.QuestionOnly->isEnabled());
+        d.QuestionOnly->click();
+        EXPECT_EQ(d.Document->text(), QStringLiteral("N/A"));
+        d.MergeAll->click();
+    });
+    EXPECT_EQ(recording.engine.count("FileOpen"), 0);
+    EXPECT_EQ(recording.engine.count("FileNew"), 3);
+    EXPECT_EQ(recording.engine.count("FileSaveAs"), 3);
+    EXPECT_EQ(recording.engine.count("FileExit"), 3);
+    EXPECT_EQ(recording.engine.count("AppShow"), 0);
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+    QStringList bold;
+    for (const auto &paste : recording.engine.pastes())
+        if (paste.rtf.contains("\\b"))
+            bold << QString::fromLatin1(paste.rtf);
+    EXPECT_EQ(bold.size(), 3); // the one question's line in each document
+}
