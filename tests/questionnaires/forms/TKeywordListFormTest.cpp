@@ -1,5 +1,4 @@
-#include "questionnaires/QuestionnaireFixture.h"
-#include "testing/RecordingWordEngine.h"
+#include "questionnaires/TemplateHeadingsFixture.h"
 #include "platform/forms/DialogRunner.h"
 #include "questionnaires/ReportTemplateHeadings.h"
 #include "questionnaires/forms/TKeywordListForm.h"
@@ -8,53 +7,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-
-namespace {
-
-const QString Style = QStringLiteral("Phase 1 ESA");
-
-QString S(const char *text) { return QString::fromUtf8(text); }
-
-class ReportTemplateHeadingsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        path = dir.file(QStringLiteral("Site Template.doc"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("template");
-    }
-
-    // The commands of one complete read of the scripted headings, whose
-    // selections are given as start/end pairs.
-    QStringList readCommands(const std::vector<std::pair<int, int>> &selections) const
-    {
-        QStringList commands{S("FileOpen(\"") + path + S("\")"), S("EditFindClearFormatting"),
-                             S("EditFindStyle(\"Phase 1 ESA\")"), S("EditFind")};
-        for (const auto &[start, end] : selections)
-            commands << S("EditFindFound") << S("GetSelStartPos") << S("GetSelEndPos")
-                     << S("GetText(%1, %2)").arg(start).arg(end) << S("EditFind");
-        commands << S("EditFindFound") << S("FileExit(2)");
-        return commands;
-    }
-
-    TempDir dir;
-    QString path;
-    ScopedPrompts prompts;
-    ScopedRecordingWordEngine word;
-};
-
-tagRQuestion WithKeyword(const QString &keyword)
-{
-    tagRQuestion q;
-    q.Question = S("Question");
-    q.ReportSection = keyword;
-    return q;
-}
-
-} // namespace
-
 
 TEST_F(ReportTemplateHeadingsTest, KeywordCheckListsUnusedHeadings)
 {
