@@ -245,18 +245,9 @@ void TMacroEditor::enableBar(QToolBar *bar, bool tagged)
 
 void TMacroEditor::FormActivate()
 {
-    m_rebuilding = true;
-    MacroSection->clear();
-    Macro->clear();
-    m_rebuilding = false;
-    MacroMemo->setVisible(false);
-    DoneBtn->setVisible(false);
-    Macro->setVisible(true);
-    m_memoOpen = false;
-    m_memoItem = nullptr;
-    m_editingSection = nullptr;
-    m_editingMacro = nullptr;
-    CaptionEditing = false;
+    // Each showing starts from what closing leaves: empty lists, no memo,
+    // no edit under way.
+    FormClose();
     Macro->setToolTip(QString());
     Library.SectionList.clear();
     Library.OpenSection = -1;

@@ -527,6 +527,16 @@ void TResponseForm::LayoutChoicePanel(int type)
                                                             PAdjoiningProperty, PSurroundingProperty})
             w->hide();
     };
+    // The layouts whose choices sit in the one full-width panel; the fifth
+    // and sixth buttons are parked out of the way.
+    auto oneRowOfChoices = [&] {
+        LRadioButtons[4]->move(0, 0);
+        LRadioButtons[5]->move(0, 0);
+        hideChoices();
+        moveX(RPanel, 8);
+        setWidth(RPanel, 264);
+        RPanel->show();
+    };
     const QString more = QStringLiteral("Additional Information?");
     switch (type) {
     case 1:
@@ -535,12 +545,7 @@ void TResponseForm::LayoutChoicePanel(int type)
         placeRadio(2, RPanel, 145, 50);
         placeRadio(3, PanelMC2, 0, 0);
         placeRadio(4, PanelMC2, 0, 0);
-        LRadioButtons[4]->move(0, 0);
-        LRadioButtons[5]->move(0, 0);
-        hideChoices();
-        moveX(RPanel, 8);
-        setWidth(RPanel, 264);
-        RPanel->show();
+        oneRowOfChoices();
         additional(type == 19 ? QStringLiteral("If yes, describe.") : more);
         break;
     case 2:
@@ -583,12 +588,7 @@ void TResponseForm::LayoutChoicePanel(int type)
             placeRadio(4, PanelMC2, 0, 0);
             LRadioButtons[2]->setText(QStringLiteral("Suspected"));
         }
-        LRadioButtons[4]->move(0, 0);
-        LRadioButtons[5]->move(0, 0);
-        hideChoices();
-        moveX(RPanel, 8);
-        setWidth(RPanel, 264);
-        RPanel->show();
+        oneRowOfChoices();
         additional(type == 7 ? QStringLiteral("If yes, explain or describe.") : more);
         break;
     case 20:
