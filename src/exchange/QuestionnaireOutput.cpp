@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "projects/ResponseClass.h"
 #include "questionnaires/LoadProgress.h"
+#include "questionnaires/QuestionTypes.h"
 #include "questionnaires/ReportStream.h"
 
 #include <QDir>
@@ -16,20 +17,6 @@
 namespace {
 const QString TwoParagraphEnds = QStringLiteral("\r\r");
 
-// The number of choices of a multiple-choice type, 0 for every other type.
-int choiceCount(qint32 type)
-{
-    switch (type & 0xFFFF) {
-    case 3:
-        return 5;
-    case 12:
-        return 3;
-    case 13:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 void pasteQuestionLine(WordEngine &engine, ReportClipboard &texts)
 {
@@ -104,7 +91,7 @@ void QuestionnaireOutput::WriteQuestions(WordEngine &engine, ReportClipboard &te
         texts.QuestionLine = QString::number(q + 1) + QStringLiteral(". ") + question.Question + QStringLiteral("\r");
         texts.IndentAnswers = false;
 
-        const int choices = form == Form::BlankForm ? 0 : choiceCount(question.Type);
+        const int choices = form == Form::BlankForm ? 0 : MultipleChoiceCount(question.Type);
         for (int j = 0; j < choices; ++j) {
             texts.QuestionLine += QStringLiteral("\t") + question.MultipleAnswer[size_t(j)] + QStringLiteral("\r");
             texts.IndentAnswers = true;

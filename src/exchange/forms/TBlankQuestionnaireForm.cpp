@@ -1,5 +1,6 @@
 #include "TBlankQuestionnaireForm.h"
 
+#include "MergePrompts.h"
 #include "exchange/MergeJob.h"
 #include "exchange/QuestionnaireOutput.h"
 #include "core/ProgramSettings.h"
@@ -37,20 +38,6 @@ private:
     QProgressBar *m_bar;
 };
 
-PromptService::Icon promptIcon(MergeOwner::MessageIcon icon)
-{
-    switch (icon) {
-    case MergeOwner::MessageIcon::Error:
-        return PromptService::Error;
-    case MergeOwner::MessageIcon::Warning:
-        return PromptService::Exclamation;
-    case MergeOwner::MessageIcon::Information:
-        return PromptService::Information;
-    case MergeOwner::MessageIcon::None:
-        break;
-    }
-    return PromptService::NoIcon;
-}
 } // namespace
 
 const QString TBlankQuestionnaireForm::ReplaceQuestionCaption = QStringLiteral("Blank Questionaire");
@@ -184,12 +171,12 @@ void TBlankQuestionnaireForm::CreateBtnClick()
 
 void TBlankQuestionnaireForm::ShowMessage(const QString &text, const QString &caption, MessageIcon icon)
 {
-    MessageBox(this, text, caption, PromptService::Ok, promptIcon(icon));
+    MergePrompts::Show(this, text, caption, icon);
 }
 
 bool TBlankQuestionnaireForm::AskYesNo(const QString &text, const QString &caption, MessageIcon icon)
 {
-    return MessageBox(this, text, caption, PromptService::YesNo, promptIcon(icon)) == PromptService::IdYes;
+    return MergePrompts::AskYesNo(this, text, caption, icon);
 }
 
 const std::vector<RInfo> &TBlankQuestionnaireForm::MergeEntries() const

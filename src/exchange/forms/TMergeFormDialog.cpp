@@ -1,5 +1,6 @@
 #include "TMergeFormDialog.h"
 
+#include "MergePrompts.h"
 #include "core/ProgramSettings.h"
 #include "exchange/MergeJob.h"
 #include "platform/HelpSystem.h"
@@ -299,31 +300,15 @@ void TMergeFormDialog::HelpBtnClick()
     HelpSystem::ShowTopic(HelpSystem::Merge);
 }
 
-namespace {
-PromptService::Icon promptIcon(MergeOwner::MessageIcon icon)
-{
-    switch (icon) {
-    case MergeOwner::MessageIcon::Error:
-        return PromptService::Error;
-    case MergeOwner::MessageIcon::Warning:
-        return PromptService::Exclamation;
-    case MergeOwner::MessageIcon::Information:
-        return PromptService::Information;
-    case MergeOwner::MessageIcon::None:
-        break;
-    }
-    return PromptService::NoIcon;
-}
-} // namespace
 
 void TMergeFormDialog::ShowMessage(const QString &text, const QString &caption, MessageIcon icon)
 {
-    MessageBox(this, text, caption, PromptService::Ok, promptIcon(icon));
+    MergePrompts::Show(this, text, caption, icon);
 }
 
 bool TMergeFormDialog::AskYesNo(const QString &text, const QString &caption, MessageIcon icon)
 {
-    return MessageBox(this, text, caption, PromptService::YesNo, promptIcon(icon)) == PromptService::IdYes;
+    return MergePrompts::AskYesNo(this, text, caption, icon);
 }
 
 void TMergeFormDialog::ShowMergeStatus(const QString &text)
