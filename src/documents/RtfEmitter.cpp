@@ -1,5 +1,7 @@
 #include "RtfEmitter.h"
 
+#include "RtfTokenizer.h"
+
 #include "platform/Cp1252.h"
 #include "RtfCodePage.h"
 
@@ -167,5 +169,25 @@ void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words
             continue;
         }
         Unicode(c);
+    }
+}
+
+void RtfEmitter::Token(const RtfToken &t)
+{
+    switch (t.type) {
+    case RtfToken::GroupStart: Open(); break;
+    case RtfToken::GroupEnd: Close(); break;
+    case RtfToken::ControlWord:
+        if (t.hasParam)
+            Word(t.data, t.param);
+        else
+            Word(t.data);
+        break;
+    case RtfToken::ControlSymbol: Symbol(t.symbol); break;
+    case RtfToken::Text: Bytes(t.data); break;
+    case RtfToken::HexByte: Byte(t.byte); break;
+    case RtfToken::Unicode: Unicode(t.codePoint); break;
+    case RtfToken::Binary: Binary(t.data); break;
+    default: break;
     }
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+struct RtfToken;
+
 // Writes RTF syntax in one canonical 7-bit form: a control word is followed
 // by a blank only when text follows it, bytes outside printable ASCII are
 // written \'hh, characters the code page lacks \uN with one "?" fallback.
@@ -30,6 +32,8 @@ public:
             m_ucSaved.pop_back();
         }
     }
+    // A token as the tokenizer read it (End and Error write nothing).
+    void Token(const RtfToken &token);
     void Word(std::string_view name);
     void Word(std::string_view name, qint64 param);
     void Symbol(char symbol);

@@ -56,22 +56,10 @@ QByteArray rewrite(const QByteArray &group, const std::function<qint32(std::stri
     RtfEmitter e(&out);
     RtfTokenizer tokens(group);
     for (RtfToken t = tokens.Next(); t.type != RtfToken::End && t.type != RtfToken::Error; t = tokens.Next()) {
-        switch (t.type) {
-        case RtfToken::GroupStart: e.Open(); break;
-        case RtfToken::GroupEnd: e.Close(); break;
-        case RtfToken::ControlWord:
-            if (t.hasParam)
-                e.Word(t.data, change(t.data, t.param));
-            else
-                e.Word(t.data);
-            break;
-        case RtfToken::ControlSymbol: e.Symbol(t.symbol); break;
-        case RtfToken::Text: e.Bytes(t.data); break;
-        case RtfToken::HexByte: e.Byte(t.byte); break;
-        case RtfToken::Unicode: e.Unicode(t.codePoint); break;
-        case RtfToken::Binary: e.Binary(t.data); break;
-        default: break;
-        }
+        if (t.type == RtfToken::ControlWord && t.hasParam)
+            e.Word(t.data, change(t.data, t.param));
+        else
+            e.Token(t);
     }
     return out;
 }

@@ -416,24 +416,14 @@ void Parser::shadow(const RtfToken &t)
     // Every field is also copied as it stands, for the fields kept whole.
     RtfEmitter &e = m_fieldOut;
     switch (t.type) {
-    case RtfToken::GroupStart: e.Open(); break;
-    case RtfToken::GroupEnd: e.Close(); break;
-    case RtfToken::ControlWord:
-        if (t.hasParam)
-            e.Word(t.data, t.param);
-        else
-            e.Word(t.data);
-        break;
-    case RtfToken::ControlSymbol: e.Symbol(t.symbol); break;
+    // Text goes through the field's code page; everything else as it stands.
     case RtfToken::Text: emitBytes(e, t.data); break;
     case RtfToken::HexByte: {
         const char b = char(t.byte);
         emitBytes(e, std::string_view(&b, 1), true);
         break;
     }
-    case RtfToken::Unicode: e.Unicode(t.codePoint); break;
-    case RtfToken::Binary: e.Binary(t.data); break;
-    default: break;
+    default: e.Token(t); break;
     }
 }
 

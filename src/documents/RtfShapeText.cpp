@@ -60,24 +60,8 @@ QByteArray canonical(const QByteArray &rtf)
     QByteArray out;
     RtfEmitter e(&out);
     RtfTokenizer tokens(rtf);
-    for (RtfToken t = tokens.Next(); t.type != RtfToken::End && t.type != RtfToken::Error; t = tokens.Next()) {
-        switch (t.type) {
-        case RtfToken::GroupStart: e.Open(); break;
-        case RtfToken::GroupEnd: e.Close(); break;
-        case RtfToken::ControlWord:
-            if (t.hasParam)
-                e.Word(t.data, t.param);
-            else
-                e.Word(t.data);
-            break;
-        case RtfToken::ControlSymbol: e.Symbol(t.symbol); break;
-        case RtfToken::Text: e.Bytes(t.data); break;
-        case RtfToken::HexByte: e.Byte(t.byte); break;
-        case RtfToken::Unicode: e.Unicode(t.codePoint); break;
-        case RtfToken::Binary: e.Binary(t.data); break;
-        default: break;
-        }
-    }
+    for (RtfToken t = tokens.Next(); t.type != RtfToken::End && t.type != RtfToken::Error; t = tokens.Next())
+        e.Token(t);
     return out;
 }
 
