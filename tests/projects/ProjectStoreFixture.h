@@ -139,14 +139,17 @@ protected:
     // Makes the n-th insert into any answer table fail (1-based), until removed.
     void failNthInsert(int n)
     {
-        dataDB.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS InsertCount (c INTEGER)"));
+        // The threshold is a row of the count table, bound, so the trigger's
+        // text is the same for every n and a later call moves it.
+        dataDB.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS InsertCount (c INTEGER, failAt INTEGER)"));
         dataDB.Execute(QStringLiteral("DELETE FROM InsertCount"));
-        dataDB.Execute(QStringLiteral("INSERT INTO InsertCount VALUES (0)"));
+        dataDB.Execute(QStringLiteral("INSERT INTO InsertCount VALUES (0, ?)"), {n});
         for (const char *t : {"SurveyStrings", "SurveyInts", "SurveyBools", "Visited"})
             dataDB.Execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS Fail%1 BEFORE INSERT ON main.%1 BEGIN "
                                           "UPDATE InsertCount SET c = c + 1; "
-                                          "SELECT RAISE(ABORT, 'planted failure') WHERE (SELECT c FROM InsertCount) >= %2; END")
-                               .arg(QLatin1String(t)).arg(n));
+                                          "SELECT RAISE(ABORT, 'planted failure') "
+                                          "WHERE (SELECT c >= failAt FROM InsertCount); END")
+                               .arg(QLatin1String(t)));
     }
     void removeFailure()
     {
