@@ -577,7 +577,7 @@ protected:
                 listed << form->QuestionList->item(i)->text();
             if (label)
                 *label = form->Label->text();
-            QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+            QTest::mouseClick(form->OkButton, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
         click(w->Toolbar971, w->CheckAnswersBtn);
