@@ -1,4 +1,4 @@
-#include "exchange/AnswerCodes.h"
+#include "projects/AnswerCodes.h"
 #include "projects/forms/SurveyWindowFixture.h"
 
 namespace {
@@ -9,64 +9,51 @@ SAnswer Answer(std::array<qint32, 5> ints = {}, std::array<bool, 10> bools = {})
     a.Bools = bools;
     return a;
 }
-
-// The response numbers of the answer's first group, in the order the
-// report writes them, without the no-choice code.
-std::vector<qint32> MergedResponses(const _RESPONSE &response)
-{
-    const AnswerCodeList codes = AnswerCodes::BuildAnswerCodes(response);
-    std::vector<qint32> out;
-    if (codes.empty() || codes[0] <= 0)
-        return out;
-    for (qint32 k = codes[0]; k >= 1; --k) {
-        if (size_t(k) < codes.size() && codes[size_t(k)] != AnswerCodes::NoChoice)
-            out.push_back(codes[size_t(k)]);
-    }
-    return out;
-}
 } // namespace
 
-class PreviewAgreesWithMergeTest : public SurveyWindowFixture
+class ReportPagesTest : public SurveyWindowFixture
 {
 };
 
-// What the preview shows for the panel is what the report writes for the
-// answer the panel stores.
-TEST_F(PreviewAgreesWithMergeTest, PagesAreTheMergedResponses)
+// The preview's pages come from the one answer-code table: for the answer as
+// the user leaves the panel they are the responses, in order, whose report
+// texts the report writes for the answer that panel stores.
+TEST_F(ReportPagesTest, PagesAreTheResponsesTheReportWrites)
 {
     struct Case
     {
         int type;
         SAnswer stored;
         QStringList clicks;
+        std::vector<qint32> pages;
     };
     const std::vector<Case> cases = {
-        {1, Answer({}, {true}), {}},
-        {1, Answer({}, {true}), {QStringLiteral("LRadioButton2")}},
-        {19, Answer(), {}},
-        {2, Answer({}, {true, false, true}), {}},
-        {2, Answer({}, {false, true, false}), {QStringLiteral("LRadioButton5")}},
-        {4, Answer({}, {true}), {QStringLiteral("LRadioButton3")}},
-        {7, Answer(), {QStringLiteral("LRadioButton2")}},
-        {14, Answer({0}), {}},
-        {14, Answer({1}), {}},
-        {14, Answer({2}), {}},
-        {14, Answer({3}), {}},
-        {14, Answer({-1}), {}},
-        {20, Answer({0, 2}), {}},
-        {20, Answer({1, 0}), {QStringLiteral("LRadioButton3"), QStringLiteral("LRadioButton4")}},
-        {3, Answer(), {QStringLiteral("BoolQTwo4"), QStringLiteral("BoolQTwo0")}},
-        {12, Answer(), {}},
-        {13, Answer({}, {false, true, true}), {}},
-        {5, Answer(), {}},
-        {6, Answer(), {}},
-        {8, Answer(), {}},
-        {9, Answer(), {}},
-        {11, Answer(), {}},
-        {15, Answer(), {}},
-        {16, Answer(), {}},
-        {17, Answer(), {}},
-        {21, Answer(), {}},
+        {1, Answer({}, {true}), {}, {0}},
+        {1, Answer({}, {true}), {QStringLiteral("LRadioButton2")}, {1}},
+        {19, Answer(), {}, {1}},
+        {2, Answer({}, {true, false, true}), {}, {0, 3, 4}},
+        {2, Answer({}, {false, true, false}), {QStringLiteral("LRadioButton5")}, {1, 2, 4}},
+        {4, Answer({}, {true}), {QStringLiteral("LRadioButton3")}, {2}},
+        {7, Answer(), {QStringLiteral("LRadioButton2")}, {1}},
+        {14, Answer({0}), {}, {1}},
+        {14, Answer({1}), {}, {0}},
+        {14, Answer({2}), {}, {2}},
+        {14, Answer({3}), {}, {3}},
+        {14, Answer({-1}), {}, {}},
+        {20, Answer({0, 2}), {}, {1, 5}},
+        {20, Answer({1, 0}), {QStringLiteral("LRadioButton3"), QStringLiteral("LRadioButton4")}, {2, 3}},
+        {3, Answer(), {QStringLiteral("BoolQTwo4"), QStringLiteral("BoolQTwo0")}, {0, 4}},
+        {12, Answer(), {}, {}},
+        {13, Answer({}, {false, true, true}), {}, {1, 2}},
+        {5, Answer(), {}, {0}},
+        {6, Answer(), {}, {0}},
+        {8, Answer(), {}, {0}},
+        {9, Answer(), {}, {0}},
+        {11, Answer(), {}, {0}},
+        {15, Answer(), {}, {0}},
+        {16, Answer(), {}, {0}},
+        {17, Answer(), {}, {0}},
+        {21, Answer(), {}, {0}},
     };
     const QStringList choices = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
                                  QStringLiteral("E")};
@@ -83,11 +70,11 @@ TEST_F(PreviewAgreesWithMergeTest, PagesAreTheMergedResponses)
             QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(7, button->height() / 2));
         }
         const std::vector<qint32> pages(w->ReportPages.begin(), w->ReportPages.begin() + w->ReportPageCount);
+        EXPECT_EQ(pages, c.pages);
+        // The same table on the answer once stored gives the same pages.
         w->StoreCurrentAnswer();
-        _RESPONSE response;
-        response.Answer = &w->SurveyAnswers.Answers[0];
-        response.Question = &w->SurveyAnswers.Questions[0];
-        EXPECT_EQ(pages, MergedResponses(response));
+        EXPECT_EQ(AnswerCodes::WrittenResponses(w->SurveyAnswers.QuestionAt(0).Type, w->SurveyAnswers.AnswerAt(0)),
+                  c.pages);
         w->Modified = false;
         closeWindow(w);
     }
