@@ -79,6 +79,9 @@ void TResponseForm::buildReportPage()
     ReportRichText->setReadOnly(true);
     ReportRichText->setFrameShape(QFrame::Panel);
     ReportRichText->setFrameShadow(QFrame::Sunken);
+    // Values wrap at the preview's width, a long path in a marker too.
+    ReportRichText->setLineWrapMode(QTextEdit::WidgetWidth);
+    ReportRichText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ReportRichText->hide();
     connect(ReportRichText, &RichTextEdit::MailMergeGetText, this,
             [this](const QString &name, QString *contents) { ReportRichTextMailMergeGetText(name, contents); });

@@ -375,6 +375,13 @@ TEST_F(ReportPreviewTest, FieldValuesAreLaidOutAsText)
     EXPECT_GT(first.layout()->lineCount(), 3);
     EXPECT_EQ(w->ReportRichText->horizontalScrollBar()->maximum(), 0);
     EXPECT_TRUE(shown(w).startsWith(QStringLiteral("R0:word0 word1 ")));
+
+    // A marker's path has no blank to break at: it wraps all the same.
+    showPanel(w);
+    type(memo, QStringLiteral("<<Picture: /") + QString(300, QLatin1Char('p')) + QStringLiteral(".jpg>>"));
+    clickTab(w->ResponseTabCtrl->tabBar(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ReportRichText->horizontalScrollBar()->maximum(), 0);
 }
 
 class InsertCommandTest : public ReportPreviewTest
