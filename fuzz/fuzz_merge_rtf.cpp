@@ -8,7 +8,7 @@
 #include "platform/Database.h"
 #include "exchange/AnswerRtf.h"
 #include "exchange/MergeJob.h"
-#include "exchange/MergeFieldValues.h"
+#include "projects/MergeFieldValues.h"
 #include "projects/ResponseClass.h"
 #include "questionnaires/QuestionTypes.h"
 

@@ -1,7 +1,7 @@
 #include "MergeJob.h"
 
 #include "AnswerRtf.h"
-#include "MergeFieldValues.h"
+#include "projects/MergeFieldValues.h"
 #include "documents/WordEngine.h"
 #include "platform/AppLog.h"
 #include "platform/Cp1252.h"
@@ -431,11 +431,8 @@ QByteArray MergeJob::ExpandedValue(const _RESPONSE &view, int index, int respons
 {
     if (index < 0)
         return QByteArray();
-    const int code = type & 0xFFFF;
-    // A choice's fields read that response's own strings.
-    if (code == 3 || code == 12 || code == 13)
-        index += 10 + response;
-    const MergeValue value = MergeFieldValues::FormatMergeValue(view, index);
+    const MergeValue value =
+        MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
     if (value.IsRtf())
         return value.rtf();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnswerCodes.h"
+#include "projects/AnswerCodes.h"
 #include "MergeOwner.h"
 #include "RInfo.h"
 #include "ReportClipboard.h"

@@ -1,6 +1,6 @@
 #include "QuestionnaireOutput.h"
 
-#include "AnswerCodes.h"
+#include "projects/AnswerCodes.h"
 #include "BlankAnswerLayout.h"
 #include "documents/RtfText.h"
 #include "documents/WordEngine.h"

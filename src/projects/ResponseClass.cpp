@@ -316,3 +316,13 @@ bool ResponseClass::AnswersDiffer(const SAnswer &a, const SAnswer &b)
 {
     return a.Strings != b.Strings || a.Ints != b.Ints || a.Bools != b.Bools;
 }
+
+const SAnswer &ResponseClass::AnswerAt(int index) const
+{
+    return Answers.at(size_t(index));
+}
+
+const SQuestion &ResponseClass::QuestionAt(int index) const
+{
+    return Questions.at(size_t(index));
+}

@@ -75,6 +75,8 @@ public:
 
     static const QString TraceSource; // "\ResponseClass"
     static QString QuestionnaireMissingText(const QString &name);
+    const SAnswer &AnswerAt(int index) const;
+    const SQuestion &QuestionAt(int index) const;
 
 Q_SIGNALS:
     void surveyLoaded();

@@ -1,5 +1,5 @@
 #include "exchange/AnswerRtf.h"
-#include "exchange/MergeFieldValues.h"
+#include "projects/MergeFieldValues.h"
 
 #include "documents/RtfEditor.h"
 #include "documents/RtfReader.h"

@@ -15,7 +15,7 @@ TAnswerListForm::TAnswerListForm(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
 
     TopPanel = new QFrame(this);
-    TopPanel->setObjectName(QStringLiteral("Panel1"));
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
     auto *top = new QVBoxLayout(TopPanel);
     Label = new QLabel(TopPanel);
     Label->setObjectName(QStringLiteral("Label"));
@@ -37,14 +37,14 @@ TAnswerListForm::TAnswerListForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(QuestionList, 1);
 
     BottomPanel = new QFrame(this);
-    BottomPanel->setObjectName(QStringLiteral("Panel2"));
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
     auto *bottom = new QHBoxLayout(BottomPanel);
-    BitBtn2 = new QPushButton(QStringLiteral("OK"), BottomPanel);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    OkButton = new QPushButton(QStringLiteral("OK"), BottomPanel);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setDefault(true);
     bottom->addStretch(1);
-    bottom->addWidget(BitBtn2);
+    bottom->addWidget(OkButton);
     bottom->addStretch(1);
     layout->addWidget(BottomPanel);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }

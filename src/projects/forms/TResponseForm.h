@@ -3,6 +3,7 @@
 #include "AnswerBinding.h"
 #include "SurveyChild.h"
 #include "SurveyWindowContext.h"
+#include "projects/MergeValue.h"
 #include "projects/ResponseClass.h"
 #include "questionnaires/ReportStream.h"
 
@@ -103,11 +104,11 @@ public:
     void TestButton1Click();
     void Next1Click();
     void Previous1Click();
-    // The text of a merge field of the preview, from the panel's controls.
+    // The value of a merge field of the page shown, for the answer shown.
     void ReportRichTextMailMergeGetText(const QString &name, QString *contents);
-    // The property-use list of the checked boxes (flag, caption), as the
-    // preview shows it: numbered lines of tabs and captions.
-    static QString PropertyUseText(const std::vector<std::pair<bool, QString>> &boxes);
+    // A report text of the page shown with its merge fields replaced by
+    // their values for the answer shown, as the report writes them.
+    QByteArray PreviewText(const QByteArray &reportText);
 
     // The commands that insert into the answer field being edited, and the
     // list of unanswered questions.
@@ -116,7 +117,8 @@ public:
     void InsertFileClick();
     void CheckAnswersBtnClick();
     void HelpBtnClick();
-    // The focused answer field that takes an insertion, or null.
+    // The answer field that takes an insertion: the focused one, else the
+    // one that last had the focus while it shows; null when there is none.
     QWidget *InsertTarget() const;
     // Replaces the target's selection by the text, the caret after it.
     static void InsertIntoTarget(QWidget *target, const QString &text);
@@ -239,7 +241,12 @@ private:
     void buildReportPage();
     void insertMarker(const QString &caption, const QString &filter, const QString &defaultSuffix,
                       const QString &prefix, bool picture);
-    QString controlText(const QString &name) const;
+    // The answer row the preview describes: the shown question's (or the
+    // selected entry's) answer with the panel's controls read over it.
+    SAnswer previewRow();
+    MergeValue reportFieldValue(const SAnswer &row, const QString &name) const;
+    bool isAnswerField(const QWidget *widget) const;
+    void updateInsertCommands();
 
     SurveyWindowContext m_context;
     std::array<std::vector<AnswerBinding::Entry>, 9> m_bindings;
@@ -255,4 +262,6 @@ private:
     bool m_saving = false;
     bool m_loadFailed = false;
     bool m_placed = false;
+    QPointer<QWidget> m_lastAnswerField;
+    QObject m_focusWatch;
 };

@@ -6,6 +6,8 @@
 #include "TAnswerListForm.h"
 #include "TMacroEditor.h"
 #include "core/ProgramSettings.h"
+#include "projects/AnswerCodes.h"
+#include "projects/MergeFieldValues.h"
 #include "documents/RtfText.h"
 #include "documents/forms/RichTextEdit.h"
 #include "platform/HelpSystem.h"
@@ -13,8 +15,7 @@
 #include "platform/forms/DialogRunner.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QImageReader>
@@ -23,7 +24,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRadioButton>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -78,9 +79,20 @@ void TResponseForm::buildReportPage()
     ReportRichText->setReadOnly(true);
     ReportRichText->setFrameShape(QFrame::Panel);
     ReportRichText->setFrameShadow(QFrame::Sunken);
+    // Values wrap at the preview's width, a long path in a marker too.
+    ReportRichText->setLineWrapMode(QTextEdit::WidgetWidth);
+    ReportRichText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ReportRichText->hide();
     connect(ReportRichText, &RichTextEdit::MailMergeGetText, this,
             [this](const QString &name, QString *contents) { ReportRichTextMailMergeGetText(name, contents); });
+    // Macro, Picture and File follow the answer field last edited. The
+    // watcher is a member, so the connection ends before the widgets go.
+    connect(qApp, &QApplication::focusChanged, &m_focusWatch, [this](QWidget *, QWidget *now) {
+        if (isAnswerField(now))
+            m_lastAnswerField = now;
+        updateInsertCommands();
+    });
+    connect(ResponseTabCtrl, &QTabWidget::currentChanged, &m_focusWatch, [this] { updateInsertCommands(); });
     layout->addWidget(ReportRichText, 1);
 
     // Panel4's caption: what shows where the editor is not.
@@ -90,63 +102,87 @@ void TResponseForm::buildReportPage()
     layout->addWidget(NothingLabel, 1);
 }
 
+SAnswer TResponseForm::previewRow()
+{
+    _RESPONSE current;
+    SurveyAnswers.CurrentResponse(current);
+    if (!current.Answer)
+        return SAnswer();
+    const SAnswer &answer = SurveyAnswers.AnswerAt(current.QuestionNumber - 1);
+    SAnswer row = answer;
+    if (GroupTabs && !answer.Instances.empty()) {
+        const int tab = GroupTabs->currentIndex();
+        if (tab < 0 || size_t(tab) >= answer.Instances.size())
+            return SAnswer();
+        // An entry goes to the report with its group's entry count.
+        row = answer.Instances[size_t(tab)];
+        row.InstanceCount = answer.InstanceCount;
+    }
+    // The panel is ahead of the stored answer until it is stored: read it
+    // over the copy, leaving the question's mark as it was.
+    if (Loaded && CurrentNode && CurrentPanel) {
+        const int image = NodeImage(CurrentNode);
+        ControlsToAnswer(&row);
+        setNodeImage(CurrentNode, image);
+    }
+    return row;
+}
+
 void TResponseForm::SelectReportPages(int type)
 {
     ReportPageCount = 0;
     ReportPages.fill(0);
-    auto add = [this](qint32 response) {
+    for (qint32 response : AnswerCodes::WrittenResponses(type, previewRow())) {
         if (ReportPageCount < qint32(ReportPages.size()))
             ReportPages[size_t(ReportPageCount++)] = response;
-    };
-    auto on = [this](int button) { return LRadioButtons[size_t(button) - 1]->isChecked(); };
-    // The 0-based position within buttons first..last of the first checked, or -1.
-    auto firstChecked = [&](int first, int last) {
-        for (int b = first; b <= last; ++b) {
-            if (on(b))
-                return b - first;
-        }
-        return -1;
-    };
-    switch (type) {
-    case 1:
-    case 4:
-    case 7:
-    case 19:
-        add(std::max(firstChecked(1, 6), 0));
-        break;
-    case 14:
-        // No choice made: the report writes nothing for it, so neither does
-        // the preview.
-        if (const int at = firstChecked(1, 6); at >= 0)
-            add(at);
-        break;
-    case 8:
-        add(0);
-        break;
-    case 2:
-        add(on(1) ? 0 : 1);
-        add(on(3) ? 2 : 3);
-        add(on(5) ? 4 : 5);
-        break;
-    case 3:
-    case 12:
-    case 13:
-        for (int i = 0; i < 5; ++i) {
-            auto *box = GeneralParentPanel->findChild<QCheckBox *>(QStringLiteral("BoolQTwo%1").arg(i));
-            if (box && box->isChecked())
-                add(i);
-        }
-        break;
-    case 20:
-        if (const int subject = firstChecked(1, 3); subject >= 0)
-            add(subject);
-        if (const int adjoining = firstChecked(4, 6); adjoining >= 0)
-            add(3 + adjoining);
-        break;
-    default:
-        add(0);
-        break;
     }
+}
+
+MergeValue TResponseForm::reportFieldValue(const SAnswer &row, const QString &name) const
+{
+    const bool onPage = ReportPage >= 1 && ReportPage <= ReportPageCount;
+    if (!onPage)
+        return MergeValue();
+    const int index = MergeFieldValues::MatchMergeFieldName(name);
+    if (index < 0)
+        return MergeValue();
+    const int response = ReportPages[size_t(ReportPage) - 1];
+    return MergeFieldValues::FormatMergeValue(CurrentType, row,
+                                              MergeFieldValues::ResponseFieldIndex(index, CurrentType, response));
+}
+
+QByteArray TResponseForm::PreviewText(const QByteArray &reportText)
+{
+    const SAnswer row = previewRow();
+    QByteArray out = reportText;
+    qsizetype from = 0;
+    while (from <= out.size()) {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from);
+        if (group.isEmpty() || length <= 0)
+            break;
+        const MergeValue value = reportFieldValue(row, MergeFieldValues::ExtractMergeFieldName(group));
+        QByteArray rtf;
+        if (value.IsRtf()) {
+            rtf = value.rtf();
+        } else if (!value.IsEmpty()) {
+            // As the report writes a value: a blank before a control word
+            // that follows the field, and no line end after a single line.
+            QString text = value.text();
+            if (start + length < out.size() && out[start + length] == '\\')
+                text += QLatin1Char(' ');
+            const qsizetype firstLineEnd = text.indexOf(QLatin1String("\r\n"));
+            if (firstLineEnd >= 0 && firstLineEnd == text.size() - 2)
+                text.chop(2);
+            rtf = MergeValue::FromText(text).ToRtf();
+        }
+        // In the report text itself, never in a value: a value is laid out
+        // as text, wrapping and keeping its line breaks.
+        out.replace(start, length, rtf);
+        from = start + rtf.size();
+    }
+    return out;
 }
 
 void TResponseForm::UpdateReportPreview()
@@ -164,11 +200,12 @@ void TResponseForm::UpdateReportPreview()
     NothingLabel->setVisible(!onPage);
     ReportRichText->setUpdatesEnabled(false);
     if (!text.isEmpty())
-        ReportRichText->LoadFromBuffer(RtfText::ToAnsi(text));
+        ReportRichText->LoadFromBuffer(PreviewText(RtfText::ToAnsi(text)));
     else
         ReportRichText->Clear();
     ReportRichText->setUpdatesEnabled(true);
     TestButton1Click();
+    updateInsertCommands();
 }
 
 void TResponseForm::TestButton1Click()
@@ -193,153 +230,43 @@ void TResponseForm::Previous1Click()
     }
 }
 
-QString TResponseForm::controlText(const QString &name) const
-{
-    QWidget *control = GeneralParentPanel->findChild<QWidget *>(name);
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
-        return memo->toPlainText();
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        return edit->text();
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        return combo->currentText();
-    return QString();
-}
-
-QString TResponseForm::PropertyUseText(const std::vector<std::pair<bool, QString>> &boxes)
-{
-    QString list;
-    int k = 0;
-    for (const auto &[checked, caption] : boxes) {
-        if (!checked)
-            continue;
-        ++k;
-        list += QLatin1Char('\t') + QString::number(k) + QLatin1Char('.')
-            + (k == 10 ? QStringLiteral("\t") : QStringLiteral("\t\t")) + caption + QLatin1Char('\r');
-    }
-    // A lone use is not numbered.
-    if (k == 1)
-        list.remove(0, 4);
-    return list + QLatin1Char('\r');
-}
-
 void TResponseForm::ReportRichTextMailMergeGetText(const QString &name, QString *contents)
 {
     if (!contents)
         return;
-    // The first matching row: a control's text and a blank, or a text as it stands.
-    struct Row
-    {
-        const char *field;
-        const char *control;
-    };
-    auto lookup = [&](std::initializer_list<Row> rows, const char *otherwise = nullptr) -> QString {
-        for (const Row &row : rows) {
-            if (name == QLatin1String(row.field))
-                return controlText(QLatin1String(row.control)) + QLatin1Char(' ');
-        }
-        return otherwise ? controlText(QLatin1String(otherwise)) + QLatin1Char(' ') : QString();
-    };
-    QString text;
-    switch (CurrentType) {
-    case 1:
-    case 2:
-    case 4:
-    case 7:
-    case 8:
-    case 19:
-    case 20:
-        text = lookup({{"Additional Information", "AnswerOne0"},
-                       {"Description", "AnswerOne0"},
-                       {"Explanation/Description", "AnswerOne0"}});
-        break;
-    case 3:
-    case 12:
-    case 13:
-        if (name == QLatin1String("Description")) {
-            const bool onPage = ReportPage >= 1 && ReportPage <= ReportPageCount;
-            const qint32 response = onPage ? ReportPages[size_t(ReportPage) - 1] : -1;
-            if (response >= 0 && response <= 4)
-                text = controlText(QStringLiteral("AnswerTwo%1").arg(response))
-                    + QLatin1Char(' ');
-        }
-        break;
-    case 5:
-    case 17:
-        text = lookup({{"Additional Information", "AnswerThree0"},
-                       {"Measure", "MultiAnswerThree1"},
-                       {"Number", "Number0"},
-                       {"Size", "Number0"}});
-        break;
-    case 6:
-        // Every other name is the tank's location.
-        text = lookup({{"Contents", "MultiAnswerFive4"}, {"Age", "NumberFive1"}, {"Gallons", "AnswerFive2"}},
-                      "AnswerFive3");
-        break;
-    case 9:
-        text = lookup({{"Potable", "NumberSeven0"},
-                       {"Irrigation", "NumberSeven1"},
-                       {"Industrial", "NumberSeven2"},
-                       {"Abandoned", "NumberSeven3"},
-                       {"Additional Information [Potable]", "AnswerSeven0"},
-                       {"Additional Information [Irrigation]", "AnswerSeven1"},
-                       {"Additional Information [Industrial]", "AnswerSeven2"},
-                       {"Additional Information [Abandoned]", "AnswerSeven3"}});
-        break;
-    case 11:
-        text = lookup({{"Serial Number", "EditAnswerNine1"},
-                       {"PCB Label", "EditAnswerNine2"},
-                       {"Location", "AnswerNine3"},
-                       {"Additional Information", "AnswerNine0"}});
-        break;
-    case 14:
-        if (name == QLatin1String("Property Use List"))
-            text = QStringLiteral("String List");
-        else
-            text = lookup({{"Additional Information", "AnswerOne0"}});
-        break;
-    case 15:
-        if (name == QLatin1String("Property Use List")) {
-            std::vector<std::pair<bool, QString>> boxes;
-            for (int i = 0; i < 10; ++i) {
-                auto *box = GeneralParentPanel->findChild<QCheckBox *>(QStringLiteral("BoolQSix%1").arg(i));
-                boxes.emplace_back(box && box->isChecked(), box ? box->text() : QString());
-            }
-            text = PropertyUseText(boxes);
-        } else {
-            text = lookup({{"Additional Information", "AnswerSix0"}});
-        }
-        break;
-    case 16:
-        text = lookup({{"Building Number", "NumberFour0"},
-                       {"Age", "NumberFour2"},
-                       {"Number of Stories", "NumberFour1"},
-                       {"Usage", "AnswerFour0"},
-                       {"Construction", "AnswerFour1"}});
-        break;
-    case 21:
-        text = lookup({{"Property", "AnswerEight0"},
-                       {"North", "AnswerEight1"},
-                       {"South", "AnswerEight2"},
-                       {"East", "AnswerEight3"},
-                       {"West", "AnswerEight4"}});
-        break;
-    default:
-        break;
-    }
-    *contents = text;
+    const MergeValue value = reportFieldValue(previewRow(), name);
+    *contents = value.IsRtf() ? RtfText::PlainText(value.rtf()) : value.text();
+}
+
+bool TResponseForm::isAnswerField(const QWidget *widget) const
+{
+    if (!widget || !isAncestorOf(widget))
+        return false;
+    const QString name = widget->objectName();
+    if (!name.contains(QLatin1String("Answer")) || name.contains(QLatin1String("Multi")))
+        return false;
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
 }
 
 QWidget *TResponseForm::InsertTarget() const
 {
+    // The answer field being edited, else the one that last had the focus
+    // while it still shows (the focus may have gone to a check box or the
+    // tool bar since).
     QWidget *focused = focusWidget();
-    if (!focused || !isAncestorOf(focused))
+    QWidget *target = isAnswerField(focused) ? focused : m_lastAnswerField.data();
+    if (!isAnswerField(target) || !target->isVisible())
         return nullptr;
-    const QString name = focused->objectName();
-    if (!name.contains(QLatin1String("Answer")) || name.contains(QLatin1String("Multi")))
-        return nullptr;
-    if (!qobject_cast<QLineEdit *>(focused) && !qobject_cast<QPlainTextEdit *>(focused))
-        return nullptr;
-    return focused;
+    return target;
+}
+
+void TResponseForm::updateInsertCommands()
+{
+    if (!Loaded)
+        return;
+    const bool enabled = InsertTarget() != nullptr;
+    for (QAction *a : {InsertMacro, InsertPicture, InsertFile, InsertMacro1, InsertPicture1, InsertFile1})
+        a->setEnabled(enabled);
 }
 
 void TResponseForm::InsertIntoTarget(QWidget *target, const QString &text)
@@ -368,6 +295,7 @@ void TResponseForm::InsertMacroClick()
         return;
     if (!editor->PickedMacro.isEmpty())
         InsertIntoTarget(target, editor->PickedMacro);
+    target->setFocus();
 }
 
 void TResponseForm::insertMarker(const QString &caption, const QString &filter, const QString &defaultSuffix,
@@ -387,6 +315,7 @@ void TResponseForm::insertMarker(const QString &caption, const QString &filter, 
     if (path.isEmpty() || !target)
         return;
     InsertIntoTarget(target, prefix + path + QStringLiteral(">>"));
+    target->setFocus();
 }
 
 void TResponseForm::InsertPictureClick()
@@ -405,11 +334,11 @@ void TResponseForm::CheckAnswersBtnClick()
     auto form = std::make_unique<TAnswerListForm>(this);
     // Read straight from the lists: the question shown stays the current
     // one, so the next store still goes to it.
-    const size_t count = std::min({size_t(std::max(SurveyAnswers.nQuestions, 0)), SurveyAnswers.Questions.size(),
-                                   SurveyAnswers.Answers.size()});
-    for (size_t q = 0; q < count; ++q) {
-        if (!SurveyAnswers.Answers[q].Visited)
-            form->QuestionList->addItem(SurveyAnswers.Questions[q].Question);
+    const int count = int(std::min({size_t(std::max(SurveyAnswers.nQuestions, 0)), SurveyAnswers.Questions.size(),
+                                    SurveyAnswers.Answers.size()}));
+    for (int q = 0; q < count; ++q) {
+        if (!SurveyAnswers.AnswerAt(q).Visited)
+            form->QuestionList->addItem(SurveyAnswers.QuestionAt(q).Question);
     }
     form->Label->setText(form->QuestionList->count() == 0
                              ? QStringLiteral("All of the questions have been answered.")

@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 namespace {
@@ -60,6 +65,24 @@ protected:
         return text;
     }
 
+    static QString withoutTrailingBlanks(QString text)
+    {
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    }
+
+    // The preview's lines without their surrounding blanks, empty ones left out.
+    static QStringList lines(TResponseForm *w)
+    {
+        QStringList out;
+        for (const QString &line : shown(w).split(QStringLiteral("\r\n"))) {
+            if (!line.trimmed().isEmpty())
+                out << line.trimmed();
+        }
+        return out;
+    }
+
     static std::vector<qint32> pages(TResponseForm *w)
     {
         return std::vector<qint32>(w->ReportPages.begin(), w->ReportPages.begin() + w->ReportPageCount);
@@ -78,7 +101,8 @@ protected:
     static void pageButton(TResponseForm *w, QAction *action) { click(w->ControlBar, action); }
 };
 
-// The pages each type selects from the panel, as the user leaves it.
+// The pages each type selects from the panel, as the user leaves it: the
+// report texts the report writes.
 TEST_F(ReportPreviewTest, PagesFollowThePanel)
 {
     struct Case
@@ -107,6 +131,7 @@ TEST_F(ReportPreviewTest, PagesFollowThePanel)
         {"no box", 12, Answer({}, {}, {true}), {QStringLiteral("BoolQTwo0")}, {}},
         {"storage tanks", 6, Answer(), {}, {0}},
         {"property use", 15, Answer(), {QStringLiteral("BoolQSix2")}, {0}},
+        {"a type the report writes nothing for", 10, Answer(), {}, {}},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -207,7 +232,8 @@ TEST_F(ReportPreviewTest, PageOutsideTheListShowsNothing)
     EXPECT_EQ(shown(w), QStringLiteral("R0:"));
 }
 
-// The value of a merge field, from the controls as the user left them.
+// The value of a merge field: what the report writes for the answer as the
+// user left the panel.
 TEST_F(ReportPreviewTest, FieldValues)
 {
     const SAnswer tank = Answer({QString(), QString(), QStringLiteral("500"), QStringLiteral("north wall"), QStringLiteral("Gasoline")},
@@ -238,22 +264,27 @@ TEST_F(ReportPreviewTest, FieldValues)
         {"measure", 17, Answer({QString(), QStringLiteral("acres")}), "Measure", {}, QStringLiteral("acres ")},
         {"tank contents", 6, Answer({}, {}, {}, {tank}), "Contents", {}, QStringLiteral("Gasoline ")},
         {"tank age", 6, Answer({}, {}, {}, {tank}), "Age", {}, QStringLiteral("12 ")},
-        {"tank other name", 6, Answer({}, {}, {}, {tank}), "Tank Location", {}, QStringLiteral("north wall ")},
+        {"tank location", 6, Answer({}, {}, {}, {tank}), "Location", {}, QStringLiteral("north wall ")},
+        {"a name the report does not know", 6, Answer({}, {}, {}, {tank}), "Tank Location", {}, QString()},
         {"pcb location of the selected tab", 11, Answer({}, {}, {}, {pcb1, pcb2}), "Location",
          [](TResponseForm *w) { clickTab(control<QTabBar>(w, "TMultiQuestion"), 1); }, QStringLiteral("pad 2 ")},
         {"pcb serial", 11, Answer({}, {}, {}, {pcb1, pcb2}), "Serial Number", {}, QStringLiteral("SN-1 ")},
         {"pcb label typed", 11, Answer({}, {}, {}, {pcb1}), "PCB Label", typeInto("EditAnswerNine2", QStringLiteral("ok")),
          QStringLiteral("ok ")},
         {"wells", 9, Answer({}, {0, 0, 3}), "Industrial", {}, QStringLiteral("3 ")},
-        {"unknown/na list", 14, Answer({}, {1}), "Property Use List", {}, QStringLiteral("String List")},
+        {"unknown/na list: no use checked", 14, Answer({}, {1}), "Property Use List", {}, QString()},
         {"property use information", 15, Answer({QStringLiteral("flat")}), "Additional Information", {},
          QStringLiteral("flat ")},
         {"building number", 16, Answer({}, {}, {}, {Answer({}, {7, 2, 40})}), "Building Number", {},
-         QStringLiteral("0 ")},
+         QStringLiteral("7 ")},
+        {"a group without entries has no values", 16, Answer({QStringLiteral("x")}, {7}), "Building Number", {},
+         QString()},
         {"building stories", 16, Answer({}, {}, {}, {Answer({}, {7, 2, 40})}), "Number of Stories", {},
          QStringLiteral("2 ")},
         {"adjoining west", 21, Answer({QString(), QString(), QString(), QString(), QStringLiteral("park")}), "West", {}, QStringLiteral("park ")},
-        {"no fields for type 10", 10, Answer({QStringLiteral("x")}), "Additional Information", {}, QString()},
+        {"the separator field", 1, Answer({QStringLiteral("x")}, {}, {true}), "-", {}, QString()},
+        {"a field of another type's table", 1, Answer({QStringLiteral("x")}, {}, {true}), "Usage", {},
+         QStringLiteral("x ")},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -266,52 +297,91 @@ TEST_F(ReportPreviewTest, FieldValues)
         if (c.user)
             c.user(w);
         ASSERT_GE(w->ReportPageCount, 1);
-        EXPECT_EQ(shown(w), QStringLiteral("R%1:").arg(w->ReportPages[0]) + c.value);
+        // A blank the report puts after a value is not this test's concern.
+        EXPECT_EQ(withoutTrailingBlanks(shown(w)), withoutTrailingBlanks(QStringLiteral("R%1:").arg(w->ReportPages[0]) + c.value));
         closeWindow(w);
     }
 }
 
+// The property-use list of the boxes the user checks, as the report numbers
+// it: one use a line.
 TEST_F(ReportPreviewTest, PropertyUseList)
 {
-    const QStringList captions = {QStringLiteral("Residential"), QStringLiteral("Light Industrial"),
-                                  QStringLiteral("Strip Mall"),  QStringLiteral("Office"),
-                                  QStringLiteral("Heavy Industrial"), QStringLiteral("Commercial"),
-                                  QStringLiteral("Warehouse"),   QStringLiteral("Manufacturing"),
-                                  QStringLiteral("Retail"),      QStringLiteral("Shopping Center")};
-    auto boxes = [&](std::initializer_list<int> checked) {
-        std::vector<std::pair<bool, QString>> out;
-        for (int i = 0; i < 10; ++i)
-            out.emplace_back(std::find(checked.begin(), checked.end(), i) != checked.end(), captions[i]);
-        return out;
-    };
+    const QStringList uses = {QStringLiteral("Residential"), QStringLiteral("Light Industrial"),
+                              QStringLiteral("Strip Mall"),  QStringLiteral("Office"),
+                              QStringLiteral("Heavy Industrial"), QStringLiteral("Commercial"),
+                              QStringLiteral("Warehouse"),   QStringLiteral("Manufacturing"),
+                              QStringLiteral("Retail"),      QStringLiteral("Shopping Center")};
     struct Case
     {
         const char *name;
-        std::vector<std::pair<bool, QString>> boxes;
-        QString text;
+        std::vector<int> boxes;
     };
-    QString all;
-    for (int k = 1; k <= 10; ++k)
-        all += QStringLiteral("\t%1.").arg(k) + (k == 10 ? QStringLiteral("\t") : QStringLiteral("\t\t"))
-            + captions[k - 1] + QLatin1Char('\r');
     const std::vector<Case> cases = {
-        {"office and retail", boxes({3, 8}), QStringLiteral("\t1.\t\tOffice\r\t2.\t\tRetail\r\r")},
-        {"one box", boxes({3}), QStringLiteral("\tOffice\r\r")},
-        {"none", boxes({}), QStringLiteral("\r")},
-        {"ten", boxes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), all + QLatin1Char('\r')},
+        {"office and retail", {3, 8}},
+        {"one box", {3}},
+        {"none", {}},
+        {"ten", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(TResponseForm::PropertyUseText(c.boxes), c.text) << c.name;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Q%1").arg(n++);
+        addQuestionnaire(name, {{15}});
+        addReports(name, 0, QStringLiteral("Property Use List"));
+        TResponseForm *w = open(addSurvey(QStringLiteral("S"), name, 1));
+        showPanel(w);
+        for (int b : c.boxes)
+            clickButton(w, QStringLiteral("BoolQSix%1").arg(b));
+        QStringList expected;
+        int k = 0;
+        for (int b : c.boxes)
+            expected << QStringLiteral("%1.\t").arg(++k) + uses[b];
+        if (expected.isEmpty())
+            expected << QString();
+        expected[0].prepend(QStringLiteral("R0:"));
+        EXPECT_EQ(lines(w), expected);
+        closeWindow(w);
+    }
+}
 
-    // From the boxes the user checks; no blank after the list.
-    addQuestionnaire(QStringLiteral("Q"), {{15}});
-    TResponseForm *w = open(addSurvey(QStringLiteral("S"), QStringLiteral("Q"), 1));
+// A field's value is text in the preview: it keeps its line breaks and wraps
+// at the window's width, so the preview never scrolls sideways.
+TEST_F(ReportPreviewTest, FieldValuesAreLaidOutAsText)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{1}});
+    addReports(QStringLiteral("Q"), 0, QStringLiteral("Description"));
+    TResponseForm *w = open(addSurveyWith(QStringLiteral("S"), QStringLiteral("Q"), {Answer({}, {}, {true})}));
+    frameOf(w)->resize(520, 560);
     showPanel(w);
-    clickButton(w, QStringLiteral("BoolQSix8"));
-    clickButton(w, QStringLiteral("BoolQSix3"));
-    QString value;
-    Q_EMIT w->ReportRichText->MailMergeGetText(QStringLiteral("Property Use List"), &value);
-    EXPECT_EQ(value, QStringLiteral("\t1.\t\tOffice\r\t2.\t\tRetail\r\r"));
+    auto *memo = control<QPlainTextEdit>(w, "AnswerOne0");
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("first line"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("second line"));
+    EXPECT_EQ(shown(w), QStringLiteral("R0:first line\r\nsecond line "));
+    EXPECT_EQ(w->ReportRichText->document()->blockCount(), 3); // two lines and the text's own end
+
+    QString words;
+    for (int i = 0; i < 80; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    type(memo, words.trimmed());
+    clickTab(w->ResponseTabCtrl->tabBar(), 2);
+    QApplication::processEvents();
+    QTextDocument *doc = w->ReportRichText->document();
+    doc->documentLayout(); // laid out at the viewport's width
+    const QTextBlock first = doc->firstBlock();
+    ASSERT_TRUE(first.layout());
+    EXPECT_GT(first.layout()->lineCount(), 3);
+    EXPECT_EQ(w->ReportRichText->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(shown(w).startsWith(QStringLiteral("R0:word0 word1 ")));
+
+    // A marker's path has no blank to break at: it wraps all the same.
+    showPanel(w);
+    type(memo, QStringLiteral("<<Picture: /") + QString(300, QLatin1Char('p')) + QStringLiteral(".jpg>>"));
+    clickTab(w->ResponseTabCtrl->tabBar(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ReportRichText->horizontalScrollBar()->maximum(), 0);
 }
 
 class InsertCommandTest : public ReportPreviewTest
@@ -450,6 +520,60 @@ TEST_F(InsertCommandTest, InsertionReachesThePreviewAndTheAnswer)
     EXPECT_TRUE(w->Modified);
 }
 
+// Macro, Picture and File go to the answer field that last had the focus,
+// even once the focus has moved on; with none showing they are off.
+TEST_F(InsertCommandTest, CommandsFollowTheLastAnswerField)
+{
+    TResponseForm *w = openAll();
+    showPanel(w);
+    const std::vector<QAction *> commands = {w->InsertMacro, w->InsertPicture, w->InsertFile,
+                                             w->InsertMacro1, w->InsertPicture1, w->InsertFile1};
+    const auto enabled = [&](bool on) {
+        for (QAction *a : commands)
+            EXPECT_EQ(a->isEnabled(), on) << a->objectName().toStdString();
+    };
+    // No answer field has had the focus yet.
+    enabled(false);
+    prompts.service.AnswerFile(QStringLiteral("/p/one.jpg"));
+    click(w->Toolbar971, w->InsertPicture);
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+
+    // A click into the memo, "bcd" selected, then a click on a radio button.
+    auto *memo = control<QPlainTextEdit>(w, "AnswerOne0");
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(w->focusWidget(), memo);
+    enabled(true);
+    focusAndSelect(memo);
+    clickButton(w, QStringLiteral("LRadioButton1"));
+    ASSERT_NE(w->focusWidget(), memo);
+    enabled(true);
+    click(w->Toolbar971, w->InsertPicture);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("a<<Picture: /p/one.jpg>>ef"));
+    EXPECT_EQ(w->focusWidget(), memo);
+
+    // The Index page hides the field; the Answer page shows it again.
+    clickTab(w->ResponseTabCtrl->tabBar(), 0);
+    enabled(false);
+    showPanel(w);
+    enabled(true);
+
+    // Another panel: the memo is not on it, and nothing there had the focus.
+    next(w);
+    showPanel(w);
+    enabled(false);
+    control<QWidget>(w, "NumberFive1")->setFocus();
+    enabled(false);
+    auto *location = control<QPlainTextEdit>(w, "AnswerFive3");
+    QTest::mouseClick(location->viewport(), Qt::LeftButton);
+    enabled(true);
+    control<QWidget>(w, "MultiAnswerFive4")->setFocus();
+    enabled(true);
+    prompts.service.clear();
+    prompts.service.AnswerFile(QStringLiteral("/p/site.doc"));
+    w->InsertFile1->trigger();
+    EXPECT_TRUE(location->toPlainText().contains(QStringLiteral("<<File: /p/site.doc>>")));
+}
+
 class MacroPickerTest : public InsertCommandTest
 {
 protected:
@@ -535,10 +659,12 @@ TEST_F(MacroPickerTest, PickCancelAndNothingPicked)
     EXPECT_EQ(showings, 3);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("asecond\nlineef"));
 
-    // A refused target: the editor is not shown at all.
-    control<QWidget>(w, "LRadioButton1")->setFocus();
+    // No answer field showing: Macro is off and the editor is not shown.
+    clickTab(w->ResponseTabCtrl->tabBar(), 0);
+    EXPECT_FALSE(w->InsertMacro->isEnabled());
     pick(w, [](TMacroEditor &e) { e.OkBtn->click(); });
     EXPECT_EQ(showings, 3);
+    showPanel(w);
 
     // Stored with the answer's own line ends.
     next(w);
@@ -577,7 +703,7 @@ protected:
                 listed << form->QuestionList->item(i)->text();
             if (label)
                 *label = form->Label->text();
-            QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+            QTest::mouseClick(form->OkButton, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
         click(w->Toolbar971, w->CheckAnswersBtn);

@@ -108,9 +108,11 @@ TEST_F(SurveyWindowTest, LayoutBeforeAndAfterLoading)
         tabs << w->ResponseTabCtrl->tabText(i);
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("Index"), QStringLiteral("Question 1"), QStringLiteral("Report")}));
     EXPECT_EQ(w->NothingLabel->text(), QStringLiteral("Nothing to Display"));
-    for (QAction *a : {w->InsertMacro, w->InsertPicture, w->InsertFile, w->CheckAnswersBtn, w->HelpBtn, w->InsertMacro1,
-                       w->InsertPicture1, w->InsertFile1})
+    for (QAction *a : {w->CheckAnswersBtn, w->HelpBtn})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // The insert commands wait for an answer field to have had the focus.
+    for (QAction *a : {w->InsertMacro, w->InsertPicture, w->InsertFile, w->InsertMacro1, w->InsertPicture1, w->InsertFile1})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_FALSE(w->FirstBtn->isEnabled());
     EXPECT_TRUE(w->NextBtn->isEnabled());
     EXPECT_TRUE(w->LastBtn->isEnabled());

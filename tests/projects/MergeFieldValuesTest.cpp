@@ -1,4 +1,4 @@
-#include "exchange/MergeFieldValues.h"
+#include "projects/MergeFieldValues.h"
 
 #include "documents/MergeField.h"
 #include "documents/RtfReader.h"
@@ -257,4 +257,25 @@ TEST(MergeValue, ValuesGoIntoAReportTextWithoutChangingItsStructure)
     EXPECT_TRUE(doc->MergeFieldNames().isEmpty());
     qsizetype s = -1, l = -1;
     EXPECT_TRUE(MergeFieldValues::FindMergeField(text, s, l).isEmpty());
+}
+
+// A choice's fields read the strings of the report text's own response; the
+// other types' fields do not depend on it.
+TEST(FormatMergeValue, ChoiceFieldsReadTheirResponsesStrings)
+{
+    SAnswer row;
+    row.Strings = {"a0", "a1", "a2", "a3", "a4"};
+    const int description = MergeFieldValues::MatchMergeFieldName(QStringLiteral("Description"));
+    const struct {
+        qint32 type;
+        int response;
+        const char *value;
+    } cases[] = {{3, 0, "a0"}, {3, 4, "a4"}, {12, 2, "a2"}, {13, 3, "a3"}, {1, 3, "a0"}, {5, 0, "a0"}};
+    for (const auto &c : cases) {
+        const int index = MergeFieldValues::ResponseFieldIndex(description, c.type, c.response);
+        EXPECT_EQ(MergeFieldValues::FormatMergeValue(c.type, row, index).text(), QString::fromLatin1(c.value))
+            << c.type << " " << c.response;
+    }
+    // An unknown field stays unknown whatever the response.
+    EXPECT_EQ(MergeFieldValues::ResponseFieldIndex(-1, 3, 2), -1);
 }

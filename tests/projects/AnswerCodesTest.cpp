@@ -1,4 +1,4 @@
-#include "exchange/AnswerCodes.h"
+#include "projects/AnswerCodes.h"
 
 #include "projects/ResponseClass.h"
 
@@ -126,4 +126,35 @@ TEST(AnswerCodes, TheLargestGroupOfInstancesFits)
 TEST(AnswerCodes, AViewWithoutAnswerIsEmpty)
 {
     EXPECT_EQ(AnswerCodes::BuildAnswerCodes(_RESPONSE{}), AnswerCodeList{0});
+}
+
+// The responses the preview pages through are the first group's codes in the
+// order the writers take them (last to first), without the no-choice code.
+TEST(AnswerCodes, WrittenResponsesFollowTheFirstGroup)
+{
+    for (const CodeCase &c : kCases) {
+        const AnswerCodeList codes = codesOf(c);
+        std::vector<qint32> expected;
+        for (qint32 k = codes[0]; k >= 1; --k) {
+            if (codes[size_t(k)] != AnswerCodes::NoChoice)
+                expected.push_back(codes[size_t(k)]);
+        }
+        SAnswer answer;
+        for (int b : c.bools)
+            answer.Bools[size_t(b)] = true;
+        answer.Ints = c.ints;
+        answer.Instances.resize(size_t(c.instances));
+        answer.InstanceCount = c.instances;
+        EXPECT_EQ(AnswerCodes::BuildAnswerCodes(c.type, answer), codes) << c.what;
+        EXPECT_EQ(AnswerCodes::WrittenResponses(c.type, answer), expected) << c.what;
+    }
+    // Spelled out for the orders that matter.
+    SAnswer choices;
+    choices.Bools = {false, true, false, true};
+    EXPECT_EQ(AnswerCodes::WrittenResponses(3, choices), (std::vector<qint32>{1, 3}));
+    SAnswer property;
+    property.Bools = {true, false, true};
+    EXPECT_EQ(AnswerCodes::WrittenResponses(2, property), (std::vector<qint32>{0, 3, 4}));
+    EXPECT_TRUE(AnswerCodes::WrittenResponses(3, SAnswer{}).empty());
+    EXPECT_TRUE(AnswerCodes::WrittenResponses(10, SAnswer{}).empty());
 }

@@ -71,13 +71,15 @@ bool appendGroup(AnswerCodeList &list, int type, const SAnswer &row)
 
 AnswerCodeList AnswerCodes::BuildAnswerCodes(const _RESPONSE &response)
 {
+    if (!response.Answer || !response.Question)
+        return AnswerCodeList{0};
+    return BuildAnswerCodes(response.Question->Type, *response.Answer);
+}
+
+AnswerCodeList AnswerCodes::BuildAnswerCodes(qint32 questionType, const SAnswer &answer)
+{
     AnswerCodeList list;
-    if (!response.Answer || !response.Question) {
-        list.push_back(0);
-        return list;
-    }
-    const SAnswer &answer = *response.Answer;
-    const int type = TypeCode(response.Question->Type);
+    const int type = TypeCode(questionType);
     const size_t instances = answer.Instances.size();
     const size_t rows = IsRepeatedGroup(type) ? std::max<size_t>(instances, 1) : instances + 1;
     list.reserve(rows * 3 + 1);
@@ -90,4 +92,17 @@ AnswerCodeList AnswerCodes::BuildAnswerCodes(const _RESPONSE &response)
     }
     list.push_back(0);
     return list;
+}
+
+std::vector<qint32> AnswerCodes::WrittenResponses(qint32 type, const SAnswer &answer)
+{
+    const AnswerCodeList codes = BuildAnswerCodes(type, answer);
+    std::vector<qint32> out;
+    const qint32 count = codes.empty() ? 0 : codes[0];
+    // The writers take a group's codes from the last to the first.
+    for (qint32 k = count; k >= 1; --k) {
+        if (size_t(k) < codes.size() && codes[size_t(k)] != NoChoice)
+            out.push_back(codes[size_t(k)]);
+    }
+    return out;
 }

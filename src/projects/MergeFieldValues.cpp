@@ -258,8 +258,22 @@ MergeValue MergeFieldValues::FormatMergeValue(const _RESPONSE &response, int ind
 {
     if (!response.Answer || !response.Question)
         return MergeValue();
-    const SAnswer &row = *response.Answer;
-    const int type = AnswerCodes::TypeCode(response.Question->Type);
+    return FormatMergeValue(response.Question->Type, *response.Answer, index);
+}
+
+int MergeFieldValues::ResponseFieldIndex(int index, qint32 type, int response)
+{
+    if (index < 0)
+        return index;
+    const int code = type & 0xFFFF;
+    if (code == 3 || code == 12 || code == 13)
+        return index + 10 + response;
+    return index;
+}
+
+MergeValue MergeFieldValues::FormatMergeValue(qint32 questionType, const SAnswer &row, int index)
+{
+    const int type = AnswerCodes::TypeCode(questionType);
     if (AnswerCodes::IsRepeatedGroup(type) && row.InstanceCount == 0)
         return MergeValue();
     const auto &s = row.Strings;

@@ -4,6 +4,7 @@
 #include <vector>
 
 struct _RESPONSE;
+struct SAnswer;
 
 // Per answer row of a question, a group of a count and that many response
 // numbers (report texts 0 to 5; NoChoice selects none); a count of 0 ends
@@ -20,6 +21,12 @@ public:
     // a repeated group gives one group per instance (one when it has none).
     // A view without an answer or question gives the empty list (a lone 0).
     static AnswerCodeList BuildAnswerCodes(const _RESPONSE &response);
+    // The same for an answer of a question whose Type is `type`.
+    static AnswerCodeList BuildAnswerCodes(qint32 type, const SAnswer &answer);
+    // The response numbers whose report texts the report writes for the
+    // answer's first row, in the order it writes them; a no-choice code
+    // gives none. What the survey window's preview pages through.
+    static std::vector<qint32> WrittenResponses(qint32 type, const SAnswer &answer);
 
     // Storage Tanks (6), PCBs (11) and Buildings (16): rows are instances.
     static bool IsRepeatedGroup(int typeCode) { return typeCode == 6 || typeCode == 11 || typeCode == 16; }

@@ -8,6 +8,7 @@
 #include <array>
 
 struct _RESPONSE;
+struct SAnswer;
 
 // Locating the merge fields of a report text's RTF, naming them, and the
 // value each field takes from an answer row.
@@ -38,6 +39,12 @@ public:
     // unknown index, for "-" (26), and for every field of a repeated-group
     // row whose InstanceCount is 0.
     static MergeValue FormatMergeValue(const _RESPONSE &response, int index);
+    // The same for an answer row of a question whose Type is `type`.
+    static MergeValue FormatMergeValue(qint32 type, const SAnswer &row, int index);
+    // The index whose value a field matched as `index` takes in the report
+    // text of response number `response` of a question whose Type is `type`:
+    // a choice's fields (types 3, 12 and 13) read that response's own strings.
+    static int ResponseFieldIndex(int index, qint32 type, int response);
 
     // The numbered list of the checked property uses (flags 0 to 9), as an
     // RTF fragment that closes every group it opens.
