@@ -61,6 +61,7 @@ private:
     std::optional<Fd> OpenParent(const QStringList &components) const;
     Fd OpenExisting(const char16_t *path, bool write, bool truncate) const;
     CeHandle AddFile(Fd fd, bool write);
+    CeHandle CreateReplacement(const char16_t *path);
     std::shared_ptr<OpenFile> FileOf(CeHandle handle) const;
 
     mutable std::mutex m_stateMutex;

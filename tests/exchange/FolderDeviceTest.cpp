@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +194,28 @@ TEST_F(FolderDeviceTest, FindsListASortedSnapshotOfFilesAndFolders)
     EXPECT_EQ(walked, (QStringList{"A.qtn", "a1.qtn", "b.qtn", "Folder.qtn", "Tank.QTN"}));
     EXPECT_EQ(Find(QStringLiteral("*.qtn")), QStringList{QStringLiteral("Folder.qtn")});
     EXPECT_FALSE(Ce().CeFindNextFile(search, &found)); // closed
+}
+
+TEST_F(FolderDeviceTest, ReplacingAFileNeverWritesThroughToItsOtherNames)
+{
+    // A device file hard-linked to a file outside the device folder.
+    const QString outside = dir.file(QStringLiteral("elsewhere.qtn"));
+    Put(outside, "kept elsewhere");
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
+                     QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
+    CeHandle file = OpenForWriting(QStringLiteral("\\linked.qtn"), CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    uint32_t done = 0;
+    EXPECT_TRUE(Ce().CeWriteFile(file, "new", 3, &done, nullptr));
+    // Until the handle closes, readers see the old file whole.
+    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("kept elsewhere"));
+    EXPECT_TRUE(Ce().CeCloseHandle(file));
+    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("new"));
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
+    // The existing spelling stays and nothing is left beside it.
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Linked.qtn")});
 }
 
 TEST_F(FolderDeviceTest, WritesSeeksAndTruncation)
