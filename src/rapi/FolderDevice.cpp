@@ -376,17 +376,28 @@ CeHandle FolderDevice::CreateFile(const char16_t *path, uint32_t access, uint32_
 
 CeHandle FolderDevice::CreateReplacement(const char16_t *path)
 {
+    std::shared_ptr<OpenFile> file = OpenReplacement(path);
+    if (!file)
+        return INVALID_HANDLE_VALUE;
+    std::lock_guard lock(m_tableMutex);
+    const std::uintptr_t id = m_nextHandle++;
+    m_files.emplace(id, std::move(file));
+    return ToHandle(id);
+}
+
+std::shared_ptr<FolderDevice::OpenFile> FolderDevice::OpenReplacement(const char16_t *path) const
+{
     const std::optional<QStringList> components = SplitPath(path, false);
     if (!components || components->isEmpty())
-        return INVALID_HANDLE_VALUE;
+        return nullptr;
     std::optional<Fd> dir = OpenParent(*components);
     if (!dir || !dir->Valid())
-        return INVALID_HANDLE_VALUE;
+        return nullptr;
     // An existing file keeps the spelling it has; only a regular file is replaced.
     std::string finalName = components->last().toStdString();
     if (const std::optional<std::string> existing = FindEntry(dir->Get(), components->last())) {
         if (!IsRegularAt(dir->Get(), *existing))
-            return INVALID_HANDLE_VALUE;
+            return nullptr;
         finalName = *existing;
     }
     static std::atomic<unsigned> counter{0};
@@ -399,15 +410,25 @@ CeHandle FolderDevice::CreateReplacement(const char16_t *path)
             break;
     }
     if (!fd.Valid())
-        return INVALID_HANDLE_VALUE;
+        return nullptr;
     auto file = std::make_shared<OpenFile>(fd.Release(), true);
     file->dirFd = dir->Release();
     file->tempName = std::move(tempName);
     file->finalName = std::move(finalName);
-    std::lock_guard lock(m_tableMutex);
-    const std::uintptr_t id = m_nextHandle++;
-    m_files.emplace(id, std::move(file));
-    return ToHandle(id);
+    return file;
+}
+
+bool FolderDevice::Commit(OpenFile &file)
+{
+    if (file.tempName.empty())
+        return true;
+    // A write that failed leaves the old file; the new one goes with the handle.
+    if (file.failed || ::fsync(file.fd) != 0)
+        return false;
+    if (::renameat(file.dirFd, file.tempName.c_str(), file.dirFd, file.finalName.c_str()) != 0)
+        return false;
+    file.tempName.clear();
+    return true;
 }
 
 CeBool FolderDevice::ReadFile(CeHandle handle, void *buffer, uint32_t count, uint32_t *done)
@@ -475,15 +496,7 @@ CeBool FolderDevice::CloseHandle(CeHandle handle)
         m_files.erase(it);
     }
     std::lock_guard lock(file->mutex);
-    if (file->tempName.empty())
-        return 1;
-    // A write that failed leaves the old file; the new one goes with the handle.
-    if (file->failed || ::fsync(file->fd) != 0)
-        return 0;
-    if (::renameat(file->dirFd, file->tempName.c_str(), file->dirFd, file->finalName.c_str()) != 0)
-        return 0;
-    file->tempName.clear();
-    return 1;
+    return Commit(*file) ? 1 : 0;
 }
 
 uint32_t FolderDevice::GetFileSize(CeHandle handle, uint32_t *high)
@@ -621,14 +634,18 @@ CeBool FolderDevice::CopyFile(const char16_t *from, const char16_t *to, CeBool f
         if (!dir || FindEntry(dir->Get(), target->last()))
             return 0;
     }
-    Fd target = OpenExisting(to, true, false);
-    if (!target.Valid())
-        return 0;
-    // A copy onto itself (the same file under another spelling) would
-    // truncate its only content before reading it.
-    struct stat from_st, to_st;
-    if (::fstat(source.Get(), &from_st) != 0 || ::fstat(target.Get(), &to_st) != 0
-        || (from_st.st_dev == to_st.st_dev && from_st.st_ino == to_st.st_ino) || ::ftruncate(target.Get(), 0) != 0)
+    // A copy onto itself (the same file under another spelling) is refused.
+    {
+        Fd existing = OpenExisting(to, false, false);
+        struct stat from_st, to_st;
+        if (existing.Valid()
+            && (::fstat(source.Get(), &from_st) != 0 || ::fstat(existing.Get(), &to_st) != 0
+                || (from_st.st_dev == to_st.st_dev && from_st.st_ino == to_st.st_ino)))
+            return 0;
+    }
+    // The copy replaces the target as a new file, as a write does.
+    const std::shared_ptr<OpenFile> target = OpenReplacement(to);
+    if (!target)
         return 0;
     char buffer[65536];
     for (;;) {
@@ -638,9 +655,9 @@ CeBool FolderDevice::CopyFile(const char16_t *from, const char16_t *to, CeBool f
         if (got < 0)
             return 0;
         if (got == 0)
-            return 1;
+            return Commit(*target) ? 1 : 0;
         for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::write(target.Get(), buffer + put, size_t(got - put));
+            const ssize_t n = ::write(target->fd, buffer + put, size_t(got - put));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)

@@ -216,6 +216,19 @@ TEST_F(FolderDeviceTest, ReplacingAFileNeverWritesThroughToItsOtherNames)
     EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
     // The existing spelling stays and nothing is left beside it.
     EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Linked.qtn")});
+
+    // A copy onto the linked file replaces it the same way.
+    ASSERT_EQ(::unlink(QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
+                     QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
+    Put(Host(QStringLiteral("source.qtn")), "copied");
+    EXPECT_TRUE(Ce().CeCopyFile(U(QStringLiteral("\\source.qtn")).c_str(), U(QStringLiteral("\\linked.qtn")).c_str(), 0));
+    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("copied"));
+    kept.close();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Linked.qtn"), QStringLiteral("source.qtn")}));
 }
 
 TEST_F(FolderDeviceTest, WritesSeeksAndTruncation)
