@@ -350,13 +350,11 @@ TEST_F(FolderDeviceTest, InitWaitsForTheRootAndCancellingReleasesIt)
     Ce().CeCloseHandle(file);
 }
 
-TEST(RapiBindingTest, AMissingLibraryIsReportedOnceAndNeverCalled)
+TEST(RapiBindingTest, AMissingLibraryIsNamedAndNeverCalled)
 {
     const RapiBinding missing(QStringList{QStringLiteral("/nonexistent/folder/librapi.so")});
     EXPECT_FALSE(missing.IsUsable());
     EXPECT_TRUE(missing.Problem().contains(QStringLiteral("librapi.so"))) << missing.Problem().toStdString();
-    EXPECT_EQ(missing.TakeFirstReport(), missing.Problem());
-    EXPECT_EQ(missing.TakeFirstReport(), QString());
     EXPECT_EQ(missing.Functions().CeRapiInit, nullptr);
     EXPECT_FALSE(missing.Connect(QStringLiteral("/"), {}));
     missing.Disconnect(); // calls nothing
@@ -370,7 +368,7 @@ TEST(RapiBindingTest, AMissingLibraryIsReportedOnceAndNeverCalled)
     }
 
     EXPECT_TRUE(Link().IsUsable());
-    EXPECT_EQ(Link().TakeFirstReport(), QString());
+    EXPECT_TRUE(Link().Problem().isEmpty());
 }
 
 } // namespace
