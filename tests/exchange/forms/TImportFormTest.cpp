@@ -522,3 +522,33 @@ TEST_F(TImportFormTest, ASurveyWithADamagedHeaderSaysWhyWhenSelected)
     EXPECT_TRUE(errors[0].contains(QStringLiteral("300 bytes"))) << errors[0].toStdString();
     EXPECT_EQ(surveyRows(), 0);
 }
+
+// A damaged or oversized listing never ends in a plain "Done": the dialog
+// says what is wrong, shows what could be read, and can be closed.
+TEST_F(TImportFormTest, DamagedAndOversizedListingsSaySo)
+{
+    const QByteArray sound = DeviceNameList::Write({{QStringLiteral("Site A"), 4}, {QStringLiteral("Empty"), 7}});
+    // Two million entries with empty names: eight bytes each.
+    QByteArray huge = Le32(2000000);
+    huge.append(QByteArray(2000000 * 8, '\0'));
+    const struct {
+        const char *what;
+        QByteArray listing;
+        int projects;
+        const char *status;
+    } cases[] = {
+        {"cut in its last entry", sound.left(sound.size() - 2), 1, "entry 2 of 2 cannot be read"},
+        {"two million entries", huge, 0, "2000000 entries, more than the 5000 a handheld holds"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(ProjectListingFile::Path(), c.listing);
+        getProjects();
+        EXPECT_EQ(form->ProjectView->topLevelItemCount(), c.projects);
+        const QString status = form->StatusBar->currentMessage();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Error: The project listing on the handheld is damaged: ")))
+            << status.toStdString();
+        EXPECT_TRUE(status.contains(QLatin1String(c.status))) << status.toStdString();
+        EXPECT_FALSE(form->Locked());
+    }
+}
