@@ -14,12 +14,15 @@ struct DeviceNameEntry
 };
 
 // What a listing read gives: the entries read, and whether the whole file
-// was read. A file cut short, or with a count beyond its bytes, stops with
-// Complete false; the entries before the fault are sound.
+// was read. A file cut short, with a count beyond its bytes or the cap, or
+// with bytes after its last entry stops with Complete false and Problem
+// saying why; the entries before the fault are sound.
 struct DeviceNameListRead
 {
     QList<DeviceNameEntry> Entries;
     bool Complete = false;
+    qint32 Count = 0; // the count the file gives, when it could be read
+    QString Problem;  // empty when Complete
 };
 
 // The layout both handheld listings share: a 32-bit count, then per entry a
@@ -28,7 +31,8 @@ struct DeviceNameListRead
 class DeviceNameList
 {
 public:
-    static DeviceNameListRead Read(const QByteArray &bytes);
+    // maxEntries: a count above it is refused before anything is read.
+    static DeviceNameListRead Read(const QByteArray &bytes, qint32 maxEntries);
     static QByteArray Write(const QList<DeviceNameEntry> &entries);
     // A DeviceNameRecord on its own: the count of units (no terminator
     // counted) and the units (no terminator written).

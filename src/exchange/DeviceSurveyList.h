@@ -11,5 +11,7 @@ public:
     static QString Path(qint32 project);
     // The survey file of survey S: "...\prj<P>\prj<P>Survey<S>.esa"
     static QString SurveyPath(qint32 project, qint32 survey);
-    static DeviceNameListRead Read(const QByteArray &bytes) { return DeviceNameList::Read(bytes); }
+    // More surveys in one project than a handheld can hold: the list is damaged.
+    static constexpr qint32 MaxSurveys = 5000;
+    static DeviceNameListRead Read(const QByteArray &bytes) { return DeviceNameList::Read(bytes, MaxSurveys); }
 };

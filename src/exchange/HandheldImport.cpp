@@ -9,8 +9,25 @@
 #include "projects/SurveyResponseFile.h"
 #include "projects/UserProject.h"
 
+QString HandheldImport::DamagedListingText(const QString &problem)
+{
+    return QStringLiteral("The project listing on the handheld is damaged: ") + problem + QLatin1Char('.');
+}
+
+QString HandheldImport::DamagedSurveyListText(const QString &project, const QString &problem)
+{
+    return QStringLiteral("The survey list of the project '%1' on the handheld is damaged: ").arg(project) + problem
+           + QLatin1Char('.');
+}
+
 void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const ListingSink &sink)
 {
+    QStringList damage;
+    auto found = [&](const QString &text) {
+        damage << text;
+        if (sink.Trace)
+            sink.Trace(text);
+    };
     QByteArray listing;
     const bool opened = files.ReadAll(ProjectListingFile::Path(), MaxListingBytes, listing);
     if (!sink.Status(QStringLiteral("Getting Project Listing...")))
@@ -20,17 +37,30 @@ void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const Lis
         return;
     }
     const DeviceNameListRead projects = ProjectListingFile::Read(listing);
+    if (!projects.Complete) {
+        found(DamagedListingText(projects.Problem));
+        if (projects.Count > ProjectListingFile::MaxProjects) {
+            sink.Status(QStringLiteral("Error: ") + damage.first());
+            return;
+        }
+    }
     if (!sink.Status(QStringLiteral("Geting data for %1 projects...").arg(projects.Entries.size())))
         return;
     for (const DeviceNameEntry &project : projects.Entries) {
         if (!sink.Status(QStringLiteral("Getting Project ") + project.Name) || !sink.Status(project.Name)
             || !sink.AddProject(project.Name))
             return;
-        // A survey list that cannot be read leaves the project without surveys.
+        // A project without a survey list has no surveys yet.
         QByteArray surveyList;
-        if (!files.ReadAll(DeviceSurveyList::Path(project.Number), MaxListingBytes, surveyList))
+        QString error;
+        if (!files.ReadAll(DeviceSurveyList::Path(project.Number), MaxListingBytes, surveyList, &error))
             continue;
-        for (const DeviceNameEntry &survey : DeviceSurveyList::Read(surveyList).Entries) {
+        const DeviceNameListRead surveys = DeviceSurveyList::Read(surveyList);
+        if (!surveys.Complete)
+            found(DamagedSurveyListText(project.Name, surveys.Problem));
+        if (surveys.Count > DeviceSurveyList::MaxSurveys)
+            continue;
+        for (const DeviceNameEntry &survey : surveys.Entries) {
             tagPOCKET_RESPONSE_INFO record;
             record.SurveyName = survey.Name;
             record.DevicePath = DeviceSurveyList::SurveyPath(project.Number, survey.Number);
@@ -38,7 +68,13 @@ void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const Lis
                 return;
         }
     }
-    sink.Status(QStringLiteral("Done"));
+    if (damage.isEmpty())
+        sink.Status(QStringLiteral("Done"));
+    else if (damage.size() == 1)
+        sink.Status(QStringLiteral("Error: ") + damage.first());
+    else
+        sink.Status(QStringLiteral("Error: ") + damage.first()
+                    + QStringLiteral(" %1 more lists are damaged (see the log).").arg(damage.size() - 1));
 }
 
 HandheldImport::HeaderResult HandheldImport::MatchHeader(const QByteArray &bytes, tagPOCKET_RESPONSE_INFO &record,
@@ -72,12 +108,25 @@ HandheldImport::HeaderResult HandheldImport::MatchHeader(const QByteArray &bytes
 HandheldImport::HeaderResult HandheldImport::ReadSurveyHeader(const DeviceFileAccess &files,
                                                               tagPOCKET_RESPONSE_INFO &record,
                                                               const std::vector<SQList> &questionnaires,
-                                                              QString *questionnaireName)
+                                                              QString *questionnaireName, QString *problem)
 {
     QByteArray start;
-    if (!files.ReadStart(record.DevicePath, 4 + SurveyFileHeader::MaxPathBytes + 4, start))
+    QString error;
+    if (!files.ReadStart(record.DevicePath, 4 + SurveyFileHeader::MaxPathBytes + 4, start, &error)) {
+        if (problem)
+            *problem = error;
         return HeaderResult::Unreadable;
-    return MatchHeader(start, record, questionnaires, questionnaireName);
+    }
+    const HeaderResult result = MatchHeader(start, record, questionnaires, questionnaireName);
+    if (result == HeaderResult::Unreadable && problem) {
+        // The full reader names what is wrong with the start of the file.
+        SurveyResponseFile::Contents ignored;
+        error.clear();
+        SurveyResponseFile::Parse(start, ignored, &error);
+        *problem = QStringLiteral("The survey file of '%1' on the handheld is damaged").arg(record.SurveyName)
+                   + (error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error);
+    }
+    return result;
 }
 
 QString HandheldImport::MissingQuestionnaireText(const QString &questionnaire, const QString &survey)
@@ -102,9 +151,15 @@ ProjectResult HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, Us
     tagPOCKET_RESPONSE_INFO matched = record;
     QString questionnaire;
     switch (MatchHeader(bytes, matched, questionnaires, &questionnaire)) {
-    case HeaderResult::Unreadable:
+    case HeaderResult::Unreadable: {
+        // The full reader names what is wrong with the start of the file.
+        SurveyResponseFile::Contents ignored;
+        error.clear();
+        SurveyResponseFile::Parse(bytes, ignored, &error);
         return ProjectResult::Failure(
-            QStringLiteral("The survey file of '%1' on the handheld is damaged.").arg(record.SurveyName) + notImported);
+            QStringLiteral("The survey file of '%1' on the handheld is damaged").arg(record.SurveyName)
+            + (error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error) + notImported);
+    }
     case HeaderResult::NoMatch:
         record = matched;
         return ProjectResult::Failure(MissingQuestionnaireText(questionnaire, record.SurveyName));

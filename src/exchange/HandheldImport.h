@@ -32,10 +32,20 @@ public:
         // A survey of the project added last: its name and device path set,
         // everything else at its initial value.
         std::function<bool(const tagPOCKET_RESPONSE_INFO &survey)> AddSurvey;
+        // Each damage found, for the trace log; may be empty.
+        std::function<void(const QString &text)> Trace;
     };
     // Reads "ZizudOESA.main" and each project's survey list. A project whose
-    // survey list cannot be read shows no surveys.
+    // survey list is missing shows no surveys. A damaged listing or survey
+    // list shows what could be read before the damage; the last status then
+    // says what was damaged instead of "Done", and each damage is traced.
+    // A listing giving more projects (or a list more surveys) than a
+    // handheld holds is refused before anything of it is shown.
     static void ReadProjectListing(const DeviceFileAccess &files, const ListingSink &sink);
+    // "The project listing on the handheld is damaged: <why>."
+    static QString DamagedListingText(const QString &problem);
+    // "The survey list of the project '<name>' on the handheld is damaged: <why>."
+    static QString DamagedSurveyListText(const QString &project, const QString &problem);
 
     enum class HeaderResult { Matched, NoMatch, Unreadable };
     // Reads the start of the survey's file and looks its questionnaire up in
@@ -45,9 +55,10 @@ public:
     // questionnaire and template, count 0, HeaderRead cleared. Unreadable:
     // the record stays as it was. `questionnaireName`, when given, gets the
     // name taken from the header's path.
+    // `problem`, when given, gets why an Unreadable file could not be read.
     static HeaderResult ReadSurveyHeader(const DeviceFileAccess &files, tagPOCKET_RESPONSE_INFO &record,
                                          const std::vector<SQList> &questionnaires,
-                                         QString *questionnaireName = nullptr);
+                                         QString *questionnaireName = nullptr, QString *problem = nullptr);
     // The same on bytes already read (the start of the file, or all of it).
     static HeaderResult MatchHeader(const QByteArray &bytes, tagPOCKET_RESPONSE_INFO &record,
                                     const std::vector<SQList> &questionnaires, QString *questionnaireName = nullptr);

@@ -6,9 +6,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-// One hand-over to the user-interface thread. The worker waits until the
-// step has run or the job is cancelled; a cancelled hand-over that has not
-// begun never runs.
+// One hand-over to the user-interface thread. A cancelled hand-over that has
+// not begun never runs; one that has begun is waited for to its end.
 struct ImportThread::HandOver
 {
     std::mutex mutex;
@@ -19,7 +18,7 @@ struct ImportThread::HandOver
 };
 
 ImportThread::ImportThread(const RapiBinding &link, const QString &deviceRoot)
-    : DeviceRoot(deviceRoot), m_link(link)
+    : m_link(link), m_deviceRoot(deviceRoot)
 {
 }
 
@@ -29,22 +28,32 @@ ImportThread::~ImportThread()
     Join();
 }
 
-StatusBarTarget ImportThread::StatusBarFor(bool deviceJob, bool mergeJob, bool blankOutput)
+void ImportThread::OnFinished(QObject *context, std::function<void()> call)
 {
-    if (deviceJob)
-        return StatusBarTarget::ImportDialog;
-    if (blankOutput)
-        return StatusBarTarget::None; // the blank form has no status bar
-    if (mergeJob)
-        return StatusBarTarget::MergeDialog;
-    return StatusBarTarget::ExportDialog;
+    m_finishCalls.push_back({context, std::move(call)});
+}
+
+QString ImportThread::DeviceRoot() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_deviceRoot;
+}
+
+void ImportThread::SetDeviceRoot(const QString &root)
+{
+    std::lock_guard lock(m_mutex);
+    m_deviceRoot = root;
+}
+
+StatusBarTarget ImportThread::StatusBarFor(bool deviceJob)
+{
+    return deviceJob ? StatusBarTarget::ImportDialog : StatusBarTarget::ExportDialog;
 }
 
 void ImportThread::ShowTransferStatus()
 {
-    const StatusBarTarget bar = StatusBarFor(DeviceJob, MergeJob, BlankOutput);
-    if (OwnerForm && bar != StatusBarTarget::None)
-        OwnerForm->ShowTransferStatus(bar, StatusText);
+    if (OwnerForm)
+        OwnerForm->ShowTransferStatus(StatusBarFor(DeviceJob), StatusText);
 }
 
 bool ImportThread::ShowStatus(const QString &text)
@@ -69,8 +78,8 @@ bool ImportThread::Synchronize(const std::function<void()> &step)
             return false;
         m_pending = handOver;
     }
-    // The posted call keeps the job alive while its step runs, even when the
-    // worker has given up waiting because the job was cancelled meanwhile.
+    // The posted call keeps the job alive while its step runs; the job is
+    // released (and joined) only after the step has ended.
     std::weak_ptr<ImportThread> weak = weak_from_this();
     QMetaObject::invokeMethod(
         app,
@@ -78,8 +87,11 @@ bool ImportThread::Synchronize(const std::function<void()> &step)
             const std::shared_ptr<ImportThread> job = weak.lock();
             {
                 std::lock_guard lock(handOver->mutex);
-                if (handOver->abandoned || !job)
+                if (handOver->abandoned || !job) {
+                    handOver->abandoned = true;
+                    handOver->cv.notify_all();
                     return;
+                }
                 handOver->started = true;
             }
             step();
@@ -89,23 +101,42 @@ bool ImportThread::Synchronize(const std::function<void()> &step)
         },
         Qt::QueuedConnection);
     std::unique_lock lock(handOver->mutex);
-    handOver->cv.wait(lock, [&] { return handOver->done || handOver->abandoned; });
+    handOver->cv.wait(lock, [&] { return handOver->done || (handOver->abandoned && !handOver->started); });
     const bool done = handOver->done;
     lock.unlock();
     std::lock_guard jobLock(m_mutex);
     m_pending.reset();
-    return done;
+    return done && !m_cancelled;
+}
+
+bool ImportThread::InStep() const
+{
+    std::shared_ptr<HandOver> pending;
+    {
+        std::lock_guard lock(m_mutex);
+        pending = m_pending;
+    }
+    if (!pending)
+        return false;
+    std::lock_guard lock(pending->mutex);
+    return pending->started && !pending->done;
 }
 
 bool ImportThread::Start()
 {
-    if (m_thread || TransferMode > tmExportQuestionnaires || TransferMode < tmListProjects || !m_link.IsUsable())
+    if (m_thread || Mode > tmExportQuestionnaires || Mode < tmListProjects || !m_link.IsUsable())
         return false;
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return false;
     if (weak_from_this().expired())
         return false; // hand-overs need the job held by a shared pointer
     m_thread.reset(QThread::create([this] { Execute(); }));
+    for (FinishCall &finish : m_finishCalls) {
+        if (finish.context)
+            QObject::connect(m_thread.get(), &QThread::finished, finish.context, std::move(finish.call),
+                             Qt::QueuedConnection);
+    }
+    m_finishCalls.clear();
     // Normal priority: a higher one needs privileges and gains nothing, as
     // the worker spends its time waiting for the device or the hand-overs.
     m_thread->start(QThread::NormalPriority);
@@ -114,13 +145,21 @@ bool ImportThread::Start()
 
 bool ImportThread::Pause()
 {
-    if (TransferMode != tmListProjects && TransferMode != tmExportQuestionnaires)
+    if (Mode != tmListProjects && Mode != tmExportQuestionnaires)
         return false; // only a listing or an export waits for the device with its dialog open
     std::lock_guard lock(m_mutex);
     if (m_pastPausePoint || m_cancelled || m_finished)
         return false;
     m_paused = true;
     return true;
+}
+
+void ImportThread::Resume(const QString &deviceRoot)
+{
+    std::lock_guard lock(m_mutex);
+    m_deviceRoot = deviceRoot;
+    m_paused = false;
+    m_wake.notify_all();
 }
 
 void ImportThread::Resume()
@@ -173,7 +212,15 @@ bool ImportThread::IsFinished() const
 
 bool ImportThread::Connect()
 {
-    return m_link.Connect(DeviceRoot, [this] { return IsCancelled(); });
+    // The wait starts over when the folder is changed meanwhile (a paused
+    // job resumed after the preferences were changed).
+    for (;;) {
+        const QString root = DeviceRoot();
+        if (m_link.Connect(root, [this, &root] { return IsCancelled() || DeviceRoot() != root; }))
+            return true;
+        if (IsCancelled() || DeviceRoot() == root)
+            return false;
+    }
 }
 
 bool ImportThread::PassPausePoint()
@@ -216,13 +263,11 @@ void ImportThread::RunRoutine()
 
 void ImportThread::Execute()
 {
-    DeviceJob = false;
-    MergeJob = false;
+    DeviceJob = Mode != tmExportQuestionnaires;
     // Each mode stops at the first step refused because the job was
     // cancelled; a step that runs, runs in the order below.
-    switch (TransferMode) {
+    switch (Mode) {
     case tmListProjects:
-        DeviceJob = true;
         if (Connect()) {
             if (PassPausePoint() && ShowStatus(QStringLiteral("Connected...")) && LockOwner()) {
                 RunRoutine();
@@ -232,24 +277,19 @@ void ImportThread::Execute()
         }
         break;
     case tmQuerySurvey:
-        DeviceJob = true;
         if (Connect() && ShowStatus(QStringLiteral("Querying...")) && Step(TransferStep::ReadSurveyHeader)
             && ShowStatus(QStringLiteral("Done")))
             Step(TransferStep::DisplaySurveyInfo);
         break;
     case tmQueryProject:
-        if (!Connect())
-            break;
-        DeviceJob = true;
-        if (ShowStatus(QStringLiteral("Querying project...")) && Step(TransferStep::QueryProjectSurveys))
+        if (Connect() && ShowStatus(QStringLiteral("Querying project...")) && Step(TransferStep::QueryProjectSurveys))
             ShowStatus(QStringLiteral("Done"));
         break;
     case tmImportSurvey:
     case tmImportProject: {
         if (!Connect())
             break;
-        DeviceJob = true;
-        const bool project = TransferMode == tmImportProject;
+        const bool project = Mode == tmImportProject;
         if (ShowStatus(project ? QStringLiteral("Importing Project") : QStringLiteral("Import Selected Response"))
             && Step(project ? TransferStep::ImportProjectSurveys : TransferStep::ImportSurveyFile)
             && ShowStatus(QStringLiteral("Done")))
@@ -263,9 +303,8 @@ void ImportThread::Execute()
                 NotifyThreadDone();
         }
         break;
-    case tmMergeSurvey:
-    case tmMergeAll:
-        break; // never on a thread
+    default:
+        break; // Start lets no other mode through
     }
     std::lock_guard lock(m_mutex);
     m_finished = true;

@@ -2,24 +2,23 @@
 
 #include "TransferMode.h"
 #include "TransferOwner.h"
-#include "tagPOCKET_RESPONSE_INFO.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
-#include <array>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QThread;
 class RapiBinding;
 
-// One transfer job. A handheld mode runs its steps on a thread of its own
-// and hands every step that touches a form, a dataset or the open project
-// to the user-interface thread (Synchronize), waiting until it has run.
+// One handheld transfer job. It runs its steps on a thread of its own and
+// hands every step that touches a form, a dataset or the open project to
+// the user-interface thread (Synchronize), waiting until it has run.
 //
 // A job keeps no pointer into its owner's tree or lists: it holds indexes
 // (Target, CurrentProjectNode) that the steps on the user-interface thread
@@ -37,71 +36,47 @@ public:
     ImportThread &operator=(const ImportThread &) = delete;
 
     void SetForm(TransferOwner *owner) { OwnerForm = owner; }
-    void SetMode(::TransferMode mode) { TransferMode = mode; }
+    void SetMode(TransferMode mode) { Mode = mode; }
     void SetTarget(qint32 index) { Target = index; }
-    void SetOutputDocument(const QString &path) { OutputPath = path; }
-    void SetReportTemplate(const QString &path) { TemplatePath = path; }
-    void SetSurveyID(qint32 id) { MergeSurveyID = id; }
-    void SetBlankOutput(bool blank) { BlankOutput = blank; }
-    void SetQuestionnaireName(const QString &name) { QuestionnaireName = name; }
     // The work a listing (reading the project listing) or an export (writing
     // the device files) does on the worker thread after LockDialog.
     void SetWorkerRoutine(std::function<void(ImportThread &)> routine) { m_routine = std::move(routine); }
+    // Called on context's thread once the job's thread has ended. Made
+    // before Start, so the end of even the shortest job is never missed.
+    void OnFinished(QObject *context, std::function<void()> call);
 
-    // Job control.
     QPointer<TransferOwner> OwnerForm;
-    ::TransferMode TransferMode = tmListProjects;
+    TransferMode Mode = tmListProjects;
     qint32 Target = -1; // a listing index of a project, or an index into the listed surveys
-    bool DeviceJob = false;
-    bool MergeJob = false;
+    bool DeviceJob = false; // its status texts go to the import dialog, else to the export dialog
     QString StatusText;
-    QString DeviceRoot;
+    qint32 CurrentProjectNode = -1; // the listing's last project node
 
-    // Listing.
-    tagPOCKET_RESPONSE_INFO_ ListedSurvey;
-    qint32 CurrentProjectNode = -1;
-
-    // Export.
-    qint32 ExportCount = 0;
-    qint32 ExportIndex = 0;
-    bool ExportChecked = false;
-    qint32 QuestionnaireIndex = 0;
-    QString TempPath;
-    bool UpdateMacroList = false;
-    QStringList MacroTexts;
-
-    // Merge and questionnaire documents.
-    QString OutputPath;
-    QString TemplatePath;
-    qint32 MergeSurveyID = 0;
-    bool BlankOutput = false;
-    QString QuestionnaireName;
-    qint32 ProgressMax = 0;
-    bool IndentAnswers = false;
-    QString SectionHeaderStyle;
-    QString AnswerText;
-    QString HeaderTail;
-    QString QuestionLine;
-    QStringList AttachmentPaths;
-    QList<bool> AttachmentIsPicture;
-    std::array<qint32, 512> AnswerCodeList{};
-    QString FoundHeading;
+    // The folder the job waits for. A job still waiting for the device
+    // follows a change at once (a paused job is given the current setting
+    // when it resumes).
+    QString DeviceRoot() const;
+    void SetDeviceRoot(const QString &root);
 
     const RapiBinding &Link() const { return m_link; }
 
-    // Where a status text goes: the import dialog for a device job, the
-    // merge dialog for a merge job without blank output, nowhere for blank
-    // output, else the export dialog.
-    static StatusBarTarget StatusBarFor(bool deviceJob, bool mergeJob, bool blankOutput);
+    // Where a job's status text goes.
+    static StatusBarTarget StatusBarFor(bool deviceJob);
     // User-interface thread: puts StatusText on the owner's status bar.
     void ShowTransferStatus();
     // Worker: StatusText = text, then ShowTransferStatus on the
     // user-interface thread. False once the job is cancelled.
     bool ShowStatus(const QString &text);
     // Runs step on the user-interface thread and waits for it; at once when
-    // called there. False, without running it, once the job is cancelled
-    // (the owner shuts down): a join then never waits on a hand-over.
+    // called there. A step that has begun is always waited for to its end,
+    // even when the job is cancelled meanwhile, so a step may use what the
+    // caller holds on its stack. Once the job is cancelled a step that has
+    // not begun never runs and false is returned: a join then never waits
+    // on a hand-over the interface thread cannot run.
     bool Synchronize(const std::function<void()> &step);
+    // True while one of the job's steps runs on the user-interface thread
+    // (a box it shows may run further events meanwhile).
+    bool InStep() const;
 
     // User-interface thread. Starts a handheld mode on its own thread at
     // normal priority; false for a merge mode, an unusable link or a second
@@ -110,10 +85,12 @@ public:
     // Asks a job that still waits for the device to stop once it answers,
     // before it locks its dialog. False when the job is past that point.
     bool Pause();
+    // Lets a paused job go on, waiting for the folder given.
+    void Resume(const QString &deviceRoot);
     void Resume();
     bool IsPaused() const;
-    // Ends the wait for the device, a pause and any hand-over; the job then
-    // stops at its next step.
+    // Ends the wait for the device, a pause and any hand-over that has not
+    // begun; the job then stops at its next step.
     void Cancel();
     bool IsCancelled() const;
     // Waits for the thread to end; true when it has (or never started).
@@ -124,6 +101,11 @@ public:
 
 private:
     struct HandOver;
+    struct FinishCall
+    {
+        QPointer<QObject> context;
+        std::function<void()> call;
+    };
 
     void Execute();
     bool Connect();
@@ -136,9 +118,11 @@ private:
     const RapiBinding &m_link;
     std::function<void(ImportThread &)> m_routine;
     std::unique_ptr<QThread> m_thread;
+    std::vector<FinishCall> m_finishCalls;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    QString m_deviceRoot;
     bool m_cancelled = false;
     bool m_paused = false;
     bool m_pastPausePoint = false;

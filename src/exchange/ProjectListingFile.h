@@ -8,5 +8,7 @@ class ProjectListingFile
 {
 public:
     static QString Path(); // "\Program Files\Velmora\Sitelark\Projects\ZizudOESA.main"
-    static DeviceNameListRead Read(const QByteArray &bytes) { return DeviceNameList::Read(bytes); }
+    // More projects than a handheld can hold: the listing is damaged.
+    static constexpr qint32 MaxProjects = 5000;
+    static DeviceNameListRead Read(const QByteArray &bytes) { return DeviceNameList::Read(bytes, MaxProjects); }
 };

@@ -88,13 +88,6 @@ const RapiBinding &RapiBinding::Shared()
     return binding;
 }
 
-QString RapiBinding::TakeFirstReport() const
-{
-    if (m_usable || m_reported.exchange(true))
-        return QString();
-    return m_problem;
-}
-
 bool RapiBinding::Connect(const QString &root, const std::function<bool()> &cancelled) const
 {
     if (!m_usable)

@@ -53,9 +53,6 @@ public:
     // Empty when usable; otherwise a message naming the library and the
     // reason, fit to show to the user.
     QString Problem() const { return m_problem; }
-    // The problem the first time it is asked, empty afterwards and when
-    // usable: the first handheld command reports it, later ones only refuse.
-    QString TakeFirstReport() const;
 
     // The bound table; every entry is set when IsUsable.
     const RapiFunctions &Functions() const { return m_functions; }
@@ -72,6 +69,5 @@ private:
     RapiFunctions m_functions;
     bool m_usable = false;
     QString m_problem;
-    mutable std::atomic<bool> m_reported{false};
     mutable std::atomic<int> m_disconnects{0};
 };

@@ -1,17 +1,26 @@
 #include "SurveyFileHeader.h"
 
-#include "DeviceByteReader.h"
+#include "questionnaires/Pocketfuncs.h"
 #include "platform/Cp1252.h"
+
+#include <QBuffer>
 
 std::optional<SurveyFileHeader> SurveyFileHeader::Read(const QByteArray &bytes)
 {
-    DeviceByteReader in(bytes);
-    qint32 length = 0;
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
     QByteArray path;
     SurveyFileHeader header;
-    if (!in.ReadInt32(length) || length < 0 || length > MaxPathBytes || !in.ReadBytes(length, path)
-        || !in.ReadInt32(header.QuestionCount))
+    try {
+        const qint32 length = ReadInt(in);
+        if (length < 0 || length > MaxPathBytes || length > in.size() - in.pos())
+            return std::nullopt;
+        path = in.read(length);
+        header.QuestionCount = ReadInt(in);
+    } catch (const ExchangeFileError &) {
         return std::nullopt;
+    }
     header.Path.reserve(path.size());
     for (char byte : path)
         header.Path.append(QChar(Cp1252::Decode(static_cast<unsigned char>(byte))));

@@ -14,20 +14,22 @@ TransferJobs::~TransferJobs()
 
 bool TransferJobs::Start(const std::shared_ptr<ImportThread> &job)
 {
-    if (m_shuttingDown || !job || !job->Start())
+    if (m_shuttingDown || !job || job->IsStarted())
         return false;
-    m_jobs.push_back(job);
     ImportThread *raw = job.get();
     // Queued to this object's thread, so the job is joined and released on
     // the user-interface thread once its own thread has ended.
-    connect(job->Thread(), &QThread::finished, this, [this, raw] { Release(raw); }, Qt::QueuedConnection);
+    job->OnFinished(this, [this, raw] { Release(raw); });
+    if (!job->Start())
+        return false;
+    m_jobs.push_back(job);
     return true;
 }
 
 std::shared_ptr<ImportThread> TransferJobs::Find(const TransferOwner *owner, TransferMode mode) const
 {
     for (const std::shared_ptr<ImportThread> &job : m_jobs)
-        if (job->TransferMode == mode && job->OwnerForm.data() == owner && !job->IsFinished())
+        if (job->Mode == mode && job->OwnerForm.data() == owner && !job->IsFinished())
             return job;
     return nullptr;
 }
@@ -50,8 +52,12 @@ void TransferJobs::CancelAll()
     m_shuttingDown = true;
     for (const std::shared_ptr<ImportThread> &job : m_jobs)
         job->Cancel();
+    // A job whose step runs below us (a box the step shows is running this
+    // shutdown) cannot end before that step returns; its hand-over holds it
+    // and joins it when the step is over.
     for (const std::shared_ptr<ImportThread> &job : m_jobs)
-        job->Join();
+        if (!job->InStep())
+            job->Join();
     m_jobs.clear();
 }
 

@@ -16,7 +16,7 @@ enum TransferMode : qint32 {
 };
 
 // Which dialog's status bar a job's status text goes to.
-enum class StatusBarTarget { ImportDialog, MergeDialog, ExportDialog, None };
+enum class StatusBarTarget { ImportDialog, ExportDialog };
 
 // The steps of the import modes that run on the user-interface thread.
 enum class TransferStep {

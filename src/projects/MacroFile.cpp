@@ -62,6 +62,10 @@ std::vector<SMacroText> MacroFile::Read(QIODevice &file)
             section.Texts.append(readString(file));
         sections.push_back(std::move(section));
     }
+    // A section count damaged to a smaller one leaves records behind: the
+    // file must end exactly after its last section.
+    if (!file.atEnd())
+        throw ExchangeFileError(QStringLiteral("The macro file goes on after its last section."));
     return sections;
 }
 

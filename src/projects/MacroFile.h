@@ -30,7 +30,8 @@ public:
     static void Write(QIODevice &file, const std::vector<SMacroText> &sections);
     // Parses the whole device. Every count is checked against the bytes left
     // and every record against the record limit; any defect throws
-    // ExchangeFileError, so nothing half-read is ever used.
+    // ExchangeFileError, so nothing half-read is ever used; so do bytes
+    // after the last section.
     static std::vector<SMacroText> Read(QIODevice &file);
 
     // Writes the file in one piece: the old file stays as it was unless all

@@ -111,6 +111,10 @@ bool SurveyResponseFile::Parse(const QByteArray &bytes, Contents &contents, QStr
                 readValues(in, answer.Instances[size_t(k)],
                            QStringLiteral("the end of entry %1 of answer %2").arg(k + 1).arg(i + 1));
         }
+        // An answer count damaged to a smaller one leaves answers behind.
+        if (in.left() != 0)
+            throw Damaged{QStringLiteral("The survey file is damaged: %1 bytes follow its last answer (it claims %2 answers).")
+                              .arg(in.left()).arg(count)};
     } catch (const Damaged &d) {
         if (error)
             *error = d.reason;

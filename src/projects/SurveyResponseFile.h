@@ -25,8 +25,8 @@ public:
     static constexpr int MinAnswerRecordBytes = 55;
     static constexpr int MinInstanceRecordBytes = 50;
 
-    // Parses a whole file. False with the reason when it is cut or damaged;
-    // bytes after the last answer record are ignored.
+    // Parses a whole file. False with the reason when it is cut or damaged,
+    // or goes on after its last answer record.
     static bool Parse(const QByteArray &bytes, Contents &contents, QString *error = nullptr);
     // Reads a file whole; false with the reason when it cannot be read.
     static bool ReadFile(const QString &path, QByteArray &bytes, QString *error = nullptr);

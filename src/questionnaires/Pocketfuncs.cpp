@@ -21,6 +21,19 @@ void readAll(QIODevice &file, char *data, qint64 size)
         done += n;
     }
 }
+
+// length UTF-16LE units, lone surrogates repaired.
+QString decodeUnits(const char *bytes, qsizetype length, int *repaired)
+{
+    QString text(length, Qt::Uninitialized);
+    char16_t *units = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < length; ++i)
+        units[i] = qFromLittleEndian<quint16>(bytes + 2 * i);
+    const int replaced = RepairLoneSurrogates(text);
+    if (repaired)
+        *repaired = replaced;
+    return text;
+}
 } // namespace
 
 void WriteWideString(QIODevice &file, const QString &text)
@@ -69,14 +82,20 @@ bool ReadWideString(QIODevice &file, QString &target, int *repaired)
     quint32 length = 0;
     while (length < count && (bytes[2 * length] != 0 || bytes[2 * length + 1] != 0))
         ++length;
-    QString text(qsizetype(length), Qt::Uninitialized);
-    char16_t *units = reinterpret_cast<char16_t *>(text.data());
-    for (quint32 i = 0; i < length; ++i)
-        units[i] = qFromLittleEndian<quint16>(bytes.data() + 2 * i);
-    const int replaced = RepairLoneSurrogates(text);
-    if (repaired)
-        *repaired = replaced;
-    target = text;
+    target = decodeUnits(bytes.data(), qsizetype(length), repaired);
+    return true;
+}
+
+bool ReadUnterminatedWideString(QIODevice &file, QString &target, int *repaired)
+{
+    const qint32 count = ReadInt(file);
+    // The count is checked against what is left before anything is reserved.
+    if (count < 0 || (!file.isSequential() && qint64(count) * 2 > file.size() - file.pos()))
+        return false;
+    std::vector<char> bytes(size_t(count) * 2);
+    if (count > 0)
+        readAll(file, bytes.data(), qint64(bytes.size()));
+    target = decodeUnits(bytes.data(), qsizetype(count), repaired);
     return true;
 }
 

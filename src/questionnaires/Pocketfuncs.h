@@ -8,6 +8,8 @@
 
 class QIODevice;
 
+// The one little-endian reader and writer of the binary files: the
+// questionnaire, report-text, survey, macro and handheld listing files.
 // The three items every binary exchange file is built from: a counted
 // UTF-16LE string (WideStringRecord), a 32-bit little-endian integer and a
 // one-byte flag. The functions read and write at the device's current
@@ -34,7 +36,14 @@ void WriteWideString(QIODevice &file, const QString &text);
 // (a text that is not valid Unicode cannot be stored or compared as read);
 // `repaired`, when given, gets the number of units replaced.
 bool ReadWideString(QIODevice &file, QString &target, int *repaired = nullptr);
+// The handheld listings' name record: a 32-bit unit count L, then L units
+// with no terminator (a zero unit is kept as text). Returns false, target
+// unchanged, when L is negative or larger than the bytes the device has
+// left; unpaired surrogates are replaced as ReadWideString does. A count
+// cut short throws ExchangeFileError.
+bool ReadUnterminatedWideString(QIODevice &file, QString &target, int *repaired = nullptr);
 // Replaces each unpaired UTF-16 surrogate unit by U+FFFD; returns how many.
+// The one repair every reader of these files uses.
 int RepairLoneSurrogates(QString &text);
 void WriteInt(QIODevice &file, qint32 value);
 qint32 ReadInt(QIODevice &file);

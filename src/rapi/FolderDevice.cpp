@@ -42,14 +42,32 @@ private:
     int m_fd;
 };
 
+// A file opened with CREATE_ALWAYS is written as a new file beside the
+// old one and renamed over it when closed: the old file (and any other name
+// of it, a hard link elsewhere) is never written through, and a failed
+// write leaves it as it was.
 struct FolderDevice::OpenFile
 {
     explicit OpenFile(int descriptor, bool forWriting) : fd(descriptor), write(forWriting) {}
-    ~OpenFile() { ::close(fd); }
+    ~OpenFile()
+    {
+        ::close(fd);
+        if (dirFd >= 0) {
+            if (!tempName.empty())
+                ::unlinkat(dirFd, tempName.c_str(), 0);
+            ::close(dirFd);
+        }
+    }
     int fd;
     bool write;
-    std::mutex mutex; // guards position
+    std::mutex mutex; // guards position and failed
     uint64_t position = 0;
+    // Set for a replacement: the folder, the new file's name there and the
+    // name it takes when closed.
+    int dirFd = -1;
+    std::string tempName;
+    std::string finalName;
+    bool failed = false;
 };
 
 struct FolderDevice::Search
@@ -349,9 +367,68 @@ CeHandle FolderDevice::CreateFile(const char16_t *path, uint32_t access, uint32_
 {
     if (access == GENERIC_READ && creation == OPEN_EXISTING)
         return AddFile(OpenExisting(path, false, false), false);
-    if (access == GENERIC_WRITE && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS))
-        return AddFile(OpenExisting(path, true, creation == CREATE_ALWAYS), true);
+    if (access == GENERIC_WRITE && creation == CREATE_ALWAYS)
+        return CreateReplacement(path);
+    if (access == GENERIC_WRITE && creation == OPEN_ALWAYS)
+        return AddFile(OpenExisting(path, true, false), true);
     return INVALID_HANDLE_VALUE;
+}
+
+CeHandle FolderDevice::CreateReplacement(const char16_t *path)
+{
+    std::shared_ptr<OpenFile> file = OpenReplacement(path);
+    if (!file)
+        return INVALID_HANDLE_VALUE;
+    std::lock_guard lock(m_tableMutex);
+    const std::uintptr_t id = m_nextHandle++;
+    m_files.emplace(id, std::move(file));
+    return ToHandle(id);
+}
+
+std::shared_ptr<FolderDevice::OpenFile> FolderDevice::OpenReplacement(const char16_t *path) const
+{
+    const std::optional<QStringList> components = SplitPath(path, false);
+    if (!components || components->isEmpty())
+        return nullptr;
+    std::optional<Fd> dir = OpenParent(*components);
+    if (!dir || !dir->Valid())
+        return nullptr;
+    // An existing file keeps the spelling it has; only a regular file is replaced.
+    std::string finalName = components->last().toStdString();
+    if (const std::optional<std::string> existing = FindEntry(dir->Get(), components->last())) {
+        if (!IsRegularAt(dir->Get(), *existing))
+            return nullptr;
+        finalName = *existing;
+    }
+    static std::atomic<unsigned> counter{0};
+    std::string tempName;
+    Fd fd;
+    for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
+        tempName = ".rdnew-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = Fd(OpenRegularAt(dir->Get(), tempName, O_WRONLY | O_CREAT | O_EXCL));
+        if (!fd.Valid() && errno != EEXIST)
+            break;
+    }
+    if (!fd.Valid())
+        return nullptr;
+    auto file = std::make_shared<OpenFile>(fd.Release(), true);
+    file->dirFd = dir->Release();
+    file->tempName = std::move(tempName);
+    file->finalName = std::move(finalName);
+    return file;
+}
+
+bool FolderDevice::Commit(OpenFile &file)
+{
+    if (file.tempName.empty())
+        return true;
+    // A write that failed leaves the old file; the new one goes with the handle.
+    if (file.failed || ::fsync(file.fd) != 0)
+        return false;
+    if (::renameat(file.dirFd, file.tempName.c_str(), file.dirFd, file.finalName.c_str()) != 0)
+        return false;
+    file.tempName.clear();
+    return true;
 }
 
 CeBool FolderDevice::ReadFile(CeHandle handle, void *buffer, uint32_t count, uint32_t *done)
@@ -402,13 +479,24 @@ CeBool FolderDevice::WriteFile(CeHandle handle, const void *buffer, uint32_t cou
     file->position += total;
     if (done)
         *done = total;
+    if (total != count)
+        file->failed = true;
     return total == count ? 1 : 0;
 }
 
 CeBool FolderDevice::CloseHandle(CeHandle handle)
 {
-    std::lock_guard lock(m_tableMutex);
-    return m_files.erase(FromHandle(handle)) == 1 ? 1 : 0;
+    std::shared_ptr<OpenFile> file;
+    {
+        std::lock_guard lock(m_tableMutex);
+        const auto it = m_files.find(FromHandle(handle));
+        if (it == m_files.end())
+            return 0;
+        file = std::move(it->second);
+        m_files.erase(it);
+    }
+    std::lock_guard lock(file->mutex);
+    return Commit(*file) ? 1 : 0;
 }
 
 uint32_t FolderDevice::GetFileSize(CeHandle handle, uint32_t *high)
@@ -546,14 +634,18 @@ CeBool FolderDevice::CopyFile(const char16_t *from, const char16_t *to, CeBool f
         if (!dir || FindEntry(dir->Get(), target->last()))
             return 0;
     }
-    Fd target = OpenExisting(to, true, false);
-    if (!target.Valid())
-        return 0;
-    // A copy onto itself (the same file under another spelling) would
-    // truncate its only content before reading it.
-    struct stat from_st, to_st;
-    if (::fstat(source.Get(), &from_st) != 0 || ::fstat(target.Get(), &to_st) != 0
-        || (from_st.st_dev == to_st.st_dev && from_st.st_ino == to_st.st_ino) || ::ftruncate(target.Get(), 0) != 0)
+    // A copy onto itself (the same file under another spelling) is refused.
+    {
+        Fd existing = OpenExisting(to, false, false);
+        struct stat from_st, to_st;
+        if (existing.Valid()
+            && (::fstat(source.Get(), &from_st) != 0 || ::fstat(existing.Get(), &to_st) != 0
+                || (from_st.st_dev == to_st.st_dev && from_st.st_ino == to_st.st_ino)))
+            return 0;
+    }
+    // The copy replaces the target as a new file, as a write does.
+    const std::shared_ptr<OpenFile> target = OpenReplacement(to);
+    if (!target)
         return 0;
     char buffer[65536];
     for (;;) {
@@ -563,9 +655,9 @@ CeBool FolderDevice::CopyFile(const char16_t *from, const char16_t *to, CeBool f
         if (got < 0)
             return 0;
         if (got == 0)
-            return 1;
+            return Commit(*target) ? 1 : 0;
         for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::write(target.Get(), buffer + put, size_t(got - put));
+            const ssize_t n = ::write(target->fd, buffer + put, size_t(got - put));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)

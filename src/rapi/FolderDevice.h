@@ -61,6 +61,11 @@ private:
     std::optional<Fd> OpenParent(const QStringList &components) const;
     Fd OpenExisting(const char16_t *path, bool write, bool truncate) const;
     CeHandle AddFile(Fd fd, bool write);
+    // A new file beside the path's file (or where it would be) that takes
+    // its place at Commit; null when the path is refused.
+    std::shared_ptr<OpenFile> OpenReplacement(const char16_t *path) const;
+    CeHandle CreateReplacement(const char16_t *path);
+    static bool Commit(OpenFile &file);
     std::shared_ptr<OpenFile> FileOf(CeHandle handle) const;
 
     mutable std::mutex m_stateMutex;

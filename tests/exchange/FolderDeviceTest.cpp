@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +196,41 @@ TEST_F(FolderDeviceTest, FindsListASortedSnapshotOfFilesAndFolders)
     EXPECT_FALSE(Ce().CeFindNextFile(search, &found)); // closed
 }
 
+TEST_F(FolderDeviceTest, ReplacingAFileNeverWritesThroughToItsOtherNames)
+{
+    // A device file hard-linked to a file outside the device folder.
+    const QString outside = dir.file(QStringLiteral("elsewhere.qtn"));
+    Put(outside, "kept elsewhere");
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
+                     QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
+    CeHandle file = OpenForWriting(QStringLiteral("\\linked.qtn"), CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    uint32_t done = 0;
+    EXPECT_TRUE(Ce().CeWriteFile(file, "new", 3, &done, nullptr));
+    // Until the handle closes, readers see the old file whole.
+    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("kept elsewhere"));
+    EXPECT_TRUE(Ce().CeCloseHandle(file));
+    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("new"));
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
+    // The existing spelling stays and nothing is left beside it.
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Linked.qtn")});
+
+    // A copy onto the linked file replaces it the same way.
+    ASSERT_EQ(::unlink(QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
+                     QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
+    Put(Host(QStringLiteral("source.qtn")), "copied");
+    EXPECT_TRUE(Ce().CeCopyFile(U(QStringLiteral("\\source.qtn")).c_str(), U(QStringLiteral("\\linked.qtn")).c_str(), 0));
+    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("copied"));
+    kept.close();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Linked.qtn"), QStringLiteral("source.qtn")}));
+}
+
 TEST_F(FolderDeviceTest, WritesSeeksAndTruncation)
 {
     const QString path = QStringLiteral("\\data.bin");
@@ -314,13 +350,11 @@ TEST_F(FolderDeviceTest, InitWaitsForTheRootAndCancellingReleasesIt)
     Ce().CeCloseHandle(file);
 }
 
-TEST(RapiBindingTest, AMissingLibraryIsReportedOnceAndNeverCalled)
+TEST(RapiBindingTest, AMissingLibraryIsNamedAndNeverCalled)
 {
     const RapiBinding missing(QStringList{QStringLiteral("/nonexistent/folder/librapi.so")});
     EXPECT_FALSE(missing.IsUsable());
     EXPECT_TRUE(missing.Problem().contains(QStringLiteral("librapi.so"))) << missing.Problem().toStdString();
-    EXPECT_EQ(missing.TakeFirstReport(), missing.Problem());
-    EXPECT_EQ(missing.TakeFirstReport(), QString());
     EXPECT_EQ(missing.Functions().CeRapiInit, nullptr);
     EXPECT_FALSE(missing.Connect(QStringLiteral("/"), {}));
     missing.Disconnect(); // calls nothing
@@ -334,7 +368,7 @@ TEST(RapiBindingTest, AMissingLibraryIsReportedOnceAndNeverCalled)
     }
 
     EXPECT_TRUE(Link().IsUsable());
-    EXPECT_EQ(Link().TakeFirstReport(), QString());
+    EXPECT_TRUE(Link().Problem().isEmpty());
 }
 
 } // namespace

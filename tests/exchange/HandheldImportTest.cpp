@@ -4,6 +4,7 @@
 #include "exchange/DeviceSurveyList.h"
 #include "exchange/HandheldExport.h"
 #include "exchange/HandheldImport.h"
+#include "exchange/ProjectListingFile.h"
 
 namespace {
 
@@ -91,6 +92,57 @@ TEST_F(HandheldImportTest, AFailedWriteLeavesNoSurveyBehind)
     ASSERT_EQ(project->SurveyIDs.size(), 1u);
     EXPECT_EQ(record.SurveyID, project->SurveyIDs[0]);
     EXPECT_FALSE(rows(QStringLiteral("SurveyStrings"), record.SurveyID).isEmpty());
+}
+
+// What a listing shows and says: every damage named in the last status and
+// traced; a count beyond what a handheld holds refused before anything shows.
+TEST_F(HandheldImportTest, DamagedOrOversizedListingsSayWhatIsWrong)
+{
+    const QByteArray twoProjects = DeviceNameList::Write({{QStringLiteral("Site A"), 4}, {QStringLiteral("Site B"), 5}});
+    const QByteArray twoSurveys = DeviceNameList::Write({{QStringLiteral("North"), 1}, {QStringLiteral("South"), 2}});
+    struct Case {
+        const char *what;
+        QByteArray listing;
+        QByteArray surveysOfA;
+        QStringList shown;  // projects, and surveys as "project/survey"
+        const char *last;   // part of the last status
+        int traced;
+    };
+    const Case cases[] = {
+        {"sound", twoProjects, twoSurveys, {"Site A", "Site A/North", "Site A/South", "Site B"}, "Done", 0},
+        {"listing cut inside its second entry", twoProjects.left(twoProjects.size() - 3), twoSurveys,
+         {"Site A", "Site A/North", "Site A/South"}, "project listing on the handheld is damaged: entry 2 of 2", 1},
+        {"listing with a byte after it", twoProjects + QByteArray(1, 'x'), twoSurveys,
+         {"Site A", "Site A/North", "Site A/South", "Site B"}, "goes on after its last entry", 1},
+        {"listing count unreadable", QByteArray("\x01\x00", 2), twoSurveys, {}, "count of entries cannot be read", 1},
+        {"survey list cut", twoProjects, twoSurveys.left(twoSurveys.size() - 1), {"Site A", "Site A/North", "Site B"},
+         "survey list of the project 'Site A' on the handheld is damaged", 1},
+        {"both damaged", twoProjects + QByteArray(1, 'x'), twoSurveys.left(5), {"Site A", "Site B"},
+         "1 more lists are damaged", 2},
+        {"more projects than a handheld holds", Le32(5001) + QByteArray(5001 * 8, '\0'), twoSurveys, {},
+         "5001 entries, more than the 5000", 1},
+        {"more surveys than a project holds", twoProjects, Le32(5001) + QByteArray(5001 * 8, '\0'),
+         {"Site A", "Site B"}, "5001 entries, more than the 5000", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(ProjectListingFile::Path(), c.listing);
+        put(DeviceSurveyList::Path(4), c.surveysOfA);
+        put(DeviceSurveyList::Path(5), DeviceNameList::Write({}));
+        QStringList statuses, shown, traced;
+        QString project;
+        HandheldImport::ListingSink sink;
+        sink.Status = [&](const QString &text) { statuses << text; return true; };
+        sink.AddProject = [&](const QString &name) { shown << (project = name); return true; };
+        sink.AddSurvey = [&](const tagPOCKET_RESPONSE_INFO &r) { shown << project + u'/' + r.SurveyName; return true; };
+        sink.Trace = [&](const QString &text) { traced << text; };
+        HandheldImport::ReadProjectListing(files, sink);
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_FALSE(statuses.isEmpty());
+        EXPECT_TRUE(statuses.last().contains(QLatin1String(c.last))) << statuses.last().toStdString();
+        EXPECT_EQ(statuses.last().startsWith(QStringLiteral("Error: ")), c.traced > 0);
+        EXPECT_EQ(traced.size(), c.traced) << traced.join(u'|').toStdString();
+    }
 }
 
 TEST_F(HandheldImportTest, AFileAboveTheSizeLimitIsRefusedUnread)

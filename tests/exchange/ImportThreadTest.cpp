@@ -1,5 +1,6 @@
 #include "common/TempDir.h"
 #include "exchange/ImportThread.h"
+#include "exchange/tagPOCKET_RESPONSE_INFO.h"
 #include "exchange/RapiBinding.h"
 #include "exchange/TransferJobs.h"
 
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -28,7 +30,7 @@ class FakeOwner : public TransferOwner
 public:
     void ShowTransferStatus(StatusBarTarget bar, const QString &text) override
     {
-        static const char *const names[] = {"import", "merge", "export", "none"};
+        static const char *const names[] = {"import", "export"};
         Record(QStringLiteral("%1: %2").arg(QLatin1String(names[int(bar)]), text));
     }
     void LockDialog(ImportThread &) override { Record(QStringLiteral("LockDialog")); }
@@ -127,29 +129,9 @@ TEST_F(ImportThreadTest, EachModeRunsItsStepsInOrderOnTheInterfaceThread)
 
 TEST_F(ImportThreadTest, StatusTextsGoToTheOwnersStatusBar)
 {
-    struct Case {
-        bool deviceJob, mergeJob, blankOutput;
-        StatusBarTarget bar;
-    };
-    const Case cases[] = {
-        {true, false, false, StatusBarTarget::ImportDialog},
-        {false, true, false, StatusBarTarget::MergeDialog},
-        {false, true, true, StatusBarTarget::None},
-        {false, false, true, StatusBarTarget::None},
-        {false, false, false, StatusBarTarget::ExportDialog},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ImportThread::StatusBarFor(c.deviceJob, c.mergeJob, c.blankOutput), c.bar)
-            << c.deviceJob << c.mergeJob << c.blankOutput;
-
-    // A blank-output job shows nothing at all.
-    ImportThread blank(Link(), root);
-    blank.SetForm(&owner);
-    blank.SetMode(tmMergeSurvey);
-    blank.SetBlankOutput(true);
-    blank.MergeJob = true;
-    EXPECT_TRUE(blank.ShowStatus(QStringLiteral("Merging")));
-    EXPECT_TRUE(owner.events.isEmpty());
+    // The import modes report to the import dialog, the export to its own.
+    EXPECT_EQ(ImportThread::StatusBarFor(true), StatusBarTarget::ImportDialog);
+    EXPECT_EQ(ImportThread::StatusBarFor(false), StatusBarTarget::ExportDialog);
 }
 
 TEST_F(ImportThreadTest, AHandOverFromTheInterfaceThreadRunsInline)
@@ -167,8 +149,8 @@ TEST_F(ImportThreadTest, NewRecordsAndJobsStartEmpty)
                 && record.ReportTemplate.isEmpty() && record.SurveyName.isEmpty());
     EXPECT_FALSE(record.HeaderRead);
     const ImportThread job(Link(), root);
-    EXPECT_EQ(job.TransferMode, tmListProjects);
-    EXPECT_FALSE(job.BlankOutput);
+    EXPECT_EQ(job.Mode, tmListProjects);
+    EXPECT_EQ(job.DeviceRoot(), root);
     EXPECT_EQ(tmMergeAll, 7);
 }
 
@@ -311,6 +293,93 @@ TEST_F(ImportThreadTest, AJobWhoseOwnerIsGoneRunsToItsEnd)
     ASSERT_TRUE(jobs.Start(job));
     ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
     EXPECT_TRUE(job->IsFinished());
+}
+
+// A step that sees the job cancelled while it runs: the worker must not go on
+// (and leave the step's captures behind) before the step has ended.
+TEST_F(ImportThreadTest, AStepCancelledWhileItRunsIsWaitedForToItsEnd)
+{
+    ASSERT_TRUE(QDir().mkpath(root));
+    std::atomic<bool> stepEnded{false};
+    std::atomic<bool> workerSawEnd{false};
+    std::atomic<bool> synchronizeAnswer{true};
+    auto job = std::make_shared<ImportThread>(Link(), root);
+    job->SetForm(&owner);
+    job->SetMode(tmExportQuestionnaires);
+    ImportThread *raw = job.get();
+    job->SetWorkerRoutine([&](ImportThread &self) {
+        int onTheWorkersStack = 0;
+        synchronizeAnswer = self.Synchronize([&] {
+            raw->Cancel();
+            Idle(150); // a box the step shows runs events meanwhile
+            onTheWorkersStack = 1;
+            stepEnded = true;
+        });
+        workerSawEnd = stepEnded.load() && onTheWorkersStack == 1;
+    });
+    ASSERT_TRUE(jobs.Start(job));
+    ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
+    EXPECT_TRUE(stepEnded);
+    EXPECT_TRUE(workerSawEnd);
+    EXPECT_FALSE(synchronizeAnswer); // cancelled: the worker stops at its next step
+    EXPECT_EQ(owner.events, (QStringList{"LockDialog", "export: Exporting..."}));
+}
+
+// Shutting down from inside a step (the program closes while a box the step
+// shows is up) cannot wait for that step; the job ends once it returns.
+TEST_F(ImportThreadTest, ShutdownFromInsideAStepLeavesThatJobToEndAfterIt)
+{
+    ASSERT_TRUE(QDir().mkpath(root));
+    std::weak_ptr<ImportThread> weak;
+    bool shutDownInside = false;
+    {
+        auto job = std::make_shared<ImportThread>(Link(), root);
+        weak = job;
+        job->SetForm(&owner);
+        job->SetMode(tmExportQuestionnaires);
+        job->SetWorkerRoutine([&](ImportThread &self) {
+            self.Synchronize([&] {
+                QElapsedTimer timer;
+                timer.start();
+                jobs.CancelAll();
+                shutDownInside = timer.elapsed() < 5000;
+            });
+        });
+        ASSERT_TRUE(jobs.Start(job));
+    }
+    ASSERT_TRUE(RunUntil([&] { return weak.expired(); }));
+    EXPECT_TRUE(shutDownInside);
+    EXPECT_EQ(jobs.Count(), 0);
+}
+
+// A job paused while it waits for a folder that does not exist takes the
+// folder it is resumed with.
+TEST_F(ImportThreadTest, AResumedJobWaitsForTheFolderItIsGiven)
+{
+    const QString other = dir.file(QStringLiteral("chosen later"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    auto job = MakeJob(tmListProjects);
+    ASSERT_TRUE(jobs.Start(job));
+    EXPECT_TRUE(job->Pause());
+    Idle(100);
+    EXPECT_TRUE(owner.events.isEmpty());
+    job->Resume(other);
+    ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
+    EXPECT_EQ(owner.events, (QStringList{"import: Connected...", "LockDialog", "routine", "ThreadDone"}));
+    EXPECT_EQ(job->DeviceRoot(), other);
+}
+
+TEST_F(ImportThreadTest, TheEndOfAJobThatEndsAtOnceIsNeverMissed)
+{
+    for (int i = 0; i < 20; ++i) {
+        auto job = MakeJob(tmQuerySurvey);
+        job->Cancel(); // its thread ends as soon as it starts
+        bool ended = false;
+        QObject context;
+        job->OnFinished(&context, [&] { ended = true; });
+        ASSERT_TRUE(jobs.Start(job));
+        ASSERT_TRUE(RunUntil([&] { return ended && jobs.Count() == 0; })) << i;
+    }
 }
 
 } // namespace

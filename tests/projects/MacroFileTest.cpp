@@ -92,6 +92,9 @@ TEST(MacroFile, BrokenFilesAreRefusedWhole)
     cases.push_back({"string count 255001",
                      Le32(1) + Le32(255001) + QByteArray(2 * 255001, 'a') + Le32(0)});
     cases.push_back({"name record longer than the file", Le32(1) + Le32(100) + QByteArray(20, 'a') + Le32(0)});
+    // A section count read smaller than the sections present must not drop the rest.
+    cases.push_back({"section count 0", Le32(0) + golden.mid(4)});
+    cases.push_back({"bytes after the last section", golden + QByteArray(1, '\0')});
     for (const auto &[name, bytes] : cases) {
         SCOPED_TRACE(name);
         const auto read = Imported(bytes);

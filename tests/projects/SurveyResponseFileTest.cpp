@@ -81,7 +81,7 @@ TEST_F(SurveyResponseFileTest, ParsesTheHandWrittenFile)
 
 TEST_F(SurveyResponseFileTest, ImportWritesExactlyTheseRows)
 {
-    ASSERT_TRUE(project->ImportSurveyResponses(Fixture().bytes() + QByteArray("trailing bytes are ignored"), id).ok);
+    ASSERT_TRUE(project->ImportSurveyResponses(Fixture().bytes(), id).ok);
     const QString s = QString::number(id) + QStringLiteral("|0|");
     QStringList ints, bools;
     for (int j = 0; j < 5; ++j)
@@ -151,6 +151,9 @@ TEST_F(SurveyResponseFileTest, DamagedFilesLeaveTheRowsAsTheyWere)
         {"answer count 0x7FFFFFFF", patched(countAt, 0x7FFFFFFF), "2147483647 answers"},
         {"128 entries", patched(f.header.size() + f.answer.size() - 4, 128), "128 entries"},
         {"entries past the end", patched(f.header.size() + f.answer.size() - 4, 2), "entries of answer 1"},
+        // A count read smaller than the records present must not drop the rest.
+        {"answer count 0", patched(countAt, 0), "follow its last answer"},
+        {"bytes after the last answer", whole + QByteArray("more"), "4 bytes follow its last answer"},
     };
     for (const auto &c : cases) {
         const ProjectResult result = project->ImportSurveyResponses(c.bytes, id);

@@ -20,14 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString UnableToLocateText = QStringLiteral(
-    "The PocketPC could not be located.\nMake sure it is connected to your computer and switched on");
-
-} // namespace
-
-TExportForm::TExportForm(Host host, QWidget *parent) : QDialog(parent), m_host(std::move(host)), m_files(*m_host.Link)
+TExportForm::TExportForm(Host host, QWidget *parent)
+    : DeviceJobDialog(host, TimeoutInterval, parent), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("ExportForm"));
     setWindowTitle(QStringLiteral("Export Questionnaires"));
@@ -53,7 +47,12 @@ TExportForm::TExportForm(Host host, QWidget *parent) : QDialog(parent), m_host(s
     Questionnaires->setObjectName(QStringLiteral("Questionnaires"));
     Questionnaires->setRootIsDecorated(false);
     Questionnaires->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Standard"), QStringLiteral("Questions")});
-    Questionnaires->header()->resizeSection(0, 200);
+    // Names that differ only at their end must still look different: the
+    // name column takes the room left and elides in the middle, and the
+    // whole name is the item's tip.
+    Questionnaires->setTextElideMode(Qt::ElideMiddle);
+    Questionnaires->header()->setStretchLastSection(false);
+    Questionnaires->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     Questionnaires->header()->resizeSection(1, 100);
     Questionnaires->header()->resizeSection(2, 100);
     Questionnaires->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -69,29 +68,21 @@ TExportForm::TExportForm(Host host, QWidget *parent) : QDialog(parent), m_host(s
     layout->addWidget(Questionnaires, 1);
     layout->addWidget(StatusBar);
 
-    Timeout = new QTimer(this);
-    Timeout->setObjectName(QStringLiteral("Timeout"));
-    Timeout->setInterval(TimeoutInterval);
-
-    m_owner = new DialogTransferOwner({[this](StatusBarTarget bar, const QString &text) {
+    SetTransferOwner(new DialogTransferOwner({[this](StatusBarTarget bar, const QString &text) {
                                            if (bar == StatusBarTarget::ExportDialog)
                                                StatusBar->showMessage(text);
                                        },
                                        [this](ImportThread &job) { LockDialog(job); },
                                        [this](ImportThread &job) { ThreadDone(job); }, {}},
-                                      this);
+                                      this));
 
     CommandBoundary::Connect(ExportBtn, &QAction::triggered, this, &TExportForm::ExportClick);
     CommandBoundary::Connect(HelpContents, &QAction::triggered, this, &TExportForm::HelpContentsClick);
     CommandBoundary::Connect(CloseBtn, &QAction::triggered, this, &TExportForm::CloseClick);
-    CommandBoundary::Connect(Timeout, &QTimer::timeout, this, &TExportForm::TimeoutTimer);
+    CommandBoundary::Connect(Timeout, &QTimer::timeout, this, &DeviceJobDialog::TimeoutTimer);
 }
 
-TExportForm::~TExportForm()
-{
-    if (m_exportJob)
-        m_exportJob->Cancel();
-}
+TExportForm::~TExportForm() = default;
 
 void TExportForm::showEvent(QShowEvent *event)
 {
@@ -108,61 +99,55 @@ void TExportForm::FormActivate()
         auto *item = new QTreeWidgetItem(Questionnaires, {entry.Name, entry.Standard,
                                                           QString::number(entry.NumberOfQuestions)});
         item->setCheckState(0, Qt::Unchecked);
+        item->setToolTip(0, entry.Name);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
 void TExportForm::ExportClick()
 {
-    if (m_exportJob) {
-        // Paused when the dialog closed while it waited for the device.
-        m_exportJob->Resume();
+    // Paused when the dialog closed while it waited for the device.
+    if (ResumeWaitingJob()) {
+        StatusBar->showMessage(QStringLiteral("Connecting to Pocket..."));
         return;
     }
-    if (!m_host.Link->IsUsable()) {
-        const QString problem = m_host.Link->TakeFirstReport();
-        if (!problem.isEmpty())
-            MessageBox(this, problem, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+    if (!CheckLink())
         return;
-    }
     Timeout->start();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto job = std::make_shared<ImportThread>(*m_host.Link, m_host.DeviceRoot ? m_host.DeviceRoot() : QString());
-    job->SetForm(m_owner);
-    job->SetMode(tmExportQuestionnaires);
-    job->UpdateMacroList = ExportMacro->isChecked();
+    std::shared_ptr<ImportThread> job = MakeJob(tmExportQuestionnaires);
     auto failures = std::make_shared<QStringList>();
     QPointer<TExportForm> form(this);
     const DeviceFileAccess files = m_files;
-    job->SetWorkerRoutine([form, files, failures](ImportThread &self) {
+    const bool updateMacros = ExportMacro->isChecked();
+    job->SetWorkerRoutine([form, files, failures, updateMacros](ImportThread &self) {
         // The files are built on the interface thread, where the list and
-        // the databases live; the device is written from here.
+        // the databases live; the device is written from here. The plan and
+        // its outcome are shared, not on this stack.
         auto plan = std::make_shared<HandheldExport::Plan>();
-        bool built = false;
-        const bool updateMacros = self.UpdateMacroList;
-        self.Synchronize([form, plan, updateMacros, &built] {
+        auto built = std::make_shared<bool>(false);
+        self.Synchronize([form, plan, built, updateMacros] {
             if (form)
-                built = CommandBoundary::Run([&] { *plan = form->BuildPlan(updateMacros); }, form);
+                *built = CommandBoundary::Run([&] { *plan = form->BuildPlan(updateMacros); }, form);
         });
-        if (!built) {
+        if (!*built) {
             *failures << QStringLiteral("The export was interrupted.");
             return;
         }
         *failures = plan->Problems;
-        *failures += HandheldExport::Send(files, *plan, [&self](const QString &text) { return self.ShowStatus(text); });
+        ImportThread *const job = &self;
+        *failures += HandheldExport::Send(files, *plan, [job](const QString &text) { return job->ShowStatus(text); });
     });
-    m_exportJob = job;
     m_failures = failures;
-    m_deviceAnswered = false;
     StatusBar->showMessage(QStringLiteral("Connecting to Pocket..."));
     const bool started = m_host.Jobs->Start(job);
     QApplication::restoreOverrideCursor();
     if (!started) {
         Timeout->stop();
-        m_exportJob.reset();
         m_failures.reset();
         return;
     }
+    BeginWaiting(job);
     ExportRunning = true;
 }
 
@@ -191,9 +176,7 @@ HandheldExport::Plan TExportForm::BuildPlan(bool updateMacros)
 
 void TExportForm::LockDialog(ImportThread &)
 {
-    Timeout->stop();
-    m_deviceAnswered = true;
-    m_locked = true;
+    DeviceAnswered();
     CloseBtn->setEnabled(false);
     ExportBtn->setEnabled(false);
 }
@@ -201,13 +184,11 @@ void TExportForm::LockDialog(ImportThread &)
 void TExportForm::ThreadDone(ImportThread &)
 {
     ExportRunning = false;
-    m_exportJob.reset();
+    EndWaiting();
     m_lastFailures = m_failures ? *m_failures : QStringList{QStringLiteral("The export was interrupted.")};
     m_failures.reset();
-    Timeout->stop();
     Connected = true;
     m_connectionHeld = true;
-    m_locked = false;
     CloseBtn->setEnabled(true);
     ExportBtn->setEnabled(true);
     if (m_lastFailures.isEmpty()) {
@@ -221,15 +202,6 @@ void TExportForm::ThreadDone(ImportThread &)
     }
 }
 
-void TExportForm::TimeoutTimer()
-{
-    Timeout->stop();
-    MessageBox(this, UnableToLocateText, QStringLiteral("Unable to Locate"), PromptService::Ok, PromptService::NoIcon);
-    // Only an export that still waits for the device is worth another warning.
-    if (ExportRunning && !m_deviceAnswered && m_exportJob && !m_exportJob->IsPaused() && isVisible())
-        Timeout->start();
-}
-
 void TExportForm::CloseClick()
 {
     close();
@@ -238,11 +210,10 @@ void TExportForm::CloseClick()
 void TExportForm::done(int result)
 {
     // Once the handheld has answered, the export runs to its end first.
-    if (m_locked)
+    if (Locked())
         return;
-    if (ExportRunning && m_exportJob)
-        m_exportJob->Pause();
-    Timeout->stop();
+    PauseWaitingJob();
+    ExportRunning = WaitingJob() != nullptr;
     if (m_connectionHeld) {
         m_host.Link->Disconnect();
         m_connectionHeld = false;

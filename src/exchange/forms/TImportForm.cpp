@@ -5,6 +5,7 @@
 #include "exchange/ImportThread.h"
 #include "exchange/RapiBinding.h"
 #include "exchange/TransferJobs.h"
+#include "platform/AppLog.h"
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
@@ -29,8 +30,7 @@
 
 namespace {
 
-const QString UnableToLocateText = QStringLiteral(
-    "The PocketPC could not be located.\nMake sure it is connected to your computer and switched on");
+const QString ConnectingText = QStringLiteral("Connecting to Pocket...");
 
 QLabel *BoldCaption(const QString &text, QWidget *parent)
 {
@@ -44,7 +44,7 @@ QLabel *BoldCaption(const QString &text, QWidget *parent)
 } // namespace
 
 TImportForm::TImportForm(Host host, QWidget *parent)
-    : QDialog(parent), m_host(std::move(host)), m_files(*m_host.Link)
+    : DeviceJobDialog(host, TimeoutInterval, parent), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("ImportForm"));
     setWindowTitle(QStringLiteral("Import Pocket PC Data"));
@@ -70,7 +70,8 @@ TImportForm::TImportForm(Host host, QWidget *parent)
 
     ProjectPanel = new QWidget(this);
     ProjectPanel->setObjectName(QStringLiteral("ProjectPanel"));
-    ProjectPanel->setFixedWidth(278);
+    // No fixed width: the panel is as wide as its values need, so a long
+    // template path is shown whole.
     PageControl1 = new QTabWidget(ProjectPanel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     QuestionnaireSheet = new QWidget;
@@ -129,25 +130,21 @@ TImportForm::TImportForm(Host host, QWidget *parent)
     layout->addLayout(middle, 1);
     layout->addWidget(StatusBar);
 
-    Timeout = new QTimer(this);
-    Timeout->setObjectName(QStringLiteral("Timeout"));
-    Timeout->setInterval(TimeoutInterval);
-
-    m_owner = new DialogTransferOwner(
+    SetTransferOwner(new DialogTransferOwner(
         {[this](StatusBarTarget bar, const QString &text) {
              if (bar == StatusBarTarget::ImportDialog)
                  ShowTransferStatus(text);
          },
          [this](ImportThread &job) { LockDialog(job); }, [this](ImportThread &job) { ThreadDone(job); },
          [this](ImportThread &job, TransferStep step) { RunStep(job, step); }},
-        this);
+        this));
 
     CommandBoundary::Connect(GetDataBtn, &QAction::triggered, this, &TImportForm::GetDataBtnClick);
     CommandBoundary::Connect(HelpContents, &QAction::triggered, this, &TImportForm::HelpContentsClick);
     CommandBoundary::Connect(CloseBtn, &QAction::triggered, this, &TImportForm::CloseClick);
     CommandBoundary::Connect(Import, &QPushButton::clicked, this, &TImportForm::ImportClick);
     CommandBoundary::Connect(ImportProject, &QPushButton::clicked, this, &TImportForm::ImportProjectClick);
-    CommandBoundary::Connect(Timeout, &QTimer::timeout, this, &TImportForm::TimeoutTimer);
+    CommandBoundary::Connect(Timeout, &QTimer::timeout, this, &DeviceJobDialog::TimeoutTimer);
     CommandBoundary::Connect(ProjectView, &QTreeWidget::currentItemChanged, this, &TImportForm::ProjectViewChange);
 }
 
@@ -159,39 +156,21 @@ TImportForm::~TImportForm()
             job->Cancel();
 }
 
-bool TImportForm::CheckLink()
-{
-    if (m_host.Link->IsUsable())
-        return true;
-    const QString problem = m_host.Link->TakeFirstReport();
-    if (!problem.isEmpty())
-        MessageBox(this, problem, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
-    return false;
-}
-
-std::shared_ptr<ImportThread> TImportForm::MakeJob(TransferMode mode, qint32 target)
-{
-    auto job = std::make_shared<ImportThread>(*m_host.Link, m_host.DeviceRoot ? m_host.DeviceRoot() : QString());
-    job->SetForm(m_owner);
-    job->SetMode(mode);
-    job->SetTarget(target);
-    return job;
-}
-
 bool TImportForm::StartJob(const std::shared_ptr<ImportThread> &job)
 {
+    // A query whose steps never ran (the job was cancelled) still ends the
+    // query state once its thread is done.
+    const ImportThread *raw = job.get();
+    job->OnFinished(this, [this, raw] {
+        if (m_queryJob == raw)
+            EndQuery();
+        m_importOk.erase(raw);
+        m_headerProblems.erase(raw);
+    });
     if (!m_host.Jobs->Start(job))
         return false;
     std::erase_if(m_jobs, [](const std::weak_ptr<ImportThread> &weak) { return weak.expired(); });
     m_jobs.push_back(job);
-    // A query whose steps never ran (the job was cancelled) still ends the
-    // query state once its thread is done.
-    const ImportThread *raw = job.get();
-    connect(job->Thread(), &QThread::finished, this, [this, raw] {
-        if (m_queryJob == raw)
-            EndQuery();
-        m_importOk.erase(raw);
-    }, Qt::QueuedConnection);
     return true;
 }
 
@@ -211,7 +190,7 @@ void TImportForm::CancelQueries()
     // A query addresses the tree by position: it must not outlive the tree.
     for (const std::weak_ptr<ImportThread> &weak : m_jobs) {
         const std::shared_ptr<ImportThread> job = weak.lock();
-        if (job && (job->TransferMode == tmQuerySurvey || job->TransferMode == tmQueryProject))
+        if (job && (job->Mode == tmQuerySurvey || job->Mode == tmQueryProject))
             job->Cancel();
     }
     EndQuery();
@@ -226,6 +205,15 @@ void TImportForm::showEvent(QShowEvent *event)
 
 void TImportForm::FormActivate()
 {
+    // A new showing starts without the last run's status and pages.
+    if (!ListingRunning)
+        StatusBar->clearMessage();
+    PageControl1->setTabVisible(0, true);
+    PageControl1->setTabVisible(1, false);
+    PageControl1->setCurrentWidget(QuestionnaireSheet);
+    for (QLabel *label : {Standard, nQuestions, Template})
+        label->clear();
+    Name->setText(QStringLiteral("Please select a response"));
     ProjectPanel->hide();
     if (!QueryRunning())
         ProjectView->unsetCursor();
@@ -239,38 +227,38 @@ void TImportForm::GetDataBtnClick()
     ClearTree();
     if (!CheckLink())
         return;
-    if (m_listingJob) {
-        // Paused when the dialog closed while it waited for the device.
-        m_listingJob->Resume();
+    // Paused when the dialog closed while it waited for the device.
+    if (ResumeWaitingJob())
         return;
-    }
     std::shared_ptr<ImportThread> job = MakeJob(tmListProjects, -1);
     QPointer<TImportForm> form(this);
     const DeviceFileAccess files = m_files;
+    // The hand-overs copy what they show: nothing of the worker's stack is
+    // reached from the interface thread.
     job->SetWorkerRoutine([form, files](ImportThread &self) {
+        ImportThread *const job = &self;
         HandheldImport::ListingSink sink;
-        sink.Status = [&self](const QString &text) { return self.ShowStatus(text); };
-        sink.AddProject = [&self, form](const QString &name) {
-            return self.Synchronize([&] {
+        sink.Status = [job](const QString &text) { return job->ShowStatus(text); };
+        sink.AddProject = [job, form](const QString &name) {
+            return job->Synchronize([job, form, name] {
                 if (form)
-                    CommandBoundary::Run([&] { form->AddDeviceProjectNode(self, name); }, form);
+                    CommandBoundary::Run([&] { form->AddDeviceProjectNode(*job, name); }, form);
             });
         };
-        sink.AddSurvey = [&self, form](const tagPOCKET_RESPONSE_INFO &record) {
-            return self.Synchronize([&] {
+        sink.AddSurvey = [job, form](const tagPOCKET_RESPONSE_INFO &record) {
+            return job->Synchronize([job, form, record] {
                 if (form)
-                    CommandBoundary::Run([&] { form->AddDeviceSurveyNode(self, record); }, form);
+                    CommandBoundary::Run([&] { form->AddDeviceSurveyNode(*job, record); }, form);
             });
+        };
+        sink.Trace = [](const QString &text) {
+            AppLog().WriteLogLine(QStringLiteral("\\TImportForm"), QStringLiteral("ReadProjectListing"), text, 0);
         };
         HandheldImport::ReadProjectListing(files, sink);
     });
-    m_deviceAnswered = false;
-    Timeout->start();
-    if (!StartJob(job)) {
-        Timeout->stop();
+    if (!StartJob(job))
         return;
-    }
-    m_listingJob = job;
+    BeginWaiting(job);
     ListingRunning = true;
 }
 
@@ -301,36 +289,22 @@ void TImportForm::ShowTransferStatus(const QString &text)
 
 void TImportForm::LockDialog(ImportThread &job)
 {
-    if (job.TransferMode != tmListProjects)
+    if (job.Mode != tmListProjects)
         return;
-    Timeout->stop();
-    m_deviceAnswered = true;
-    m_locked = true;
-    CloseBtn->setEnabled(false);
+    // Close stays: it ends the listing (a damaged listing may take long).
+    DeviceAnswered();
 }
 
 void TImportForm::ThreadDone(ImportThread &job)
 {
-    if (job.TransferMode != tmListProjects)
+    if (job.Mode != tmListProjects)
         return;
     ProjectPanel->show();
-    Timeout->stop();
-    m_listingJob.reset();
+    EndWaiting();
     Connected = true;
-    m_locked = false;
-    CloseBtn->setEnabled(true);
     if (!QueryRunning())
         ProjectView->unsetCursor();
     ListingRunning = false;
-}
-
-void TImportForm::TimeoutTimer()
-{
-    Timeout->stop();
-    MessageBox(this, UnableToLocateText, QStringLiteral("Unable to Locate"), PromptService::Ok, PromptService::NoIcon);
-    // Only a listing that still waits for the device is worth another warning.
-    if (ListingRunning && !m_deviceAnswered && m_listingJob && !m_listingJob->IsPaused() && isVisible())
-        Timeout->start();
 }
 
 void TImportForm::CloseClick()
@@ -340,12 +314,18 @@ void TImportForm::CloseClick()
 
 void TImportForm::done(int result)
 {
-    // Once the handheld has answered, the listing runs to its end first.
-    if (m_locked)
-        return;
-    if (ListingRunning && m_listingJob)
-        m_listingJob->Pause();
-    Timeout->stop();
+    if (Locked() && WaitingJob()) {
+        // The handheld has answered: closing ends the listing where it is;
+        // what it listed so far stays in the tree.
+        WaitingJob()->Cancel();
+        EndWaiting();
+        ProjectPanel->show();
+        if (!QueryRunning())
+            ProjectView->unsetCursor();
+        StatusBar->showMessage(QStringLiteral("The listing was cancelled."));
+    }
+    PauseWaitingJob();
+    ListingRunning = WaitingJob() != nullptr;
     if (Connected) {
         m_host.Link->Disconnect();
         Connected = false;
@@ -454,12 +434,21 @@ void TImportForm::RunStep(ImportThread &job, TransferStep step)
     };
     switch (step) {
     case TransferStep::ReadSurveyHeader:
-        if (tagPOCKET_RESPONSE_INFO *r = record(job.Target))
-            HandheldImport::ReadSurveyHeader(m_files, *r, questionnaires);
+        if (tagPOCKET_RESPONSE_INFO *r = record(job.Target)) {
+            QString problem;
+            if (HandheldImport::ReadSurveyHeader(m_files, *r, questionnaires, nullptr, &problem)
+                == HandheldImport::HeaderResult::Unreadable)
+                m_headerProblems[&job] = problem;
+        }
         break;
     case TransferStep::DisplaySurveyInfo:
         if (tagPOCKET_RESPONSE_INFO *r = record(job.Target))
             ShowSurveyInfo(tagPOCKET_RESPONSE_INFO(*r));
+        // A header that could not be read says why, after the job's "Done".
+        if (const auto it = m_headerProblems.find(&job); it != m_headerProblems.end()) {
+            StatusBar->showMessage(QStringLiteral("Error: ") + it->second);
+            m_headerProblems.erase(it);
+        }
         EndQuery();
         break;
     case TransferStep::QueryProjectSurveys:
@@ -553,7 +542,7 @@ void TImportForm::ImportCompleted(ImportThread &job)
         return;
     // The application's own box: the notice may come after the dialog closed.
     MessageBox(nullptr,
-               job.TransferMode == tmImportProject ? QStringLiteral("The Phase I ESA project has been imported.")
+               job.Mode == tmImportProject ? QStringLiteral("The Phase I ESA project has been imported.")
                                                    : QStringLiteral("The Phase I ESA survey has been imported."),
                QStringLiteral("Imported Successfully"), PromptService::Ok, PromptService::Exclamation);
 }
@@ -572,10 +561,11 @@ void TImportForm::ImportProjectClick()
     if (!CheckLink())
         return;
     const QVariant record = node->data(0, RecordRole);
-    if (record.isValid())
-        StartJob(MakeJob(tmImportSurvey, record.toInt()));
-    else if (node->childCount() > 0)
-        StartJob(MakeJob(tmImportProject, MakeGroup(node)));
+    // The job says what it does once the handheld answers; until then the
+    // status says what it waits for.
+    if (record.isValid() ? StartJob(MakeJob(tmImportSurvey, record.toInt()))
+                         : node->childCount() > 0 && StartJob(MakeJob(tmImportProject, MakeGroup(node))))
+        StatusBar->showMessage(ConnectingText);
 }
 
 void TImportForm::ImportClick()
@@ -591,5 +581,6 @@ void TImportForm::ImportClick()
         return;
     if (m_host.AddRecentProject)
         m_host.AddRecentProject(project->ProjectName);
-    StartJob(MakeJob(tmImportProject, MakeGroup(node)));
+    if (StartJob(MakeJob(tmImportProject, MakeGroup(node))))
+        StatusBar->showMessage(ConnectingText);
 }

@@ -1,46 +1,37 @@
 #pragma once
 
-#include "exchange/DeviceFileAccess.h"
+#include "DeviceJobDialog.h"
 #include "exchange/tagPOCKET_RESPONSE_INFO.h"
 #include "exchange/TransferMode.h"
 #include "questionnaires/QuestionnaireModel.h"
 
-#include <QDialog>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
-class DialogTransferOwner;
 class ImportThread;
 class QAction;
 class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class RapiBinding;
-class TransferJobs;
 class UserProject;
 
 // "Import Pocket PC Data": lists the projects and surveys on the handheld
 // and brings surveys into the open project or a new one. Made once and kept
 // for the run, so the listed surveys and a paused listing survive between
 // showings.
-class TImportForm : public QDialog
+class TImportForm : public DeviceJobDialog
 {
     Q_OBJECT
 public:
-    struct Host
+    struct Host : DeviceHost
     {
-        const RapiBinding *Link = nullptr;
-        TransferJobs *Jobs = nullptr;
-        std::function<QString()> DeviceRoot;
-        std::function<const std::vector<SQList> &()> Questionnaires;
         // The open project's store; null while the project side is missing.
         std::function<UserProject *()> Project;
         // The open-project command, picker included.
@@ -79,25 +70,21 @@ public:
     QTreeWidget *ProjectList;
     QPushButton *Import;
     QPushButton *ImportProject;
-    QTimer *Timeout;
 
     // Every survey listed since the dialog was made; records never move.
     std::deque<tagPOCKET_RESPONSE_INFO> ListedSurveys;
     bool ListingRunning = false;
-    bool Connected = false;
     qint32 SelectionKind = 0;
 
     // The main window's import command: empties the tree before showing.
     void ClearTree();
     bool QueryRunning() const { return m_queryJob != nullptr; }
-    bool Locked() const { return m_locked; }
 
     void GetDataBtnClick();
     void CloseClick();
     void HelpContentsClick();
     void ImportProjectClick();
     void ImportClick();
-    void TimeoutTimer();
 
     void done(int result) override;
 
@@ -120,24 +107,18 @@ private:
     void ImportSurveyFile(ImportThread &job);
     void ImportProjectSurveys(ImportThread &job);
     void ImportCompleted(ImportThread &job);
-    std::shared_ptr<ImportThread> MakeJob(TransferMode mode, qint32 target);
     bool StartJob(const std::shared_ptr<ImportThread> &job);
-    bool CheckLink();
     int MakeGroup(QTreeWidgetItem *projectNode);
     void CancelQueries();
     UserProject *OpenProject() const;
     bool HasProjectSide();
 
     Host m_host;
-    DeviceFileAccess m_files;
-    DialogTransferOwner *m_owner;
-    std::shared_ptr<ImportThread> m_listingJob;
     const ImportThread *m_queryJob = nullptr; // identity only, never used to reach the job
     std::vector<std::weak_ptr<ImportThread>> m_jobs;
     // The surveys of a project a query or import works on, by record index.
     std::vector<std::vector<int>> m_groups;
     std::map<const ImportThread *, bool> m_importOk;
-    bool m_deviceAnswered = false;
-    bool m_locked = false;
+    std::map<const ImportThread *, QString> m_headerProblems;
     bool m_selectionReverting = false;
 };

@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +38,7 @@ protected:
     void makeForm()
     {
         TExportForm::Host host;
-        host.Link = &HandheldLink();
+        host.Link = link;
         host.Jobs = &jobs;
         host.DeviceRoot = [this] { return root; };
         host.Questionnaires = [this]() -> const std::vector<SQList> & { return questionnaires.QuestionnaireEntries; };
@@ -47,6 +49,8 @@ protected:
                          [this](const QString &text) { statuses << text; });
         form->show();
     }
+
+    const RapiBinding *link = &HandheldLink();
 
     void check(const QString &name)
     {
@@ -264,4 +268,76 @@ TEST_F(TExportFormTest, NoDeviceFolderChosenWarnsThatThePocketPCCannotBeFound)
     Click(form->ToolBar->widgetForAction(form->CloseBtn));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(shown(QStringLiteral("Data Exported")).isEmpty());
+
+    // The user chooses the folder in the preferences and tries again: the
+    // waiting export goes to the folder chosen now.
+    root = deviceRoot;
+    form->show();
+    check(QStringLiteral("Tank"));
+    exportAndWait();
+    EXPECT_EQ(shown(QStringLiteral("Data Exported")).size(), 1);
+    EXPECT_TRUE(exists(QuestionnaireFolder + QStringLiteral("Tank.qtn")));
+}
+
+TEST_F(TExportFormTest, EveryAttemptWithAnUnloadableLinkSaysWhy)
+{
+    const RapiBinding missing(QStringList{QStringLiteral("/nonexistent/librapi.so")});
+    link = &missing;
+    makeForm();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        Click(form->ToolBar->widgetForAction(form->ExportBtn));
+        EXPECT_EQ(shown(QStringLiteral("Error")).size(), attempt);
+    }
+    EXPECT_EQ(shown(QStringLiteral("Error")).first(), missing.Problem());
+    EXPECT_FALSE(form->ExportRunning);
+    form.reset();
+}
+
+// An export writes a new file and renames it over the old one, so a device
+// file hard-linked to a file elsewhere leaves that file as it was.
+TEST_F(TExportFormTest, AHardLinkedDeviceFileIsReplacedNotWrittenThrough)
+{
+    const QString outside = dir.file(QStringLiteral("elsewhere.qtn"));
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept elsewhere");
+    }
+    put(QuestionnaireFolder + QStringLiteral("x"), "");
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
+                     QFile::encodeName(local(QuestionnaireFolder + QStringLiteral("Tank.qtn"))).constData()), 0);
+    check(QStringLiteral("Tank"));
+    exportAndWait();
+    EXPECT_EQ(shown(QStringLiteral("Data Exported")).size(), 1);
+    EXPECT_EQ(get(QuestionnaireFolder + QStringLiteral("Tank.qtn")), desktopExport(QStringLiteral("Tank")));
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
+}
+
+// Two questionnaires whose long names differ only at their end look
+// different in the list, and each shows its whole name as its tip.
+TEST_F(TExportFormTest, LongNamesThatDifferOnlyAtTheirEndLookDifferent)
+{
+    const QString stem = QStringLiteral("Phase I Environmental Site Assessment, Commercial and Industrial Property, Edition ");
+    addQuestionnaire(stem + QStringLiteral("2019"), 1);
+    addQuestionnaire(stem + QStringLiteral("2021"), 1);
+    loadQuestionnaires();
+    form->hide();
+    form->show();
+    Idle(50);
+    QStringList shownTexts;
+    for (int i = 0; i < form->Questionnaires->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = form->Questionnaires->topLevelItem(i);
+        if (!item->text(0).startsWith(stem))
+            continue;
+        EXPECT_EQ(item->toolTip(0), item->text(0));
+        const int room = form->Questionnaires->visualItemRect(item).width() - 40; // less the check box
+        ASSERT_GT(room, 100);
+        shownTexts << form->Questionnaires->fontMetrics().elidedText(item->text(0),
+                                                                     form->Questionnaires->textElideMode(), room);
+    }
+    ASSERT_EQ(shownTexts.size(), 2);
+    EXPECT_NE(shownTexts[0], shownTexts[1]);
+    EXPECT_GT(form->Questionnaires->header()->sectionSize(0), 200);
 }

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
 
@@ -43,7 +44,7 @@ protected:
     void makeForm()
     {
         TImportForm::Host host;
-        host.Link = &HandheldLink();
+        host.Link = link;
         host.Jobs = &jobs;
         host.DeviceRoot = [this] { return root; };
         host.Questionnaires = [this]() -> const std::vector<SQList> & { return questionnaires.QuestionnaireEntries; };
@@ -127,6 +128,7 @@ protected:
     }
 
     QString root;
+    const RapiBinding *link = &HandheldLink();
     std::unique_ptr<TImportForm> form;
     QStringList statuses;
     QStringList proposedNames;
@@ -383,29 +385,98 @@ TEST_F(TImportFormTest, TimeOutWarnsWhileTheDeviceIsMissingAndCloseSuspendsTheLi
     EXPECT_EQ(shown(QStringLiteral("Unable to Locate")).size(), warnings);
 }
 
-TEST_F(TImportFormTest, NoWarningOnceTheDeviceHasAnsweredAndNoCloseUntilTheListingEnds)
+TEST_F(TImportFormTest, NoWarningOnceTheDeviceHasAnsweredAndCloseEndsTheListing)
 {
     form->Timeout->setInterval(30);
     bool triedClose = false;
-    bool stayedOpen = false;
-    bool closeDisabled = false;
+    bool closeEnabled = false;
+    bool closed = false;
     QObject::connect(form->StatusBar, &QStatusBar::messageChanged, [&](const QString &text) {
         if (text != QStringLiteral("Getting Project Listing...") || triedClose)
             return;
         triedClose = true;
-        closeDisabled = !form->CloseBtn->isEnabled();
-        form->close();
-        stayedOpen = form->isVisible();
-        Idle(100); // past the interval while the listing holds
+        Idle(100); // past the interval while the listing reads
+        closeEnabled = form->CloseBtn->isEnabled();
+        Click(form->ToolBar->widgetForAction(form->CloseBtn));
+        closed = !form->isVisible();
     });
     getProjects();
     EXPECT_TRUE(triedClose);
-    EXPECT_TRUE(closeDisabled);
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(form->CloseBtn->isEnabled());
+    EXPECT_TRUE(closeEnabled);
+    EXPECT_TRUE(closed);
+    // The listing ended where it was, before its first project, and says so.
+    EXPECT_EQ(form->ProjectView->topLevelItemCount(), 0);
+    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("The listing was cancelled."));
     EXPECT_TRUE(shown(QStringLiteral("Unable to Locate")).isEmpty());
-    form->close();
+
+    // Shown again, Get Projects lists afresh.
+    form->show();
+    getProjects();
+    EXPECT_EQ(form->ProjectView->topLevelItemCount(), 2);
+    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Done"));
+}
+
+// A new user meets "Unable to Locate" with no folder chosen, closes the
+// dialog and chooses the folder: the next Get Projects uses it.
+TEST_F(TImportFormTest, AFolderChosenAfterClosingIsUsedByTheNextGetProjects)
+{
+    root.clear();
+    form->Timeout->setInterval(30);
+    form->GetDataBtn->trigger();
+    ASSERT_TRUE(RunUntil([this] { return !shown(QStringLiteral("Unable to Locate")).isEmpty(); }));
+    form->CloseBtn->trigger();
     EXPECT_FALSE(form->isVisible());
+    root = deviceRoot;
+    form->show();
+    getProjects();
+    EXPECT_EQ(form->ProjectView->topLevelItemCount(), 2);
+    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Done"));
+}
+
+TEST_F(TImportFormTest, EveryAttemptWithAnUnloadableLinkSaysWhy)
+{
+    const RapiBinding missing(QStringList{QStringLiteral("/nonexistent/librapi.so")});
+    link = &missing;
+    makeForm();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        form->GetDataBtn->trigger();
+        EXPECT_EQ(shown(QStringLiteral("Error")).size(), attempt);
+    }
+    EXPECT_EQ(shown(QStringLiteral("Error")).first(), missing.Problem());
+    EXPECT_EQ(jobs.Count(), 0);
+    form.reset();
+}
+
+// The dialog reopens without the last run's status, pages and labels.
+TEST_F(TImportFormTest, ReopeningStartsFromAFreshStatusAndPage)
+{
+    getProjects();
+    select(node(QStringLiteral("Site A"), QStringLiteral("North")));
+    select(node(QStringLiteral("Site A")));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->ProjectSheet);
+    Click(form->ToolBar->widgetForAction(form->CloseBtn));
+    form->show();
+    EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty());
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->QuestionnaireSheet);
+    EXPECT_TRUE(form->PageControl1->isTabVisible(0));
+    EXPECT_FALSE(form->PageControl1->isTabVisible(1));
+    EXPECT_EQ(form->Name->text(), QStringLiteral("Please select a response"));
+    EXPECT_TRUE(form->Template->text().isEmpty());
+}
+
+// An import waiting for a missing device folder says what it waits for.
+TEST_F(TImportFormTest, AnImportWaitingForTheDeviceSaysSo)
+{
+    getProjects();
+    select(node(QStringLiteral("Site A"), QStringLiteral("North")));
+    root = dir.file(QStringLiteral("unplugged"));
+    Click(form->ImportProject);
+    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Connecting to Pocket..."));
+    EXPECT_EQ(jobs.Count(), 1);
+    Idle(100);
+    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Connecting to Pocket..."));
+    root = deviceRoot;
+    jobs.CancelAll();
 }
 
 TEST_F(TImportFormTest, ClosingTheProgramDuringAListingEndsItsJob)
@@ -416,4 +487,68 @@ TEST_F(TImportFormTest, ClosingTheProgramDuringAListingEndsItsJob)
     jobs.CancelAll();
     EXPECT_EQ(jobs.Count(), 0);
     form.reset();
+}
+
+// The template of a survey shows whole however long its path: the panel
+// grows to its text instead of cutting it.
+TEST_F(TImportFormTest, ALongTemplatePathShowsWhole)
+{
+    const QString longPath = QStringLiteral("C:/Users/consultant/Documents/Report Templates/Phase I ESA/"
+                                            "Commercial and Industrial Properties/Standard Practice E1527-21 Report.doc");
+    questionnaires.QuestionnaireEntries[0].ReportTemplate = longPath;
+    getProjects();
+    select(node(QStringLiteral("Site A"), QStringLiteral("North")));
+    Idle(50); // the layouts settle
+    EXPECT_EQ(form->Template->text(), longPath);
+    EXPECT_GE(form->Template->width(), form->Template->sizeHint().width());
+    EXPECT_LE(form->Template->mapTo(form.get(), QPoint(form->Template->width(), 0)).x(), form->width());
+}
+
+// A survey whose header cannot be read says why when selected, as the
+// import of it does.
+TEST_F(TImportFormTest, ASurveyWithADamagedHeaderSaysWhyWhenSelected)
+{
+    put(DeviceSurveyList::SurveyPath(4, 2), Le32(300) + QByteArray(20, 'x'));
+    getProjects();
+    select(node(QStringLiteral("Site A"), QStringLiteral("South")));
+    const QString status = form->StatusBar->currentMessage();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Error: The survey file of 'South' on the handheld is damaged: ")))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("300 bytes"))) << status.toStdString();
+
+    clickAndWait(form->ImportProject);
+    const QStringList errors = shown(QStringLiteral("Error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("300 bytes"))) << errors[0].toStdString();
+    EXPECT_EQ(surveyRows(), 0);
+}
+
+// A damaged or oversized listing never ends in a plain "Done": the dialog
+// says what is wrong, shows what could be read, and can be closed.
+TEST_F(TImportFormTest, DamagedAndOversizedListingsSaySo)
+{
+    const QByteArray sound = DeviceNameList::Write({{QStringLiteral("Site A"), 4}, {QStringLiteral("Empty"), 7}});
+    // Two million entries with empty names: eight bytes each.
+    QByteArray huge = Le32(2000000);
+    huge.append(QByteArray(2000000 * 8, '\0'));
+    const struct {
+        const char *what;
+        QByteArray listing;
+        int projects;
+        const char *status;
+    } cases[] = {
+        {"cut in its last entry", sound.left(sound.size() - 2), 1, "entry 2 of 2 cannot be read"},
+        {"two million entries", huge, 0, "2000000 entries, more than the 5000 a handheld holds"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(ProjectListingFile::Path(), c.listing);
+        getProjects();
+        EXPECT_EQ(form->ProjectView->topLevelItemCount(), c.projects);
+        const QString status = form->StatusBar->currentMessage();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Error: The project listing on the handheld is damaged: ")))
+            << status.toStdString();
+        EXPECT_TRUE(status.contains(QLatin1String(c.status))) << status.toStdString();
+        EXPECT_FALSE(form->Locked());
+    }
 }
