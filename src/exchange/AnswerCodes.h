@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <vector>
 
-struct _RESPONSE;
+struct SurveyResponse;
 
 // Per answer row of a question, a group of a count and that many response
 // numbers (report texts 0 to 5; NoChoice selects none); a count of 0 ends
@@ -19,7 +19,7 @@ public:
     // The codes of the question's own answer and of each of its instances;
     // a repeated group gives one group per instance (one when it has none).
     // A view without an answer or question gives the empty list (a lone 0).
-    static AnswerCodeList BuildAnswerCodes(const _RESPONSE &response);
+    static AnswerCodeList BuildAnswerCodes(const SurveyResponse &response);
 
     // Storage Tanks (6), PCBs (11) and Buildings (16): rows are instances.
     static bool IsRepeatedGroup(int typeCode) { return typeCode == 6 || typeCode == 11 || typeCode == 16; }

@@ -7,7 +7,7 @@
 #include <QString>
 #include <array>
 
-struct _RESPONSE;
+struct SurveyResponse;
 
 // Locating the merge fields of a report text's RTF, naming them, and the
 // value each field takes from an answer row.
@@ -37,7 +37,7 @@ public:
     // The value of field `index` for the view's answer row; empty for an
     // unknown index, for "-" (26), and for every field of a repeated-group
     // row whose InstanceCount is 0.
-    static MergeValue FormatMergeValue(const _RESPONSE &response, int index);
+    static MergeValue FormatMergeValue(const SurveyResponse &response, int index);
 
     // The numbered list of the checked property uses (flags 0 to 9), as an
     // RTF fragment that closes every group it opens.

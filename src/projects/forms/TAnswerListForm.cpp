@@ -39,12 +39,12 @@ TAnswerListForm::TAnswerListForm(QWidget *parent) : QDialog(parent)
     BottomPanel = new QFrame(this);
     BottomPanel->setObjectName(QStringLiteral("Panel2"));
     auto *bottom = new QHBoxLayout(BottomPanel);
-    BitBtn2 = new QPushButton(QStringLiteral("OK"), BottomPanel);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
+    OkButton = new QPushButton(QStringLiteral("OK"), BottomPanel);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setDefault(true);
     bottom->addStretch(1);
-    bottom->addWidget(BitBtn2);
+    bottom->addWidget(OkButton);
     bottom->addStretch(1);
     layout->addWidget(BottomPanel);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -20,5 +20,5 @@ public:
     QLabel *Label;
     QListWidget *QuestionList;
     QFrame *BottomPanel;
-    QPushButton *BitBtn2;
+    QPushButton *OkButton;
 };

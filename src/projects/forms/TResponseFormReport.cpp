@@ -405,11 +405,11 @@ void TResponseForm::CheckAnswersBtnClick()
     auto form = std::make_unique<TAnswerListForm>(this);
     // Read straight from the lists: the question shown stays the current
     // one, so the next store still goes to it.
-    const size_t count = std::min({size_t(std::max(SurveyAnswers.nQuestions, 0)), SurveyAnswers.Questions.size(),
-                                   SurveyAnswers.Answers.size()});
+    const size_t count = std::min({size_t(std::max(SurveyAnswers.nQuestions, 0)), SurveyAnswers.Questions().size(),
+                                   SurveyAnswers.Answers().size()});
     for (size_t q = 0; q < count; ++q) {
-        if (!SurveyAnswers.Answers[q].Visited)
-            form->QuestionList->addItem(SurveyAnswers.Questions[q].Question);
+        if (!SurveyAnswers.Answers()[q].Visited)
+            form->QuestionList->addItem(SurveyAnswers.Questions()[q].Question);
     }
     form->Label->setText(form->QuestionList->count() == 0
                              ? QStringLiteral("All of the questions have been answered.")

@@ -12,7 +12,7 @@ SAnswer Answer(std::array<qint32, 5> ints = {}, std::array<bool, 10> bools = {})
 
 // The response numbers of the answer's first group, in the order the
 // report writes them, without the no-choice code.
-std::vector<qint32> MergedResponses(const _RESPONSE &response)
+std::vector<qint32> MergedResponses(const SurveyResponse &response)
 {
     const AnswerCodeList codes = AnswerCodes::BuildAnswerCodes(response);
     std::vector<qint32> out;
@@ -84,11 +84,11 @@ TEST_F(PreviewAgreesWithMergeTest, PagesAreTheMergedResponses)
         }
         const std::vector<qint32> pages(w->ReportPages.begin(), w->ReportPages.begin() + w->ReportPageCount);
         w->StoreCurrentAnswer();
-        _RESPONSE response;
-        response.Answer = &w->SurveyAnswers.Answers[0];
-        response.Question = &w->SurveyAnswers.Questions[0];
+        SurveyResponse response;
+        response.Answer = &w->SurveyAnswers.AnswerAt(0);
+        response.Question = &w->SurveyAnswers.QuestionAt(0);
         EXPECT_EQ(pages, MergedResponses(response));
-        w->Modified = false;
+        w->SurveyAnswers.SaveResponsesToFile(w->SurveyID);
         closeWindow(w);
     }
 }

@@ -298,7 +298,7 @@ TEST_F(SurveyWindowTest, NothingToShowDoesNotCrash)
         for (int mode = 1; mode <= 4; ++mode)
             w->NavigateQuestion(mode);
         w->StoreCurrentAnswer();
-        EXPECT_FALSE(w->Modified);
+        EXPECT_FALSE(w->IsModified());
         click(w->Toolbar971, w->SaveBtn);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(w);
@@ -329,12 +329,12 @@ TEST_F(SurveyWindowTest, DoubleClickOpensQuestionNodesOnlyAndMarksThemVisited)
     EXPECT_EQ(w->CurrentNumber, 3);
     EXPECT_EQ(w->ShownNumber, 3);
     EXPECT_EQ(w->ResponseTabCtrl->currentWidget(), w->TheQuestionOneTab);
-    EXPECT_TRUE(w->SurveyAnswers.Answers[2].Visited);
+    EXPECT_TRUE(w->SurveyAnswers.AnswerAt(2).Visited);
     EXPECT_EQ(TResponseForm::NodeImage(third), 18);
     // The first question was stored on leaving: visited too, nothing changed.
     EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[0]), 18);
     EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[1]), 10);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->IsModified());
 }
 
 // The binding table built from the names, against the panel table.
@@ -450,8 +450,8 @@ TEST_F(SurveyWindowTest, PanelTexts)
         {"Subject Property", "Adjoining Property", "Surrounding Property", "Additional Information?"},
         {"Describe any checked boxes"},
         {"square ft.", "acres", "Additional Information?"},
-        {"Buildings", "1", "Age:", "years old", "No. of Stories:", "Building Usage:", "General Building Construction:",
-         "Building No.: (hidden)"},
+        {"Buildings", "1", "Building No.: (hidden)", "Age:", "years old", "No. of Stories:", "Building Usage:",
+         "General Building Construction:"},
         {"Tanks", "1", "Contents", "Approx. Age (years)", "Approx. Size", "Location:", "Gasoline", "Heating Oil"},
         {"Residential", "Light Industrial", "Strip Mall", "Office", "Heavy Industrial", "Commercial", "Warehouse",
          "Manufacturing", "Retail", "Shopping Center", "General Site Description:"},
