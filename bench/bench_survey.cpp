@@ -217,7 +217,7 @@ BENCHMARK(BM_Survey_BareSqlite)->Unit(benchmark::kMillisecond);
 // winning. The survey's rows here all fit its questions.
 std::vector<SAnswer> rowidOrderedRead(sqlite3 *db, qint32 id, int count)
 {
-    std::vector<SAnswer> answers(size_t(count));
+    std::vector<SAnswer> answers(static_cast<size_t>(count));
     auto each = [&](const char *sql, auto &&row) {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);

@@ -236,6 +236,13 @@ void TResponseForm::buildLayout()
     ResponseTabCtrl->addTab(TheQuestionOneTab, Image(NodeQuestionImage), QStringLiteral("Question n"));
     ResponseTabCtrl->addTab(ResponseTab, Image(15), QStringLiteral("Report"));
     ResponseTabCtrl->hide();
+    connect(ResponseTabCtrl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == ResponseTabCtrl->indexOf(ResponseTab) && Loaded && !m_loadFailed)
+            runCommand([this] {
+                storeShownControls();
+                refreshPreview();
+            });
+    });
     layout->addWidget(ResponseTabCtrl, 1);
     layout->addStretch(0);
 
@@ -265,8 +272,19 @@ void TResponseForm::buildLayout()
     connect(PrevBtn, &QAction::triggered, this, [this] { runCommand([this] { PrevBtn1Click(); }); });
     connect(NextBtn, &QAction::triggered, this, [this] { runCommand([this] { NextBtn1Click(); }); });
     connect(LastBtn, &QAction::triggered, this, [this] { runCommand([this] { EndBtnClick(); }); });
-    connect(Previous, &QAction::triggered, this, [this] { runCommand([this] { Previous1Click(); }); });
-    connect(Next, &QAction::triggered, this, [this] { runCommand([this] { Next1Click(); }); });
+    // The preview reads the document: the panel is stored before a page is shown.
+    connect(Previous, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            storeShownControls();
+            Previous1Click();
+        });
+    });
+    connect(Next, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            storeShownControls();
+            Next1Click();
+        });
+    });
     bottom->addWidget(ControlBar, 1);
     auto *panel3 = new QFrame(Panel2);
     panel3->setObjectName(QStringLiteral("Panel3"));
