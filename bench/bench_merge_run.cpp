@@ -104,11 +104,14 @@ struct Fixture {
         project->nQuestions = QuestionCount;
         surveyID = project->AddSurvey(QStringLiteral("Survey"));
         ResponseClass survey(dataDB, questionDB);
-        if (!survey.GetResponsesFromFile(surveyID).ok)
+        if (!survey.GetResponsesFromFile(surveyID))
             return;
-        for (int q = 0; q < QuestionCount; ++q)
-            survey.Answers[size_t(q)].Strings[0] = QStringLiteral("value %1 \u2013 na\u00efve").arg(q);
-        ok = survey.SaveResponsesToFile(surveyID).ok;
+        for (int q = 0; q < QuestionCount; ++q) {
+            SAnswer a = survey.AnswerAt(q);
+            a.Strings[0] = QStringLiteral("value %1 \u2013 na\u00efve").arg(q);
+            survey.StoreAnswer(q, a);
+        }
+        ok = survey.SaveResponsesToFile(surveyID).Ok();
     }
 };
 

@@ -1,7 +1,10 @@
 // A survey of 2,000 answers with two texts each, every 20th answer holding 3
 // entries of a repeated group: saving it, and importing the same survey
 // from its handheld file, each next to a bare SQLite baseline that writes
-// the same rows with prepared statements in one transaction.
+// the same rows with prepared statements in one transaction. And loading
+// surveys of 200, 2,000 and 20,000 such answers, each next to a bare read
+// of the same rows in no particular order; the set-up checks that every
+// loaded answer equals what the rowid-ordered loader read before.
 #include "platform/Database.h"
 #include "projects/BlankDatabases.h"
 #include "projects/ProjectList.h"
@@ -13,6 +16,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -70,8 +76,9 @@ struct World
     ResponseClass survey{dataDB, questionDB};
     qint32 id = 0;
     QByteArray esa;
+    int Answers;
 
-    World()
+    explicit World(int answers = ::Answers) : Answers(answers)
     {
         BlankDatabases::CreateMissing(dir.path());
         questionDB.SetDatabaseFile(QDir(dir.path()).filePath(BlankDatabases::QuestionnaireDatabase));
@@ -97,10 +104,11 @@ struct World
                     a.Instances.push_back(makeAnswer(i * 10 + k, true));
                 a.InstanceCount = 3;
             }
-            survey.Answers[size_t(i)] = a;
+            survey.StoreAnswer(i, a);
         }
-        esa = esaFile(survey.Answers);
+        esa = esaFile(survey.Answers());
     }
+    QString dataFile() const { return dataDB.DatabaseFile(); }
 };
 
 World &world()
@@ -180,7 +188,7 @@ void BM_Survey_Save(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state) {
-        if (!w.survey.SaveResponsesToFile(w.id).ok)
+        if (!w.survey.SaveResponsesToFile(w.id).Ok())
             state.SkipWithError("save failed");
     }
 }
@@ -200,9 +208,197 @@ void BM_Survey_BareSqlite(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state)
-        bareWrite(w.dataDB.handle(), w.id, w.survey.Answers);
+        bareWrite(w.dataDB.handle(), w.id, w.survey.Answers());
 }
 BENCHMARK(BM_Survey_BareSqlite)->Unit(benchmark::kMillisecond);
+
+// The rows of one survey as the loader read them before its queries
+// followed the index: every table in rowid order, the later row for a slot
+// winning. The survey's rows here all fit its questions.
+std::vector<SAnswer> rowidOrderedRead(sqlite3 *db, qint32 id, int count)
+{
+    std::vector<SAnswer> answers(static_cast<size_t>(count));
+    auto each = [&](const char *sql, auto &&row) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, id);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            row(stmt);
+        sqlite3_finalize(stmt);
+    };
+    auto target = [&](sqlite3_stmt *stmt) -> SAnswer & {
+        SAnswer &a = answers[size_t(sqlite3_column_int(stmt, 0))];
+        const int instance = AnswerSlot::Instance(sqlite3_column_int(stmt, 1));
+        if (instance == 0)
+            return a;
+        if (size_t(instance) > a.Instances.size())
+            a.Instances.resize(size_t(instance));
+        return a.Instances[size_t(instance) - 1];
+    };
+    auto slot = [](sqlite3_stmt *stmt) { return size_t(AnswerSlot::Slot(sqlite3_column_int(stmt, 1))); };
+    each("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? ORDER BY rowid",
+         [&](sqlite3_stmt *s) { answers[size_t(sqlite3_column_int(s, 0))].Visited = sqlite3_column_int(s, 1) != 0; });
+    each("SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ? ORDER BY rowid", [&](sqlite3_stmt *s) {
+        target(s).Strings[slot(s)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 2)),
+                                                       sqlite3_column_bytes(s, 2));
+    });
+    each("SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ? ORDER BY rowid",
+         [&](sqlite3_stmt *s) { target(s).Ints[slot(s)] = sqlite3_column_int(s, 2); });
+    each("SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ? ORDER BY rowid",
+         [&](sqlite3_stmt *s) { target(s).Bools[slot(s)] = sqlite3_column_int(s, 2) != 0; });
+    for (SAnswer &a : answers)
+        a.InstanceCount = qint32(a.Instances.size());
+    return answers;
+}
+
+// A saved survey of the given size, checked once: the loader gives what
+// the rowid-ordered read gave.
+World &savedWorld(int answers)
+{
+    static std::map<int, std::unique_ptr<World>> worlds;
+    std::unique_ptr<World> &w = worlds[answers];
+    if (!w) {
+        w = std::make_unique<World>(answers);
+        if (!w->survey.SaveResponsesToFile(w->id))
+            std::fprintf(stderr, "save failed\n");
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(w->dataFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const std::vector<SAnswer> before = rowidOrderedRead(db, w->id, answers);
+        sqlite3_close(db);
+        ResponseClass loaded(w->dataDB, w->questionDB);
+        loaded.GetResponsesFromFile(w->id);
+        int differing = 0;
+        for (int i = 0; i < answers; ++i)
+            differing += loaded.AnswerAt(i) == before[size_t(i)] && before[size_t(i)] == w->survey.AnswerAt(i) ? 0 : 1;
+        if (loaded.AnswerCount() != answers || differing)
+            std::fprintf(stderr, "%d of %d loaded answers differ\n", differing, answers);
+    }
+    return *w;
+}
+
+void BM_Survey_Load(benchmark::State &state)
+{
+    World &w = savedWorld(int(state.range(0)));
+    for (auto _ : state) {
+        ResponseClass survey(w.dataDB, w.questionDB);
+        if (!survey.GetResponsesFromFile(w.id))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(survey.AnswerCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+QString columnText(sqlite3_stmt *s, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)), sqlite3_column_bytes(s, column));
+}
+
+// The same rows read bare: prepared statements on a connection of its own,
+// no order asked for, values put straight into place.
+void BM_Survey_Load_BareRead(benchmark::State &state)
+{
+    World &w = savedWorld(int(state.range(0)));
+    sqlite3 *data = nullptr;
+    sqlite3 *questions = nullptr;
+    sqlite3_open_v2(w.dataFile().toUtf8().constData(), &data, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QDir(w.dir.path()).filePath(BlankDatabases::QuestionnaireDatabase).toUtf8().constData(), &questions,
+                    SQLITE_OPEN_READONLY, nullptr);
+    auto prepare = [](sqlite3 *db, const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        return stmt;
+    };
+    sqlite3_stmt *survey = prepare(data, "SELECT Questionnaire, Standard, SurveyName, ReportTemplate, nQuestions "
+                                         "FROM Surveys WHERE SurveyID = ?");
+    sqlite3_stmt *header = prepare(questions, "SELECT Name, Standard, ReportTemplate, NumberOfQuestions, FileName, ID "
+                                              "FROM Questionnaires WHERE Name = ? LIMIT 1");
+    sqlite3_stmt *choices = prepare(questions, "SELECT QuestionNum, MultipleAnswer FROM MultipleAnswers WHERE Name = ?");
+    sqlite3_stmt *rows = prepare(questions, "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection "
+                                            "FROM Questions WHERE Name = ?");
+    sqlite3_stmt *visited = prepare(data, "SELECT Answer, Visited FROM Visited WHERE SurveyID = ?");
+    sqlite3_stmt *strings = prepare(data, "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ?");
+    sqlite3_stmt *ints = prepare(data, "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ?");
+    sqlite3_stmt *bools = prepare(data, "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ?");
+    for (auto _ : state) {
+        std::vector<SQuestion> qs;
+        std::vector<SAnswer> answers;
+        sqlite3_bind_int(survey, 1, w.id);
+        QByteArray name;
+        if (sqlite3_step(survey) == SQLITE_ROW) {
+            name = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(survey, 0)), sqlite3_column_bytes(survey, 0));
+            benchmark::DoNotOptimize(columnText(survey, 1));
+            benchmark::DoNotOptimize(columnText(survey, 2));
+            benchmark::DoNotOptimize(columnText(survey, 3));
+        }
+        sqlite3_reset(survey);
+        for (sqlite3_stmt *s : {header, choices, rows})
+            sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        while (sqlite3_step(header) == SQLITE_ROW)
+            benchmark::DoNotOptimize(columnText(header, 0));
+        sqlite3_reset(header);
+        while (sqlite3_step(choices) == SQLITE_ROW)
+            benchmark::DoNotOptimize(columnText(choices, 1));
+        sqlite3_reset(choices);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            SQuestion q;
+            q.Question = columnText(rows, 1);
+            q.Type = sqlite3_column_int(rows, 2);
+            q.QuestionSection = sqlite3_column_int(rows, 3);
+            q.ReportSection = columnText(rows, 4);
+            qs.push_back(std::move(q));
+        }
+        sqlite3_reset(rows);
+        answers.resize(qs.size());
+        auto target = [&](sqlite3_stmt *s) -> SAnswer * {
+            const int num = sqlite3_column_int(s, 0);
+            if (num < 0 || size_t(num) >= answers.size())
+                return nullptr;
+            SAnswer &a = answers[size_t(num)];
+            const int instance = AnswerSlot::Instance(sqlite3_column_int(s, 1));
+            if (instance <= 0)
+                return &a;
+            if (size_t(instance) > a.Instances.size())
+                a.Instances.resize(size_t(instance));
+            return &a.Instances[size_t(instance) - 1];
+        };
+        sqlite3_bind_int(visited, 1, w.id);
+        while (sqlite3_step(visited) == SQLITE_ROW) {
+            const int num = sqlite3_column_int(visited, 0);
+            if (num >= 0 && size_t(num) < answers.size())
+                answers[size_t(num)].Visited = sqlite3_column_int(visited, 1) != 0;
+        }
+        sqlite3_reset(visited);
+        sqlite3_bind_int(strings, 1, w.id);
+        while (sqlite3_step(strings) == SQLITE_ROW)
+            if (SAnswer *a = target(strings))
+                a->Strings[size_t(AnswerSlot::Slot(sqlite3_column_int(strings, 1))) % 5] = columnText(strings, 2);
+        sqlite3_reset(strings);
+        sqlite3_bind_int(ints, 1, w.id);
+        while (sqlite3_step(ints) == SQLITE_ROW)
+            if (SAnswer *a = target(ints))
+                a->Ints[size_t(AnswerSlot::Slot(sqlite3_column_int(ints, 1))) % 5] = sqlite3_column_int(ints, 2);
+        sqlite3_reset(ints);
+        sqlite3_bind_int(bools, 1, w.id);
+        while (sqlite3_step(bools) == SQLITE_ROW)
+            if (SAnswer *a = target(bools))
+                a->Bools[size_t(AnswerSlot::Slot(sqlite3_column_int(bools, 1))) % 10] = sqlite3_column_int(bools, 2) != 0;
+        sqlite3_reset(bools);
+        benchmark::DoNotOptimize(answers.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    for (sqlite3_stmt *s : {survey, header, choices, rows, visited, strings, ints, bools})
+        sqlite3_finalize(s);
+    sqlite3_close(questions);
+    sqlite3_close(data);
+}
+
+// Ours and the bare read side by side at each size.
+BENCHMARK(BM_Survey_Load)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Survey_Load_BareRead)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Survey_Load)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Survey_Load_BareRead)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Survey_Load)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Survey_Load_BareRead)->Arg(20000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -32,7 +32,7 @@ bool readsStrictly(const QByteArray &rtf)
 }
 
 // Every merge field of the text replaced by the value of field `index`.
-QByteArray expand(const QByteArray &text, const _RESPONSE &view, int index)
+QByteArray expand(const QByteArray &text, const SurveyResponse &view, int index)
 {
     QByteArray out = text;
     qsizetype start = 0, length = 0, from = 0;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         answer.Bools[j] = (size >> j) & 1;
     answer.InstanceCount = 1;
     answer.Instances.resize(1);
-    const _RESPONSE view{&answer, &question, 1};
+    const SurveyResponse view{&answer, &question, 1};
 
     const bool reportReads = readsStrictly(report);
     QByteArray expanded = report;
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SAnswer marked = answer;
         marked.Strings[1] = QStringLiteral("a <<Picture: /p/1.jpg>> b <<File: /f>>\r\n");
         marked.Strings[3] = QStringLiteral("<<File: no end");
-        const _RESPONSE markedView{&marked, &question, 1};
+        const SurveyResponse markedView{&marked, &question, 1};
         const QByteArray e = job.ExpandMergeFields(markedView, QString::fromLatin1(report), size > 1 ? data[1] % 8 : 0,
                                                    question.Type);
         check(job.AttachmentPaths.size() == job.AttachmentIsPicture.size(), "attachment lists differ", report);

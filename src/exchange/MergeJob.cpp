@@ -192,11 +192,11 @@ void MergeJob::MergeSurveyIntoWord()
 
     ShowStatus(QStringLiteral("Loading survey responses..."));
     SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
-    const ProjectResult loaded = SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress);
-    if (!loaded && !loaded.message.isEmpty())
-        Message(loaded.message, loaded.caption,
-                loaded.icon == ProjectResult::Icon::Error ? MergeOwner::MessageIcon::Error
-                                                          : MergeOwner::MessageIcon::None);
+    const Outcome loaded = SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress);
+    if (loaded.HasMessage())
+        Message(loaded.Text(), loaded.Caption(),
+                loaded.MessageIcon() == Outcome::ErrorIcon ? MergeOwner::MessageIcon::Error
+                                                           : MergeOwner::MessageIcon::None);
 
     ShowStatus(QStringLiteral("Loading report template..."));
     ReportTexts = ReportStream();
@@ -350,7 +350,7 @@ void MergeJob::writeAnswers(int q, Writer writer)
         SAnswer row = repeated ? main.Instances[r] : (r == 0 ? main : main.Instances[r - 1]);
         if (repeated)
             row.InstanceCount = qint32(main.Instances.size());
-        const _RESPONSE view{&row, CurrentResponse.Question, CurrentResponse.QuestionNumber};
+        const SurveyResponse view{&row, CurrentResponse.Question, CurrentResponse.QuestionNumber};
         const bool firstRow = r == 0;
         for (qint32 n = count; n >= 1; --n) {
             const qint32 response = AnswerCodeList[p + size_t(n)];
@@ -401,7 +401,7 @@ bool MergeJob::pasteWithAttachments(int q, int code)
     return true;
 }
 
-QByteArray MergeJob::ExpandMergeFields(const _RESPONSE &view, const QString &text, int response, qint32 type,
+QByteArray MergeJob::ExpandMergeFields(const SurveyResponse &view, const QString &text, int response, qint32 type,
                                        WordEngine *)
 {
     AttachmentPaths.clear();
@@ -426,7 +426,7 @@ QByteArray MergeJob::ExpandMergeFields(const _RESPONSE &view, const QString &tex
     return out;
 }
 
-QByteArray MergeJob::ExpandedValue(const _RESPONSE &view, int index, int response, qint32 type, bool blankAfter,
+QByteArray MergeJob::ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
                                    QStringList &paths, QList<bool> &isPicture)
 {
     if (index < 0)

@@ -80,11 +80,11 @@ public:
     // as escaped text; the picture and file markers are cut out of them into
     // AttachmentPaths and AttachmentIsPicture, which are refilled. The
     // engine is not used; it is taken for the callers' symmetry.
-    QByteArray ExpandMergeFields(const _RESPONSE &view, const QString &text, int response, qint32 type,
+    QByteArray ExpandMergeFields(const SurveyResponse &view, const QString &text, int response, qint32 type,
                                  WordEngine *engine = nullptr);
     // The value of one field as it goes into the text: the same rules as
     // above, attachments appended to `paths` and `isPicture`.
-    static QByteArray ExpandedValue(const _RESPONSE &view, int index, int response, qint32 type, bool blankAfter,
+    static QByteArray ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
                                     QStringList &paths, QList<bool> &isPicture);
 
     // Output paths. A survey name made safe as a file name: / \ : * ? " < >
@@ -126,7 +126,7 @@ public:
     std::unique_ptr<WordEngine> WordServer;
     std::unique_ptr<ResponseClass> SurveyAnswers;
     ReportStream ReportTexts;
-    _RESPONSE CurrentResponse;
+    SurveyResponse CurrentResponse;
     ::AnswerCodeList AnswerCodeList;
     // The answer text being written and the editor that shapes texts.
     ReportClipboard Clipboard;

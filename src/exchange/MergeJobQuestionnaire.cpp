@@ -8,7 +8,7 @@ namespace {
 // attachments, so the markers it cuts out are dropped.
 QuestionnaireOutput::FieldExpander expanderOf(MergeJob &job)
 {
-    return [&job](const _RESPONSE &view, const QString &text, int, int response, qint32 type, WordEngine &engine) {
+    return [&job](const SurveyResponse &view, const QString &text, int, int response, qint32 type, WordEngine &engine) {
         QByteArray expanded = job.ExpandMergeFields(view, text, response, type, &engine);
         job.AttachmentPaths.clear();
         job.AttachmentIsPicture.clear();

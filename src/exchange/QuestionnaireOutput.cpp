@@ -26,7 +26,7 @@ void pasteQuestionLine(WordEngine &engine, ReportClipboard &texts)
 }
 
 void pasteAnswer(WordEngine &engine, ReportClipboard &texts, const QuestionnaireOutput::FieldExpander &expand,
-                 const _RESPONSE &view, ReportStream &reportTexts, int q, int response, int group)
+                 const SurveyResponse &view, ReportStream &reportTexts, int q, int response, int group)
 {
     const QString text = reportTexts.GetReportText(q, response);
     texts.AnswerText = expand ? expand(view, text, group, response, view.Question->Type, engine) : RtfText::ToAnsi(text);
@@ -85,7 +85,7 @@ void QuestionnaireOutput::WriteQuestions(WordEngine &engine, ReportClipboard &te
         // memory stays as it was loaded.
         SAnswer row = answer;
         SQuestion shown = question;
-        _RESPONSE view{&row, &shown, q + 1};
+        SurveyResponse view{&row, &shown, q + 1};
         const AnswerCodeList codes = AnswerCodes::BuildAnswerCodes(view);
 
         texts.QuestionLine = QString::number(q + 1) + QStringLiteral(". ") + question.Question + QStringLiteral("\r");
@@ -154,7 +154,7 @@ void QuestionnaireOutput::WriteQuestionnaireAnswers(WordEngine &engine, ReportCl
     engine.EndOfLine();
     engine.LineDown();
     try {
-        WriteQuestions(engine, texts, Form::ReportSection, survey.Questions, survey.Answers, reportTexts, expand);
+        WriteQuestions(engine, texts, Form::ReportSection, survey.Questions(), survey.Answers(), reportTexts, expand);
     } catch (...) {
         texts.IndentAnswers = false;
         throw;
@@ -183,18 +183,18 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
         if (BlankOutput) {
             survey.OpenQuestionFile(QuestionnaireName, owner.Progress);
         } else {
-            const ProjectResult loaded = survey.GetResponsesFromFile(MergeSurveyID);
+            const Outcome loaded = survey.GetResponsesFromFile(MergeSurveyID);
             if (loaded)
                 reportTexts.LoadReportTexts(questionDB, survey.QuestionnaireName, survey.QuestionNums);
             else if (owner.ShowError)
-                owner.ShowError(loaded.message, loaded.caption);
+                owner.ShowError(loaded.Text(), loaded.Caption());
         }
 
         status(owner, BlankOutput, QStringLiteral("Opening Word..."));
         engine = WordEngine::Create();
         status(owner, BlankOutput, QStringLiteral("Opening Document..."));
         engine->FileNew();
-        const int count = int(std::min(survey.Questions.size(), survey.Answers.size()));
+        const int count = int(std::min(survey.Questions().size(), survey.Answers().size()));
         if (owner.Progress)
             owner.Progress->SetProgressMaximum(count);
         status(owner, BlankOutput, QStringLiteral("Outputting Questionnaire..."));
@@ -209,8 +209,8 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
             engine->SetClipboardRtf(editor.CopyToClipboard());
             engine->EditPaste();
         }
-        WriteQuestions(*engine, Texts, BlankOutput ? Form::BlankForm : Form::Document, survey.Questions,
-                       survey.Answers, reportTexts, ExpandMergeFields, owner.Progress);
+        WriteQuestions(*engine, Texts, BlankOutput ? Form::BlankForm : Form::Document, survey.Questions(),
+                       survey.Answers(), reportTexts, ExpandMergeFields, owner.Progress);
         if (owner.Progress)
             owner.Progress->SetProgressPosition(0);
     } catch (const Error &error) {

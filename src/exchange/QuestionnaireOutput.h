@@ -15,7 +15,7 @@ class ReportStream;
 class WordEngine;
 struct SAnswer;
 struct SQuestion;
-struct _RESPONSE;
+struct SurveyResponse;
 
 // The two documents that hold a whole questionnaire, each written into a new
 // word-processor document: the questions and answers of one survey, and the
@@ -31,7 +31,7 @@ public:
     // types take their values from the response's own answer string. Any
     // attachment markers are cut out; the documents insert no attachments.
     // Without an expander the stored text goes in as it is.
-    using FieldExpander = std::function<QByteArray(const _RESPONSE &view, const QString &text, int group,
+    using FieldExpander = std::function<QByteArray(const SurveyResponse &view, const QString &text, int group,
                                                    int response, qint32 type, WordEngine &engine)>;
 
     // What the output tells its owner. Every member may be left empty.

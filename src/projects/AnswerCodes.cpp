@@ -69,7 +69,7 @@ bool appendGroup(AnswerCodeList &list, int type, const SAnswer &row)
 }
 } // namespace
 
-AnswerCodeList AnswerCodes::BuildAnswerCodes(const _RESPONSE &response)
+AnswerCodeList AnswerCodes::BuildAnswerCodes(const SurveyResponse &response)
 {
     if (!response.Answer || !response.Question)
         return AnswerCodeList{0};

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <vector>
 
-struct _RESPONSE;
+struct SurveyResponse;
 struct SAnswer;
 
 // Per answer row of a question, a group of a count and that many response
@@ -20,7 +20,7 @@ public:
     // The codes of the question's own answer and of each of its instances;
     // a repeated group gives one group per instance (one when it has none).
     // A view without an answer or question gives the empty list (a lone 0).
-    static AnswerCodeList BuildAnswerCodes(const _RESPONSE &response);
+    static AnswerCodeList BuildAnswerCodes(const SurveyResponse &response);
     // The same for an answer of a question whose Type is `type`.
     static AnswerCodeList BuildAnswerCodes(qint32 type, const SAnswer &answer);
     // The response numbers whose report texts the report writes for the

@@ -254,7 +254,7 @@ int MergeFieldValues::MatchMergeFieldName(const QString &name)
     return -1;
 }
 
-MergeValue MergeFieldValues::FormatMergeValue(const _RESPONSE &response, int index)
+MergeValue MergeFieldValues::FormatMergeValue(const SurveyResponse &response, int index)
 {
     if (!response.Answer || !response.Question)
         return MergeValue();

@@ -7,7 +7,7 @@
 #include <QString>
 #include <array>
 
-struct _RESPONSE;
+struct SurveyResponse;
 struct SAnswer;
 
 // Locating the merge fields of a report text's RTF, naming them, and the
@@ -38,7 +38,7 @@ public:
     // The value of field `index` for the view's answer row; empty for an
     // unknown index, for "-" (26), and for every field of a repeated-group
     // row whose InstanceCount is 0.
-    static MergeValue FormatMergeValue(const _RESPONSE &response, int index);
+    static MergeValue FormatMergeValue(const SurveyResponse &response, int index);
     // The same for an answer row of a question whose Type is `type`.
     static MergeValue FormatMergeValue(qint32 type, const SAnswer &row, int index);
     // The index whose value a field matched as `index` takes in the report

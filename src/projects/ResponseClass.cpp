@@ -13,6 +13,8 @@
 const QString ResponseClass::TraceSource = QStringLiteral("\\ResponseClass");
 
 namespace {
+const QString ErrorCaption = QStringLiteral("Error");
+
 // The entry a stored instance number names, growing the instances to it.
 SAnswer &instanceOf(SAnswer &answer, int instance)
 {
@@ -51,7 +53,7 @@ void ResponseClass::setModified(bool modified)
     Q_EMIT modifiedChanged(modified);
 }
 
-ProjectResult ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress)
+Outcome ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress)
 {
     const QString id = QString::number(surveyID);
     trace(QStringLiteral("GetResponsesFromFile()"), id, 42);
@@ -81,7 +83,7 @@ ProjectResult ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadPro
         trace(QStringLiteral("Row skipped"), QStringLiteral("negative nQuestions %1").arg(storedCount), 76);
         storedCount = 0;
     }
-    Answers.clear();
+    m_answers.clear();
     nQuestions = 0;
 
     if (!OpenQuestionFile(storedQuestionnaire, progress)) {
@@ -89,7 +91,7 @@ ProjectResult ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadPro
         Standard.clear();
         ReportTemplate.clear();
         nQuestions = 0;
-        return ProjectResult::Failure(QuestionnaireMissingText(storedQuestionnaire));
+        return Outcome::Failed(QuestionnaireMissingText(storedQuestionnaire), ErrorCaption, Outcome::ErrorIcon);
     }
     if (progress) {
         progress->SetStatusText(QStringLiteral("Loading responses to '") + Questionnaire + QStringLiteral("'..."));
@@ -104,7 +106,7 @@ ProjectResult ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadPro
     trace(QStringLiteral("GetResponsesFromFile()"), QStringLiteral("FileOpen"), 209);
     setModified(false);
     Q_EMIT surveyLoaded();
-    return ProjectResult::Success();
+    return Outcome();
 }
 
 void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
@@ -113,11 +115,11 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
     // are made only as far as the survey holds rows for them, so a damaged
     // count never makes millions of empty answers.
     auto answerAt = [&](qint64 num, const char *table) -> SAnswer * {
-        if (num >= 0 && num < qint64(Answers.size()))
-            return &Answers[size_t(num)];
+        if (num >= 0 && num < qint64(m_answers.size()))
+            return &m_answers[size_t(num)];
         if (num >= 0 && num < storedCount) {
-            Answers.resize(size_t(num) + 1);
-            return &Answers[size_t(num)];
+            m_answers.resize(size_t(num) + 1);
+            return &m_answers[size_t(num)];
         }
         trace(QStringLiteral("Row skipped"), QStringLiteral("%1: AnswerNum %2").arg(QLatin1String(table)).arg(num), 0);
         return nullptr;
@@ -135,8 +137,11 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
         return instance == 0 ? &answer : &instanceOf(answer, instance);
     };
 
+    // Each table is read in the order of its (SurveyID, AnswerNum) index,
+    // which holds a survey's rows by answer and then by rowid: no sort, and
+    // of two rows for the same slot the later written still wins.
     {
-        auto q = m_dataDB.Query(QStringLiteral("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? ORDER BY rowid"), {surveyID});
+        auto q = m_dataDB.Query(QStringLiteral("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? ORDER BY Answer"), {surveyID});
         while (q.Next()) {
             if (SAnswer *a = answerAt(q.Int(0), "Visited"))
                 a->Visited = q.Int(1) != 0;
@@ -144,7 +149,7 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
     }
     {
         auto q = m_dataDB.Query(QStringLiteral(
-            "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ? ORDER BY rowid"), {surveyID});
+            "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ? ORDER BY AnswerNum, rowid"), {surveyID});
         while (q.Next()) {
             SAnswer *a = answerAt(q.Int(0), "SurveyStrings");
             int slot = 0;
@@ -154,7 +159,7 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
     }
     {
         auto q = m_dataDB.Query(QStringLiteral(
-            "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ? ORDER BY rowid"), {surveyID});
+            "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ? ORDER BY AnswerNum, rowid"), {surveyID});
         while (q.Next()) {
             SAnswer *a = answerAt(q.Int(0), "SurveyInts");
             int slot = 0;
@@ -164,7 +169,7 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
     }
     {
         auto q = m_dataDB.Query(QStringLiteral(
-            "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ? ORDER BY rowid"), {surveyID});
+            "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ? ORDER BY AnswerNum, rowid"), {surveyID});
         while (q.Next()) {
             SAnswer *a = answerAt(q.Int(0), "SurveyBools");
             int slot = 0;
@@ -172,7 +177,7 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
                 t->Bools[size_t(slot)] = q.Int(2) != 0;
         }
     }
-    for (SAnswer &answer : Answers)
+    for (SAnswer &answer : m_answers)
         answer.InstanceCount = qint32(answer.Instances.size());
 }
 
@@ -185,7 +190,7 @@ bool ResponseClass::OpenQuestionFile(const QString &name, LoadProgress *progress
         Standard.clear();
         ReportTemplate.clear();
         nQuestions = 0;
-        Questions.clear();
+        m_questions.clear();
         QuestionNums.clear();
         return false;
     }
@@ -199,9 +204,9 @@ bool ResponseClass::OpenQuestionFile(const QString &name, LoadProgress *progress
         progress->SetProgressMaximum(int(read.size()));
         progress->SetProgressPosition(0);
     }
-    Questions.assign(read.size(), SQuestion{});
+    m_questions.assign(read.size(), SQuestion{});
     for (size_t i = 0; i < read.size(); ++i) {
-        SQuestion &q = Questions[i];
+        SQuestion &q = m_questions[i];
         q.Question = read[i].Question;
         q.QuestionSection = read[i].QuestionSection;
         q.Type = read[i].Type;
@@ -213,43 +218,44 @@ bool ResponseClass::OpenQuestionFile(const QString &name, LoadProgress *progress
     QuestionNums = std::move(nums);
     // The questions read are what the survey walks; a stored count that
     // disagrees with them would index past the end.
-    if (row.NumberOfQuestions != qint32(Questions.size()))
+    if (row.NumberOfQuestions != qint32(m_questions.size()))
         trace(QStringLiteral("Number of questions"),
-              QStringLiteral("%1 stored, %2 read").arg(row.NumberOfQuestions).arg(Questions.size()), 0);
-    nQuestions = qint32(Questions.size());
+              QStringLiteral("%1 stored, %2 read").arg(row.NumberOfQuestions).arg(m_questions.size()), 0);
+    nQuestions = qint32(m_questions.size());
     trace(QStringLiteral("OpenQuestionFile()"), QStringLiteral("FileOpen"), 424);
-    if (Answers.size() < size_t(nQuestions))
-        Answers.resize(size_t(nQuestions));
+    if (m_answers.size() < size_t(nQuestions))
+        m_answers.resize(size_t(nQuestions));
     QuestionnaireName = name;
     return true;
 }
 
-ProjectResult ResponseClass::SaveResponsesToFile(qint32 surveyID, LoadProgress *progress)
+Outcome ResponseClass::SaveResponsesToFile(qint32 surveyID, LoadProgress *progress)
 {
-    for (size_t i = 0; i < Answers.size(); ++i) {
-        const int count = instancesToSave(Answers[i]);
+    for (size_t i = 0; i < m_answers.size(); ++i) {
+        const int count = instancesToSave(m_answers[i]);
         if (count > AnswerSlot::MaxInstances)
-            return ProjectResult::Failure(
+            return Outcome::Failed(
                 QStringLiteral("Question %1 has %2 entries; at most %3 can be saved. The survey was not saved.")
-                    .arg(i + 1).arg(count).arg(AnswerSlot::MaxInstances));
+                    .arg(i + 1).arg(count).arg(AnswerSlot::MaxInstances),
+                ErrorCaption, Outcome::ErrorIcon);
     }
     try {
         UserProject::EnsureVisitedTable(m_dataDB);
         Transaction transaction(m_dataDB);
         if (m_dataDB.QueryValue(QStringLiteral("SELECT count(*) FROM Surveys WHERE SurveyID = ?"), {surveyID}).toLongLong() == 0)
-            return ProjectResult::Failure(
-                QStringLiteral("The survey is no longer in the project. Its answers were not saved."));
+            return Outcome::Failed(QStringLiteral("The survey is no longer in the project. Its answers were not saved."),
+                                   ErrorCaption, Outcome::ErrorIcon);
         for (const char *table : {"SurveyStrings", "SurveyInts", "SurveyBools", "Visited"})
             m_dataDB.Execute(QStringLiteral("DELETE FROM %1 WHERE SurveyID = ?").arg(QLatin1String(table)), {surveyID});
         m_dataDB.Execute(QStringLiteral("UPDATE Surveys SET ReportTemplate = ?, nQuestions = ? WHERE SurveyID = ?"),
                          {ReportTemplate, nQuestions, surveyID});
         if (progress) {
             progress->SetProgressPosition(0);
-            progress->SetProgressMaximum(int(Answers.size()));
+            progress->SetProgressMaximum(int(m_answers.size()));
         }
         SurveyRowWriter writer(m_dataDB, surveyID);
-        for (size_t i = 0; i < Answers.size(); ++i) {
-            const SAnswer &a = Answers[i];
+        for (size_t i = 0; i < m_answers.size(); ++i) {
+            const SAnswer &a = m_answers[i];
             const qint32 index = qint32(i);
             writer.WriteVisited(index, a.Visited);
             writer.WriteValues(index, 0, a);
@@ -260,69 +266,126 @@ ProjectResult ResponseClass::SaveResponsesToFile(qint32 surveyID, LoadProgress *
         }
         transaction.Commit();
     } catch (const DatabaseError &e) {
-        return ProjectResult::Failure(e.message());
+        return Outcome::Failed(e.message(), ErrorCaption, Outcome::ErrorIcon);
     }
     setModified(false);
     Q_EMIT surveySaved();
-    return ProjectResult::Success();
+    return Outcome();
 }
 
-void ResponseClass::SelectResponse(int index, _RESPONSE &response)
+SurveyResponse ResponseClass::ResponseAt(int index) const
 {
-    if (index < 0 || size_t(index) >= Answers.size() || size_t(index) >= Questions.size()) {
-        response = _RESPONSE{};
+    if (index < 0 || size_t(index) >= m_answers.size() || size_t(index) >= m_questions.size())
+        return SurveyResponse{};
+    return SurveyResponse{&m_answers[size_t(index)], &m_questions[size_t(index)], index + 1};
+}
+
+void ResponseClass::SelectResponse(int index, SurveyResponse &response)
+{
+    response = ResponseAt(index);
+    if (!response.Answer)
         return;
-    }
-    response.Answer = &Answers[size_t(index)];
-    response.Question = &Questions[size_t(index)];
-    response.QuestionNumber = index + 1;
-    if (Current != index) {
-        Current = index;
+    if (m_current != index) {
+        m_current = index;
         Q_EMIT currentChanged(index);
     }
 }
 
-void ResponseClass::CurrentResponse(_RESPONSE &response)
+void ResponseClass::CurrentResponse(SurveyResponse &response) const
 {
-    SelectResponse(Current, response);
+    response = ResponseAt(m_current);
+}
+
+const SAnswer &ResponseClass::AnswerAt(int index) const
+{
+    static const SAnswer none;
+    return index >= 0 && size_t(index) < m_answers.size() ? m_answers[size_t(index)] : none;
+}
+
+const SQuestion &ResponseClass::QuestionAt(int index) const
+{
+    static const SQuestion none;
+    return index >= 0 && size_t(index) < m_questions.size() ? m_questions[size_t(index)] : none;
 }
 
 void ResponseClass::Close()
 {
-    Questions.clear();
-    Answers.clear();
+    m_questions.clear();
+    m_answers.clear();
     QuestionNums.clear();
+    m_current = 0;
     trace(QStringLiteral("Close()"), QString(), 33);
     Q_EMIT closed();
 }
 
+void ResponseClass::answerEdited(int index)
+{
+    setModified(true);
+    Q_EMIT answerChanged(index);
+}
+
 bool ResponseClass::StoreAnswer(int index, const SAnswer &answer)
 {
-    if (index < 0 || size_t(index) >= Answers.size())
+    if (index < 0 || size_t(index) >= m_answers.size())
         return false;
-    SAnswer &stored = Answers[size_t(index)];
-    // Being shown is not a change the user would be asked to save.
+    SAnswer &stored = m_answers[size_t(index)];
     const bool changed = AnswersDiffer(stored, answer) || stored.InstanceCount != answer.InstanceCount
         || stored.Instances != answer.Instances;
+    const bool visited = stored.Visited != answer.Visited;
     stored = answer;
-    if (changed) {
-        setModified(true);
-        Q_EMIT answerChanged(index);
-    }
+    if (changed)
+        answerEdited(index);
+    if (visited)
+        Q_EMIT visitedChanged(index);
     return changed;
+}
+
+bool ResponseClass::StoreValues(int index, int entry, const SAnswer &values)
+{
+    if (index < 0 || size_t(index) >= m_answers.size())
+        return false;
+    SAnswer &answer = m_answers[size_t(index)];
+    if (entry < -1 || (entry >= 0 && size_t(entry) >= answer.Instances.size()))
+        return false;
+    SAnswer &target = entry < 0 ? answer : answer.Instances[size_t(entry)];
+    if (!AnswersDiffer(target, values))
+        return false;
+    target.Strings = values.Strings;
+    target.Ints = values.Ints;
+    target.Bools = values.Bools;
+    answerEdited(index);
+    return true;
+}
+
+bool ResponseClass::SetVisited(int index, bool visited)
+{
+    if (index < 0 || size_t(index) >= m_answers.size() || m_answers[size_t(index)].Visited == visited)
+        return false;
+    m_answers[size_t(index)].Visited = visited;
+    Q_EMIT visitedChanged(index);
+    return true;
+}
+
+bool ResponseClass::SetInstances(int index, int count)
+{
+    if (index < 0 || size_t(index) >= m_answers.size() || count < 0 || count > AnswerSlot::MaxInstances)
+        return false;
+    SAnswer &answer = m_answers[size_t(index)];
+    if (answer.Instances.size() == size_t(count) && answer.InstanceCount == count)
+        return false;
+    answer.Instances.resize(size_t(count));
+    answer.InstanceCount = count;
+    answerEdited(index);
+    return true;
+}
+
+void ResponseClass::SetPosition(int index, qint32 position)
+{
+    if (index >= 0 && size_t(index) < m_questions.size())
+        m_questions[size_t(index)].Position = position;
 }
 
 bool ResponseClass::AnswersDiffer(const SAnswer &a, const SAnswer &b)
 {
     return a.Strings != b.Strings || a.Ints != b.Ints || a.Bools != b.Bools;
-}
-
-const SAnswer &ResponseClass::AnswerAt(int index) const
-{
-    return Answers.at(size_t(index));
-}
-
-const SQuestion &ResponseClass::QuestionAt(int index) const
-{
-    return Questions.at(size_t(index));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ProjectResult.h"
 #include "SAnswer.h"
 #include "SQuestion.h"
+#include "SurveyResponse.h"
+#include "platform/Outcome.h"
 
 #include <QObject>
 #include <QString>
@@ -13,20 +14,11 @@ class Database;
 class LoadProgress;
 class SurveyLoadProgress;
 
-// The view of one question handed out by ResponseClass. Answer and Question
-// point into the document and stay valid until Answers or Questions is
-// resized (a load or Close); a change made through Answer changes the survey.
-struct _RESPONSE
-{
-    SAnswer *Answer = nullptr;
-    SQuestion *Question = nullptr;
-    qint32 QuestionNumber = 0; // the index + 1
-};
-
 // One survey in memory: its header, its questionnaire's questions and one
-// answer per question. The survey window observes it; the report outputs
-// fill their own from the database. Answers reach the database only through
-// SaveResponsesToFile, which rewrites every row of the survey at once.
+// answer per question. The answers change only through the methods below,
+// which keep the one modified flag and tell observers (the survey window)
+// what changed. Answers reach the database only through SaveResponsesToFile,
+// which rewrites every row of the survey at once.
 class ResponseClass : public QObject
 {
     Q_OBJECT
@@ -42,9 +34,6 @@ public:
     QString QuestionnaireName; // the name last loaded by OpenQuestionFile
     QString ReportTemplate;
     qint32 nQuestions = 0;
-    std::vector<SQuestion> Questions;
-    std::vector<SAnswer> Answers;
-    qint32 Current = 0;
     // The stored QuestionNum of each entry of Questions: what
     // ReportStream::LoadReportTexts takes so that report text i is question i's.
     std::vector<qint32> QuestionNums;
@@ -52,22 +41,46 @@ public:
     // Loads the survey's answers and its questionnaire. Refused with the
     // questionnaire-not-located message when the questionnaire is gone.
     // Database errors are thrown.
-    ProjectResult GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress = nullptr);
+    Outcome GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress = nullptr);
     // Loads the named questionnaire's header and questions; false (and no
     // message) when no questionnaire has the name.
     bool OpenQuestionFile(const QString &name, LoadProgress *progress = nullptr);
     // Replaces every answer row of the survey by the answers in memory, all
     // or nothing. Refused when the survey's row is gone or an answer holds
     // more instances than can be stored; a failure leaves the rows as they were.
-    ProjectResult SaveResponsesToFile(qint32 surveyID, LoadProgress *progress = nullptr);
-    void SelectResponse(int index, _RESPONSE &response);
-    void CurrentResponse(_RESPONSE &response);
+    Outcome SaveResponsesToFile(qint32 surveyID, LoadProgress *progress = nullptr);
+    // Makes the index the current question and hands out its view (empty
+    // when the index is out of range).
+    void SelectResponse(int index, SurveyResponse &response);
+    void CurrentResponse(SurveyResponse &response) const;
+    SurveyResponse ResponseAt(int index) const;
     void Close();
 
-    // Stores an edited answer at the index; returns whether it changed the
-    // survey (AnswersDiffer, or a different set of instances or Visited flag).
+    int AnswerCount() const { return int(m_answers.size()); }
+    int QuestionCount() const { return int(m_questions.size()); }
+    // An empty answer or question when the index is out of range.
+    const SAnswer &AnswerAt(int index) const;
+    const SQuestion &QuestionAt(int index) const;
+    const std::vector<SAnswer> &Answers() const { return m_answers; }
+    const std::vector<SQuestion> &Questions() const { return m_questions; }
+    int CurrentIndex() const { return m_current; }
+
+    // Replaces the answer at the index, instances and Visited included;
+    // returns whether that changed the survey (AnswersDiffer, or other
+    // instances). Visited alone is not a change the user is asked to save.
     bool StoreAnswer(int index, const SAnswer &answer);
+    // Stores the values (strings, integers, flags) of the answer itself
+    // (entry -1) or of its entry k of the repeated group; returns whether
+    // they differ from those held.
+    bool StoreValues(int index, int entry, const SAnswer &values);
+    // Marks the question seen (or not); false when it already was.
+    bool SetVisited(int index, bool visited);
+    // Grows or shrinks the repeated group to count entries (new ones empty);
+    // false when the count is out of range or already so.
+    bool SetInstances(int index, int count);
     bool IsModified() const { return m_modified; }
+    // Where the index tree placed the question; not a change of the survey.
+    void SetPosition(int index, qint32 position);
 
     // Whether the strings (exactly), integers or flags differ; Visited and
     // the instances are not compared.
@@ -75,8 +88,6 @@ public:
 
     static const QString TraceSource; // "\ResponseClass"
     static QString QuestionnaireMissingText(const QString &name);
-    const SAnswer &AnswerAt(int index) const;
-    const SQuestion &QuestionAt(int index) const;
 
 Q_SIGNALS:
     void surveyLoaded();
@@ -84,15 +95,20 @@ Q_SIGNALS:
     void closed();
     void currentChanged(int index);
     void answerChanged(int index);
+    void visitedChanged(int index);
     void modifiedChanged(bool modified);
 
 private:
     void trace(const QString &label, const QString &text, qint32 line) const;
     void setModified(bool modified);
     void readAnswerRows(qint32 surveyID, qint64 storedCount);
+    void answerEdited(int index);
 
     Database &m_dataDB;
     Database &m_questionDB;
     const AppLog *m_log;
+    std::vector<SQuestion> m_questions;
+    std::vector<SAnswer> m_answers;
+    int m_current = 0;
     bool m_modified = false;
 };

@@ -105,9 +105,12 @@ protected:
         const qint32 id = project->AddSurvey(name);
         if (fill) {
             ResponseClass survey(dataDB, questionDB);
-            EXPECT_TRUE(survey.GetResponsesFromFile(id).ok);
-            fill(survey.Answers);
-            EXPECT_TRUE(survey.SaveResponsesToFile(id).ok);
+            EXPECT_TRUE(survey.GetResponsesFromFile(id).Ok());
+            std::vector<SAnswer> answers = survey.Answers();
+            fill(answers);
+            for (size_t i = 0; i < answers.size(); ++i)
+                survey.StoreAnswer(int(i), answers[i]);
+            EXPECT_TRUE(survey.SaveResponsesToFile(id).Ok());
         }
         return id;
     }

@@ -34,7 +34,7 @@ struct Row
 {
     SQuestion question;
     SAnswer answer;
-    _RESPONSE view() { return _RESPONSE{&answer, &question, 1}; }
+    SurveyResponse view() { return SurveyResponse{&answer, &question, 1}; }
 };
 
 } // namespace

@@ -173,14 +173,17 @@ protected:
         createProject();
         surveyID = addSurvey(QStringLiteral("Main Street"), QStringLiteral("Site Form"), 4);
         ResponseClass survey(dataDB, questionDB);
-        ASSERT_TRUE(survey.GetResponsesFromFile(surveyID).ok);
-        survey.Answers[0].Bools[0] = true; // spills on the subject property
-        survey.Answers[2].Bools[1] = true; // oil
+        ASSERT_TRUE(survey.GetResponsesFromFile(surveyID).Ok());
+        std::vector<SAnswer> answers = survey.Answers();
+        answers[0].Bools[0] = true; // spills on the subject property
+        answers[2].Bools[1] = true; // oil
         SAnswer tank;
         tank.Strings[0] = QStringLiteral("diesel");
-        survey.Answers[3].Instances = {tank, tank};
-        survey.Answers[3].InstanceCount = 2;
-        ASSERT_TRUE(survey.SaveResponsesToFile(surveyID).ok);
+        answers[3].Instances = {tank, tank};
+        answers[3].InstanceCount = 2;
+        for (size_t i = 0; i < answers.size(); ++i)
+            survey.StoreAnswer(int(i), answers[i]);
+        ASSERT_TRUE(survey.SaveResponsesToFile(surveyID).Ok());
     }
 
     QuestionnaireOutput job(bool blank, const QString &path)

@@ -70,7 +70,7 @@ SAnswer tanks(const QStringList &contents)
 }
 
 // Shows which row and which response a text was filled for.
-QByteArray expandForTest(const _RESPONSE &view, const QString &text, int group, int response, qint32,
+QByteArray expandForTest(const SurveyResponse &view, const QString &text, int group, int response, qint32,
                          WordEngine &)
 {
     QByteArray out = text.toUtf8();

@@ -25,7 +25,7 @@ AnswerCodeList codesOf(const CodeCase &c)
     for (int i = 0; i < c.instances; ++i)
         answer.Instances.push_back(SAnswer{});
     answer.InstanceCount = c.instances;
-    _RESPONSE view{&answer, &question, 1};
+    SurveyResponse view{&answer, &question, 1};
     return AnswerCodes::BuildAnswerCodes(view);
 }
 
@@ -105,7 +105,7 @@ TEST(AnswerCodes, EveryRowOfAnOrdinaryTypeHasItsOwnGroup)
     answer.Instances.resize(2);
     answer.Instances[1].Bools[0] = true;
     answer.InstanceCount = 2;
-    _RESPONSE view{&answer, &question, 1};
+    SurveyResponse view{&answer, &question, 1};
     EXPECT_EQ(AnswerCodes::BuildAnswerCodes(view), (AnswerCodeList{1, 0, 1, 1, 1, 0, 0}));
 }
 
@@ -116,7 +116,7 @@ TEST(AnswerCodes, TheLargestGroupOfInstancesFits)
     SAnswer answer;
     answer.Instances.resize(200);
     answer.InstanceCount = 200;
-    _RESPONSE view{&answer, &question, 1};
+    SurveyResponse view{&answer, &question, 1};
     const AnswerCodeList list = AnswerCodes::BuildAnswerCodes(view);
     ASSERT_EQ(list.size(), 401u);
     EXPECT_EQ(list.back(), 0);
@@ -125,7 +125,7 @@ TEST(AnswerCodes, TheLargestGroupOfInstancesFits)
 
 TEST(AnswerCodes, AViewWithoutAnswerIsEmpty)
 {
-    EXPECT_EQ(AnswerCodes::BuildAnswerCodes(_RESPONSE{}), AnswerCodeList{0});
+    EXPECT_EQ(AnswerCodes::BuildAnswerCodes(SurveyResponse{}), AnswerCodeList{0});
 }
 
 // The responses the preview pages through are the first group's codes in the

@@ -21,7 +21,7 @@ QByteArray reportText(const QByteArray &body)
 struct Row {
     SQuestion question;
     SAnswer answer;
-    _RESPONSE view() { return _RESPONSE{&answer, &question, 1}; }
+    SurveyResponse view() { return SurveyResponse{&answer, &question, 1}; }
 };
 } // namespace
 
@@ -194,7 +194,7 @@ TEST(FormatMergeValue, RepeatedGroupRowsWithoutCountAreEmpty)
     plain.question.Type = 5;
     plain.answer.Strings[0] = QStringLiteral("x");
     EXPECT_EQ(MergeFieldValues::FormatMergeValue(plain.view(), 0).text(), "x");
-    EXPECT_TRUE(MergeFieldValues::FormatMergeValue(_RESPONSE{}, 0).IsEmpty());
+    EXPECT_TRUE(MergeFieldValues::FormatMergeValue(SurveyResponse{}, 0).IsEmpty());
 }
 
 TEST(FormatMergeValue, PropertyUseListNumbersTheCheckedUses)

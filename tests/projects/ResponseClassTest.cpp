@@ -62,32 +62,39 @@ TEST_F(ResponseClassTest, SavedAnswersLoadBackEqual)
     };
     for (const auto &c : cases) {
         ResponseClass survey(dataDB, questionDB);
-        ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
-        c.edit(survey.Answers[1]);
-        ASSERT_TRUE(survey.SaveResponsesToFile(id).ok) << c.name;
+        ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+        SAnswer edited = survey.AnswerAt(1);
+        c.edit(edited);
+        survey.StoreAnswer(1, edited);
+        ASSERT_TRUE(survey.SaveResponsesToFile(id).Ok()) << c.name;
 
         ResponseClass loaded(dataDB, questionDB);
-        ASSERT_TRUE(loaded.GetResponsesFromFile(id).ok) << c.name;
-        ASSERT_EQ(loaded.Answers.size(), survey.Answers.size()) << c.name;
-        for (size_t i = 0; i < survey.Answers.size(); ++i) {
-            EXPECT_FALSE(ResponseClass::AnswersDiffer(loaded.Answers[i], survey.Answers[i])) << c.name << " " << i;
+        ASSERT_TRUE(loaded.GetResponsesFromFile(id).Ok()) << c.name;
+        ASSERT_EQ(loaded.AnswerCount(), survey.AnswerCount()) << c.name;
+        for (int i = 0; i < survey.AnswerCount(); ++i) {
+            EXPECT_FALSE(ResponseClass::AnswersDiffer(loaded.AnswerAt(i), survey.AnswerAt(i))) << c.name << " " << i;
             // Visited, instance counts and the instances themselves too.
-            EXPECT_EQ(loaded.Answers[i], survey.Answers[i]) << c.name << " " << i;
+            EXPECT_EQ(loaded.AnswerAt(i), survey.AnswerAt(i)) << c.name << " " << i;
         }
     }
 }
 
 TEST_F(ResponseClassTest, RowsWrittenForOneAnswer)
 {
+    addQuestionnaire(QStringLiteral("One"), 1);
+    const qint32 one = addSurvey(QStringLiteral("Single"), QStringLiteral("One"), 1);
     ResponseClass survey(dataDB, questionDB);
-    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
-    survey.Answers.resize(1);
-    survey.Answers[0].Strings = {QStringLiteral("a"), {}, {}, {}, QStringLiteral("b")};
-    survey.Answers[0].Instances.resize(2);
-    survey.Answers[0].InstanceCount = 2;
-    survey.Answers[0].Instances[0].Strings[1] = QStringLiteral("first");
-    survey.Answers[0].Instances[1].Strings[1] = QStringLiteral("second");
-    ASSERT_TRUE(survey.SaveResponsesToFile(id).ok);
+    ASSERT_TRUE(survey.GetResponsesFromFile(one).Ok());
+    ASSERT_EQ(survey.AnswerCount(), 1);
+    SAnswer a;
+    a.Strings = {QStringLiteral("a"), {}, {}, {}, QStringLiteral("b")};
+    a.Instances.resize(2);
+    a.InstanceCount = 2;
+    a.Instances[0].Strings[1] = QStringLiteral("first");
+    a.Instances[1].Strings[1] = QStringLiteral("second");
+    survey.StoreAnswer(0, a);
+    ASSERT_TRUE(survey.SaveResponsesToFile(one).Ok());
+    const qint32 id = one;
     const QString s = QString::number(id);
     // The last instance is written first.
     EXPECT_EQ(rows(QStringLiteral("SurveyStrings"), id),
@@ -96,20 +103,47 @@ TEST_F(ResponseClassTest, RowsWrittenForOneAnswer)
     EXPECT_EQ(rows(QStringLiteral("SurveyBools"), id).size(), 30);
     EXPECT_EQ(rows(QStringLiteral("Visited"), id), QStringList{s + "|0|0"});
     // Only the template and the count of the survey's row change.
-    EXPECT_EQ(rows(QStringLiteral("Surveys"), id), QStringList{s + "|Survey|Q|ASTM|c:/t.doc|3"});
+    EXPECT_EQ(rows(QStringLiteral("Surveys"), id), QStringList{s + "|Single|One|ASTM|c:/t.doc|1"});
 }
 
 TEST_F(ResponseClassTest, InstancesGrowToTheHighestStoredNumber)
 {
     dataDB.Execute(QStringLiteral("INSERT INTO SurveyStrings VALUES (?, 1, ?, 'third')"), {id, 0x03000001});
     ResponseClass survey(dataDB, questionDB);
-    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
-    const SAnswer &a = survey.Answers[1];
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+    const SAnswer &a = survey.AnswerAt(1);
     ASSERT_EQ(a.Instances.size(), 3u);
     EXPECT_EQ(a.InstanceCount, 3);
     EXPECT_EQ(a.Instances[0], SAnswer{});
     EXPECT_EQ(a.Instances[1], SAnswer{});
     EXPECT_EQ(a.Instances[2].Strings[1], QStringLiteral("third"));
+}
+
+TEST_F(ResponseClassTest, OfTwoRowsForOneSlotTheLaterWrittenWins)
+{
+    // Written out of answer order, each slot twice: what a survey edited by
+    // hand or merged from two files can hold.
+    const struct {
+        const char *table;
+        qint64 answerNum;
+        qint64 slot;
+        const char *value;
+    } rowsWritten[] = {
+        {"SurveyStrings", 2, 0, "old"}, {"SurveyInts", 2, 1, "5"},    {"SurveyStrings", 0, 0x01000003, "old"},
+        {"SurveyBools", 1, 9, "1"},     {"SurveyStrings", 2, 0, "new"}, {"SurveyInts", 0, 1, "3"},
+        {"SurveyInts", 2, 1, "6"},      {"SurveyStrings", 0, 0x01000003, "new"}, {"SurveyBools", 1, 9, "0"},
+    };
+    for (const auto &r : rowsWritten)
+        dataDB.Execute(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(QLatin1String(r.table)),
+                       {id, r.answerNum, r.slot, QString::fromLatin1(r.value)});
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+    EXPECT_EQ(survey.AnswerAt(2).Strings[0], QStringLiteral("new"));
+    EXPECT_EQ(survey.AnswerAt(2).Ints[1], 6);
+    EXPECT_EQ(survey.AnswerAt(0).Ints[1], 3);
+    ASSERT_EQ(survey.AnswerAt(0).Instances.size(), 1u);
+    EXPECT_EQ(survey.AnswerAt(0).Instances[0].Strings[3], QStringLiteral("new"));
+    EXPECT_FALSE(survey.AnswerAt(1).Bools[9]);
 }
 
 TEST_F(ResponseClassTest, RowsThatPointNowhereAreSkipped)
@@ -129,9 +163,9 @@ TEST_F(ResponseClassTest, RowsThatPointNowhereAreSkipped)
     dataDB.Execute(QStringLiteral("INSERT INTO Visited VALUES (?, -5, 1)"), {id});
     dataDB.Execute(QStringLiteral("UPDATE Surveys SET nQuestions = -4 WHERE SurveyID = ?"), {id});
     ResponseClass survey(dataDB, questionDB);
-    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
-    ASSERT_EQ(survey.Answers.size(), 3u);
-    for (const SAnswer &a : survey.Answers)
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+    ASSERT_EQ(survey.AnswerCount(), 3);
+    for (const SAnswer &a : survey.Answers())
         EXPECT_EQ(a, SAnswer{});
 }
 
@@ -142,11 +176,11 @@ TEST_F(ResponseClassTest, CountsComeFromTheQuestionsRead)
     addQuestionnaire(QStringLiteral("Grown"), 12, 1, 20);
     const qint32 grown = addSurvey(QStringLiteral("G"), QStringLiteral("Grown"), 10);
     ResponseClass survey(dataDB, questionDB);
-    ASSERT_TRUE(survey.GetResponsesFromFile(grown).ok);
+    ASSERT_TRUE(survey.GetResponsesFromFile(grown).Ok());
     EXPECT_EQ(survey.nQuestions, 12);
-    EXPECT_EQ(survey.Answers.size(), 12u);
-    EXPECT_EQ(survey.Questions.size(), 12u);
-    ASSERT_TRUE(survey.SaveResponsesToFile(grown).ok);
+    EXPECT_EQ(survey.AnswerCount(), 12);
+    EXPECT_EQ(survey.QuestionCount(), 12);
+    ASSERT_TRUE(survey.SaveResponsesToFile(grown).Ok());
     EXPECT_EQ(dataDB.QueryValue(QStringLiteral("SELECT nQuestions FROM Surveys WHERE SurveyID = ?"), {grown}).toInt(), 12);
 
     // A survey stored with more answers than the questionnaire keeps those
@@ -154,21 +188,21 @@ TEST_F(ResponseClassTest, CountsComeFromTheQuestionsRead)
     const qint32 more = addSurvey(QStringLiteral("M"), QStringLiteral("Q"), 1000000000);
     dataDB.Execute(QStringLiteral("INSERT INTO SurveyStrings VALUES (?, 5, 0, 'kept')"), {more});
     ResponseClass big(dataDB, questionDB);
-    ASSERT_TRUE(big.GetResponsesFromFile(more).ok);
+    ASSERT_TRUE(big.GetResponsesFromFile(more).Ok());
     EXPECT_EQ(big.nQuestions, 3);
-    ASSERT_EQ(big.Answers.size(), 6u);
-    EXPECT_EQ(big.Answers[5].Strings[0], QStringLiteral("kept"));
+    ASSERT_EQ(big.AnswerCount(), 6);
+    EXPECT_EQ(big.AnswerAt(5).Strings[0], QStringLiteral("kept"));
 }
 
 TEST_F(ResponseClassTest, AMissingQuestionnaireIsReportedByItsStoredName)
 {
     const qint32 lost = addSurvey(QStringLiteral("L"), QStringLiteral("Deleted one"));
     ResponseClass survey(dataDB, questionDB);
-    const ProjectResult result = survey.GetResponsesFromFile(lost);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, QStringLiteral("The questionnaire 'Deleted one' could not be located.\nThe response will now close."));
-    EXPECT_EQ(result.caption, QStringLiteral("Error"));
-    EXPECT_EQ(result.icon, ProjectResult::Icon::Error);
+    const Outcome result = survey.GetResponsesFromFile(lost);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.Text(), QStringLiteral("The questionnaire 'Deleted one' could not be located.\nThe response will now close."));
+    EXPECT_EQ(result.Caption(), QStringLiteral("Error"));
+    EXPECT_EQ(result.MessageIcon(), Outcome::ErrorIcon);
     EXPECT_TRUE(survey.Questionnaire.isEmpty());
     EXPECT_EQ(survey.nQuestions, 0);
     EXPECT_FALSE(survey.OpenQuestionFile(QStringLiteral("Deleted one")));
@@ -182,40 +216,40 @@ TEST_F(ResponseClassTest, MultipleChoiceTextsFillUpWithEmptyTexts)
     ResponseClass survey(dataDB, questionDB);
     ASSERT_TRUE(survey.OpenQuestionFile(QStringLiteral("Choices")));
     EXPECT_EQ(survey.QuestionnaireName, QStringLiteral("Choices"));
-    EXPECT_EQ(survey.Questions[0].MultipleAnswer,
+    EXPECT_EQ(survey.QuestionAt(0).MultipleAnswer,
               (std::array<QString, 5>{QStringLiteral("one"), QStringLiteral("two"), QString(), QString(), QString()}));
-    EXPECT_EQ(survey.Answers.size(), 1u);
+    EXPECT_EQ(survey.AnswerCount(), 1);
     EXPECT_EQ(survey.QuestionNums, std::vector<qint32>{0});
 }
 
 TEST_F(ResponseClassTest, SaveIsAllOrNothing)
 {
     ResponseClass survey(dataDB, questionDB);
-    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
-    survey.Answers[0] = answerWith(QStringLiteral("before"), 2);
-    ASSERT_TRUE(survey.SaveResponsesToFile(id).ok);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+    survey.StoreAnswer(0, answerWith(QStringLiteral("before"), 2));
+    ASSERT_TRUE(survey.SaveResponsesToFile(id).Ok());
     const QStringList before = allRows(id);
 
-    survey.Answers[0] = answerWith(QStringLiteral("after"), 3);
-    survey.Answers[2].Visited = true;
+    survey.StoreAnswer(0, answerWith(QStringLiteral("after"), 3));
+    survey.SetVisited(2, true);
     for (int n : {1, 2, 17, 40}) {
         failNthInsert(n);
-        EXPECT_FALSE(survey.SaveResponsesToFile(id).ok) << n;
+        EXPECT_FALSE(survey.SaveResponsesToFile(id).Ok()) << n;
         removeFailure();
         EXPECT_EQ(allRows(id), before) << n;
     }
 
     // More instances than can be stored are refused before anything is written.
-    survey.Answers[1] = answerWith(QString(), 128);
-    const ProjectResult tooMany = survey.SaveResponsesToFile(id);
-    EXPECT_FALSE(tooMany.ok);
+    survey.StoreAnswer(1, answerWith(QString(), 128));
+    const Outcome tooMany = survey.SaveResponsesToFile(id);
+    EXPECT_FALSE(tooMany.Ok());
     EXPECT_EQ(allRows(id), before);
 
     // A survey deleted meanwhile is not written back.
-    survey.Answers[1] = SAnswer{};
+    survey.StoreAnswer(1, SAnswer{});
     project->DeleteSurvey(id);
-    const ProjectResult gone = survey.SaveResponsesToFile(id);
-    EXPECT_FALSE(gone.ok);
+    const Outcome gone = survey.SaveResponsesToFile(id);
+    EXPECT_FALSE(gone.Ok());
     for (const QString &table : allRows(id))
         EXPECT_TRUE(table.endsWith(QLatin1Char(':'))) << table.toStdString();
 }
@@ -252,18 +286,19 @@ TEST_F(ResponseClassTest, TheDocumentTellsItsObserversWhatHappened)
     QObject::connect(&survey, &ResponseClass::closed, [&] { events << QStringLiteral("closed"); });
     QObject::connect(&survey, &ResponseClass::currentChanged, [&](int i) { events << QStringLiteral("current %1").arg(i); });
     QObject::connect(&survey, &ResponseClass::answerChanged, [&](int i) { events << QStringLiteral("answer %1").arg(i); });
+    QObject::connect(&survey, &ResponseClass::visitedChanged, [&](int i) { events << QStringLiteral("visited %1").arg(i); });
     QObject::connect(&survey, &ResponseClass::modifiedChanged, [&](bool m) { events << QStringLiteral("modified %1").arg(m); });
 
     RecordingProgress progress;
-    ASSERT_TRUE(survey.GetResponsesFromFile(id, &progress).ok);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id, &progress).Ok());
     EXPECT_EQ(progress.texts, (QStringList{QStringLiteral("Loading responses to 'Q'..."), QStringLiteral("Loading report template...")}));
     EXPECT_EQ(progress.maximum, 3);
 
-    _RESPONSE response;
+    SurveyResponse response;
     survey.SelectResponse(2, response);
     ASSERT_NE(response.Answer, nullptr);
-    EXPECT_EQ(response.Answer, &survey.Answers[2]);
-    EXPECT_EQ(response.Question, &survey.Questions[2]);
+    EXPECT_EQ(response.Answer, &survey.AnswerAt(2));
+    EXPECT_EQ(response.Question, &survey.QuestionAt(2));
     EXPECT_EQ(response.QuestionNumber, 3);
     SAnswer shown = *response.Answer;
     shown.Visited = true;
@@ -273,12 +308,83 @@ TEST_F(ResponseClassTest, TheDocumentTellsItsObserversWhatHappened)
     survey.CurrentResponse(response);
     EXPECT_EQ(response.Answer->Strings[0], QStringLiteral("typed"));
     EXPECT_TRUE(response.Answer->Visited);
-    ASSERT_TRUE(survey.SaveResponsesToFile(id).ok);
+    ASSERT_TRUE(survey.SaveResponsesToFile(id).Ok());
     survey.Close();
-    EXPECT_TRUE(survey.Answers.empty());
-    EXPECT_EQ(events, (QStringList{QStringLiteral("loaded"), QStringLiteral("current 2"), QStringLiteral("modified 1"),
-                                   QStringLiteral("answer 2"), QStringLiteral("modified 0"), QStringLiteral("saved"),
+    EXPECT_EQ(survey.AnswerCount(), 0);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("loaded"), QStringLiteral("current 2"), QStringLiteral("visited 2"),
+                                   QStringLiteral("modified 1"), QStringLiteral("answer 2"), QStringLiteral("modified 0"), QStringLiteral("saved"),
                                    QStringLiteral("closed")}));
+}
+
+TEST_F(ResponseClassTest, EditsSignalWhatChangedAndOnlyValueChangesMarkTheSurvey)
+{
+    SAnswer typed;
+    typed.Strings[2] = QStringLiteral("typed");
+    SAnswer counted;
+    counted.Ints[0] = 7;
+    SAnswer seen;
+    seen.Visited = true;
+    const struct {
+        const char *name;
+        std::function<bool(ResponseClass &)> edit;
+        bool result;
+        QStringList events;
+        bool modified;
+    } cases[] = {
+        {"answer stored unchanged", [](ResponseClass &d) { return d.StoreAnswer(1, SAnswer{}); }, false, {}, false},
+        {"answer stored with a text", [&](ResponseClass &d) { return d.StoreAnswer(1, typed); }, true,
+         {"modified 1", "answer 1"}, true},
+        {"answer stored only seen", [&](ResponseClass &d) { return d.StoreAnswer(1, seen); }, false, {"visited 1"}, false},
+        {"answer past the end", [&](ResponseClass &d) { return d.StoreAnswer(3, typed); }, false, {}, false},
+        {"own values changed", [&](ResponseClass &d) { return d.StoreValues(1, -1, counted); }, true,
+         {"modified 1", "answer 1"}, true},
+        {"own values the same", [](ResponseClass &d) { return d.StoreValues(1, -1, SAnswer{}); }, false, {}, false},
+        {"values of a missing entry", [&](ResponseClass &d) { return d.StoreValues(1, 0, counted); }, false, {}, false},
+        {"values of an entry", [&](ResponseClass &d) { return d.SetInstances(1, 2) && d.StoreValues(1, 1, counted); },
+         true, {"modified 1", "answer 1", "answer 1"}, true},
+        {"values do not carry Visited", [&](ResponseClass &d) { return d.StoreValues(1, -1, seen); }, false, {}, false},
+        {"marked seen", [](ResponseClass &d) { return d.SetVisited(0, true); }, true, {"visited 0"}, false},
+        {"marked unseen while unseen", [](ResponseClass &d) { return d.SetVisited(0, false); }, false, {}, false},
+        {"seen past the end", [](ResponseClass &d) { return d.SetVisited(-1, true); }, false, {}, false},
+        {"group grown", [](ResponseClass &d) { return d.SetInstances(2, 3); }, true, {"modified 1", "answer 2"}, true},
+        {"group kept empty", [](ResponseClass &d) { return d.SetInstances(2, 0); }, false, {}, false},
+        {"group beyond what is stored", [](ResponseClass &d) { return d.SetInstances(2, 128); }, false, {}, false},
+        {"group below nothing", [](ResponseClass &d) { return d.SetInstances(2, -1); }, false, {}, false},
+    };
+    for (const auto &c : cases) {
+        ResponseClass survey(dataDB, questionDB);
+        ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+        QStringList events;
+        QObject::connect(&survey, &ResponseClass::answerChanged, [&](int i) { events << QStringLiteral("answer %1").arg(i); });
+        QObject::connect(&survey, &ResponseClass::visitedChanged, [&](int i) { events << QStringLiteral("visited %1").arg(i); });
+        QObject::connect(&survey, &ResponseClass::modifiedChanged, [&](bool m) { events << QStringLiteral("modified %1").arg(m); });
+        EXPECT_EQ(c.edit(survey), c.result) << c.name;
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(survey.IsModified(), c.modified) << c.name;
+    }
+
+    // What the edits stored is what the accessors and the view show.
+    ResponseClass survey(dataDB, questionDB);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+    ASSERT_TRUE(survey.SetInstances(1, 2));
+    ASSERT_TRUE(survey.StoreValues(1, 1, counted));
+    ASSERT_TRUE(survey.StoreValues(1, -1, typed));
+    EXPECT_EQ(survey.AnswerAt(1).Instances[1].Ints[0], 7);
+    EXPECT_EQ(survey.AnswerAt(1).Instances[0], SAnswer{});
+    EXPECT_EQ(survey.AnswerAt(1).InstanceCount, 2);
+    EXPECT_EQ(survey.ResponseAt(1).Answer->Strings[2], QStringLiteral("typed"));
+    EXPECT_EQ(survey.AnswerAt(99), SAnswer{});
+    EXPECT_EQ(survey.QuestionAt(-1), SQuestion{});
+    EXPECT_EQ(survey.ResponseAt(3).Answer, nullptr);
+    // Saving clears the mark; the shrunk group is stored as shrunk.
+    ASSERT_TRUE(survey.SaveResponsesToFile(id).Ok());
+    EXPECT_FALSE(survey.IsModified());
+    ASSERT_TRUE(survey.SetInstances(1, 1));
+    ASSERT_TRUE(survey.SaveResponsesToFile(id).Ok());
+    ResponseClass loaded(dataDB, questionDB);
+    ASSERT_TRUE(loaded.GetResponsesFromFile(id).Ok());
+    EXPECT_EQ(loaded.AnswerAt(1).Instances.size(), 1u);
+    EXPECT_EQ(loaded.AnswerAt(1).Strings[2], QStringLiteral("typed"));
 }
 
 TEST_F(ResponseClassTest, TheLoadIsTraced)

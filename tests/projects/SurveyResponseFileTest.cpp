@@ -105,8 +105,8 @@ TEST_F(SurveyResponseFileTest, ImportWritesExactlyTheseRows)
     SurveyResponseFile::Contents contents;
     SurveyResponseFile::Parse(Fixture().bytes(), contents);
     ResponseClass survey(dataDB, questionDB);
-    ASSERT_TRUE(survey.GetResponsesFromFile(id).ok);
-    EXPECT_EQ(survey.Answers[0], contents.Answers[0]);
+    ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+    EXPECT_EQ(survey.AnswerAt(0), contents.Answers[0]);
 
     // A file of no answers leaves none.
     Fixture empty;

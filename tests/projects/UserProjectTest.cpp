@@ -143,10 +143,12 @@ TEST_F(UserProjectTest, DeletingMovesTheLastSurveyIntoTheGapAndClearsEveryTable)
     const qint32 b = addSurvey(QStringLiteral("B"));
     const qint32 c = addSurvey(QStringLiteral("C"));
     ResponseClass survey(dataDB, questionDB);
-    ASSERT_TRUE(survey.GetResponsesFromFile(a).ok);
-    survey.Answers[0].Strings[0] = QStringLiteral("text");
-    survey.Answers[0].Visited = true;
-    ASSERT_TRUE(survey.SaveResponsesToFile(a).ok);
+    ASSERT_TRUE(survey.GetResponsesFromFile(a).Ok());
+    SAnswer typed;
+    typed.Strings[0] = QStringLiteral("text");
+    typed.Visited = true;
+    survey.StoreAnswer(0, typed);
+    ASSERT_TRUE(survey.SaveResponsesToFile(a).Ok());
     const QStringList untouched = allRows(b);
 
     project->DeleteSurvey(a);
@@ -217,9 +219,11 @@ TEST_F(UserProjectTest, AProjectFromStartToEnd)
     const qint32 dropped = addSurvey(QStringLiteral("Dropped"), QStringLiteral("Q"), 2);
     {
         ResponseClass survey(dataDB, questionDB);
-        ASSERT_TRUE(survey.GetResponsesFromFile(answered).ok);
-        survey.Answers[1].Strings[0] = QStringLiteral("typed in");
-        ASSERT_TRUE(survey.SaveResponsesToFile(answered).ok);
+        ASSERT_TRUE(survey.GetResponsesFromFile(answered).Ok());
+        SAnswer typed;
+        typed.Strings[0] = QStringLiteral("typed in");
+        survey.StoreAnswer(1, typed);
+        ASSERT_TRUE(survey.SaveResponsesToFile(answered).Ok());
     }
     SurveyResponseFile::Contents file;
     file.Answers.resize(1);
@@ -237,9 +241,9 @@ TEST_F(UserProjectTest, AProjectFromStartToEnd)
     ASSERT_TRUE(reopened.LoadProject());
     EXPECT_EQ(reopened.SurveyIDs, (std::vector<qint32>{answered, imported}));
     ResponseClass survey(dataDB, questionDB);
-    ASSERT_TRUE(survey.GetResponsesFromFile(answered).ok);
-    EXPECT_EQ(survey.Answers[1].Strings[0], QStringLiteral("typed in"));
-    ASSERT_TRUE(survey.GetResponsesFromFile(imported).ok);
-    EXPECT_EQ(survey.Answers[0].Ints[2], 42);
-    EXPECT_EQ(survey.Answers.size(), 2u);
+    ASSERT_TRUE(survey.GetResponsesFromFile(answered).Ok());
+    EXPECT_EQ(survey.AnswerAt(1).Strings[0], QStringLiteral("typed in"));
+    ASSERT_TRUE(survey.GetResponsesFromFile(imported).Ok());
+    EXPECT_EQ(survey.AnswerAt(0).Ints[2], 42);
+    EXPECT_EQ(survey.AnswerCount(), 2);
 }

@@ -130,6 +130,8 @@ TMacroEditor::TMacroEditor(Database &projectDB, QWidget *parent)
     Macro->setWordWrap(true);
     MacroMemo = new QPlainTextEdit;
     MacroMemo->setObjectName(QStringLiteral("MacroMemo"));
+    // Tab moves on, as in every other text field of the program.
+    MacroMemo->setTabChangesFocus(true);
     MacroMemo->setVisible(false);
     macroLayout->addWidget(MacroBar);
     macroLayout->addWidget(SelectedMacro);

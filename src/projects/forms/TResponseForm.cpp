@@ -111,6 +111,7 @@ TResponseForm::TResponseForm(const SurveyWindowContext &context, QWidget *parent
     for (int p = 0; p < 9; ++p)
         m_bindings[size_t(p)] = AnswerBinding::Build(*PocketPanels[size_t(p)]);
     connectChanges();
+    connectDocument();
     // A click on the tool bar passes the focus through the frame and back;
     // the one-line answer fields would lose their selection on the way.
     for (QLineEdit *edit : GeneralParentPanel->findChildren<QLineEdit *>()) {
@@ -235,6 +236,13 @@ void TResponseForm::buildLayout()
     ResponseTabCtrl->addTab(TheQuestionOneTab, Image(NodeQuestionImage), QStringLiteral("Question n"));
     ResponseTabCtrl->addTab(ResponseTab, Image(15), QStringLiteral("Report"));
     ResponseTabCtrl->hide();
+    connect(ResponseTabCtrl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == ResponseTabCtrl->indexOf(ResponseTab) && Loaded && !m_loadFailed)
+            runCommand([this] {
+                storeShownControls();
+                refreshPreview();
+            });
+    });
     layout->addWidget(ResponseTabCtrl, 1);
     layout->addStretch(0);
 
@@ -264,8 +272,19 @@ void TResponseForm::buildLayout()
     connect(PrevBtn, &QAction::triggered, this, [this] { runCommand([this] { PrevBtn1Click(); }); });
     connect(NextBtn, &QAction::triggered, this, [this] { runCommand([this] { NextBtn1Click(); }); });
     connect(LastBtn, &QAction::triggered, this, [this] { runCommand([this] { EndBtnClick(); }); });
-    connect(Previous, &QAction::triggered, this, [this] { runCommand([this] { Previous1Click(); }); });
-    connect(Next, &QAction::triggered, this, [this] { runCommand([this] { Next1Click(); }); });
+    // The preview reads the document: the panel is stored before a page is shown.
+    connect(Previous, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            storeShownControls();
+            Previous1Click();
+        });
+    });
+    connect(Next, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            storeShownControls();
+            Next1Click();
+        });
+    });
     bottom->addWidget(ControlBar, 1);
     auto *panel3 = new QFrame(Panel2);
     panel3->setObjectName(QStringLiteral("Panel3"));
@@ -420,12 +439,12 @@ bool TResponseForm::LoadSurvey()
     ProgressPanel->show();
     ProgressTemp->show();
     WindowProgress progress(ProgressTemp, Label2);
-    ProjectResult result;
+    Outcome result;
     bool thrown = !CommandBoundary::Run([&] { result = SurveyAnswers.GetResponsesFromFile(SurveyID, &progress); }, this);
     if (thrown || !result) {
-        if (!thrown)
-            MessageBox(this, result.message, result.caption, PromptService::Ok,
-                       result.icon == ProjectResult::Icon::Error ? PromptService::Error : PromptService::NoIcon);
+        if (!thrown && result.HasMessage())
+            MessageBox(this, result.Text(), result.Caption(), PromptService::Ok,
+                       result.MessageIcon() == Outcome::ErrorIcon ? PromptService::Error : PromptService::NoIcon);
         closeAfterFailedLoad();
         return false;
     }
@@ -515,9 +534,9 @@ void TResponseForm::BuildIndexTree()
         }
         subsections.push_back(std::move(subs));
     }
-    const int count = std::min<qint64>(SurveyAnswers.nQuestions, qint64(SurveyAnswers.Questions.size()));
+    const int count = std::min<qint64>(SurveyAnswers.nQuestions, qint64(SurveyAnswers.QuestionCount()));
     for (int q = 0; q < count; ++q) {
-        SQuestion &question = SurveyAnswers.Questions[size_t(q)];
+        const SQuestion &question = SurveyAnswers.QuestionAt(q);
         if (subsections.empty())
             break;
         const quint32 placed = quint32(question.QuestionSection);
@@ -526,10 +545,10 @@ void TResponseForm::BuildIndexTree()
         if (subs.empty())
             continue;
         const size_t subsection = std::min<size_t>(placed >> 16, subs.size() - 1);
-        question.Position = q;
+        SurveyAnswers.SetPosition(q, q);
         auto *node = new QTreeWidgetItem(subs[subsection], QStringList{question.Question});
         node->setData(0, QuestionRole, question.Position);
-        const bool visited = size_t(q) < SurveyAnswers.Answers.size() && SurveyAnswers.Answers[size_t(q)].Visited;
+        const bool visited = SurveyAnswers.AnswerAt(q).Visited;
         setNodeImage(node, visited ? NodeVisitedImage : NodeQuestionImage);
     }
 }
@@ -592,7 +611,7 @@ void TResponseForm::NavigateQuestion(int mode)
     }
     if (!CurrentNode || CurrentNumber == remembered)
         return;
-    _RESPONSE response;
+    SurveyResponse response;
     SurveyAnswers.SelectResponse(CurrentNode->data(0, QuestionRole).toInt(), response);
     ShowQuestion(response);
     IndexTree->scrollToItem(CurrentNode);
@@ -606,13 +625,13 @@ void TResponseForm::IndexTreeDblClick(QTreeWidgetItem *node)
     StoreCurrentAnswer();
     CurrentNode = node;
     CurrentNumber = ordinalOf(node);
-    _RESPONSE response;
-    SurveyAnswers.SelectResponse(node->data(0, QuestionRole).toInt(), response);
+    const int index = node->data(0, QuestionRole).toInt();
+    SurveyResponse response;
+    SurveyAnswers.SelectResponse(index, response);
     if (!response.Answer)
         return;
     ShowQuestion(response);
-    response.Answer->Visited = true;
-    setNodeImage(node, NodeVisitedImage);
+    SurveyAnswers.SetVisited(index, true);
     ResponseTabCtrl->setCurrentWidget(TheQuestionOneTab);
 }
 
@@ -627,29 +646,59 @@ void TResponseForm::updateNavigation()
     FirstBtn->setEnabled(PrevBtn->isEnabled());
 }
 
+void TResponseForm::storeShownControls()
+{
+    if (!Loaded || m_loadFailed || !CurrentNode || !CurrentPanel || Filling)
+        return;
+    const int index = SurveyAnswers.CurrentIndex();
+    const SAnswer &answer = SurveyAnswers.AnswerAt(index);
+    int entry = -1;
+    if (GroupTabs && !answer.Instances.empty()) {
+        entry = GroupTabs->currentIndex();
+        if (entry < 0 || size_t(entry) >= answer.Instances.size())
+            return;
+    }
+    SAnswer values = entry < 0 ? answer : answer.Instances[size_t(entry)];
+    ControlsToAnswer(values);
+    SurveyAnswers.StoreValues(index, entry, values);
+}
+
 void TResponseForm::StoreCurrentAnswer()
 {
     if (!Loaded || m_loadFailed || !CurrentNode || !CurrentPanel)
         return;
-    _RESPONSE response;
-    SurveyAnswers.CurrentResponse(response);
-    if (!response.Answer)
+    const int index = SurveyAnswers.CurrentIndex();
+    if (index < 0 || index >= SurveyAnswers.AnswerCount())
         return;
-    SAnswer *target = response.Answer;
-    if (GroupTabs && !response.Answer->Instances.empty()) {
-        const int tab = GroupTabs->currentIndex();
-        if (tab < 0 || size_t(tab) >= response.Answer->Instances.size())
-            return;
-        target = &response.Answer->Instances[size_t(tab)];
-    }
-    const SAnswer before = *target;
-    ControlsToAnswer(target);
-    // An entry of a group carries the mark too, but only the question's own
-    // is kept in the project.
-    response.Answer->Visited = true;
-    if (ResponseClass::AnswersDiffer(before, *target))
-        Modified = true;
+    storeShownControls();
+    SurveyAnswers.SetVisited(index, true);
     ReportPage = 1;
+}
+
+void TResponseForm::connectDocument()
+{
+    // The tree shows what the document holds: a question seen gets its mark
+    // however it was set.
+    connect(&SurveyAnswers, &ResponseClass::visitedChanged, this, [this](int index) {
+        setNodeImage(nodeOfQuestion(index),
+                     SurveyAnswers.AnswerAt(index).Visited ? NodeVisitedImage : NodeQuestionImage);
+    });
+    connect(&SurveyAnswers, &ResponseClass::modifiedChanged, this, [this](bool modified) { setWindowModified(modified); });
+    connect(&SurveyAnswers, &ResponseClass::closed, this, [this] {
+        CurrentNode = nullptr;
+        CurrentPanel = nullptr;
+    });
+}
+
+QTreeWidgetItem *TResponseForm::nodeOfQuestion(int index) const
+{
+    if (CurrentNode && CurrentNode->data(0, QuestionRole).toInt() == index)
+        return CurrentNode;
+    for (QTreeWidgetItem *node : QuestionNodes()) {
+        if (node->data(0, QuestionRole).toInt() == index)
+            return node;
+    }
+    return nullptr;
 }
 
 bool TResponseForm::SaveResponse()
@@ -663,14 +712,14 @@ bool TResponseForm::SaveResponse()
             StoreCurrentAnswer();
             ProgressTemp->show();
             WindowProgress progress(ProgressTemp, nullptr);
-            const ProjectResult result = SurveyAnswers.SaveResponsesToFile(SurveyID, &progress);
+            const Outcome result = SurveyAnswers.SaveResponsesToFile(SurveyID, &progress);
             if (!result) {
-                MessageBox(this, result.message, result.caption, PromptService::Ok,
-                           result.icon == ProjectResult::Icon::Error ? PromptService::Error : PromptService::NoIcon);
+                if (result.HasMessage())
+                    MessageBox(this, result.Text(), result.Caption(), PromptService::Ok,
+                               result.MessageIcon() == Outcome::ErrorIcon ? PromptService::Error : PromptService::NoIcon);
                 return;
             }
-            // Only a committed save clears the mark.
-            Modified = false;
+            // Only a committed save clears the document's mark.
             saved = true;
         },
         this);
@@ -705,7 +754,7 @@ bool TResponseForm::AskToClose()
         [&] {
             // What is on the panel counts: it is stored before asking.
             StoreCurrentAnswer();
-            if (!Modified) {
+            if (!SurveyAnswers.IsModified()) {
                 allow = true;
                 return;
             }
@@ -743,17 +792,24 @@ void TResponseForm::OnButtonClicked()
     if (Filling)
         return;
     ++m_reportedChanges;
+    // The preview reads the document: what the controls hold goes there first.
+    storeShownControls();
+    refreshPreview();
+    Q_EMIT controlsChanged();
+}
+
+void TResponseForm::refreshPreview()
+{
     UpdateReportPreview();
     TestButton1Click();
-    Q_EMIT controlsChanged();
 }
 
 void TResponseForm::FormActivate()
 {
     if (!Loaded || m_loadFailed)
         return;
-    UpdateReportPreview();
-    TestButton1Click();
+    storeShownControls();
+    refreshPreview();
 }
 
 TTextEntry *TResponseForm::TextEntry()

@@ -35,8 +35,9 @@ class TTextEntry;
 
 // The window of one survey of the open project: an index tree of its
 // questions, one question at a time on the answer panel of its type, and the
-// commands that store and save the answers. It works on its own copy of the
-// survey (SurveyAnswers); nothing reaches the project database before
+// commands that store and save the answers. It shows the survey document it
+// owns (SurveyAnswers), writes the controls into it through its methods and
+// follows its signals; nothing reaches the project database before
 // SaveResponse.
 class TResponseForm : public SurveyChild
 {
@@ -66,13 +67,17 @@ public:
     // when refused (loading, or a save under way) or when the write failed
     // (shown to the user); the survey then stays modified.
     bool SaveResponse();
+    // Stores the controls shown into the document and marks the question seen.
     void StoreCurrentAnswer();
     // 1 next, 2 previous, 3 first, 4 last question.
     void NavigateQuestion(int mode);
     void BuildIndexTree();
-    void ShowQuestion(_RESPONSE &response);
-    void AnswerToControls(int panel, const _RESPONSE &response);
-    void ControlsToAnswer(SAnswer *answer);
+    void ShowQuestion(const SurveyResponse &response);
+    void AnswerToControls(int panel, const SurveyResponse &response);
+    // Reads the values of the shown panel's controls into the answer.
+    void ControlsToAnswer(SAnswer &answer) const;
+    // Whether the survey has changes not yet saved (the document's flag).
+    bool IsModified() const { return SurveyAnswers.IsModified(); }
     void LayoutChoicePanel(int type);
     QWidget *PanelByIndex(int index) const;
     // The panel index of a type code's low byte; unknown codes take panel 0.
@@ -147,7 +152,6 @@ public:
     QTreeWidgetItem *RootNode = nullptr;
     QTreeWidgetItem *CurrentNode = nullptr;
     QWidget *CurrentPanel = nullptr;
-    bool Modified = false;
     bool Filling = false;
     bool Loaded = false;
     qint32 CurrentNumber = -1;
@@ -226,10 +230,15 @@ private:
     void runCommand(const std::function<void()> &command);
     void setCloseItemEnabled(bool enabled);
     void setCaption(const QString &caption);
+    void storeShownControls();
+    void refreshPreview();
+    void connectDocument();
+    QTreeWidgetItem *nodeOfQuestion(int index) const;
     void fillRadios(const SAnswer &answer, int type);
     void storeRadios(SAnswer &answer) const;
     void clearRadios();
     void placeRadio(int button, QWidget *parent, int left, int top);
+    void settleChoicePanel(int type);
     void setGroupChildrenShown(bool shown);
     void fillFromGroup(int instance);
     void groupTabChanged(int index);
@@ -250,6 +259,7 @@ private:
 
     SurveyWindowContext m_context;
     std::array<std::vector<AnswerBinding::Entry>, 9> m_bindings;
+    QWidget *m_choiceArea = nullptr; // the place of the choice buttons on PocketPanelOne
     TTextEntry *m_textEntry = nullptr;
     QMetaObject::Connection m_activation;
     // The selection of a one-line answer field while the frame holds the focus.

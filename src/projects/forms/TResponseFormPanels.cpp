@@ -19,11 +19,21 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-constexpr int PanelWidth = 280;
-constexpr int PanelHeight = 305;
+// The choice buttons and the number row keep the positions the form design
+// gives them (the types move them about, LayoutChoicePanel); everything
+// else is laid out and takes the window's width.
+constexpr int ChoiceAreaWidth = 280;
+constexpr int ChoiceAreaHeight = 139;
+constexpr int NumberRowHeight = 30;
+constexpr int AdditionalMemoHeight = 75;
+constexpr int DescriptionMemoHeight = 235;
 
 // What a text control showed when it was filled and the value it was
 // filled from. A control the user did not touch stores that value back
@@ -72,41 +82,83 @@ QString storedText(const QWidget *control)
     return now;
 }
 
-QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, int y, int w = 120, int h = 17)
+// An empty place in a panel's layout for controls that keep design
+// positions: they sit at their offset below its top, wherever the layout
+// puts it. The controls stay direct children of the panel, as the binding
+// by name requires.
+class Band : public QWidget
+{
+public:
+    Band(QWidget *panel, const char *name, int height) : QWidget(panel)
+    {
+        setObjectName(QLatin1String(name));
+        setFixedHeight(height);
+        setMinimumWidth(ChoiceAreaWidth);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // Places the control at its design position relative to the band.
+    void Hold(QWidget *control, int left, int top, int width, int height)
+    {
+        m_held.push_back({control, top});
+        control->setGeometry(left, y() + top, width, height);
+        control->raise();
+    }
+
+protected:
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        for (const auto &[control, top] : m_held)
+            control->move(control->x(), y() + top);
+    }
+
+private:
+    std::vector<std::pair<QWidget *, int>> m_held;
+};
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
-    l->setGeometry(x, y, w, h);
     return l;
 }
 
+// The question's text: wrapped, as tall as it needs.
 QLabel *questionText(QWidget *panel, const char *name)
 {
-    QLabel *l = label(panel, QLatin1String(name), QString(), 4, 2, PanelWidth - 8, 40);
+    QLabel *l = label(panel, QLatin1String(name), QString());
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return l;
 }
 
-QPlainTextEdit *memo(QWidget *parent, const QString &name, int x, int y, int w, int h, bool oneLine = false)
+QPlainTextEdit *memo(QWidget *parent, const QString &name, int height, bool oneLine = false)
 {
     auto *m = new QPlainTextEdit(parent);
     m->setObjectName(name);
-    m->setGeometry(x, y, w, h);
+    // Tab and Shift+Tab move between the fields; a typed tab would reach
+    // the survey and the report.
+    m->setTabChangesFocus(true);
     if (oneLine) {
         m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m->setFixedHeight(height);
+    } else {
+        m->setMinimumHeight(height);
+        m->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     return m;
 }
 
-QLineEdit *edit(QWidget *parent, const QString &name, int x, int y, int w, const QString &text = QString())
+QLineEdit *edit(QWidget *parent, const QString &name, int width = -1, const QString &text = QString())
 {
     auto *e = new QLineEdit(text, parent);
     e->setObjectName(name);
-    e->setGeometry(x, y, w, 21);
+    if (width > 0)
+        e->setFixedWidth(width);
     return e;
 }
 
@@ -116,54 +168,80 @@ UpDown *upDown(QWidget *parent, const QString &name, QLineEdit *buddy, int maxim
     u->setObjectName(name);
     u->SetRange(0, maximum);
     u->SetBuddy(buddy);
-    const QRect r = buddy->geometry();
-    u->setGeometry(r.right() + 1, r.top(), 17, r.height());
+    u->setFixedWidth(17);
     return u;
 }
 
-QComboBox *combo(QWidget *parent, const QString &name, int x, int y, int w)
+// A number edit and its up-down side by side.
+QHBoxLayout *numberWithUpDown(QWidget *panel, const QString &editName, const QString &upDownName, int width)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(1);
+    QLineEdit *number = edit(panel, editName, width);
+    row->addWidget(number);
+    row->addWidget(upDown(panel, upDownName, number));
+    row->addStretch(1);
+    return row;
+}
+
+QComboBox *combo(QWidget *parent, const QString &name)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->setGeometry(x, y, w, 22);
     return c;
 }
 
-QCheckBox *check(QWidget *parent, const QString &name, int x, int y, int w, const QString &text = QString())
+QCheckBox *check(QWidget *parent, const QString &name, const QString &text = QString())
 {
     auto *c = new QCheckBox(text, parent);
     c->setObjectName(name);
-    c->setGeometry(x, y, w, 20);
     return c;
 }
 
-QTabBar *groupTabs(QWidget *parent, const QString &name, int y)
+QTabBar *groupTabs(QWidget *parent, const QString &name)
 {
     auto *t = new QTabBar(parent);
     t->setObjectName(name);
     t->setExpanding(false);
     t->addTab(QStringLiteral("1"));
-    t->setGeometry(4, y, PanelWidth - 8, 24);
     return t;
 }
 
-QPushButton *countButton(QWidget *parent, const char *name, const QString &text)
+QVBoxLayout *panelLayout(QWidget *panel)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(4, 44, 90, 24);
-    return b;
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
+    return layout;
 }
 
-QFrame *tabBody(QWidget *parent, const char *name, int y)
+// The count button, the tabs and the framed body of a repeated group; the
+// body's grid is returned for the entry's controls, which stay direct
+// children of the panel (bound by name) and lie over the frame.
+QGridLayout *groupBody(QWidget *panel, QVBoxLayout *layout, const char *button, const QString &caption,
+                       const QString &tabs, const char *frameName, int rows)
 {
-    auto *f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setGeometry(4, y, PanelWidth - 8, PanelHeight - y - 2);
-    return f;
+    auto *b = new QPushButton(caption, panel);
+    b->setObjectName(QLatin1String(button));
+    layout->addWidget(b, 0, Qt::AlignLeft);
+    layout->addWidget(groupTabs(panel, tabs));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(4);
+    auto *frame = new QFrame(panel);
+    frame->setObjectName(QLatin1String(frameName));
+    frame->setFrameShape(QFrame::StyledPanel);
+    // Column 0 and the last column, and the first and last rows, are the
+    // frame's padding.
+    grid->addWidget(frame, 0, 0, rows + 2, 5);
+    grid->setColumnMinimumWidth(0, 6);
+    grid->setColumnMinimumWidth(4, 6);
+    grid->setRowMinimumHeight(0, 4);
+    grid->setRowMinimumHeight(rows + 1, 4);
+    grid->setColumnStretch(3, 1);
+    layout->addLayout(grid, 1);
+    return grid;
 }
 
 QString checkCaption(const QString &text)
@@ -189,44 +267,58 @@ QWidget *TResponseForm::PanelByIndex(int index) const
 
 void TResponseForm::buildPanels()
 {
-    GeneralParentPanel = new QWidget(TheQuestionOneTab);
+    // The page scrolls when a long question text or a small window leaves
+    // too little room; the panels take its whole width.
+    auto *scroll = new QScrollArea(TheQuestionOneTab);
+    scroll->setObjectName(QStringLiteral("QuestionScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    GeneralParentPanel = new QWidget;
     GeneralParentPanel->setObjectName(QStringLiteral("GeneralParentPanel"));
-    GeneralParentPanel->setFixedSize(PanelWidth, PanelHeight);
-    auto *layout = new QVBoxLayout(TheQuestionOneTab);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(GeneralParentPanel, 0, Qt::AlignLeft | Qt::AlignTop);
+    auto *panels = new QVBoxLayout(GeneralParentPanel);
+    panels->setContentsMargins(0, 0, 0, 0);
     PocketPanels = {buildPanelOne(GeneralParentPanel),   buildPanelTwo(GeneralParentPanel),
                     buildPanelThree(GeneralParentPanel), buildPanelFour(GeneralParentPanel),
                     buildPanelFive(GeneralParentPanel),  buildPanelSix(GeneralParentPanel),
                     buildPanelSeven(GeneralParentPanel), buildPanelEight(GeneralParentPanel),
                     buildPanelNine(GeneralParentPanel)};
     for (QWidget *panel : PocketPanels) {
-        panel->setGeometry(0, 0, PanelWidth, PanelHeight);
+        panels->addWidget(panel);
         panel->hide();
     }
+    scroll->setWidget(GeneralParentPanel);
+    auto *layout = new QVBoxLayout(TheQuestionOneTab);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(scroll);
 }
 
 QWidget *TResponseForm::buildPanelOne(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelOne"));
-    questionText(panel, "xQuestionOne");
-    PSubjectProperty = label(panel, QStringLiteral("PSubjectProperty"), QStringLiteral("Subject Property"), 8, 44, 86, 32);
-    PAdjoiningProperty =
-        label(panel, QStringLiteral("PAdjoiningProperty"), QStringLiteral("Adjoining Property"), 100, 44, 86, 32);
-    PSurroundingProperty =
-        label(panel, QStringLiteral("PSurroundingProperty"), QStringLiteral("Surrounding Property"), 192, 44, 86, 32);
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionOne"));
+    auto *band = new Band(panel, "choiceArea", ChoiceAreaHeight);
+    m_choiceArea = band;
+    layout->addWidget(band, 0, Qt::AlignLeft);
+    PSubjectProperty = label(panel, QStringLiteral("PSubjectProperty"), QStringLiteral("Subject Property"));
+    PAdjoiningProperty = label(panel, QStringLiteral("PAdjoiningProperty"), QStringLiteral("Adjoining Property"));
+    PSurroundingProperty = label(panel, QStringLiteral("PSurroundingProperty"), QStringLiteral("Surrounding Property"));
+    band->Hold(PSubjectProperty, 8, 0, 86, 32);
+    band->Hold(PAdjoiningProperty, 100, 0, 86, 32);
+    band->Hold(PSurroundingProperty, 192, 0, 86, 32);
     for (QLabel *l : {PSubjectProperty, PAdjoiningProperty, PSurroundingProperty})
         l->setWordWrap(true);
     RPanel = new QFrame(panel);
     RPanel->setObjectName(QStringLiteral("RPanel"));
-    RPanel->setGeometry(8, 78, 264, 105);
     PanelMC2 = new QFrame(panel);
     PanelMC2->setObjectName(QStringLiteral("PanelMC2"));
-    PanelMC2->setGeometry(100, 78, 80, 105);
     PanelMC3 = new QFrame(panel);
     PanelMC3->setObjectName(QStringLiteral("PanelMC3"));
-    PanelMC3->setGeometry(192, 78, 80, 105);
+    band->Hold(RPanel, 8, 34, 264, 105);
+    band->Hold(PanelMC2, 100, 34, 80, 105);
+    band->Hold(PanelMC3, 192, 34, 80, 105);
     const std::array<std::pair<QFrame *, const char *>, 6> buttons = {{{RPanel, "Yes"},
                                                                         {RPanel, "No"},
                                                                         {PanelMC2, "Unknown"},
@@ -239,9 +331,14 @@ QWidget *TResponseForm::buildPanelOne(QWidget *parent)
         b->resize(90, 20);
         LRadioButtons[i] = b;
     }
-    StaticAdditional = label(panel, QStringLiteral("StaticAdditional"), QStringLiteral("Additional Information?"), 4,
-                             PanelHeight - 75 - 18, 270);
-    AnswerOne0 = memo(panel, QStringLiteral("AnswerOne0"), 0, PanelHeight - 75, PanelWidth, 75);
+    layout->addStretch(1);
+    StaticAdditional = label(panel, QStringLiteral("StaticAdditional"), QStringLiteral("Additional Information?"));
+    layout->addWidget(StaticAdditional);
+    AnswerOne0 = memo(panel, QStringLiteral("AnswerOne0"), AdditionalMemoHeight);
+    AnswerOne0->setFixedHeight(AdditionalMemoHeight);
+    // Aligned to the bottom of the panel.
+    layout->addWidget(AnswerOne0);
+    layout->setContentsMargins(4, 2, 4, 0);
     return panel;
 }
 
@@ -249,14 +346,20 @@ QWidget *TResponseForm::buildPanelTwo(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelTwo"));
-    questionText(panel, "xQuestionTwo");
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionTwo"));
     std::array<QWidget *, 5> checks{}, answers{};
     for (int i = 0; i < 5; ++i) {
-        const int y = 44 + i * 46;
-        checks[size_t(i)] = check(panel, QStringLiteral("BoolQTwo%1").arg(i), 4, y, 270);
-        answers[size_t(i)] = memo(panel, QStringLiteral("AnswerTwo%1").arg(i), 22, y + 20, 250, 24, true);
+        checks[size_t(i)] = check(panel, QStringLiteral("BoolQTwo%1").arg(i));
+        answers[size_t(i)] = memo(panel, QStringLiteral("AnswerTwo%1").arg(i), 24, true);
+        layout->addWidget(checks[size_t(i)]);
+        auto *row = new QHBoxLayout;
+        row->addSpacing(18);
+        row->addWidget(answers[size_t(i)]);
+        layout->addLayout(row);
     }
-    label(panel, QStringLiteral("lblDescribe"), QStringLiteral("Describe any checked boxes"), 4, 276, 270);
+    layout->addWidget(label(panel, QStringLiteral("lblDescribe"), QStringLiteral("Describe any checked boxes")));
+    layout->addStretch(1);
     BoolQTwo3 = checks[3];
     BoolQTwo4 = checks[4];
     AnswerTwo3 = answers[3];
@@ -268,14 +371,20 @@ QWidget *TResponseForm::buildPanelThree(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelThree"));
-    questionText(panel, "xQuestionThree");
-    Number0 = edit(panel, QStringLiteral("Number0"), 105, 50, 65, QStringLiteral("0"));
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionThree"));
+    auto *band = new Band(panel, "numberRow", NumberRowHeight);
+    layout->addWidget(band, 0, Qt::AlignLeft);
+    Number0 = edit(panel, QStringLiteral("Number0"), -1, QStringLiteral("0"));
     auto *updown = upDown(panel, QStringLiteral("UpDownThree0"), Number0, 32767);
     UpDownThree0 = updown;
-    MultiAnswerThree1 = combo(panel, QStringLiteral("MultiAnswerThree1"), 120, 50, 100);
+    MultiAnswerThree1 = combo(panel, QStringLiteral("MultiAnswerThree1"));
     MultiAnswerThree1->addItems({QStringLiteral("square ft."), QStringLiteral("acres")});
-    label(panel, QStringLiteral("lblAdditionalThree"), QStringLiteral("Additional Information?"), 4, 90, 270);
-    memo(panel, QStringLiteral("AnswerThree0"), 0, 110, PanelWidth, PanelHeight - 110);
+    band->Hold(Number0, 105, 4, 65, 21);
+    band->Hold(UpDownThree0, 170, 4, 17, 21);
+    band->Hold(MultiAnswerThree1, 120, 4, 100, 22);
+    layout->addWidget(label(panel, QStringLiteral("lblAdditionalThree"), QStringLiteral("Additional Information?")));
+    layout->addWidget(memo(panel, QStringLiteral("AnswerThree0"), 100), 1);
     return panel;
 }
 
@@ -283,23 +392,25 @@ QWidget *TResponseForm::buildPanelFour(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelFour"));
-    questionText(panel, "xQuestionFour");
-    countButton(panel, "tNumBuildings", QStringLiteral("Buildings"));
-    groupTabs(panel, QStringLiteral("TBuildingsTab"), 72);
-    QFrame *body = tabBody(panel, "fraBuildings", 96);
-    label(body, QStringLiteral("lblAge"), QStringLiteral("Age:"), 6, 8, 50);
-    label(body, QStringLiteral("lblYearsOld"), QStringLiteral("years old"), 140, 8, 60);
-    label(body, QStringLiteral("lblStories"), QStringLiteral("No. of Stories:"), 6, 34, 90);
-    label(body, QStringLiteral("lblUsage"), QStringLiteral("Building Usage:"), 6, 60, 200);
-    label(body, QStringLiteral("lblConstruction"), QStringLiteral("General Building Construction:"), 6, 130, 200);
-    label(body, QStringLiteral("lblBuildingNo"), QStringLiteral("Building No.:"), 150, 34, 80)->hide();
-    edit(body, QStringLiteral("NumberFour0"), 230, 34, 30, QStringLiteral("0"))->hide();
-    QLineEdit *age = edit(panel, QStringLiteral("NumberFour2"), 70, 102, 50);
-    upDown(panel, QStringLiteral("UpDownFour2"), age);
-    QLineEdit *stories = edit(panel, QStringLiteral("NumberFour1"), 100, 128, 40);
-    upDown(panel, QStringLiteral("UpDownFour1"), stories);
-    memo(panel, QStringLiteral("AnswerFour0"), 10, 174, 258, 50);
-    memo(panel, QStringLiteral("AnswerFour1"), 10, 244, 258, 55);
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionFour"));
+    QGridLayout *body = groupBody(panel, layout, "tNumBuildings", QStringLiteral("Buildings"),
+                                  QStringLiteral("TBuildingsTab"), "fraBuildings", 6);
+    // Shown by no type: kept inside the frame, out of the binding.
+    auto *frame = panel->findChild<QFrame *>(QStringLiteral("fraBuildings"), Qt::FindDirectChildrenOnly);
+    label(frame, QStringLiteral("lblBuildingNo"), QStringLiteral("Building No.:"))->hide();
+    edit(frame, QStringLiteral("NumberFour0"), 30, QStringLiteral("0"))->hide();
+    body->addWidget(label(panel, QStringLiteral("lblAge"), QStringLiteral("Age:")), 1, 1);
+    auto *age = numberWithUpDown(panel, QStringLiteral("NumberFour2"), QStringLiteral("UpDownFour2"), 50);
+    age->insertWidget(2, label(panel, QStringLiteral("lblYearsOld"), QStringLiteral("years old")));
+    body->addLayout(age, 1, 2, 1, 2);
+    body->addWidget(label(panel, QStringLiteral("lblStories"), QStringLiteral("No. of Stories:")), 2, 1);
+    body->addLayout(numberWithUpDown(panel, QStringLiteral("NumberFour1"), QStringLiteral("UpDownFour1"), 40), 2, 2, 1, 2);
+    body->addWidget(label(panel, QStringLiteral("lblUsage"), QStringLiteral("Building Usage:")), 3, 1, 1, 3);
+    body->addWidget(memo(panel, QStringLiteral("AnswerFour0"), 50), 4, 1, 1, 3);
+    body->addWidget(label(panel, QStringLiteral("lblConstruction"), QStringLiteral("General Building Construction:")), 5, 1,
+                    1, 3);
+    body->addWidget(memo(panel, QStringLiteral("AnswerFour1"), 55), 6, 1, 1, 3);
     return panel;
 }
 
@@ -307,19 +418,20 @@ QWidget *TResponseForm::buildPanelFive(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelFive"));
-    questionText(panel, "xQuestionFive");
-    countButton(panel, "tNumStorageTanks", QStringLiteral("Tanks"));
-    groupTabs(panel, QStringLiteral("TabControl1"), 72);
-    QFrame *body = tabBody(panel, "fraTanks", 96);
-    label(body, QStringLiteral("lblContents"), QStringLiteral("Contents"), 6, 8, 120);
-    label(body, QStringLiteral("lblTankAge"), QStringLiteral("Approx. Age (years)"), 6, 56, 120);
-    label(body, QStringLiteral("lblTankSize"), QStringLiteral("Approx. Size"), 6, 104, 120);
-    label(body, QStringLiteral("lblTankLocation"), QStringLiteral("Location:"), 6, 150, 120);
-    MultiAnswerFive4 = combo(panel, QStringLiteral("MultiAnswerFive4"), 10, 124, 250);
-    QLineEdit *age = edit(panel, QStringLiteral("NumberFive1"), 10, 172, 50);
-    upDown(panel, QStringLiteral("UpDown1"), age);
-    memo(panel, QStringLiteral("AnswerFive2"), 10, 218, 258, 26);
-    memo(panel, QStringLiteral("AnswerFive3"), 10, 264, 258, 36);
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionFive"));
+    QGridLayout *body = groupBody(panel, layout, "tNumStorageTanks", QStringLiteral("Tanks"),
+                                  QStringLiteral("TabControl1"), "fraTanks", 8);
+    // The captions first, then the controls in the order Tab visits them.
+    body->addWidget(label(panel, QStringLiteral("lblContents"), QStringLiteral("Contents")), 1, 1, 1, 3);
+    body->addWidget(label(panel, QStringLiteral("lblTankAge"), QStringLiteral("Approx. Age (years)")), 3, 1, 1, 3);
+    body->addWidget(label(panel, QStringLiteral("lblTankSize"), QStringLiteral("Approx. Size")), 5, 1, 1, 3);
+    body->addWidget(label(panel, QStringLiteral("lblTankLocation"), QStringLiteral("Location:")), 7, 1, 1, 3);
+    MultiAnswerFive4 = combo(panel, QStringLiteral("MultiAnswerFive4"));
+    body->addWidget(MultiAnswerFive4, 2, 1, 1, 3);
+    body->addLayout(numberWithUpDown(panel, QStringLiteral("NumberFive1"), QStringLiteral("UpDown1"), 50), 4, 1, 1, 3);
+    body->addWidget(memo(panel, QStringLiteral("AnswerFive2"), 26), 6, 1, 1, 3);
+    body->addWidget(memo(panel, QStringLiteral("AnswerFive3"), 36), 8, 1, 1, 3);
     return panel;
 }
 
@@ -327,14 +439,17 @@ QWidget *TResponseForm::buildPanelSix(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelSix"));
-    questionText(panel, "xQuestionSix");
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionSix"));
     static const char *const captions[10] = {"Residential", "Light Industrial", "Strip Mall",    "Office", "Heavy Industrial",
                                              "Commercial",  "Warehouse",        "Manufacturing", "Retail", "Shopping Center"};
+    auto *grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
     for (int i = 0; i < 10; ++i)
-        check(panel, QStringLiteral("BoolQSix%1").arg(i), i < 5 ? 4 : 142, 44 + (i % 5) * 24, 134,
-              QLatin1String(captions[i]));
-    label(panel, QStringLiteral("lblSiteDescription"), QStringLiteral("General Site Description:"), 4, 168, 270);
-    memo(panel, QStringLiteral("AnswerSix0"), 0, 188, PanelWidth, PanelHeight - 188);
+        grid->addWidget(check(panel, QStringLiteral("BoolQSix%1").arg(i), QLatin1String(captions[i])), i % 5, i / 5);
+    layout->addLayout(grid);
+    layout->addWidget(label(panel, QStringLiteral("lblSiteDescription"), QStringLiteral("General Site Description:")));
+    layout->addWidget(memo(panel, QStringLiteral("AnswerSix0"), 100), 1);
     return panel;
 }
 
@@ -342,17 +457,23 @@ QWidget *TResponseForm::buildPanelSeven(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelSeven"));
-    questionText(panel, "xQuestionSeven");
-    label(panel, QStringLiteral("lblWells"), QStringLiteral("# of Wells"), 76, 44, 70);
-    label(panel, QStringLiteral("lblWellsInfo"), QStringLiteral("Additional Information"), 146, 44, 130);
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionSeven"));
+    auto *grid = new QGridLayout;
+    grid->setColumnStretch(2, 1);
+    // The column captions are sized to their text, so they show whole.
+    grid->addWidget(label(panel, QStringLiteral("lblWells"), QStringLiteral("# of Wells")), 0, 1);
+    grid->addWidget(label(panel, QStringLiteral("lblWellsInfo"), QStringLiteral("Additional Information")), 0, 2);
     static const char *const rows[4] = {"Potable", "Irrigation", "Industrial", "Abandoned"};
     for (int k = 0; k < 4; ++k) {
-        const int y = 64 + k * 60;
-        label(panel, QStringLiteral("lblWellRow%1").arg(k), QLatin1String(rows[k]), 4, y, 70);
-        QLineEdit *count = edit(panel, QStringLiteral("NumberSeven%1").arg(k), 76, y, 45);
-        upDown(panel, QStringLiteral("UpDownSeven%1").arg(k), count);
-        memo(panel, QStringLiteral("AnswerSeven%1").arg(k), 146, y, 130, 54);
+        grid->addWidget(label(panel, QStringLiteral("lblWellRow%1").arg(k), QLatin1String(rows[k])), k + 1, 0,
+                        Qt::AlignTop);
+        QHBoxLayout *count =
+            numberWithUpDown(panel, QStringLiteral("NumberSeven%1").arg(k), QStringLiteral("UpDownSeven%1").arg(k), 45);
+        grid->addLayout(count, k + 1, 1, Qt::AlignTop);
+        grid->addWidget(memo(panel, QStringLiteral("AnswerSeven%1").arg(k), 54), k + 1, 2);
     }
+    layout->addLayout(grid, 1);
     return panel;
 }
 
@@ -360,13 +481,13 @@ QWidget *TResponseForm::buildPanelEight(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelEight"));
-    questionText(panel, "xQuestionEight");
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionEight"));
     static const char *const captions[5] = {"Property:", "Adjoining property north:", "Adjoing property south:",
                                             "Adjoing property east:", "Adjoing property west:"};
     for (int k = 0; k < 5; ++k) {
-        const int y = 44 + k * 52;
-        label(panel, QStringLiteral("lblProperty%1").arg(k), QLatin1String(captions[k]), 4, y, 270);
-        memo(panel, QStringLiteral("AnswerEight%1").arg(k), 0, y + 17, PanelWidth, 34);
+        layout->addWidget(label(panel, QStringLiteral("lblProperty%1").arg(k), QLatin1String(captions[k])));
+        layout->addWidget(memo(panel, QStringLiteral("AnswerEight%1").arg(k), 34), 1);
     }
     return panel;
 }
@@ -375,18 +496,19 @@ QWidget *TResponseForm::buildPanelNine(QWidget *parent)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("PocketPanelNine"));
-    questionText(panel, "xQuestionNine");
-    countButton(panel, "tNumTabs", QStringLiteral("Transformers"));
-    groupTabs(panel, QStringLiteral("TMultiQuestion"), 72);
-    QFrame *body = tabBody(panel, "fraTransformers", 96);
-    label(body, QStringLiteral("lblSerial"), QStringLiteral("Serial Number"), 6, 8, 120);
-    label(body, QStringLiteral("lblPcb"), QStringLiteral("PCB Sticker"), 6, 56, 120);
-    label(body, QStringLiteral("lblLocation"), QStringLiteral("Location"), 6, 104, 120);
-    label(body, QStringLiteral("lblTransformerInfo"), QStringLiteral("Additional Information"), 6, 150, 160);
-    edit(panel, QStringLiteral("EditAnswerNine1"), 10, 124, 250);
-    edit(panel, QStringLiteral("EditAnswerNine2"), 10, 172, 250);
-    memo(panel, QStringLiteral("AnswerNine3"), 10, 218, 258, 26);
-    memo(panel, QStringLiteral("AnswerNine0"), 10, 264, 258, 36);
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, "xQuestionNine"));
+    QGridLayout *body = groupBody(panel, layout, "tNumTabs", QStringLiteral("Transformers"),
+                                  QStringLiteral("TMultiQuestion"), "fraTransformers", 8);
+    body->addWidget(label(panel, QStringLiteral("lblSerial"), QStringLiteral("Serial Number")), 1, 1, 1, 3);
+    body->addWidget(edit(panel, QStringLiteral("EditAnswerNine1")), 2, 1, 1, 3);
+    body->addWidget(label(panel, QStringLiteral("lblPcb"), QStringLiteral("PCB Sticker")), 3, 1, 1, 3);
+    body->addWidget(edit(panel, QStringLiteral("EditAnswerNine2")), 4, 1, 1, 3);
+    body->addWidget(label(panel, QStringLiteral("lblLocation"), QStringLiteral("Location")), 5, 1, 1, 3);
+    body->addWidget(memo(panel, QStringLiteral("AnswerNine3"), 26), 6, 1, 1, 3);
+    body->addWidget(label(panel, QStringLiteral("lblTransformerInfo"), QStringLiteral("Additional Information")), 7, 1,
+                    1, 3);
+    body->addWidget(memo(panel, QStringLiteral("AnswerNine0"), 36), 8, 1, 1, 3);
     return panel;
 }
 
@@ -513,105 +635,82 @@ void TResponseForm::placeRadio(int button, QWidget *parent, int left, int top)
     b->move(left, top);
 }
 
+namespace {
+// How the choice panel shows one type: where each radio button goes, which
+// of the small panels and their labels show, and the memo's caption.
+struct RadioPlace
+{
+    int frame; // 0 RPanel, 1 PanelMC2, 2 PanelMC3; -1 stays where it is (parked)
+    int left;
+    int top;
+    const char *caption; // null keeps the caption
+};
+struct ChoiceLayout
+{
+    int type;
+    std::array<RadioPlace, 6> buttons;
+    // Left edges of RPanel, PanelMC2, PanelMC3, PSubjectProperty,
+    // PAdjoiningProperty, PSurroundingProperty (-1 keeps it) and RPanel's width.
+    std::array<int, 6> left;
+    int width;
+    unsigned shown; // bit i: the i-th of those six shows
+    const char *additional;
+};
+
+const char *const More = "Additional Information?";
+constexpr RadioPlace Parked{-1, 0, 0, nullptr};
+constexpr std::array<int, 6> OneRowLeft{8, -1, -1, -1, -1, -1};
+
+constexpr std::array<ChoiceLayout, 7> ChoiceLayouts{{
+    {1, {{{0, 50, 50, nullptr}, {0, 145, 50, nullptr}, {1, 0, 0, nullptr}, {1, 0, 0, nullptr}, Parked, Parked}},
+     OneRowLeft, 264, 0b000001, More},
+    {19, {{{0, 50, 50, nullptr}, {0, 145, 50, nullptr}, {1, 0, 0, nullptr}, {1, 0, 0, nullptr}, Parked, Parked}},
+     OneRowLeft, 264, 0b000001, "If yes, describe."},
+    {2, {{{0, 2, 30, nullptr}, {0, 2, 65, nullptr}, {1, 2, 30, "Yes"}, {1, 2, 65, "No"}, {2, 2, 30, "Yes"}, {2, 2, 65, "No"}}},
+     {8, 100, 192, 8, 100, 192}, 80, 0b111111, More},
+    {4, {{{0, 10, 50, nullptr}, {0, 90, 50, nullptr}, {0, 170, 50, "Suspected"}, {1, 0, 0, nullptr}, Parked, Parked}},
+     OneRowLeft, 264, 0b000001, More},
+    {7, {{{0, 10, 50, nullptr}, {0, 90, 50, nullptr}, {0, 170, 50, "Suspected"}, {1, 0, 0, nullptr}, Parked, Parked}},
+     OneRowLeft, 264, 0b000001, "If yes, explain or describe."},
+    {14, {{{0, 50, 25, nullptr}, {0, 145, 25, nullptr}, {0, 50, 75, "Unknown"}, {0, 145, 75, "N/A"}, Parked, Parked}},
+     OneRowLeft, 264, 0b000001, More},
+    {20, {{{0, 2, 20, nullptr}, {0, 2, 50, nullptr}, {0, 2, 80, "Unknown"}, {1, 2, 20, "Yes"}, {1, 2, 50, "No"},
+           {1, 2, 80, "Unknown"}}},
+     {40, 160, -1, 40, 160, -1}, 80, 0b011011, More},
+}};
+} // namespace
+
 void TResponseForm::LayoutChoicePanel(int type)
 {
-    auto moveX = [](QWidget *w, int left) { w->move(left, w->y()); };
-    auto setWidth = [](QWidget *w, int width) { w->resize(width, w->height()); };
-    auto additional = [this](const QString &text) {
-        StaticAdditional->setText(text);
-        StaticAdditional->show();
-        AnswerOne0->setGeometry(0, PanelHeight - 75, PanelWidth, 75);
-    };
-    auto hideChoices = [this] {
-        for (QWidget *w : std::initializer_list<QWidget *>{RPanel, PanelMC2, PanelMC3, PSubjectProperty,
-                                                            PAdjoiningProperty, PSurroundingProperty})
-            w->hide();
-    };
-    // The layouts whose choices sit in the one full-width panel; the fifth
-    // and sixth buttons are parked out of the way.
-    auto oneRowOfChoices = [&] {
-        LRadioButtons[4]->move(0, 0);
-        LRadioButtons[5]->move(0, 0);
-        hideChoices();
-        moveX(RPanel, 8);
-        setWidth(RPanel, 264);
-        RPanel->show();
-    };
-    const QString more = QStringLiteral("Additional Information?");
-    switch (type) {
-    case 1:
-    case 19:
-        placeRadio(1, RPanel, 50, 50);
-        placeRadio(2, RPanel, 145, 50);
-        placeRadio(3, PanelMC2, 0, 0);
-        placeRadio(4, PanelMC2, 0, 0);
-        oneRowOfChoices();
-        additional(type == 19 ? QStringLiteral("If yes, describe.") : more);
-        break;
-    case 2:
-        placeRadio(1, RPanel, 2, 30);
-        placeRadio(2, RPanel, 2, 65);
-        placeRadio(3, PanelMC2, 2, 30);
-        placeRadio(4, PanelMC2, 2, 65);
-        placeRadio(5, PanelMC3, 2, 30);
-        placeRadio(6, PanelMC3, 2, 65);
-        LRadioButtons[2]->setText(QStringLiteral("Yes"));
-        LRadioButtons[3]->setText(QStringLiteral("No"));
-        LRadioButtons[4]->setText(QStringLiteral("Yes"));
-        LRadioButtons[5]->setText(QStringLiteral("No"));
-        setWidth(RPanel, 80);
-        moveX(RPanel, 8);
-        moveX(PanelMC2, 100);
-        moveX(PanelMC3, 192);
-        moveX(PSubjectProperty, 8);
-        moveX(PAdjoiningProperty, 100);
-        moveX(PSurroundingProperty, 192);
-        for (QWidget *w : std::initializer_list<QWidget *>{RPanel, PanelMC2, PanelMC3, PSubjectProperty,
-                                                            PAdjoiningProperty, PSurroundingProperty})
-            w->show();
-        additional(more);
-        break;
-    case 4:
-    case 7:
-    case 14:
-        if (type == 14) {
-            placeRadio(1, RPanel, 50, 25);
-            placeRadio(2, RPanel, 145, 25);
-            placeRadio(3, RPanel, 50, 75);
-            placeRadio(4, RPanel, 145, 75);
-            LRadioButtons[2]->setText(QStringLiteral("Unknown"));
-            LRadioButtons[3]->setText(QStringLiteral("N/A"));
-        } else {
-            placeRadio(1, RPanel, 10, 50);
-            placeRadio(2, RPanel, 90, 50);
-            placeRadio(3, RPanel, 170, 50);
-            placeRadio(4, PanelMC2, 0, 0);
-            LRadioButtons[2]->setText(QStringLiteral("Suspected"));
+    const std::array<QWidget *, 6> parts{RPanel, PanelMC2, PanelMC3, PSubjectProperty, PAdjoiningProperty,
+                                         PSurroundingProperty};
+    const std::array<QFrame *, 3> frames{RPanel, PanelMC2, PanelMC3};
+    const auto layout = std::find_if(ChoiceLayouts.begin(), ChoiceLayouts.end(),
+                                     [type](const ChoiceLayout &l) { return l.type == type; });
+    if (layout != ChoiceLayouts.end()) {
+        for (size_t i = 0; i < layout->buttons.size(); ++i) {
+            const RadioPlace &place = layout->buttons[i];
+            if (place.frame >= 0)
+                placeRadio(int(i) + 1, frames[size_t(place.frame)], place.left, place.top);
+            else
+                LRadioButtons[i]->move(place.left, place.top);
+            if (place.caption)
+                LRadioButtons[i]->setText(QLatin1String(place.caption));
         }
-        oneRowOfChoices();
-        additional(type == 7 ? QStringLiteral("If yes, explain or describe.") : more);
-        break;
-    case 20:
-        placeRadio(1, RPanel, 2, 20);
-        placeRadio(2, RPanel, 2, 50);
-        placeRadio(3, RPanel, 2, 80);
-        placeRadio(4, PanelMC2, 2, 20);
-        placeRadio(5, PanelMC2, 2, 50);
-        placeRadio(6, PanelMC2, 2, 80);
-        LRadioButtons[2]->setText(QStringLiteral("Unknown"));
-        LRadioButtons[3]->setText(QStringLiteral("Yes"));
-        LRadioButtons[4]->setText(QStringLiteral("No"));
-        LRadioButtons[5]->setText(QStringLiteral("Unknown"));
-        moveX(RPanel, 40);
-        setWidth(RPanel, 80);
-        moveX(PanelMC2, 160);
-        moveX(PSubjectProperty, 40);
-        moveX(PAdjoiningProperty, 160);
-        hideChoices();
-        for (QWidget *w : std::initializer_list<QWidget *>{RPanel, PanelMC2, PSubjectProperty, PAdjoiningProperty})
-            w->show();
-        additional(more);
-        break;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (layout->left[i] >= 0)
+                parts[i]->move(layout->left[i], parts[i]->y());
+            parts[i]->setVisible(layout->shown & (1u << i));
+        }
+        RPanel->resize(layout->width, RPanel->height());
+        StaticAdditional->setText(QLatin1String(layout->additional));
+        StaticAdditional->show();
+        m_choiceArea->show();
+        AnswerOne0->setFixedHeight(AdditionalMemoHeight);
+        settleChoicePanel(type);
+        return;
+    }
+    switch (type) {
     case 3:
     case 12:
     case 13:
@@ -630,12 +729,23 @@ void TResponseForm::LayoutChoicePanel(int type)
         if (PanelOfType(type) == 0) {
             // Description, and the codes without a type of their own: the
             // memo alone, as no radio button would be stored.
-            hideChoices();
+            for (QWidget *w : parts)
+                w->hide();
+            m_choiceArea->hide();
             StaticAdditional->hide();
-            AnswerOne0->setGeometry(0, PanelHeight - 235, PanelWidth, 235);
+            AnswerOne0->setFixedHeight(DescriptionMemoHeight);
         }
         break;
     }
+    settleChoicePanel(type);
+}
+
+void TResponseForm::settleChoicePanel(int type)
+{
+    // The memo's place follows from its new height at once, not only when
+    // the event loop next runs.
+    if (QLayout *layout = PocketPanels[0]->layout())
+        layout->activate();
     CurrentType = type;
 }
 
@@ -654,7 +764,7 @@ void TResponseForm::setGroupChildrenShown(bool shown)
     }
 }
 
-void TResponseForm::ShowQuestion(_RESPONSE &response)
+void TResponseForm::ShowQuestion(const SurveyResponse &response)
 {
     if (!response.Answer || !response.Question)
         return;
@@ -678,7 +788,7 @@ void TResponseForm::ShowQuestion(_RESPONSE &response)
             GroupTabs->addTab(QString::number(k + 1));
         if (!response.Answer->Instances.empty()) {
             selectTab(0);
-            _RESPONSE first = response;
+            SurveyResponse first = response;
             first.Answer = &response.Answer->Instances.front();
             AnswerToControls(p, first);
             setGroupChildrenShown(true);
@@ -698,7 +808,7 @@ void TResponseForm::selectTab(int index)
 
 void TResponseForm::fillFromGroup(int instance)
 {
-    _RESPONSE response;
+    SurveyResponse response;
     SurveyAnswers.CurrentResponse(response);
     if (!response.Answer)
         return;
@@ -710,7 +820,7 @@ void TResponseForm::fillFromGroup(int instance)
     AnswerToControls(p, response);
 }
 
-void TResponseForm::AnswerToControls(int panel, const _RESPONSE &response)
+void TResponseForm::AnswerToControls(int panel, const SurveyResponse &response)
 {
     if (!response.Answer || !response.Question || !PanelByIndex(panel))
         return;
@@ -761,12 +871,10 @@ void TResponseForm::AnswerToControls(int panel, const _RESPONSE &response)
     Filling = false;
 }
 
-void TResponseForm::ControlsToAnswer(SAnswer *answer)
+void TResponseForm::ControlsToAnswer(SAnswer &answer) const
 {
-    if (!answer || !CurrentPanel)
+    if (!CurrentPanel)
         return;
-    answer->Visited = true;
-    setNodeImage(CurrentNode, NodeVisitedImage);
     const int p = int(std::find(PocketPanels.begin(), PocketPanels.end(), CurrentPanel) - PocketPanels.begin());
     if (p >= int(PocketPanels.size()))
         return;
@@ -776,18 +884,18 @@ void TResponseForm::ControlsToAnswer(SAnswer *answer)
         case AnswerBinding::Rule::Memo:
         case AnswerBinding::Rule::Edit:
         case AnswerBinding::Rule::Combo:
-            answer->Strings[d] = storedText(entry.Control);
+            answer.Strings[d] = storedText(entry.Control);
             break;
         case AnswerBinding::Rule::Check:
             if (auto *b = qobject_cast<QCheckBox *>(entry.Control))
-                answer->Bools[d] = b->isChecked();
+                answer.Bools[d] = b->isChecked();
             break;
         case AnswerBinding::Rule::Number:
             if (auto *e = qobject_cast<QLineEdit *>(entry.Control))
-                answer->Ints[d] = AnswerBinding::LeadingInteger(e->text());
+                answer.Ints[d] = AnswerBinding::LeadingInteger(e->text());
             break;
         case AnswerBinding::Rule::RadioPanel:
-            storeRadios(*answer);
+            storeRadios(answer);
             break;
         default:
             break;
@@ -799,22 +907,19 @@ void TResponseForm::groupTabChanged(int index)
 {
     if (Filling || !GroupTabs)
         return;
-    _RESPONSE response;
-    SurveyAnswers.CurrentResponse(response);
-    if (!response.Answer)
+    const int question = SurveyAnswers.CurrentIndex();
+    if (question < 0 || question >= SurveyAnswers.AnswerCount())
         return;
-    std::vector<SAnswer> &instances = response.Answer->Instances;
+    const std::vector<SAnswer> &instances = SurveyAnswers.AnswerAt(question).Instances;
     // Into the entry left, which the tab bar no longer names.
     if (m_lastTab >= 0 && size_t(m_lastTab) < instances.size()) {
-        SAnswer &left = instances[size_t(m_lastTab)];
-        const SAnswer before = left;
-        ControlsToAnswer(&left);
-        response.Answer->Visited = true;
-        if (ResponseClass::AnswersDiffer(before, left))
-            Modified = true;
+        SAnswer left = instances[size_t(m_lastTab)];
+        ControlsToAnswer(left);
+        SurveyAnswers.StoreValues(question, m_lastTab, left);
+        SurveyAnswers.SetVisited(question, true);
     }
     m_lastTab = index;
-    if (index >= 0 && size_t(index) < instances.size())
+    if (index >= 0 && size_t(index) < SurveyAnswers.AnswerAt(question).Instances.size())
         fillFromGroup(index);
     OnButtonClicked();
 }
@@ -823,12 +928,10 @@ void TResponseForm::tNumTabsClick()
 {
     if (!Loaded || !GroupTabs)
         return;
-    _RESPONSE response;
-    SurveyAnswers.CurrentResponse(response);
-    if (!response.Answer)
+    const int question = SurveyAnswers.CurrentIndex();
+    if (question < 0 || question >= SurveyAnswers.AnswerCount())
         return;
-    SAnswer &answer = *response.Answer;
-    const int old = int(answer.Instances.size());
+    const int old = int(SurveyAnswers.AnswerAt(question).Instances.size());
     TTextEntry *dialog = TextEntry();
     dialog->Number->setText(QString::number(old));
     dialog->UpDown1->SetPosition(old);
@@ -848,14 +951,11 @@ void TResponseForm::tNumTabsClick()
         return;
     if (old == 0) {
         // The panel shows the question's own answer until the first entry.
-        const SAnswer before = answer;
-        ControlsToAnswer(&answer);
-        if (ResponseClass::AnswersDiffer(before, answer))
-            Modified = true;
+        SAnswer own = SurveyAnswers.AnswerAt(question);
+        ControlsToAnswer(own);
+        SurveyAnswers.StoreValues(question, -1, own);
     }
-    answer.Instances.resize(size_t(n));
-    answer.InstanceCount = n;
-    Modified = true;
+    SurveyAnswers.SetInstances(question, n);
     QTabBar *tabs = GroupTabs;
     if (n > old) {
         {

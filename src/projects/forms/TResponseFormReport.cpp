@@ -104,11 +104,12 @@ void TResponseForm::buildReportPage()
 
 SAnswer TResponseForm::previewRow()
 {
-    _RESPONSE current;
-    SurveyAnswers.CurrentResponse(current);
-    if (!current.Answer)
+    // Every edit of the shown panel is stored into the survey at once, so
+    // the document's answer is what the preview shows.
+    const int index = SurveyAnswers.CurrentIndex();
+    if (index < 0 || index >= SurveyAnswers.AnswerCount())
         return SAnswer();
-    const SAnswer &answer = SurveyAnswers.AnswerAt(current.QuestionNumber - 1);
+    const SAnswer &answer = SurveyAnswers.AnswerAt(index);
     SAnswer row = answer;
     if (GroupTabs && !answer.Instances.empty()) {
         const int tab = GroupTabs->currentIndex();
@@ -117,13 +118,6 @@ SAnswer TResponseForm::previewRow()
         // An entry goes to the report with its group's entry count.
         row = answer.Instances[size_t(tab)];
         row.InstanceCount = answer.InstanceCount;
-    }
-    // The panel is ahead of the stored answer until it is stored: read it
-    // over the copy, leaving the question's mark as it was.
-    if (Loaded && CurrentNode && CurrentPanel) {
-        const int image = NodeImage(CurrentNode);
-        ControlsToAnswer(&row);
-        setNodeImage(CurrentNode, image);
     }
     return row;
 }
@@ -334,11 +328,11 @@ void TResponseForm::CheckAnswersBtnClick()
     auto form = std::make_unique<TAnswerListForm>(this);
     // Read straight from the lists: the question shown stays the current
     // one, so the next store still goes to it.
-    const int count = int(std::min({size_t(std::max(SurveyAnswers.nQuestions, 0)), SurveyAnswers.Questions.size(),
-                                    SurveyAnswers.Answers.size()}));
-    for (int q = 0; q < count; ++q) {
-        if (!SurveyAnswers.AnswerAt(q).Visited)
-            form->QuestionList->addItem(SurveyAnswers.QuestionAt(q).Question);
+    const size_t count = std::min({size_t(std::max(SurveyAnswers.nQuestions, 0)), SurveyAnswers.Questions().size(),
+                                   SurveyAnswers.Answers().size()});
+    for (size_t q = 0; q < count; ++q) {
+        if (!SurveyAnswers.Answers()[q].Visited)
+            form->QuestionList->addItem(SurveyAnswers.Questions()[q].Question);
     }
     form->Label->setText(form->QuestionList->count() == 0
                              ? QStringLiteral("All of the questions have been answered.")

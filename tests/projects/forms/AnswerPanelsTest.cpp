@@ -130,9 +130,9 @@ TEST_F(AnswerPanelsTest, EachTypeStoresWhatItShows)
         EXPECT_EQ(panel->objectName(), QLatin1String(c.panel));
 
         w->StoreCurrentAnswer();
-        const SAnswer &stored = w->SurveyAnswers.Answers[0];
+        const SAnswer &stored = w->SurveyAnswers.AnswerAt(0);
         EXPECT_TRUE(SameValues(stored, c.out)) << Describe(stored) << "\n  expected " << Describe(c.out);
-        EXPECT_EQ(w->Modified, !SameValues(c.in, c.out));
+        EXPECT_EQ(w->IsModified(), !SameValues(c.in, c.out));
         EXPECT_TRUE(stored.Visited);
 
         // Saved and read again: the same.
@@ -211,15 +211,15 @@ TEST_F(AnswerPanelsTest, NoChoiceAfterACheckedYes)
     next(w);
     EXPECT_EQ(CheckedRadios(w), QStringList());
     EXPECT_TRUE(w->RPanel->isHidden());
-    EXPECT_EQ(w->SurveyAnswers.Answers[1].Ints[0], 7);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(1).Ints[0], 7);
+    EXPECT_FALSE(w->IsModified());
 
     // A user's choice on type 14 is stored by its code.
     previous(w);
     QTest::mouseClick(w->LRadioButtons[3], Qt::LeftButton);
     previous(w);
-    EXPECT_EQ(w->SurveyAnswers.Answers[1].Ints[0], 3);
-    EXPECT_TRUE(w->Modified);
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(1).Ints[0], 3);
+    EXPECT_TRUE(w->IsModified());
 }
 
 TEST_F(AnswerPanelsTest, NumbersKeepTheirValueAndArrowsStepInRange)
@@ -247,8 +247,8 @@ TEST_F(AnswerPanelsTest, NumbersKeepTheirValueAndArrowsStepInRange)
     EXPECT_EQ(control<QLineEdit>(w, "NumberSeven3")->text(), QStringLiteral("98"));
     type(control<QLineEdit>(w, "NumberSeven0"), QStringLiteral("1,234 wells"));
     previous(w);
-    EXPECT_EQ(w->SurveyAnswers.Answers[1].Ints, (std::array<qint32, 5>{1, -5, 5000, 98, 0}));
-    EXPECT_EQ(w->SurveyAnswers.Answers[0].Ints[0], 43560);
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(1).Ints, (std::array<qint32, 5>{1, -5, 5000, 98, 0}));
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Ints[0], 43560);
 }
 
 TEST_F(AnswerPanelsTest, UntouchedLineBreaksLeaveTheSurveyUnchanged)
@@ -260,7 +260,7 @@ TEST_F(AnswerPanelsTest, UntouchedLineBreaksLeaveTheSurveyUnchanged)
     EXPECT_EQ(w->AnswerOne0->toPlainText(), QStringLiteral("one\ntwo\n"));
     next(w);
     previous(w);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->IsModified());
     EXPECT_TRUE(closeWindow(w)); // nothing asked
     EXPECT_TRUE(prompts.service.shown().isEmpty());
 
@@ -269,8 +269,8 @@ TEST_F(AnswerPanelsTest, UntouchedLineBreaksLeaveTheSurveyUnchanged)
     w->AnswerOne0->moveCursor(QTextCursor::End);
     QTest::keyClicks(w->AnswerOne0, QStringLiteral("three"));
     next(w);
-    EXPECT_EQ(w->SurveyAnswers.Answers[0].Strings[0], QStringLiteral("one\r\ntwo\r\nthree"));
-    EXPECT_TRUE(w->Modified);
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Strings[0], QStringLiteral("one\r\ntwo\r\nthree"));
+    EXPECT_TRUE(w->IsModified());
 }
 
 // Repeated groups: the count dialog, the tabs and which entry receives
@@ -312,9 +312,9 @@ TEST_F(GroupTest, RaisingTheCountKeepsTheSelectedEntryAndItsEdits)
     EXPECT_EQ(tabTexts(tabs), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(control<QLineEdit>(w, "NumberFour2")->text(), QStringLiteral("77"));
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->IsModified());
     next(w);
-    const SAnswer &a = w->SurveyAnswers.Answers[0];
+    const SAnswer &a = w->SurveyAnswers.AnswerAt(0);
     ASSERT_EQ(a.Instances.size(), 4u);
     EXPECT_EQ(a.InstanceCount, 4);
     EXPECT_EQ(a.Instances[1].Ints[2], 77);
@@ -332,7 +332,7 @@ TEST_F(GroupTest, LoweringTheCountShowsTheLastEntryKept)
     EXPECT_EQ(w->GroupTabs->currentIndex(), 1);
     EXPECT_EQ(control<QPlainTextEdit>(w, "AnswerFour0")->toPlainText(), QStringLiteral("use 1"));
     w->StoreCurrentAnswer();
-    const SAnswer &a = w->SurveyAnswers.Answers[0];
+    const SAnswer &a = w->SurveyAnswers.AnswerAt(0);
     ASSERT_EQ(a.Instances.size(), 2u);
     EXPECT_TRUE(SameValues(a.Instances[1], building(1))) << Describe(a.Instances[1]);
     EXPECT_TRUE(SameValues(a.Instances[0], building(0)));
@@ -359,7 +359,7 @@ TEST_F(GroupTest, FromNoEntriesTheFirstIsShownEmpty)
     EXPECT_EQ(control<QLineEdit>(w, "NumberFour2")->text(), QStringLiteral("0"));
     EXPECT_EQ(control<QPlainTextEdit>(w, "AnswerFour0")->toPlainText(), QString());
     w->StoreCurrentAnswer();
-    const SAnswer &a = w->SurveyAnswers.Answers[0];
+    const SAnswer &a = w->SurveyAnswers.AnswerAt(0);
     EXPECT_TRUE(SameValues(a.Instances[0], SAnswer()));
     EXPECT_EQ(a.Strings[0], QStringLiteral("own"));
 
@@ -369,9 +369,9 @@ TEST_F(GroupTest, FromNoEntriesTheFirstIsShownEmpty)
     EXPECT_TRUE(tabs->isHidden());
     EXPECT_EQ(control<QPlainTextEdit>(w, "AnswerFour0")->toPlainText(), QStringLiteral("own"));
     w->StoreCurrentAnswer();
-    EXPECT_TRUE(w->SurveyAnswers.Answers[0].Instances.empty());
-    EXPECT_EQ(w->SurveyAnswers.Answers[0].Strings[0], QStringLiteral("own"));
-    EXPECT_EQ(w->SurveyAnswers.Answers[0].InstanceCount, 0);
+    EXPECT_TRUE(w->SurveyAnswers.AnswerAt(0).Instances.empty());
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Strings[0], QStringLiteral("own"));
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).InstanceCount, 0);
 }
 
 TEST_F(GroupTest, CountsTheDialogRefusesOrIgnores)
@@ -399,9 +399,9 @@ TEST_F(GroupTest, CountsTheDialogRefusesOrIgnores)
         TResponseForm *w = open(survey);
         prompts.service.clear();
         setCount(w, "tNumTabs", c.text);
-        EXPECT_EQ(w->SurveyAnswers.Answers[0].Instances.size(), size_t(c.count));
+        EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Instances.size(), size_t(c.count));
         EXPECT_EQ(w->GroupTabs->count(), c.count);
-        EXPECT_EQ(w->Modified, c.count != 3);
+        EXPECT_EQ(w->IsModified(), c.count != 3);
         EXPECT_EQ(prompts.service.shown().size(), c.refused ? 1 : 0);
         if (c.count > 0) {
             EXPECT_GE(w->GroupTabs->currentIndex(), 0);
@@ -416,10 +416,10 @@ TEST_F(GroupTest, SwitchingTabsStoresIntoTheEntryLeft)
     TResponseForm *w = openBuildings(2);
     type(control<QLineEdit>(w, "NumberFour1"), QStringLiteral("9"));
     clickTab(w->GroupTabs, 1);
-    EXPECT_EQ(w->SurveyAnswers.Answers[0].Instances[0].Ints[1], 9);
-    EXPECT_EQ(w->SurveyAnswers.Answers[0].Instances[1].Ints[1], 1);
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Instances[0].Ints[1], 9);
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Instances[1].Ints[1], 1);
     EXPECT_EQ(control<QLineEdit>(w, "NumberFour1")->text(), QStringLiteral("1"));
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->IsModified());
     // Going back shows the stored edit.
     clickTab(w->GroupTabs, 0);
     EXPECT_EQ(control<QLineEdit>(w, "NumberFour1")->text(), QStringLiteral("9"));
@@ -428,16 +428,22 @@ TEST_F(GroupTest, SwitchingTabsStoresIntoTheEntryLeft)
 TEST_F(GroupTest, TabsSetFromCodeStoreNothing)
 {
     TResponseForm *w = openBuildings(3);
-    // Showing the question again rebuilds the tabs without storing the
-    // panel into any entry.
+    // What is typed goes into the entry shown. Showing the question again
+    // selects the first tab from code: the panel, still showing the second
+    // entry, is stored into no other entry.
+    clickTab(w->GroupTabs, 1);
     type(control<QLineEdit>(w, "NumberFour2"), QStringLiteral("55"));
-    _RESPONSE r;
+    SurveyResponse r;
     w->SurveyAnswers.CurrentResponse(r);
     w->ShowQuestion(r);
     EXPECT_EQ(w->GroupTabs->currentIndex(), 0);
-    const SAnswer &a = w->SurveyAnswers.Answers[0];
-    for (int k = 0; k < 3; ++k)
-        EXPECT_TRUE(SameValues(a.Instances[size_t(k)], building(k))) << k;
+    const SAnswer &a = w->SurveyAnswers.AnswerAt(0);
+    SAnswer typed = building(1);
+    typed.Ints[2] = 55;
+    EXPECT_TRUE(SameValues(a.Instances[0], building(0)));
+    EXPECT_TRUE(SameValues(a.Instances[1], typed));
+    EXPECT_TRUE(SameValues(a.Instances[2], building(2)));
+    EXPECT_EQ(control<QLineEdit>(w, "NumberFour2")->text(), QString::number(building(0).Ints[2]));
 }
 
 // The radio layouts, applied one after another as questions of these
@@ -446,6 +452,8 @@ TEST_F(AnswerPanelsTest, ChoicePanelLayoutsByType)
 {
     addQuestionnaire(QStringLiteral("Q"), {{8}});
     TResponseForm *w = open(addSurvey(QStringLiteral("S"), QStringLiteral("Q"), 1));
+    w->ResponseTabCtrl->setCurrentWidget(w->TheQuestionOneTab);
+    QCoreApplication::processEvents();
     const struct
     {
         int type;
@@ -493,6 +501,8 @@ TEST_F(AnswerPanelsTest, ChoicePanelLayoutsByType)
         SCOPED_TRACE(c.type);
         w->LayoutChoicePanel(c.type);
         EXPECT_EQ(w->CurrentType, c.type);
+        // Placed as the user sees it, once the layout has run.
+        QCoreApplication::processEvents();
         QStringList buttons;
         for (QRadioButton *b : w->LRadioButtons)
             buttons << QStringLiteral("%1 %2,%3 %4").arg(b->parentWidget()->objectName()).arg(b->x()).arg(b->y()).arg(b->text());
@@ -508,6 +518,56 @@ TEST_F(AnswerPanelsTest, ChoicePanelLayoutsByType)
         EXPECT_EQ(w->AnswerOne0->height(), c.memoHeight);
         EXPECT_EQ(w->AnswerOne0->geometry().bottom(), w->PanelByIndex(0)->height() - 1);
     }
+}
+
+// Tab and Shift+Tab in an answer memo move the focus on and type nothing,
+// on every panel.
+TEST_F(AnswerPanelsTest, TabInAnAnswerMemoMovesTheFocus)
+{
+    // One question per panel; the repeated groups hold an entry so that
+    // their memos show.
+    const int types[] = {1, 3, 5, 16, 6, 15, 9, 21, 11};
+    std::vector<TestQuestion> questions;
+    std::vector<SAnswer> answers;
+    for (int type : types) {
+        questions.push_back(TestQuestion(type, 0, QStringLiteral("Type %1?").arg(type)));
+        SAnswer a;
+        if (type == 6 || type == 16 || type == 11)
+            a.Instances.resize(1);
+        answers.push_back(a);
+    }
+    addQuestionnaire(QStringLiteral("Q"), questions);
+    TResponseForm *w = open(addSurveyWith(QStringLiteral("S"), QStringLiteral("Q"), answers));
+    QApplication::setActiveWindow(area.get());
+    w->ResponseTabCtrl->setCurrentWidget(w->TheQuestionOneTab);
+    QStringList tried;
+    for (size_t q = 0; q < std::size(types); ++q) {
+        if (q > 0)
+            next(w);
+        for (QPlainTextEdit *memo : w->CurrentPanel->findChildren<QPlainTextEdit *>()) {
+            if (!memo->isVisibleTo(w))
+                continue;
+            for (const auto &[key, modifiers] :
+                 {std::pair<int, Qt::KeyboardModifiers>{Qt::Key_Tab, {}}, {Qt::Key_Backtab, Qt::ShiftModifier}}) {
+                memo->setFocus(Qt::MouseFocusReason);
+                ASSERT_TRUE(memo->hasFocus()) << memo->objectName().toStdString();
+                QTest::keyClick(memo, Qt::Key(key), modifiers);
+                EXPECT_FALSE(memo->hasFocus()) << memo->objectName().toStdString() << " " << key;
+                EXPECT_FALSE(memo->toPlainText().contains(QLatin1Char('\t'))) << memo->objectName().toStdString();
+            }
+            tried << memo->objectName();
+        }
+    }
+    QStringList all;
+    for (QPlainTextEdit *memo : w->GeneralParentPanel->findChildren<QPlainTextEdit *>())
+        all << memo->objectName();
+    tried.sort();
+    all.sort();
+    EXPECT_EQ(tried, all);
+    w->StoreCurrentAnswer();
+    for (const SAnswer &a : w->SurveyAnswers.Answers())
+        for (const QString &text : a.Strings)
+            EXPECT_FALSE(text.contains(QLatin1Char('\t')));
 }
 
 TEST_F(GroupTest, TheNumberDialog)

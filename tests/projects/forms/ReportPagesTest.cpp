@@ -75,7 +75,7 @@ TEST_F(ReportPagesTest, PagesAreTheResponsesTheReportWrites)
         w->StoreCurrentAnswer();
         EXPECT_EQ(AnswerCodes::WrittenResponses(w->SurveyAnswers.QuestionAt(0).Type, w->SurveyAnswers.AnswerAt(0)),
                   c.pages);
-        w->Modified = false;
+        w->SurveyAnswers.SaveResponsesToFile(w->SurveyID);
         closeWindow(w);
     }
 }

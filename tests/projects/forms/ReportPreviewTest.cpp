@@ -516,8 +516,8 @@ TEST_F(InsertCommandTest, InsertionReachesThePreviewAndTheAnswer)
     EXPECT_EQ(prompts.service.shown()[0].dialog.directory, QStringLiteral("/home/jobs"));
     EXPECT_EQ(shown(w), QStringLiteral("R0:a<<Picture: /home/jobs/a b.png>>ef "));
     next(w);
-    EXPECT_EQ(w->SurveyAnswers.Answers[0].Strings[0], QStringLiteral("a<<Picture: /home/jobs/a b.png>>ef"));
-    EXPECT_TRUE(w->Modified);
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Strings[0], QStringLiteral("a<<Picture: /home/jobs/a b.png>>ef"));
+    EXPECT_TRUE(w->IsModified());
 }
 
 // Macro, Picture and File go to the answer field that last had the focus,
@@ -668,7 +668,7 @@ TEST_F(MacroPickerTest, PickCancelAndNothingPicked)
 
     // Stored with the answer's own line ends.
     next(w);
-    EXPECT_EQ(w->SurveyAnswers.Answers[0].Strings[0], QStringLiteral("asecond\r\nlineef"));
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Strings[0], QStringLiteral("asecond\r\nlineef"));
 
     // Edit Macros afterwards is the editor.
     DialogRunner::ScopedHook hook([&](QDialog &) {
@@ -736,8 +736,8 @@ TEST_F(CheckAnswersTest, ListsTheQuestionsNotVisitedInQuestionnaireOrder)
     type(control<QPlainTextEdit>(w, "AnswerOne0"), QStringLiteral("typed"));
     check(w);
     next(w);
-    EXPECT_EQ(w->SurveyAnswers.Answers[2].Strings[0], QStringLiteral("typed"));
-    EXPECT_TRUE(w->SurveyAnswers.Answers[3].Strings[0].isEmpty());
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(2).Strings[0], QStringLiteral("typed"));
+    EXPECT_TRUE(w->SurveyAnswers.AnswerAt(3).Strings[0].isEmpty());
     EXPECT_EQ(check(w), (QStringList{QStringLiteral("first"), QStringLiteral("nodeless"), QStringLiteral("fourth")}));
 }
 

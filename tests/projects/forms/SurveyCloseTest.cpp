@@ -60,7 +60,7 @@ TEST_F(SurveyCloseTest, CloseMatrix)
                 type(w->AnswerOne0, QStringLiteral("changed"));
             if (c.change == Stored) {
                 next(w);
-                EXPECT_TRUE(w->Modified);
+                EXPECT_TRUE(w->IsModified());
             }
         }
         QPointer<TResponseForm> alive = w;
@@ -84,8 +84,9 @@ TEST_F(SurveyCloseTest, CloseMatrix)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(!alive, c.closes);
         if (alive) {
-            EXPECT_TRUE(alive->Modified);
-            alive->Modified = false;
+            EXPECT_TRUE(alive->IsModified());
+            // Its changes are dropped: asked again, the user says No.
+            prompts.service.AnswerMessage(PromptService::IdNo);
             EXPECT_TRUE(closeWindow(alive));
         }
         // A fresh questionnaire name for the next case.
@@ -113,7 +114,7 @@ TEST_F(SurveyCloseTest, TheMainWindowsSaveKeepsTheWindowOpen)
     TResponseForm *w = openTwoDescriptions();
     type(w->AnswerOne0, QStringLiteral("edited"));
     static_cast<MdiChild *>(w)->Save();
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->IsModified());
     EXPECT_EQ(storedFirst(), QStringLiteral("edited"));
     EXPECT_TRUE(closeWindow(w));
     EXPECT_TRUE(prompts.service.shown().isEmpty());
@@ -154,14 +155,14 @@ TEST_F(SurveyCloseTest, AFailedSaveKeepsTheWindowAndItsChanges)
     ASSERT_EQ(prompts.service.shown().size(), 2);
     EXPECT_EQ(prompts.service.shown()[1].caption, QStringLiteral("Error"));
     EXPECT_TRUE(prompts.service.shown()[1].text.contains(QStringLiteral("planted failure")));
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->IsModified());
     EXPECT_EQ(storedFirst(), QStringLiteral("as stored"));
 
     // Save & Close fails the same way and keeps the window.
     click(w->Toolbar971, w->SaveBtn);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(alive);
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->IsModified());
 
     removeFailure();
     prompts.service.AnswerMessage(PromptService::IdYes);

@@ -96,7 +96,6 @@ protected:
     {
         for (QMdiSubWindow *sub : area->subWindowList()) {
             if (auto *child = qobject_cast<TResponseForm *>(sub->widget())) {
-                child->Modified = false;
                 child->ForgetCloseAnswer();
             }
         }
@@ -138,20 +137,21 @@ protected:
     {
         const qint32 id = addSurvey(name, questionnaire, int(answers.size()));
         ResponseClass doc(dataDB, questionDB);
-        EXPECT_TRUE(doc.GetResponsesFromFile(id).ok);
-        for (size_t i = 0; i < answers.size() && i < doc.Answers.size(); ++i) {
-            doc.Answers[i] = answers[i];
-            doc.Answers[i].InstanceCount = qint32(answers[i].Instances.size());
+        EXPECT_TRUE(doc.GetResponsesFromFile(id).Ok());
+        for (size_t i = 0; i < answers.size() && i < doc.Answers().size(); ++i) {
+            SAnswer stored = answers[i];
+            stored.InstanceCount = qint32(answers[i].Instances.size());
+            doc.StoreAnswer(int(i), stored);
         }
-        EXPECT_TRUE(doc.SaveResponsesToFile(id).ok);
+        EXPECT_TRUE(doc.SaveResponsesToFile(id).Ok());
         return id;
     }
 
     std::vector<SAnswer> storedAnswers(qint32 id)
     {
         ResponseClass doc(dataDB, questionDB);
-        EXPECT_TRUE(doc.GetResponsesFromFile(id).ok);
-        return doc.Answers;
+        EXPECT_TRUE(doc.GetResponsesFromFile(id).Ok());
+        return doc.Answers();
     }
 
     // Opens the survey as the project commands do: made, placed in the

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -300,7 +303,7 @@ TEST_F(SurveyWindowTest, NothingToShowDoesNotCrash)
         for (int mode = 1; mode <= 4; ++mode)
             w->NavigateQuestion(mode);
         w->StoreCurrentAnswer();
-        EXPECT_FALSE(w->Modified);
+        EXPECT_FALSE(w->IsModified());
         click(w->Toolbar971, w->SaveBtn);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(w);
@@ -331,12 +334,12 @@ TEST_F(SurveyWindowTest, DoubleClickOpensQuestionNodesOnlyAndMarksThemVisited)
     EXPECT_EQ(w->CurrentNumber, 3);
     EXPECT_EQ(w->ShownNumber, 3);
     EXPECT_EQ(w->ResponseTabCtrl->currentWidget(), w->TheQuestionOneTab);
-    EXPECT_TRUE(w->SurveyAnswers.Answers[2].Visited);
+    EXPECT_TRUE(w->SurveyAnswers.AnswerAt(2).Visited);
     EXPECT_EQ(TResponseForm::NodeImage(third), 18);
     // The first question was stored on leaving: visited too, nothing changed.
     EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[0]), 18);
     EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[1]), 10);
-    EXPECT_FALSE(w->Modified);
+    EXPECT_FALSE(w->IsModified());
 }
 
 // The binding table built from the names, against the panel table.
@@ -452,8 +455,8 @@ TEST_F(SurveyWindowTest, PanelTexts)
         {"Subject Property", "Adjoining Property", "Surrounding Property", "Additional Information?"},
         {"Describe any checked boxes"},
         {"square ft.", "acres", "Additional Information?"},
-        {"Buildings", "1", "Age:", "years old", "No. of Stories:", "Building Usage:", "General Building Construction:",
-         "Building No.: (hidden)"},
+        {"Buildings", "1", "Building No.: (hidden)", "Age:", "years old", "No. of Stories:", "Building Usage:",
+         "General Building Construction:"},
         {"Tanks", "1", "Contents", "Approx. Age (years)", "Approx. Size", "Location:", "Gasoline", "Heating Oil"},
         {"Residential", "Light Industrial", "Strip Mall", "Office", "Heavy Industrial", "Commercial", "Warehouse",
          "Manufacturing", "Retail", "Shopping Center", "General Site Description:"},
@@ -483,5 +486,100 @@ TEST_F(SurveyWindowTest, PanelTexts)
                 texts << check->text();
         }
         EXPECT_EQ(texts, expected[size_t(p)]) << panel->objectName().toStdString();
+    }
+}
+
+// The window writes what is typed into the survey document as it changes,
+// so the preview and the unsaved-changes mark read the document alone; and
+// it shows what the document tells it.
+TEST_F(SurveyWindowTest, TheWindowWritesIntoTheDocumentAndFollowsIt)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{8}, {8}, {8}});
+    TResponseForm *w = open(addSurvey(QStringLiteral("S"), QStringLiteral("Q"), 3));
+    QSignalSpy changed(&w->SurveyAnswers, &ResponseClass::answerChanged);
+    EXPECT_FALSE(w->IsModified());
+    EXPECT_FALSE(w->isWindowModified());
+    type(w->AnswerOne0, QStringLiteral("typed"));
+    EXPECT_EQ(w->SurveyAnswers.AnswerAt(0).Strings[0], QStringLiteral("typed"));
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(w->IsModified());
+    EXPECT_TRUE(w->isWindowModified());
+    // Only leaving the question marks it seen.
+    EXPECT_FALSE(w->SurveyAnswers.AnswerAt(0).Visited);
+    next(w);
+    EXPECT_TRUE(w->SurveyAnswers.AnswerAt(0).Visited);
+
+    // A mark set in the document reaches the index tree.
+    EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[2]), TResponseForm::NodeQuestionImage);
+    w->SurveyAnswers.SetVisited(2, true);
+    EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[2]), TResponseForm::NodeVisitedImage);
+    w->SurveyAnswers.SetVisited(2, false);
+    EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[2]), TResponseForm::NodeQuestionImage);
+
+    // Saving clears the one mark the window shows and asks about.
+    ASSERT_TRUE(w->SaveResponse());
+    EXPECT_FALSE(w->IsModified());
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_TRUE(closeWindow(w));
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
+}
+
+// Every panel shows its question text whole, however long, its captions
+// unclipped, and takes the window's width.
+TEST_F(SurveyWindowTest, LongQuestionTextsShowWholeAndPanelsTakeTheWidth)
+{
+    const int types[] = {1, 3, 5, 16, 6, 15, 9, 21, 11};
+    QString longText;
+    for (int i = 0; i < 40; ++i)
+        longText += QStringLiteral("Is there any evidence of staining near drum number %1? ").arg(i);
+    std::vector<TestQuestion> questions;
+    std::vector<SAnswer> answers;
+    for (int type : types) {
+        questions.push_back(TestQuestion(type, 0, longText));
+        SAnswer a;
+        if (type == 6 || type == 16 || type == 11)
+            a.Instances.resize(1);
+        answers.push_back(a);
+    }
+    addQuestionnaire(QStringLiteral("Q"), questions);
+    TResponseForm *w = open(addSurveyWith(QStringLiteral("S"), QStringLiteral("Q"), answers));
+    w->ResponseTabCtrl->setCurrentWidget(w->TheQuestionOneTab);
+    auto *scroll = w->TheQuestionOneTab->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    for (bool maximized : {false, true}) {
+        if (maximized)
+            w->parentWidget()->showMaximized();
+        QCoreApplication::processEvents();
+        w->NavigateQuestion(3);
+        for (size_t q = 0; q < std::size(types); ++q) {
+            if (q > 0)
+                next(w);
+            QCoreApplication::processEvents();
+            QWidget *panel = w->CurrentPanel;
+            SCOPED_TRACE(panel->objectName().toStdString() + (maximized ? " maximized" : ""));
+            EXPECT_EQ(panel->width(), scroll->viewport()->width());
+            QLabel *question = nullptr;
+            for (QLabel *l : panel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (l->objectName().startsWith(QLatin1String("xQuestion")))
+                    question = l;
+            ASSERT_NE(question, nullptr);
+            EXPECT_EQ(question->text(), longText);
+            EXPECT_GE(question->height(), question->heightForWidth(question->width()));
+            // The page scrolls to what does not fit: the whole panel can be reached.
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(),
+                      std::max(scroll->widget()->height(), scroll->viewport()->height()));
+            EXPECT_GE(scroll->widget()->height(), panel->height());
+            for (QLabel *l : panel->findChildren<QLabel *>()) {
+                if (!l->isVisibleTo(panel) || l == question)
+                    continue;
+                if (l->wordWrap())
+                    EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->objectName().toStdString();
+                else
+                    EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+            }
+        }
+        if (maximized) {
+            EXPECT_GT(w->CurrentPanel->width(), 600);
+        }
     }
 }

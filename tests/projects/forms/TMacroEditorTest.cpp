@@ -469,6 +469,26 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
     EXPECT_EQ(Rows(), (QStringList{S("S Other"), S("S Site"), S("T 1:text Site 0:text line 1\r\nline 2")}));
 }
 
+TEST_F(MacroEditorTest, TabInTheMemoMovesTheFocusInsteadOfTyping)
+{
+    StoreRows({{S("Site"), {S("one"), S("two")}}});
+    // Cancelled at the end: the check is on the list while the editor is open.
+    EXPECT_FALSE(Show(TMacroEditor::Mode::Editor, [&] {
+        const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Tab, {}}, {Qt::Key_Backtab, Qt::ShiftModifier}};
+        for (const auto &[key, modifiers] : keys) {
+            Click(editor->MacroSection, SectionItem(S("Site")));
+            DoubleClick(editor->Macro, MacroItem(S("one")));
+            ASSERT_TRUE(editor->MacroMemo->hasFocus()) << key;
+            editor->MacroMemo->moveCursor(QTextCursor::End);
+            Key(key, modifiers);
+            EXPECT_FALSE(editor->MacroMemo->hasFocus()) << key;
+            // The focus leaving took the text back, without a tab in it.
+            EXPECT_EQ(Captions(editor->Macro), (QStringList{S("one"), S("two")})) << key;
+        }
+        editor->CancelBtn->click();
+    }));
+}
+
 TEST_F(MacroEditorTest, ImportReplacesTheLibraryAndKeepsTheOpenIndex)
 {
     StoreRows({{S("A"), {S("a")}}, {S("B"), {S("b")}}});
