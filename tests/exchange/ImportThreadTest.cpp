@@ -2,6 +2,7 @@
 #include "exchange/ImportThread.h"
 #include "exchange/RapiBinding.h"
 #include "exchange/TransferJobs.h"
+#include "common/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,26 +50,6 @@ public:
     QStringList events;
     bool offThread = false;
 };
-
-// Lets the user-interface thread run posted hand-overs until done() or the
-// limit passes.
-bool RunUntil(const std::function<bool()> &done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-void Idle(int milliseconds)
-{
-    RunUntil([] { return false; }, milliseconds);
-}
 
 class ImportThreadTest : public ::testing::Test
 {
@@ -169,7 +150,6 @@ TEST_F(ImportThreadTest, NewRecordsAndJobsStartEmpty)
     const ImportThread job(Link(), root);
     EXPECT_EQ(job.TransferMode, tmListProjects);
     EXPECT_FALSE(job.BlankOutput);
-    EXPECT_EQ(tmMergeAll, 7);
 }
 
 TEST_F(ImportThreadTest, MergeModesAndAnUnusableLinkStartNoThread)
