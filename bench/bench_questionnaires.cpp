@@ -12,7 +12,7 @@
 #include "questionnaires/QuestionnaireSaver.h"
 #include "questionnaires/ReportTextFile.h"
 #include "questionnaires/QuestionnaireDocument.h"
-#include "questionnaires/TTemplateThread.h"
+#include "questionnaires/QuestionnaireLoader.h"
 #include "questionnaires/TemplateLoaderControls.h"
 
 #include <QDir>
@@ -256,7 +256,7 @@ void BM_Load_Loader(benchmark::State &state)
     for (auto _ : state) {
         QuestionnaireDocument document;
         NullWindow window;
-        TTemplateThread loader(w.db);
+        QuestionnaireLoader loader(w.db);
         loader.SetControls(&window);
         loader.SetDocument(&document);
         loader.ReadHeader(Name);
