@@ -8,6 +8,7 @@
 
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/MdiChild.h"
+#include "platform/forms/StandardIcon.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
@@ -191,7 +192,7 @@ void TMainForm::buildMenus()
 
     ESAMerge = makeAction("ESAMerge", "&Merge", "Merge Responses with Survey Template", Needs::Nothing,
                           [this] { ESAMergeExecute(); });
-    ESAMerge->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ESAMerge->setIcon(StandardIcon::Get(QStyle::SP_FileDialogContentsView));
 
     QMenu *file = topMenu("File1", "&File", "File related commands");
     QMenu *projects = file->addMenu(QStringLiteral("Projects"));
@@ -286,7 +287,7 @@ void TMainForm::buildMenus()
 
 void TMainForm::buildToolbars()
 {
-    auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    auto icon = [](QStyle::StandardPixmap pixmap) { return StandardIcon::Get(pixmap); };
     auto button = [](QAction *action, QIcon glyph) {
         action->setIcon(glyph);
         // Buttons show glyphs only; the hint is their text for tool tips and readers.
