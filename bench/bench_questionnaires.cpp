@@ -12,15 +12,29 @@
 #include "questionnaires/QuestionnaireSaver.h"
 #include "questionnaires/ReportTextFile.h"
 #include "questionnaires/QuestionnaireDocument.h"
-#include "questionnaires/TTemplateThread.h"
+#include "questionnaires/QuestionnaireLoader.h"
 #include "questionnaires/TemplateLoaderControls.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QFile>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
+
+// The baseline's own connection to the same file, opened once and kept, so
+// it pays no more for opening than the program's connection does.
+sqlite3 *bareConnection(const Database &db)
+{
+    static std::map<QString, sqlite3 *> connections;
+    sqlite3 *&connection = connections[db.DatabaseFile()];
+    if (!connection)
+        sqlite3_open_v2(QFile::encodeName(db.DatabaseFile()).constData(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+    return connection;
+}
+
 constexpr int Sections = 20, Subsections = 5, PerSubsection = 20; // 2,000 questions
 const QString Name = QStringLiteral("Generated Phase I");
 
@@ -242,7 +256,7 @@ void BM_Load_Loader(benchmark::State &state)
     for (auto _ : state) {
         QuestionnaireDocument document;
         NullWindow window;
-        TTemplateThread loader(w.db);
+        QuestionnaireLoader loader(w.db);
         loader.SetControls(&window);
         loader.SetDocument(&document);
         loader.ReadHeader(Name);
@@ -258,7 +272,7 @@ void BM_Load_BareSqlite(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state) {
-        BareQuestionnaire q = bareRead(w.db.handle());
+        BareQuestionnaire q = bareRead(bareConnection(w.db));
         if (q.questions.size() != 2000)
             state.SkipWithError("wrong question count");
         benchmark::DoNotOptimize(q);
@@ -280,7 +294,7 @@ void BM_Save_BareSqlite(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state)
-        bareWrite(w.db.handle(), w.header.Questions, w.header.ReportTexts.Entries(), w.tree);
+        bareWrite(bareConnection(w.db), w.header.Questions, w.header.ReportTexts.Entries(), w.tree);
 }
 BENCHMARK(BM_Save_BareSqlite)->Unit(benchmark::kMillisecond);
 
@@ -320,12 +334,12 @@ void BM_ExportImport_BareSqlite(benchmark::State &state)
         state.PauseTiming();
         QuestionnaireDatabase::DeleteQuestionnaire(w.other, QString(), Name);
         state.ResumeTiming();
-        BareQuestionnaire q = bareRead(w.db.handle());
+        BareQuestionnaire q = bareRead(bareConnection(w.db));
         for (size_t i = 0; i < q.questions.size(); ++i) {
             const qint32 packed = q.questions[i].QuestionSection;
             q.sections[size_t(SectionIndexOf(packed))].Subsections[size_t(SubsectionIndexOf(packed))].Questions.push_back(qint32(i));
         }
-        bareWrite(w.other.handle(), q.questions, q.texts, q.sections);
+        bareWrite(bareConnection(w.other), q.questions, q.texts, q.sections);
     }
 }
 BENCHMARK(BM_ExportImport_BareSqlite)->Unit(benchmark::kMillisecond);

@@ -16,12 +16,25 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QFile>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
+
+// The baseline's own connection to the same file, opened once and kept, so
+// it pays no more for opening than the program's connection does.
+sqlite3 *bareConnection(const Database &db)
+{
+    static std::map<QString, sqlite3 *> connections;
+    sqlite3 *&connection = connections[db.DatabaseFile()];
+    if (!connection)
+        sqlite3_open_v2(QFile::encodeName(db.DatabaseFile()).constData(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+    return connection;
+}
+
 constexpr int Answers = 2000;
 
 SAnswer makeAnswer(int i, bool instance)
@@ -208,7 +221,7 @@ void BM_Survey_BareSqlite(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state)
-        bareWrite(w.dataDB.handle(), w.id, w.survey.Answers());
+        bareWrite(bareConnection(w.dataDB), w.id, w.survey.Answers());
 }
 BENCHMARK(BM_Survey_BareSqlite)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFile>
+#include <QtGlobal>
 #include <algorithm>
 #include <filesystem>
 #include <sqlite3.h>
@@ -18,6 +19,10 @@ Database::Database() = default;
 
 Database::~Database()
 {
+    // A statement outliving its database would step a finalized handle;
+    // that is a fault in the caller, not something to carry on from.
+    if (m_live > 0)
+        qFatal("A database was destroyed while %d of its statements were alive.", m_live);
     Close();
 }
 
@@ -157,6 +162,9 @@ void Database::Close()
 {
     if (!m_db)
         return;
+    if (m_live > 0)
+        throw DatabaseError(QStringLiteral("The database '%1' cannot be closed while %2 of its statements are in use.")
+                                .arg(m_path).arg(m_live));
     while (m_depth > 0) {
         try {
             Rollback();
@@ -178,20 +186,6 @@ sqlite3 *Database::handle()
 QString Database::LastError() const
 {
     return sqliteMessage(m_db);
-}
-
-sqlite3_stmt *Database::Prepare(const QString &sql)
-{
-    handle();
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end()) {
-        sqlite3_reset(it->second.stmt);
-        sqlite3_clear_bindings(it->second.stmt);
-        return it->second.stmt;
-    }
-    sqlite3_stmt *stmt = prepareNew(sql);
-    m_statements.emplace(sql, CachedStatement{stmt, false});
-    return stmt;
 }
 
 Statement Database::Query(const QString &sql, const QVariantList &values)
@@ -236,99 +230,19 @@ sqlite3_stmt *Database::prepareNew(const QString &sql)
     return stmt;
 }
 
-void BindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
-{
-    if (value.isNull()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(stmt, index, value.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
-    }
-    }
-}
-
-QVariant ColumnValue(sqlite3_stmt *stmt, int column)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_BLOB: {
-        const void *data = sqlite3_column_blob(stmt, column);
-        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, column)));
-    }
-    case SQLITE_NULL:
-        return QVariant();
-    default: {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-    }
-    }
-}
-
-namespace {
-void bindAll(sqlite3_stmt *stmt, const QVariantList &values)
-{
-    const int count = sqlite3_bind_parameter_count(stmt);
-    if (count != values.size())
-        throw DatabaseError(QStringLiteral("A statement expects %1 values but was given %2.").arg(count).arg(values.size()));
-    for (int i = 0; i < count; ++i)
-        BindValue(stmt, i + 1, values.at(i));
-}
-} // namespace
-
+// Both go through Query, so a statement of the same text that a caller is
+// still stepping keeps its row and its values.
 void Database::Execute(const QString &sql, const QVariantList &values)
 {
-    sqlite3_stmt *stmt = Prepare(sql);
-    bindAll(stmt, values);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE)
-        throw DatabaseError(QStringLiteral("The database '%1' refused a change: %2").arg(m_path, sqliteMessage(m_db)));
+    Statement statement = Query(sql);
+    statement.Bind(values).Run();
 }
 
 QVariant Database::QueryValue(const QString &sql, const QVariantList &values)
 {
-    sqlite3_stmt *stmt = Prepare(sql);
-    bindAll(stmt, values);
-    QVariant result;
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW)
-        result = ColumnValue(stmt, 0);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw DatabaseError(QStringLiteral("The database '%1' could not be read: %2").arg(m_path, sqliteMessage(m_db)));
-    return result;
+    Statement statement = Query(sql);
+    statement.Bind(values);
+    return statement.Next() ? statement.Value(0) : QVariant();
 }
 
 bool Database::HasTable(const QString &table)

@@ -52,7 +52,12 @@ public:
     // Opens the file (read-write). Throws DatabaseError when the file is
     // missing, is not a database, or cannot be opened. Opening twice is a no-op.
     void Open();
+    // Rolls back what is left open and closes the file. Throws DatabaseError
+    // and leaves everything as it was while a Statement made by Query is
+    // still alive, since closing would pull the statement from under it.
     void Close();
+    // How many Statement objects made by Query are alive.
+    int LiveStatements() const { return m_live; }
     bool IsOpen() const { return m_db != nullptr; }
     // Makes a new database file from a schema script, built under a temporary
     // name so a failure never leaves a half-made file. Refuses to touch an
@@ -63,11 +68,13 @@ public:
 
     // Prepares (or takes from the cache) one statement and binds the values
     // to its ? or :Name placeholders in order. The statement is reset when
-    // the returned object goes out of scope.
+    // the returned object goes out of scope. A statement being stepped is
+    // never disturbed by another call with the same text: that call gets a
+    // statement of its own.
     Statement Query(const QString &sql, const QVariantList &values = {});
 
     // Runs one statement that returns no rows. Values bind to ? or :Name
-    // placeholders in order.
+    // placeholders in order; their count must match.
     void Execute(const QString &sql, const QVariantList &values = {});
     // Runs one statement and returns the first column of its first row (null when none).
     QVariant QueryValue(const QString &sql, const QVariantList &values = {});
@@ -84,12 +91,10 @@ public:
     // replacing that file. Returns false on failure.
     bool BackupTo(const QString &path);
 
-    sqlite3 *handle();
-    // A prepared statement kept for the connection's life, reset and cleared.
-    sqlite3_stmt *Prepare(const QString &sql);
     QString LastError() const;
 
 private:
+    sqlite3 *handle();
     void finalizeAll();
     sqlite3_stmt *prepareNew(const QString &sql);
 
@@ -106,14 +111,9 @@ private:
         bool inUse = false;
     };
     std::map<QString, CachedStatement> m_statements;
+    int m_live = 0; // Statement objects alive, cached or owned
     friend class Statement;
 };
-
-// Binds one value to a statement parameter (1-based). Strings bind as text,
-// integers and flags as integers, a null variant as NULL.
-void BindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
-// Reads one column of the current row as a variant.
-QVariant ColumnValue(sqlite3_stmt *stmt, int column);
 
 // All-or-nothing scope: rolls back unless Commit() was called.
 class Transaction

@@ -4,6 +4,69 @@
 
 #include <sqlite3.h>
 
+namespace {
+// Binds one value to a statement parameter (1-based). Strings bind as text,
+// integers and flags as integers, a null variant as NULL.
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+}
+
+// One column of the current row as a variant.
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(stmt, column);
+        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, column)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
+    }
+    }
+}
+} // namespace
+
 Statement::Statement(Database &db, sqlite3_stmt *stmt, bool owned, bool *inUse)
     : m_db(&db), m_stmt(stmt), m_owned(owned), m_inUse(inUse)
 {
@@ -11,6 +74,7 @@ Statement::Statement(Database &db, sqlite3_stmt *stmt, bool owned, bool *inUse)
     sqlite3_clear_bindings(m_stmt);
     if (m_inUse)
         *m_inUse = true;
+    ++m_db->m_live;
 }
 
 Statement::Statement(Statement &&other) noexcept
@@ -26,6 +90,7 @@ Statement::~Statement()
 {
     if (!m_stmt)
         return;
+    --m_db->m_live;
     if (m_owned) {
         sqlite3_finalize(m_stmt);
         return;
@@ -51,7 +116,7 @@ Statement &Statement::Bind(const QVariantList &values)
     if (count != values.size())
         throw DatabaseError(QStringLiteral("A statement expects %1 values but was given %2.").arg(count).arg(values.size()));
     for (int i = 0; i < count; ++i)
-        BindValue(m_stmt, i + 1, values.at(i));
+        bindValue(m_stmt, i + 1, values.at(i));
     m_next = count;
     return *this;
 }
@@ -61,7 +126,7 @@ Statement &Statement::Add(const QVariant &value)
     ready();
     if (m_next >= sqlite3_bind_parameter_count(m_stmt))
         throw DatabaseError(QStringLiteral("A statement was given more values than it has placeholders."));
-    BindValue(m_stmt, ++m_next, value);
+    bindValue(m_stmt, ++m_next, value);
     return *this;
 }
 
@@ -124,7 +189,7 @@ int Statement::ColumnCount() const
 
 QVariant Statement::Value(int column) const
 {
-    return ColumnValue(m_stmt, column);
+    return columnValue(m_stmt, column);
 }
 
 bool Statement::IsNull(int column) const

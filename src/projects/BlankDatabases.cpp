@@ -1,5 +1,6 @@
 #include "BlankDatabases.h"
 
+#include "core/DatabaseFiles.h"
 #include "platform/Database.h"
 #include "questionnaires/QuestionnaireSchema.h"
 
@@ -9,9 +10,9 @@
 
 QString ProjectSchemaText(const QString &fileName);
 
-const QString BlankDatabases::MainDatabase = QStringLiteral("ZizudODatabase.mdb");
-const QString BlankDatabases::QuestionnaireDatabase = QStringLiteral("ZizudOQuestionnaires.mdb");
-const QString BlankDatabases::BlankProjectDatabase = QStringLiteral("ZizudOprjBlank.mdb");
+const QString BlankDatabases::MainDatabase = DatabaseFiles::Main();
+const QString BlankDatabases::QuestionnaireDatabase = DatabaseFiles::Questionnaires();
+const QString BlankDatabases::BlankProjectDatabase = DatabaseFiles::BlankProject();
 
 QStringList BlankDatabases::FileNames()
 {

@@ -1,5 +1,6 @@
 #include "ProjectList.h"
 
+#include "core/DatabaseFiles.h"
 #include "platform/Database.h"
 #include "questionnaires/QuestionnaireList.h"
 
@@ -7,9 +8,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
-const QString ProjectList::MissingDatabaseText = QStringLiteral(
-    "Cannot open Main Database file. Check directory where the file ZizudODatabase.mdb is located in Preferences.");
-const QString ProjectList::MissingDatabaseCaption = QStringLiteral("Error Cannot Locate Main Database");
+const QString ProjectList::MissingDatabaseText = DatabaseFiles::MainMissingText();
+const QString ProjectList::MissingDatabaseCaption = DatabaseFiles::MainMissingCaption();
 const QString ProjectList::BackupFileName = QStringLiteral("ZizudOProjects.bak");
 
 namespace {

@@ -1,12 +1,13 @@
 #include "QuestionnaireDatabase.h"
 
+#include "core/DatabaseFiles.h"
 #include "platform/Database.h"
 
 #include <QDir>
 #include <QHash>
 #include <climits>
 
-const QString QuestionnaireDatabase::FileName = QStringLiteral("ZizudOQuestionnaires.mdb");
+const QString QuestionnaireDatabase::FileName = DatabaseFiles::Questionnaires();
 const QString QuestionnaireDatabase::BackupFileName = QStringLiteral("ZizudOQuestionnaires.bak");
 
 namespace {

@@ -1,15 +1,15 @@
 #include "QuestionnaireList.h"
 
 #include "QuestionnaireDatabase.h"
+#include "core/DatabaseFiles.h"
 #include "platform/Database.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
-const QString QuestionnaireList::MissingDatabaseText = QStringLiteral(
-    "Cannot open Questionnaire database file. Check directory where the file ZizudOQuestionnaires.mdb is located in Preferences.");
-const QString QuestionnaireList::MissingDatabaseCaption = QStringLiteral("Error Cannot Locate Questionnaires");
+const QString QuestionnaireList::MissingDatabaseText = DatabaseFiles::QuestionnairesMissingText();
+const QString QuestionnaireList::MissingDatabaseCaption = DatabaseFiles::QuestionnairesMissingCaption();
 
 namespace {
 Outcome databaseExists(Database &db)

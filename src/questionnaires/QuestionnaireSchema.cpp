@@ -1,12 +1,13 @@
 #include "QuestionnaireSchema.h"
 
+#include "core/DatabaseFiles.h"
 #include "platform/Database.h"
 
 QString QuestionnaireSchemaText(const QString &fileName);
 
 QString QuestionnaireSchema::FileName()
 {
-    return QStringLiteral("ZizudOQuestionnaires.mdb");
+    return DatabaseFiles::Questionnaires();
 }
 
 QString QuestionnaireSchema::Sql()

@@ -2,7 +2,8 @@
 // SaveVersions over each other in a loop and is killed at a random moment,
 // again and again; after each kill the database must pass SQLite's
 // integrity check and hold one whole version. RD_KILL_TRIALS sets the
-// number of kills (a short run by default).
+// number of kills (a short run by default). The waits before each kill come
+// from a seed that the test prints; RD_KILL_SEED=<seed> replays them.
 #include "SaveVersions.h"
 #include "common/TempDir.h"
 #include "platform/Database.h"
@@ -15,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <string>
 
 TEST(KillDuringSave, TheDatabaseHoldsTheOldOrTheNewVersion)
 {
@@ -37,7 +40,13 @@ TEST(KillDuringSave, TheDatabaseHoldsTheOldOrTheNewVersion)
     }
 
     const int trials = qEnvironmentVariableIsSet("RD_KILL_TRIALS") ? qEnvironmentVariableIntValue("RD_KILL_TRIALS") : 12;
-    QRandomGenerator random(QRandomGenerator::global()->generate());
+    const quint32 seed = qEnvironmentVariableIsSet("RD_KILL_SEED")
+        ? quint32(qEnvironmentVariable("RD_KILL_SEED").toULong())
+        : QRandomGenerator::global()->generate();
+    std::cout << "kill timings from RD_KILL_SEED=" << seed << std::endl;
+    RecordProperty("RD_KILL_SEED", std::to_string(seed));
+    SCOPED_TRACE("replay with RD_KILL_SEED=" + std::to_string(seed));
+    QRandomGenerator random(seed);
     for (int trial = 0; trial < trials; ++trial) {
         QProcess child;
         child.setProgram(QStringLiteral(RD_SAVE_LOOP));

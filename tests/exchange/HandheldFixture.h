@@ -7,6 +7,7 @@
 #include "exchange/TransferJobs.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "testing/ScriptedPromptService.h"
+#include "common/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,25 +25,6 @@ inline const RapiBinding &HandheldLink()
 {
     static const RapiBinding binding(QStringList{QStringLiteral(RD_RAPI_LIBRARY)});
     return binding;
-}
-
-// Lets the interface thread run posted hand-overs until done() or the limit passes.
-inline bool RunUntil(const std::function<bool()> &done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-inline void Idle(int milliseconds)
-{
-    RunUntil([] { return false; }, milliseconds);
 }
 
 inline QByteArray Le32(quint32 v)

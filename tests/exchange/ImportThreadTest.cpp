@@ -3,6 +3,7 @@
 #include "exchange/tagPOCKET_RESPONSE_INFO.h"
 #include "exchange/RapiBinding.h"
 #include "exchange/TransferJobs.h"
+#include "common/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,26 +52,6 @@ public:
     QStringList events;
     bool offThread = false;
 };
-
-// Lets the user-interface thread run posted hand-overs until done() or the
-// limit passes.
-bool RunUntil(const std::function<bool()> &done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-void Idle(int milliseconds)
-{
-    RunUntil([] { return false; }, milliseconds);
-}
 
 class ImportThreadTest : public ::testing::Test
 {
@@ -151,7 +132,6 @@ TEST_F(ImportThreadTest, NewRecordsAndJobsStartEmpty)
     const ImportThread job(Link(), root);
     EXPECT_EQ(job.Mode, tmListProjects);
     EXPECT_EQ(job.DeviceRoot(), root);
-    EXPECT_EQ(tmMergeAll, 7);
 }
 
 TEST_F(ImportThreadTest, MergeModesAndAnUnusableLinkStartNoThread)

@@ -2,7 +2,7 @@
 #include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireSaver.h"
-#include "questionnaires/TTemplateThread.h"
+#include "questionnaires/QuestionnaireLoader.h"
 #include "questionnaires/TemplateLoaderControls.h"
 #include "platform/AppLog.h"
 
@@ -18,7 +18,7 @@ public:
     void LoadFinished() override { finished = true; }
 
     // Filled from the document and the loader once the load is over.
-    void take(const QuestionnaireDocument &document, const TTemplateThread &loader)
+    void take(const QuestionnaireDocument &document, const QuestionnaireLoader &loader)
     {
         outline = document.Outline();
         root = document.Name();
@@ -68,7 +68,7 @@ protected:
         header.Name = name;
         QuestionnaireDocument document;
         document.Load(header, {});
-        TTemplateThread loader(db);
+        QuestionnaireLoader loader(db);
         loader.SetControls(&window);
         loader.SetDocument(&document);
         loader.ReadHeader(name);
@@ -281,7 +281,7 @@ TEST_F(LoaderAndSave, NewQuestionnaireSendsNothing)
     QuestionnaireDocument document;
     document.Load(fresh, {});
     RecordingWindow window;
-    TTemplateThread loader(db);
+    QuestionnaireLoader loader(db);
     loader.SetControls(&window);
     loader.SetDocument(&document);
     loader.LoadQuestionnaire();

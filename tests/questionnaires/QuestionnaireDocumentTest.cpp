@@ -3,7 +3,7 @@
 #include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireSaver.h"
-#include "questionnaires/TTemplateThread.h"
+#include "questionnaires/QuestionnaireLoader.h"
 
 #include <functional>
 
@@ -287,7 +287,7 @@ TEST_F(QuestionnaireDocumentDb, EditedSavedAndLoadedAgain)
     tagTEMPLATEHEADER header;
     header.Name = S("Small");
     loaded.Load(header, {});
-    TTemplateThread loader(db);
+    QuestionnaireLoader loader(db);
     loader.SetDocument(&loaded);
     ASSERT_TRUE(loader.ReadHeader(S("Small")));
     loader.LoadQuestionnaire();

@@ -8,7 +8,6 @@
 #include "questionnaires/QuestionnaireModel.h"
 
 #include <QDir>
-#include <sqlite3.h>
 #include <QVariantList>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -59,14 +58,13 @@ protected:
         QStringList rows;
         const QString columns = table == QLatin1String("Questionnaires")
             ? QStringLiteral("Name, Standard, ReportTemplate, NumberOfQuestions, FileName") : QStringLiteral("*");
-        sqlite3_stmt *stmt = db.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, table));
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        Statement q = db.Query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, table));
+        while (q.Next()) {
             QStringList cols;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                cols.append(ColumnValue(stmt, c).toString());
+            for (int c = 0; c < q.ColumnCount(); ++c)
+                cols.append(q.Value(c).toString());
             rows.append(cols.join(QLatin1Char('|')));
         }
-        sqlite3_reset(stmt);
         return rows;
     }
     QStringList dumpAll()

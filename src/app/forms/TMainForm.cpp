@@ -2,11 +2,13 @@
 // Its commands are in TMainFormCommands.cpp.
 #include "TMainForm.h"
 
+#include "core/DatabaseFiles.h"
 #include "projects/BlankDatabases.h"
 #include "questionnaires/QuestionnaireSchema.h"
 
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/MdiChild.h"
+#include "platform/forms/StandardIcon.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
@@ -48,17 +50,6 @@ constexpr int LayoutVersion = 1;
 const char *const positionNames[RecentLists::MaxEntries] = {"One", "Two", "Three", "Four", "Five",
                                                              "Six", "Seven", "Eight", "Nine"};
 
-QString missingQuestionnairesText()
-{
-    return QStringLiteral("Cannot open Questionnaire database file. Check directory where the file "
-                          "ZizudOQuestionnaires.mdb is located in Preferences.");
-}
-
-QString missingMainDatabaseText()
-{
-    return QStringLiteral("Cannot open Main Database file. Check directory where the file "
-                          "ZizudODatabase.mdb is located in Preferences.");
-}
 } // namespace
 
 TMainForm::TMainForm(const Environment &environment, QWidget *parent)
@@ -201,7 +192,7 @@ void TMainForm::buildMenus()
 
     ESAMerge = makeAction("ESAMerge", "&Merge", "Merge Responses with Survey Template", Needs::Nothing,
                           [this] { ESAMergeExecute(); });
-    ESAMerge->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ESAMerge->setIcon(StandardIcon::Get(QStyle::SP_FileDialogContentsView));
 
     QMenu *file = topMenu("File1", "&File", "File related commands");
     QMenu *projects = file->addMenu(QStringLiteral("Projects"));
@@ -296,7 +287,7 @@ void TMainForm::buildMenus()
 
 void TMainForm::buildToolbars()
 {
-    auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    auto icon = [](QStyle::StandardPixmap pixmap) { return StandardIcon::Get(pixmap); };
     auto button = [](QAction *action, QIcon glyph) {
         action->setIcon(glyph);
         // Buttons show glyphs only; the hint is their text for tool tips and readers.
@@ -572,7 +563,7 @@ void TMainForm::LoadLists()
     const QString questionnaireFile = QuestionDB.DatabaseFile();
     if (!Database::IsDatabaseFile(questionnaireFile)) {
         hideSplashForMessage();
-        MessageBox(nullptr, missingQuestionnairesText(), QStringLiteral("Error Cannot Locate Questionnaires"));
+        MessageBox(nullptr, DatabaseFiles::QuestionnairesMissingText(), DatabaseFiles::QuestionnairesMissingCaption());
     } else if (m_questionnaires) {
         bool loaded = false;
         if (CommandBoundary::Run([&] { loaded = m_questionnaires->LoadQuestionnaireList(); }, this) && loaded)
@@ -583,7 +574,7 @@ void TMainForm::LoadLists()
     const QString mainFile = ProjectDB.DatabaseFile();
     if (!Database::IsDatabaseFile(mainFile)) {
         hideSplashForMessage();
-        MessageBox(nullptr, missingMainDatabaseText(), QStringLiteral("Error Cannot Locate Main Database"));
+        MessageBox(nullptr, DatabaseFiles::MainMissingText(), DatabaseFiles::MainMissingCaption());
     } else if (m_projects) {
         bool loaded = false;
         if (CommandBoundary::Run([&] { loaded = m_projects->LoadProjectList(); }, this) && loaded)
@@ -596,13 +587,13 @@ void TMainForm::SaveLists()
     // A list goes back only into the file it came from, and only when it was read.
     if (m_questionnaires && !m_questionnaireListSource.isEmpty() && m_questionnaireListSource == QuestionDB.DatabaseFile()) {
         if (!Database::IsDatabaseFile(m_questionnaireListSource))
-            MessageBox(nullptr, missingQuestionnairesText(), QStringLiteral("Error Cannot Locate Questionnaires"));
+            MessageBox(nullptr, DatabaseFiles::QuestionnairesMissingText(), DatabaseFiles::QuestionnairesMissingCaption());
         else
             CommandBoundary::Run([this] { m_questionnaires->SaveQuestionnaireList(); }, this);
     }
     if (m_projects && !m_projectListSource.isEmpty() && m_projectListSource == ProjectDB.DatabaseFile()) {
         if (!Database::IsDatabaseFile(m_projectListSource))
-            MessageBox(nullptr, missingMainDatabaseText(), QStringLiteral("Error Cannot Locate Main Database"));
+            MessageBox(nullptr, DatabaseFiles::MainMissingText(), DatabaseFiles::MainMissingCaption());
         else
             CommandBoundary::Run([this] { m_projects->SaveProjectList(); }, this);
     }

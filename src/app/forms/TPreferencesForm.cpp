@@ -45,21 +45,21 @@ TPreferencesForm::TPreferencesForm(QWidget *parent)
     Pages->addTab(buildGeneralPage(), QStringLiteral("General"));
     Pages->addTab(buildResourcesPage(), QStringLiteral("Resources"));
 
-    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    OkBtn = new QPushButton(QStringLiteral("OK"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     HelpBtn = new QPushButton(QStringLiteral("Help"), this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    CommandBoundary::Connect(BitBtn2, &QPushButton::clicked, this, &TPreferencesForm::OkBtnClick);
-    CommandBoundary::Connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TPreferencesForm::OkBtnClick);
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, &TPreferencesForm::HelpBtnClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
     buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Pages);
@@ -90,18 +90,18 @@ QWidget *TPreferencesForm::buildGeneralPage()
     Contents->setObjectName(QStringLiteral("Contents"));
     ContentsEdit = new QLineEdit(tanks);
     ContentsEdit->setObjectName(QStringLiteral("ContentsEdit"));
-    Button2 = new QPushButton(QStringLiteral("Add"), tanks);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1 = new QPushButton(QStringLiteral("Remove"), tanks);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    CommandBoundary::Connect(Button2, &QPushButton::clicked, this, &TPreferencesForm::Button2Click);
+    AddTankBtn = new QPushButton(QStringLiteral("Add"), tanks);
+    AddTankBtn->setObjectName(QStringLiteral("AddTankBtn"));
+    RemoveTankBtn = new QPushButton(QStringLiteral("Remove"), tanks);
+    RemoveTankBtn->setObjectName(QStringLiteral("RemoveTankBtn"));
+    CommandBoundary::Connect(AddTankBtn, &QPushButton::clicked, this, &TPreferencesForm::Button2Click);
     // Enter in the box adds what was typed; it never reaches the OK button.
     ContentsEdit->installEventFilter(this);
-    CommandBoundary::Connect(Button1, &QPushButton::clicked, this, &TPreferencesForm::Button1Click);
+    CommandBoundary::Connect(RemoveTankBtn, &QPushButton::clicked, this, &TPreferencesForm::Button1Click);
     auto *tankButtons = new QVBoxLayout;
     tankButtons->addWidget(ContentsEdit);
-    tankButtons->addWidget(Button2);
-    tankButtons->addWidget(Button1);
+    tankButtons->addWidget(AddTankBtn);
+    tankButtons->addWidget(RemoveTankBtn);
     tankButtons->addStretch();
     auto *tankLayout = new QHBoxLayout(tanks);
     tankLayout->addWidget(Contents);

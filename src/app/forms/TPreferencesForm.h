@@ -43,8 +43,8 @@ public:
     DirectoryEdit *PocketPCDir;
     QListWidget *Contents;
     QLineEdit *ContentsEdit;
-    QPushButton *Button2; // Add
-    QPushButton *Button1; // Remove
+    QPushButton *AddTankBtn;
+    QPushButton *RemoveTankBtn;
     QCheckBox *AutoUpgrades;
     QComboBox *UpgradeInterval;
     // Resources page
@@ -52,14 +52,14 @@ public:
     QPushButton *InsertRowBtn;
     QPushButton *DeleteRowBtn;
     // Buttons
-    QPushButton *BitBtn2; // OK
-    QPushButton *BitBtn1; // Cancel
+    QPushButton *OkBtn;
+    QPushButton *CancelBtn;
     QPushButton *HelpBtn;
     QTabWidget *Pages;
 
 public Q_SLOTS:
-    void Button2Click();
-    void Button1Click();
+    void Button2Click(); // AddTankBtn
+    void Button1Click(); // RemoveTankBtn
     void OkBtnClick();
     void HelpBtnClick();
     void InsertResourceRow();

@@ -25,18 +25,18 @@ TKeywordListForm::TKeywordListForm(QWidget *parent)
     Label1->setWordWrap(true);
     KeywordList = new QListWidget(this);
     KeywordList->setObjectName(QStringLiteral("KeywordList"));
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    CommandBoundary::Connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    CommandBoundary::Connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    OkBtn = new QPushButton(QStringLiteral("OK"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(KeywordList, 1);

@@ -28,6 +28,6 @@ public:
 
     QLabel *Label1;
     QListWidget *KeywordList;
-    QPushButton *BitBtn1; // OK
-    QPushButton *BitBtn2; // Cancel
+    QPushButton *OkBtn;
+    QPushButton *CancelBtn;
 };

@@ -26,13 +26,13 @@ TQuestionGeneralForm::TQuestionGeneralForm(QWidget *parent)
     ReportBtn = new QToolButton(this);
     ReportBtn->setObjectName(QStringLiteral("ReportBtn"));
     ReportBtn->setText(QStringLiteral("..."));
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("Help"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    OkBtn = new QPushButton(QStringLiteral("OK"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    HelpBtn = new QPushButton(QStringLiteral("Help"), this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
 
     auto *report = new QHBoxLayout;
     report->addWidget(ReportEdit, 1);
@@ -43,17 +43,17 @@ TQuestionGeneralForm::TQuestionGeneralForm(QWidget *parent)
     form->addRow(QStringLiteral("Report Template:"), report);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
     resize(460, sizeHint().height());
 
-    CommandBoundary::Connect(BitBtn1, &QPushButton::clicked, this, &TQuestionGeneralForm::accept);
-    CommandBoundary::Connect(BitBtn2, &QPushButton::clicked, this, &TQuestionGeneralForm::reject);
-    CommandBoundary::Connect(BitBtn3, &QPushButton::clicked, this, &TQuestionGeneralForm::BitBtn3Click);
+    CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TQuestionGeneralForm::accept);
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &TQuestionGeneralForm::reject);
+    CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, &TQuestionGeneralForm::BitBtn3Click);
     CommandBoundary::Connect(ReportBtn, &QToolButton::clicked, this, &TQuestionGeneralForm::ReportBtnClick);
 }
 

@@ -16,7 +16,7 @@ public:
     explicit TQuestionGeneralForm(QWidget *parent = nullptr);
 
     void ReportBtnClick();
-    void BitBtn3Click();
+    void BitBtn3Click(); // HelpBtn
 
     // Why a name cannot be taken (empty when it can); checked on OK.
     std::function<QString(const QString &name)> NameCheck;
@@ -25,9 +25,9 @@ public:
     QLineEdit *StandardEdit;
     QLineEdit *ReportEdit;
     QToolButton *ReportBtn;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    QPushButton *BitBtn3;
+    QPushButton *OkBtn;
+    QPushButton *CancelBtn;
+    QPushButton *HelpBtn;
 
 public Q_SLOTS:
     void accept() override;

@@ -16,7 +16,7 @@
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireName.h"
 #include "questionnaires/QuestionnaireSaver.h"
-#include "questionnaires/TTemplateThread.h"
+#include "questionnaires/QuestionnaireLoader.h"
 
 #include <QStyle>
 #include <QAbstractItemDelegate>
@@ -119,7 +119,7 @@ TSectionForm::TSectionForm(const QuestionnaireWindowContext &context, int Number
     });
 
     Document = new QuestionnaireDocument(this);
-    m_loader = std::make_unique<TTemplateThread>(*m_context.QuestionDB);
+    m_loader = std::make_unique<QuestionnaireLoader>(*m_context.QuestionDB);
     m_loader->SetControls(this);
     m_loader->SetDocument(Document);
     tagTEMPLATEHEADER header;

@@ -22,7 +22,7 @@ class SectionTree;
 class TNewQuestionnaireForm;
 class TQuestionGeneralForm;
 class TQuestionnaireForm;
-class TTemplateThread;
+class QuestionnaireLoader;
 
 // The window in which one questionnaire is edited: a tree of the
 // questionnaire (root), its sections, their subsections and the questions of
@@ -187,7 +187,7 @@ private:
     int siblingIndex(const QTreeWidgetItem *node) const;
 
     QuestionnaireWindowContext m_context;
-    std::unique_ptr<TTemplateThread> m_loader;
+    std::unique_ptr<QuestionnaireLoader> m_loader;
     bool m_fromDatabase = false;
     bool m_loading = false;
     int m_paintedPercent = -1;

@@ -15,6 +15,8 @@
 #include "projects/forms/TProjectForm.h"
 #include "questionnaires/forms/MainQuestions.h"
 #include "testing/ScriptedPromptService.h"
+#include "common/RunUntil.h"
+#include "common/DialogScript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,19 +64,6 @@ QByteArray Wide(const QByteArray &latin)
     for (char c : latin)
         b += QByteArray(1, c) + QByteArray(1, '\0');
     return b + QByteArray(2, '\0');
-}
-
-bool RunUntil(const std::function<bool()> &done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 class MainExchangeTest : public ::testing::Test
@@ -197,7 +186,8 @@ TEST_F(MainExchangeTest, ImportAsNewProjectBringsTheSurveysIntoTheNewProject)
     Put(QDir(projects).filePath(QStringLiteral("prj3/prj3Survey1.esa")),
         Le32(quint32(path.size())) + path + Wide("unused") + Le32(1) + answer);
 
-    std::deque<DialogRunner::Hook> steps;
+    DialogScript script;
+    std::deque<DialogRunner::Hook> &steps = script.steps;
     steps.push_back([&](QDialog &dialog) {
         auto &importForm = dynamic_cast<TImportForm &>(dialog);
         importForm.GetDataBtn->trigger();
@@ -217,15 +207,6 @@ TEST_F(MainExchangeTest, ImportAsNewProjectBringsTheSurveysIntoTheNewProject)
         EXPECT_EQ(project.ProjectName->text(), QStringLiteral("Field"));
         project.OkBtn->click();
         return dialog.result();
-    });
-    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
-        if (steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
-            return int(QDialog::Rejected);
-        }
-        DialogRunner::Hook step = steps.front();
-        steps.pop_front();
-        return step(dialog);
     });
     form->Action(QStringLiteral("ImportFromPocket"))->trigger();
     EXPECT_TRUE(steps.empty());

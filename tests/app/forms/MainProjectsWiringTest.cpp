@@ -12,6 +12,7 @@
 #include "projects/forms/TResponseForm.h"
 #include "questionnaires/forms/MainQuestions.h"
 #include "testing/ScriptedPromptService.h"
+#include "common/DialogScript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,7 +130,8 @@ TEST_F(MainProjectsWiringTest, ANewProjectFromTheMenuBringsUpItsWindowTreeAndCom
     EXPECT_FALSE(form->CloseProject->isEnabled());
     EXPECT_FALSE(form->AddSurveyBtn->isEnabled());
 
-    std::deque<DialogRunner::Hook> steps;
+    DialogScript script;
+    std::deque<DialogRunner::Hook> &steps = script.steps;
     steps.push_back([](QDialog &dialog) {
         auto &project = static_cast<TProjectForm &>(dialog);
         typeText(project.ProjectName, QStringLiteral("Jones"));
@@ -145,15 +147,6 @@ TEST_F(MainProjectsWiringTest, ANewProjectFromTheMenuBringsUpItsWindowTreeAndCom
         typeText(survey.Name, QStringLiteral("Site A"));
         survey.OkBtn->click();
         return dialog.result();
-    });
-    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
-        if (steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
-            return int(QDialog::Rejected);
-        }
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        return step(dialog);
     });
 
     form->Action(QStringLiteral("FileNewProject1"))->trigger();
@@ -199,7 +192,8 @@ TEST_F(MainProjectsWiringTest, ANewProjectFromTheMenuBringsUpItsWindowTreeAndCom
 TEST_F(MainProjectsWiringTest, OpenWithAMissingDatabaseUsesTheDirectoryPickerAndAFailedOpenLeavesTheControlsOff)
 {
     projects->AddProjectEntry(QStringLiteral("Smith"), dir.file(QStringLiteral("nowhere")));
-    std::deque<DialogRunner::Hook> steps;
+    DialogScript script;
+    std::deque<DialogRunner::Hook> &steps = script.steps;
     steps.push_back([](QDialog &dialog) { // the project picker: the first row
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Project"));
         return int(QDialog::Accepted);
@@ -207,13 +201,6 @@ TEST_F(MainProjectsWiringTest, OpenWithAMissingDatabaseUsesTheDirectoryPickerAnd
     steps.push_back([](QDialog &dialog) { // the directory picker: cancelled
         EXPECT_EQ(dialog.objectName(), QStringLiteral("SelectDirForm"));
         return int(QDialog::Rejected);
-    });
-    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
-        if (steps.empty())
-            return int(QDialog::Rejected);
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        return step(dialog);
     });
     prompts.service.AnswerMessage(PromptService::IdYes);
     form->Action(QStringLiteral("FileOpenProject1"))->trigger();
@@ -249,7 +236,8 @@ TEST_F(MainProjectsWiringTest, ASurveyOpensInOneSurveyWindowThatClosesWithItsPro
         "INSERT INTO Subsections (Name, SectionNum, SubsectionNum, Subsection) VALUES ('Phase One', 0, 0, 'General')"));
     questions->List.QuestionnaireEntries[0].NumberOfQuestions = 1;
 
-    std::deque<DialogRunner::Hook> steps;
+    DialogScript script;
+    std::deque<DialogRunner::Hook> &steps = script.steps;
     steps.push_back([](QDialog &dialog) {
         auto &project = static_cast<TProjectForm &>(dialog);
         typeText(project.ProjectName, QStringLiteral("Jones"));
@@ -262,15 +250,6 @@ TEST_F(MainProjectsWiringTest, ASurveyOpensInOneSurveyWindowThatClosesWithItsPro
         typeText(survey.Name, QStringLiteral("Site A"));
         survey.OkBtn->click();
         return dialog.result();
-    });
-    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
-        if (steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
-            return int(QDialog::Rejected);
-        }
-        auto step = std::move(steps.front());
-        steps.pop_front();
-        return step(dialog);
     });
     form->Action(QStringLiteral("FileNewProject1"))->trigger();
     form->AddSurveyBtn->trigger();

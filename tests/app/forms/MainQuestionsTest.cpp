@@ -18,6 +18,7 @@
 #include "questionnaires/forms/TSectionForm.h"
 
 #include "common/TempDir.h"
+#include "common/DialogScript.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,16 +76,8 @@ protected:
     ScopedPrompts prompts;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<MainQuestions> questions;
-    std::deque<DialogRunner::Hook> steps;
-    DialogRunner::ScopedHook hook{[this](QDialog &dialog) {
-        if (steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
-            return int(QDialog::Rejected);
-        }
-        DialogRunner::Hook step = steps.front();
-        steps.pop_front();
-        return step(dialog);
-    }};
+    DialogScript script;
+    std::deque<DialogRunner::Hook> &steps = script.steps;
 };
 
 void nameDialog(std::deque<DialogRunner::Hook> &steps, const QString &name)
@@ -278,7 +271,7 @@ TEST_F(MainQuestionsTest, DiscardedPropertiesLeaveTheStoredOnesEverywhere)
         auto &general = dynamic_cast<TQuestionGeneralForm &>(dialog);
         general.StandardEdit->setText(QStringLiteral("E1527-21"));
         general.ReportEdit->setText(QStringLiteral("other.rtf"));
-        general.BitBtn1->click();
+        general.OkBtn->click();
         return int(QDialog::Rejected);
     });
     chooseEdit(*form, QStringLiteral("General"));
@@ -563,7 +556,7 @@ TEST_F(MainQuestionsTest, PropertiesSavedUnderANewNameLeaveTheOldEntryAsStored)
     steps.push_back([](QDialog &dialog) {
         auto &general = dynamic_cast<TQuestionGeneralForm &>(dialog);
         general.StandardEdit->setText(QStringLiteral("E1527-21"));
-        general.BitBtn1->click();
+        general.OkBtn->click();
         return int(QDialog::Rejected);
     });
     chooseEdit(*form, QStringLiteral("General"));

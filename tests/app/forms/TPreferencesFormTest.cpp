@@ -149,7 +149,7 @@ TEST_F(PreferencesFormTest, AnEmptiedStyleNameIsRefused)
         QCoreApplication::sendEvent(form.SectionHeader, &press);
     }
     ASSERT_EQ(form.SectionHeader->text(), QStringLiteral(" "));
-    form.BitBtn2->click();
+    form.OkBtn->click();
 
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_TRUE(form.isVisible());
@@ -161,7 +161,7 @@ TEST_F(PreferencesFormTest, AnEmptiedStyleNameIsRefused)
 
     // A name typed in its place is taken.
     form.SectionHeader->setText(QStringLiteral("Heading 1"));
-    form.BitBtn2->click();
+    form.OkBtn->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QStringLiteral("Heading 1"));
 }

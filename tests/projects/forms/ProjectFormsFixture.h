@@ -11,6 +11,7 @@
 #include "projects/forms/SurveyChild.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "testing/ScriptedPromptService.h"
+#include "common/DialogScript.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,34 +58,6 @@ protected:
             Save();
         return answer == PromptService::IdYes || answer == PromptService::IdNo;
     }
-};
-
-// Stands in for the user at each modal dialog, in order; a dialog nobody
-// scripted fails the test and is cancelled.
-class DialogScript
-{
-public:
-    using Step = std::function<int(QDialog &)>;
-    DialogScript()
-        : m_hook([this](QDialog &dialog) {
-              titles << dialog.windowTitle();
-              if (m_steps.empty()) {
-                  ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
-                  return int(QDialog::Rejected);
-              }
-              Step step = std::move(m_steps.front());
-              m_steps.pop_front();
-              return step(dialog);
-          })
-    {
-    }
-    void Then(Step step) { m_steps.push_back(std::move(step)); }
-    bool Done() const { return m_steps.empty(); }
-    QStringList titles;
-
-private:
-    std::deque<Step> m_steps;
-    DialogRunner::ScopedHook m_hook;
 };
 
 // Keys and clicks as the user gives them.

@@ -333,14 +333,14 @@ TEST_F(WindowFixture, PropertiesDialog)
     DialogScript script;
     script.Add<TQuestionGeneralForm>([](TQuestionGeneralForm &form) {
         form.NameEdit->setText(QStringLiteral("Alpha"));
-        form.BitBtn1->click(); // refused, stays open
+        form.OkBtn->click(); // refused, stays open
         EXPECT_TRUE(form.isVisible());
         return int(QDialog::Rejected);
     });
     script.Add<TQuestionGeneralForm>([](TQuestionGeneralForm &form) {
         EXPECT_EQ(form.NameEdit->text(), QStringLiteral("Beta"));
         form.StandardEdit->setText(QStringLiteral("New Standard"));
-        form.BitBtn1->click();
+        form.OkBtn->click();
         return int(QDialog::Rejected);
     });
     window->GeneralMenuItemClick();

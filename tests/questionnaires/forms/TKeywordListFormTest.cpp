@@ -30,8 +30,8 @@ TEST_F(ReportTemplateHeadingsTest, KeywordCheckListsUnusedHeadings)
         label = form.Label1->text();
         for (int i = 0; i < form.KeywordList->count(); ++i)
             listed << form.KeywordList->item(i)->text();
-        EXPECT_EQ(form.BitBtn1->text(), S("OK"));
-        EXPECT_EQ(form.BitBtn2->text(), S("Cancel"));
+        EXPECT_EQ(form.OkBtn->text(), S("OK"));
+        EXPECT_EQ(form.CancelBtn->text(), S("Cancel"));
         EXPECT_EQ(form.size(), QSize(489, 441));
         return int(QDialog::Accepted);
     });

@@ -13,6 +13,7 @@
 #include "questionnaires/forms/SectionTree.h"
 #include "questionnaires/forms/TQuestionnaireForm.h"
 #include "questionnaires/forms/TSectionForm.h"
+#include "common/DialogScript.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,43 +32,6 @@ inline QString PlainOf(const QString &stored)
 {
     return RtfText::PlainText(RtfText::ToAnsi(stored)).trimmed();
 }
-
-// Scripted answers to the modal dialogs, in the order they are shown.
-class DialogScript
-{
-public:
-    using Step = std::function<int(QDialog &)>;
-    DialogScript()
-        : m_hook([this](QDialog &dialog) {
-            if (steps.empty()) {
-                ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
-                return int(QDialog::Rejected);
-            }
-            Step step = steps.front();
-            steps.pop_front();
-            ++shown;
-            return step(dialog);
-        })
-    {
-    }
-    template <typename Dialog>
-    void Add(std::function<int(Dialog &)> step)
-    {
-        steps.push_back([step](QDialog &dialog) {
-            auto *typed = qobject_cast<Dialog *>(&dialog);
-            if (!typed) {
-                ADD_FAILURE() << "expected another dialog than " << dialog.objectName().toStdString();
-                return int(QDialog::Rejected);
-            }
-            return step(*typed);
-        });
-    }
-    std::deque<Step> steps;
-    int shown = 0;
-
-private:
-    DialogRunner::ScopedHook m_hook;
-};
 
 // The questionnaire commands over a blank questionnaire database, with an
 // MDI area standing in for the main window.

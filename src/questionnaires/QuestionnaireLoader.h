@@ -6,14 +6,14 @@ class Database;
 class QuestionnaireDocument;
 class TemplateLoaderControls;
 
-// Reads one stored questionnaire into a questionnaire document. In spite of
-// its name it is a plain object that runs synchronously on the caller's
-// thread. Database errors are not caught here: they throw DatabaseError to
-// the caller, and the document is then left as it was.
-class TTemplateThread
+// Reads one stored questionnaire into a questionnaire document, on the
+// caller's thread (the window shows its progress as it goes). Database
+// errors are not caught here: they throw DatabaseError to the caller, and
+// the document is then left as it was.
+class QuestionnaireLoader
 {
 public:
-    explicit TTemplateThread(Database &questionDB);
+    explicit QuestionnaireLoader(Database &questionDB);
 
     void SetControls(TemplateLoaderControls *controls);
     void SetDocument(QuestionnaireDocument *document);

@@ -1,13 +1,13 @@
-#include "TTemplateThread.h"
+#include "QuestionnaireLoader.h"
 
 #include "QuestionnaireDatabase.h"
 #include "QuestionnaireDocument.h"
 #include "TemplateLoaderControls.h"
 #include "platform/Database.h"
 
-const QString TTemplateThread::LoadingQuestionsText = QStringLiteral("Loading questions...");
-const QString TTemplateThread::LoadingReportsText = QStringLiteral("Loading report template...");
-const QString TTemplateThread::BuildingTreeText = QStringLiteral("Building tree...");
+const QString QuestionnaireLoader::LoadingQuestionsText = QStringLiteral("Loading questions...");
+const QString QuestionnaireLoader::LoadingReportsText = QStringLiteral("Loading report template...");
+const QString QuestionnaireLoader::BuildingTreeText = QStringLiteral("Building tree...");
 
 namespace {
 // Stands in for the window's controls when none are given.
@@ -21,22 +21,22 @@ TemplateLoaderControls &noControls()
 constexpr qsizetype MaxSections = 65535;
 } // namespace
 
-TTemplateThread::TTemplateThread(Database &questionDB)
+QuestionnaireLoader::QuestionnaireLoader(Database &questionDB)
     : m_db(questionDB)
 {
 }
 
-void TTemplateThread::SetControls(TemplateLoaderControls *controls)
+void QuestionnaireLoader::SetControls(TemplateLoaderControls *controls)
 {
     m_controls = controls;
 }
 
-void TTemplateThread::SetDocument(QuestionnaireDocument *document)
+void QuestionnaireLoader::SetDocument(QuestionnaireDocument *document)
 {
     m_document = document;
 }
 
-bool TTemplateThread::ReadHeader(const QString &name)
+bool QuestionnaireLoader::ReadHeader(const QString &name)
 {
     if (!m_document)
         return false;
@@ -57,7 +57,7 @@ bool TTemplateThread::ReadHeader(const QString &name)
     return true;
 }
 
-void TTemplateThread::LoadQuestionnaire()
+void QuestionnaireLoader::LoadQuestionnaire()
 {
     if (!m_document)
         return;

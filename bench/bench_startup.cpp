@@ -1,0 +1,143 @@
+// Start-up to the first paint of the main window, against an empty Qt main
+// window in the same conditions. Each start runs in a fresh process of this
+// same program (so nothing is warm: fonts, styles, icons, the databases), which
+// times from just after the application object exists until the main window
+// gets its first paint event, and prints the time for the benchmark to take.
+#include "app/DesktopServices.h"
+#include "app/forms/ProgramWindows.h"
+#include "documents/RtfWordEngine.h"
+#include "projects/BlankDatabases.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+// Notes the first paint of any widget of one window.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(QWidget *window) : m_window(window) {}
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window)
+            painted = true;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+qint64 untilFirstPaint(QWidget *window, QElapsedTimer &timer)
+{
+    FirstPaint watch(window);
+    qApp->installEventFilter(&watch);
+    while (!watch.painted && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 elapsed = timer.nsecsElapsed();
+    qApp->removeEventFilter(&watch);
+    return watch.painted ? elapsed : -1;
+}
+
+// One start in this process; prints the nanoseconds to the first paint.
+int startOnce(const char *what, const char *folder, int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    qint64 elapsed = -1;
+    QElapsedTimer timer;
+    if (std::strcmp(what, "empty") == 0) {
+        timer.start();
+        QMainWindow window;
+        window.showMaximized();
+        elapsed = untilFirstPaint(&window, timer);
+    } else {
+        // What the program sets up before its main window, outside the timing
+        // as the empty window has none of it.
+        RtfWordEngine::InstallAsDefault();
+        DesktopServices services;
+        AppServices::Install(&services);
+        const QDir dir(QString::fromLocal8Bit(folder));
+        timer.start();
+        {
+            ProgramWindows windows(TMainForm::Environment{dir.filePath(QStringLiteral("settings.ini")),
+                                                          dir.filePath(QStringLiteral("program"))});
+            windows.Show(nullptr);
+            elapsed = untilFirstPaint(&windows.MainForm(), timer);
+        }
+        AppServices::Install(nullptr);
+    }
+    std::printf("%lld\n", static_cast<long long>(elapsed));
+    return elapsed < 0 ? 1 : 0;
+}
+
+QString self;
+
+// A folder with the three databases and settings that point at them.
+const QTemporaryDir &programFolder()
+{
+    static const std::unique_ptr<QTemporaryDir> dir = [] {
+        auto d = std::make_unique<QTemporaryDir>();
+        const QString data = d->filePath(QStringLiteral("data"));
+        BlankDatabases::CreateMissing(data);
+        QDir().mkpath(d->filePath(QStringLiteral("program")));
+        QSettings raw(d->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        for (const char *ident : {"Question Directory", "Main Database Directory", "Project Directory", "Report Directory"})
+            raw.setValue(QStringLiteral("Directories/") + QString::fromLatin1(ident), data);
+        return d;
+    }();
+    return *dir;
+}
+
+void startInChild(benchmark::State &state, const char *what)
+{
+    const QString folder = programFolder().path();
+    for (auto _ : state) {
+        QProcess child;
+        child.start(self, {QStringLiteral("--start"), QString::fromLatin1(what), folder});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the start did not reach its first paint");
+            return;
+        }
+        const qint64 ns = child.readAllStandardOutput().trimmed().split('\n').last().toLongLong();
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+}
+
+void BM_Startup_EmptyQtMainWindow(benchmark::State &state)
+{
+    startInChild(state, "empty");
+}
+BENCHMARK(BM_Startup_EmptyQtMainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_Startup_MainWindow(benchmark::State &state)
+{
+    startInChild(state, "program");
+}
+BENCHMARK(BM_Startup_MainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && std::strcmp(argv[1], "--start") == 0)
+        return startOnce(argv[2], argv[3], argc, argv);
+    self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
