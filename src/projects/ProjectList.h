@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProjectResult.h"
+#include "platform/Outcome.h"
 #include "SPList.h"
 
 #include <QString>
@@ -24,11 +24,11 @@ public:
 
     // Fills the list from table Projects (row order), then sorts it. A
     // failure keeps the entries as they were and the list unsaveable.
-    ProjectResult LoadProjectList(Database &mainDB);
+    Outcome LoadProjectList(Database &mainDB);
     // Rewrites table Projects from the list in one transaction, after copying
     // the main database to BackupFileName in `projectDirectory` (a failed
     // copy does not stop the save).
-    ProjectResult SaveProjectList(Database &mainDB, const QString &projectDirectory);
+    Outcome SaveProjectList(Database &mainDB, const QString &projectDirectory);
     QString LoadedFrom() const { return m_loadedFrom; }
 
     // Index of the first entry named exactly `name`, or -1.

@@ -27,7 +27,7 @@ class TMacroEditor : public QDialog
 public:
     enum class Mode { Editor, Picker };
 
-    // Item data: a section item's index in SectionList, and an item's image.
+    // Item data: a section item's index in the library, and an item's image.
     static constexpr int StateIndexRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
     static constexpr int SectionImage = 16;
@@ -46,8 +46,8 @@ public:
     QString QuestionDirectory;
     // The macro chosen by OK in picker mode; emptied at every showing.
     QString PickedMacro;
-    // SectionList and OpenSection while the editor is shown.
-    MacroLibrary Library;
+    // The library while the editor is shown; the lists follow its signals.
+    const MacroLibrary &Library() const { return m_library; }
     // A macro's caption is being edited in place.
     bool CaptionEditing = false;
 
@@ -56,7 +56,7 @@ public:
     QAction *AddMacroSection;
     QAction *DeleteMacroSection; // tag 1
     QListWidget *MacroSection;
-    QSplitter *Splitter1;
+    QSplitter *SectionSplitter; // sections | macros
     QToolBar *MacroBar;
     QAction *AddMacro;
     QAction *DeleteMacro; // tag 1
@@ -93,7 +93,7 @@ public:
     void OpenMacroSection(int index);
     void StoreMacroList();
 
-    // The section item showing SectionList[index], or null.
+    // The section item showing the library's section `index`, or null.
     QListWidgetItem *SectionItem(int index) const;
 
 public Q_SLOTS:
@@ -108,6 +108,12 @@ private:
     void addSectionItem(const QString &name, int index);
     QListWidgetItem *addMacroItem(const QString &text);
     void rebuildSectionItems();
+    void libraryReset();
+    void sectionDeleted(int index, int moved);
+    void sectionRenamed(int index);
+    void showOpenSection(int index);
+    void textsChanged(int index);
+    QStringList listedMacros() const;
     void setHeaderNone();
     void endCaptionEdits();
     void editSectionCaption(QListWidgetItem *item);
@@ -121,6 +127,7 @@ private:
     static void enableBar(QToolBar *bar, bool tagged);
 
     Database &m_db;
+    MacroLibrary m_library;
     Mode m_mode = Mode::Editor;
     bool m_rebuilding = false;
     QListWidgetItem *m_editingSection = nullptr;
