@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -258,4 +259,60 @@ TEST_F(UserProjectTest, AProjectFromStartToEnd)
     ASSERT_TRUE(survey.GetResponsesFromFile(imported).ok);
     EXPECT_EQ(survey.Answers[0].Ints[2], 42);
     EXPECT_EQ(survey.Answers.size(), 2u);
+}
+
+TEST_F(UserProjectTest, EveryChangeIsToldOnceAndOnlyWhenItHappened)
+{
+    // One project through its life; each step names what it tells and the
+    // state it leaves.
+    SQList q;
+    q.Name = QStringLiteral("Q");
+    q.Standard = QStringLiteral("ASTM");
+    q.NumberOfQuestions = 2;
+    qint32 first = 0;
+    const struct {
+        const char *label;
+        std::function<void()> change;
+        QStringList told;
+        bool open;
+        QString name;
+        QStringList surveys;
+    } steps[] = {
+        {"close with none open", [&] { project->UnloadProject(); }, {}, false, QString(), {}},
+        {"add with none open",
+         [&] { EXPECT_THROW(project->AddSurvey(QStringLiteral("X"), q), DatabaseError); }, {}, false, QString(), {}},
+        {"refused name", [&] { EXPECT_FALSE(project->CreateProject(QStringLiteral(".."), projectDir, mainDir, list)); },
+         {}, false, QString(), {}},
+        {"create", [&] { createProject(QStringLiteral("Smith")); }, {QStringLiteral("opened")}, true,
+         QStringLiteral("Smith"), {}},
+        {"add", [&] { first = project->AddSurvey(QStringLiteral("North"), q); },
+         {QStringLiteral("added 1 North")}, true, QStringLiteral("Smith"), {QStringLiteral("North")}},
+        {"add another", [&] { project->AddSurvey(QStringLiteral("South"), q); },
+         {QStringLiteral("added 2 South")}, true, QStringLiteral("Smith"), {QStringLiteral("North"), QStringLiteral("South")}},
+        {"delete one that is not there", [&] { project->DeleteSurvey(77); }, {}, true, QStringLiteral("Smith"),
+         {QStringLiteral("North"), QStringLiteral("South")}},
+        {"delete", [&] { project->DeleteSurvey(first); }, {QStringLiteral("deleted 1")}, true, QStringLiteral("Smith"),
+         {QStringLiteral("South")}},
+        {"create another: the open one closes first",
+         [&] { createProject(QStringLiteral("Jones")); }, {QStringLiteral("closed"), QStringLiteral("opened")}, true,
+         QStringLiteral("Jones"), {}},
+        {"open the first again", [&] { EXPECT_TRUE(project->LoadProject(QStringLiteral("Smith"), projectDir)); },
+         {QStringLiteral("closed"), QStringLiteral("opened")}, true, QStringLiteral("Smith"), {QStringLiteral("South")}},
+        {"close", [&] { project->UnloadProject(); }, {QStringLiteral("closed")}, false, QString(), {}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.label);
+        view->log.clear();
+        step.change();
+        EXPECT_EQ(view->log, step.told);
+        EXPECT_EQ(project->IsOpen(), step.open);
+        EXPECT_EQ(dataDB.IsOpen(), step.open);
+        EXPECT_EQ(project->ProjectName(), step.name);
+        EXPECT_EQ(project->Directory(), step.open ? projectDir : QString());
+        EXPECT_EQ(view->names(), step.surveys);
+        QStringList names;
+        for (const QString &n : project->SurveyNames())
+            names << n;
+        EXPECT_EQ(names, step.surveys);
+    }
 }

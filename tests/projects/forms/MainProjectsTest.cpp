@@ -402,3 +402,71 @@ TEST_F(MainProjectsTest, ALinkInPlaceOfTheDatabaseIsNeitherDeletedNorFollowed)
     ASSERT_EQ(projects->List.ProjectCount(), 1);
     EXPECT_EQ(projects->List.ProjectEntries[0].ProjectName, QStringLiteral("Real"));
 }
+
+TEST_F(MainProjectsTest, EnterPicksTheSelectedRowInEveryPicker)
+{
+    // Each picker: the arrow key moves to the second row, Enter picks it as
+    // a double click does. Enter on a picker with no row picks nothing.
+    const auto pressOn = [](QWidget *target, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    const auto downAndEnter = [&](const char *gridName, int enterKey) {
+        return [=](QDialog &dialog) {
+            auto *grid = dialog.findChild<QTableWidget *>(QString::fromLatin1(gridName));
+            EXPECT_NE(grid, nullptr);
+            if (!grid)
+                return int(QDialog::Rejected);
+            grid->setFocus();
+            EXPECT_EQ(grid->currentRow(), 0);
+            pressOn(grid, Qt::Key_Down);
+            EXPECT_EQ(grid->currentRow(), 1);
+            pressOn(grid, enterKey);
+            return dialog.result();
+        };
+    };
+    makeProject(QStringLiteral("Alpha"), projectDir);
+    makeProject(QStringLiteral("Beta"), otherDir);
+    makeProject(QStringLiteral("Gamma"), projectDir);
+
+    for (const int enterKey : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        SCOPED_TRACE(enterKey);
+        {
+            DialogScript script;
+            script.Then(downAndEnter("ProjectGrid", enterKey));
+            projects->OpenProject();
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(script.titles, QStringList{QStringLiteral("Open Project")});
+            EXPECT_EQ(projects->CurrentProject.ProjectName(), QStringLiteral("Beta"));
+        }
+        {
+            DialogScript script;
+            script.Then(downAndEnter("List", enterKey));
+            script.Then([](QDialog &dialog) {
+                auto &form = static_cast<TNewSurveyForm &>(dialog);
+                TypeText(form.Name, QStringLiteral("North"));
+                form.OkBtn->click();
+                return dialog.result();
+            });
+            projects->NewSurvey();
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(script.titles, (QStringList{QStringLiteral("Select Questionnaire"), QStringLiteral("New Survey")}));
+            ASSERT_FALSE(projects->CurrentProject.Surveys().empty());
+            EXPECT_EQ(projects->CurrentProject.Surveys().back().Questionnaire.Name, QStringLiteral("Short Form"));
+        }
+        ASSERT_TRUE(projects->CloseSurveyWindows());
+        projects->CloseProject();
+    }
+
+    prompts.service.AnswerMessage(PromptService::IdYes);
+    DialogScript script;
+    script.Then(downAndEnter("ProjectGrid", Qt::Key_Return));
+    projects->DeleteProject();
+    EXPECT_EQ(script.titles, QStringList{QStringLiteral("Delete Project")});
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown()[0].text, QStringLiteral("Delete project Beta?"));
+    EXPECT_FALSE(projects->HasProject(QStringLiteral("Beta")));
+    EXPECT_FALSE(QFileInfo::exists(DatabaseLocations::ProjectDatabaseFile(otherDir, QStringLiteral("Beta"))));
+}
