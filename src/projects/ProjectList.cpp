@@ -105,6 +105,14 @@ bool ProjectList::Remove(int index)
     return true;
 }
 
+bool ProjectList::SetDirectory(int index, const QString &directory)
+{
+    if (index < 0 || size_t(index) >= ProjectEntries.size())
+        return false;
+    ProjectEntries[size_t(index)].Directory = directory;
+    return true;
+}
+
 void ProjectList::Sort()
 {
     std::stable_sort(ProjectEntries.begin(), ProjectEntries.end(), byName);

@@ -38,6 +38,9 @@ public:
     int Add(const SPList &entry);
     // Removes entry `index`: the last entry takes its place.
     bool Remove(int index);
+    // Moves entry `index` to another folder (the list keeps its order);
+    // false when there is no such entry.
+    bool SetDirectory(int index, const QString &directory);
     void Sort();
 
 private:

@@ -42,6 +42,15 @@ TEST_F(ProjectListTest, SavedListLoadsBackSortedByBytes)
     EXPECT_EQ(names(loaded), (QStringList{"B", "C", "a", "b"}));
     EXPECT_TRUE(loaded.Remove(0));
     EXPECT_EQ(names(loaded), (QStringList{"b", "C", "a"}));
+
+    // A moved project keeps its place; an index that is no entry changes nothing.
+    EXPECT_TRUE(loaded.SetDirectory(1, QStringLiteral("/q")));
+    EXPECT_EQ(names(loaded), (QStringList{"b", "C", "a"}));
+    EXPECT_EQ(loaded.ProjectEntries[1].Directory, QStringLiteral("/q"));
+    const auto before = loaded.ProjectEntries;
+    EXPECT_FALSE(loaded.SetDirectory(3, QStringLiteral("/r")));
+    EXPECT_FALSE(loaded.SetDirectory(-1, QStringLiteral("/r")));
+    EXPECT_EQ(loaded.ProjectEntries, before);
 }
 
 TEST_F(ProjectListTest, TheListIsSavedOnlyWhereItWasLoadedFrom)

@@ -239,7 +239,7 @@ void MainProjects::OpenProject()
         if (folder && !folder->isEmpty()) {
             opened = loadProject(chosen.ProjectName, *folder);
             if (opened)
-                List.ProjectEntries[size_t(entry)].Directory = *folder;
+                List.SetDirectory(entry, *folder);
         }
     }
     if (!opened)

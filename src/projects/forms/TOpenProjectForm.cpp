@@ -165,7 +165,7 @@ void TOpenProjectForm::ChangeBtnClick()
     const std::optional<QString> folder = m_selectDirectory(m_list.ProjectEntries[size_t(entry)].Directory);
     if (!folder || folder->isEmpty())
         return;
-    m_list.ProjectEntries[size_t(entry)].Directory = *folder;
+    m_list.SetDirectory(entry, *folder);
     ProjectGrid->item(entry, DirectoryColumn)->setText(*folder);
 }
 
