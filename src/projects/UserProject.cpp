@@ -127,7 +127,7 @@ bool placeWithoutReplacing(const QString &temp, const QString &target, QString &
 } // namespace
 
 Outcome UserProject::CreateProject(const QString &name, const QString &folder, const QString &mainDatabaseDirectory,
-                                         ProjectList &list)
+                                   ProjectList &list)
 {
     const QString exists = QStringLiteral(
         "Database file already exists in project directory. Use import project or delete project instead.");

@@ -18,8 +18,9 @@ class QToolBar;
 // sections on the left and the open section's macros on the right. Made
 // once and shown modally for every use, in one of two modes given by each
 // showing: the editor (Edit Macros) changes the library and writes it back
-// on OK; the picker (Insert Macro) only lets the user choose a macro, which
-// OK hands back in PickedMacro.
+// on OK; the picker (Insert Macro) lets the user choose a macro, and adjust
+// its text in the memo for this insertion, which OK hands back in
+// PickedMacro as shown. The picker never writes the library.
 class TMacroEditor : public QDialog
 {
     Q_OBJECT
@@ -44,7 +45,8 @@ public:
 
     // Where the import and export dialogs start; the caller keeps it current.
     QString QuestionDirectory;
-    // The macro chosen by OK in picker mode; emptied at every showing.
+    // The macro chosen by OK in picker mode, as shown (a memo edit
+    // included); emptied at every showing.
     QString PickedMacro;
     // The library while the editor is shown; the lists follow its signals.
     const MacroLibrary &Library() const { return m_library; }
