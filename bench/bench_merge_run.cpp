@@ -63,7 +63,7 @@ struct Fixture {
             return;
         questionDB.SetDatabaseFile(QDir(mainDir).filePath(BlankDatabases::QuestionnaireDatabase));
         project = std::make_unique<UserProject>(dataDB);
-        if (!project->CreateProject(QStringLiteral("Bench"), projectDir, mainDir, list).ok)
+        if (!project->CreateProject(QStringLiteral("Bench"), projectDir, mainDir, list).Ok())
             return;
 
         QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\r\n"
@@ -98,11 +98,12 @@ struct Fixture {
                                "VALUES ('1', 'Q', ?, 0, ?)"),
                                {q, text});
         }
-        project->Questionnaire = QStringLiteral("Q");
-        project->Standard = QStringLiteral("ASTM");
-        project->ReportTemplate = templatePath;
-        project->nQuestions = QuestionCount;
-        surveyID = project->AddSurvey(QStringLiteral("Survey"));
+        SQList questionnaire;
+        questionnaire.Name = QStringLiteral("Q");
+        questionnaire.Standard = QStringLiteral("ASTM");
+        questionnaire.ReportTemplate = templatePath;
+        questionnaire.NumberOfQuestions = QuestionCount;
+        surveyID = project->AddSurvey(QStringLiteral("Survey"), questionnaire);
         ResponseClass survey(dataDB, questionDB);
         if (!survey.GetResponsesFromFile(surveyID))
             return;

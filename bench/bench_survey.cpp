@@ -106,9 +106,10 @@ struct World
             t.Commit();
         }
         project.CreateProject(QStringLiteral("Bench"), dir.path(), dir.path(), list);
-        project.Questionnaire = QStringLiteral("Phase I");
-        project.nQuestions = Answers;
-        id = project.AddSurvey(QStringLiteral("Survey"));
+        SQList questionnaire;
+        questionnaire.Name = QStringLiteral("Phase I");
+        questionnaire.NumberOfQuestions = Answers;
+        id = project.AddSurvey(QStringLiteral("Survey"), questionnaire);
         survey.GetResponsesFromFile(id);
         for (int i = 0; i < Answers; ++i) {
             SAnswer a = makeAnswer(i, false);
@@ -211,7 +212,7 @@ void BM_Survey_ImportEsa(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state) {
-        if (!w.project.ImportSurveyResponses(w.esa, w.id).ok)
+        if (!w.project.ImportSurveyResponses(w.esa, w.id).Ok())
             state.SkipWithError("import failed");
     }
 }

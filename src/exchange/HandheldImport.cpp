@@ -129,24 +129,30 @@ HandheldImport::HeaderResult HandheldImport::ReadSurveyHeader(const DeviceFileAc
     return result;
 }
 
+namespace {
+Outcome failure(const QString &message)
+{
+    return Outcome::Failed(message, QStringLiteral("Error"), Outcome::ErrorIcon);
+}
+} // namespace
+
 QString HandheldImport::MissingQuestionnaireText(const QString &questionnaire, const QString &survey)
 {
     return QStringLiteral("The questionnaire '") + questionnaire + QStringLiteral("' of the survey '") + survey
            + QStringLiteral("' could not be located.\nThe survey has not been imported.");
 }
 
-ProjectResult HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, UserProject &project,
-                                               tagPOCKET_RESPONSE_INFO &record,
-                                               const std::vector<SQList> &questionnaires)
+Outcome HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, UserProject &project,
+                                         tagPOCKET_RESPONSE_INFO &record, const std::vector<SQList> &questionnaires)
 {
     const QString notImported = QStringLiteral("\nThe survey has not been imported.");
     if (!project.IsOpen())
-        return ProjectResult::Failure(QStringLiteral("No project is open.") + notImported);
+        return failure(QStringLiteral("No project is open.") + notImported);
     QByteArray bytes;
     QString error;
     // No sharing: the handheld application must not change the file while it is copied.
     if (!files.ReadAll(record.DevicePath, MaxSurveyBytes, bytes, &error, false))
-        return ProjectResult::Failure(QStringLiteral("The survey '%1' could not be read: ").arg(record.SurveyName)
+        return failure(QStringLiteral("The survey '%1' could not be read: ").arg(record.SurveyName)
                                       + error + notImported);
     tagPOCKET_RESPONSE_INFO matched = record;
     QString questionnaire;
@@ -156,39 +162,40 @@ ProjectResult HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, Us
         SurveyResponseFile::Contents ignored;
         error.clear();
         SurveyResponseFile::Parse(bytes, ignored, &error);
-        return ProjectResult::Failure(
+        return failure(
             QStringLiteral("The survey file of '%1' on the handheld is damaged").arg(record.SurveyName)
             + (error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error) + notImported);
     }
     case HeaderResult::NoMatch:
         record = matched;
-        return ProjectResult::Failure(MissingQuestionnaireText(questionnaire, record.SurveyName));
+        return failure(MissingQuestionnaireText(questionnaire, record.SurveyName));
     case HeaderResult::Matched:
         break;
     }
     SurveyResponseFile::Contents contents;
     if (!SurveyResponseFile::Parse(bytes, contents, &error))
-        return ProjectResult::Failure(
+        return failure(
             QStringLiteral("The survey file of '%1' on the handheld is damaged: ").arg(record.SurveyName) + error
             + notImported);
 
-    project.Questionnaire = matched.Questionnaire;
-    project.Standard = matched.Standard;
-    project.nQuestions = matched.nQuestions;
-    project.ReportTemplate = matched.ReportTemplate;
+    SQList questionnaireEntry;
+    questionnaireEntry.Name = matched.Questionnaire;
+    questionnaireEntry.Standard = matched.Standard;
+    questionnaireEntry.NumberOfQuestions = matched.nQuestions;
+    questionnaireEntry.ReportTemplate = matched.ReportTemplate;
     Database &db = project.DataDatabase();
     qint32 id = 0;
     bool registered = false;
-    ProjectResult result;
+    Outcome result;
     try {
         Transaction transaction(db);
-        id = project.AddSurvey(record.SurveyName);
+        id = project.AddSurvey(record.SurveyName, questionnaireEntry);
         registered = true;
         result = project.ImportSurveyResponses(contents, id);
         if (result)
             transaction.Commit();
     } catch (const DatabaseError &e) {
-        result = ProjectResult::Failure(e.message());
+        result = failure(e.message());
     }
     if (!result) {
         // The rows went with the rollback; the survey must leave the lists too.
@@ -198,11 +205,9 @@ ProjectResult HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, Us
             } catch (const DatabaseError &) {
             }
         }
-        result.message = QStringLiteral("The survey '%1' could not be imported: ").arg(record.SurveyName)
-                         + result.message;
-        return result;
+        return failure(QStringLiteral("The survey '%1' could not be imported: ").arg(record.SurveyName) + result.Text());
     }
     record = matched;
     record.SurveyID = id;
-    return ProjectResult::Success();
+    return Outcome();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tagPOCKET_RESPONSE_INFO.h"
-#include "projects/ProjectResult.h"
+#include "platform/Outcome.h"
 #include "questionnaires/QuestionnaireModel.h"
 
 #include <QByteArray>
@@ -68,8 +68,8 @@ public:
     // written; then the survey is registered and its answers written in one
     // transaction, and the record gets the new SurveyID. A failure writes
     // nothing and carries the message to show.
-    static ProjectResult ImportSurveyFile(const DeviceFileAccess &files, UserProject &project,
-                                          tagPOCKET_RESPONSE_INFO &record, const std::vector<SQList> &questionnaires);
+    static Outcome ImportSurveyFile(const DeviceFileAccess &files, UserProject &project, tagPOCKET_RESPONSE_INFO &record,
+                                    const std::vector<SQList> &questionnaires);
 
     // "The questionnaire '<name>' of the survey '<survey>' could not be
     // located.\nThe survey has not been imported."

@@ -1,6 +1,5 @@
 #include "MacroFile.h"
 
-#include "HandheldFileName.h"
 #include "MacroLibrary.h"
 #include "documents/AtomicFile.h"
 #include "questionnaires/ExchangeFileAccess.h"
@@ -103,12 +102,13 @@ MacroFile::Imported MacroFile::Import(QIODevice &file)
     std::vector<SMacroText> sections;
     sections.reserve(read.size());
     for (SMacroText &section : read) {
-        const auto problem = HandheldFileName::Check(section.SectionName);
-        if (problem != HandheldFileName::None) {
+        // Any name the library takes on rename is taken here; whether the
+        // handheld can hold it as a file name is the export's to judge. An
+        // empty name could never be found by name again.
+        if (section.SectionName.isEmpty()) {
             imported.outcome = Outcome::Failed(
-                QStringLiteral("Cannot import the macro file: the macro section '") + section.SectionName
-                    + QStringLiteral("' cannot be sent to the handheld.\n") + HandheldFileName::Message(problem),
-                ReadErrorCaption, Outcome::ErrorIcon);
+                QStringLiteral("Cannot import the macro file: a macro section has no name."), ReadErrorCaption,
+                Outcome::ErrorIcon);
             return imported;
         }
         // Two sections of one name would merge at the next load.

@@ -1,6 +1,5 @@
 #include "MacroLibrary.h"
 
-#include "HandheldFileName.h"
 #include "platform/Database.h"
 #include "questionnaires/QuestionnaireList.h"
 
@@ -9,6 +8,8 @@
 
 const QString MacroLibrary::NewSectionName = QStringLiteral("New Section");
 const QString MacroLibrary::NewTextName = QStringLiteral("New Text");
+
+MacroLibrary::MacroLibrary(QObject *parent) : QObject(parent) {}
 
 namespace {
 const QString SectionsQuery = QStringLiteral("SELECT MacroSection FROM MacroSections ORDER BY rowid");
@@ -45,8 +46,10 @@ void MacroLibrary::Load(Database &db)
         seen.insert(name);
         sections.push_back(SMacroText{name, SectionTexts(db, name)});
     }
-    SectionList = std::move(sections);
-    OpenSection = -1;
+    m_sections = std::move(sections);
+    m_openSection = -1;
+    setModified(false);
+    Q_EMIT reset();
 }
 
 bool MacroLibrary::TextLess(const QString &a, const QString &b)
@@ -56,7 +59,7 @@ bool MacroLibrary::TextLess(const QString &a, const QString &b)
 
 void MacroLibrary::Save(Database &db)
 {
-    std::vector<SMacroText> sorted = SectionList;
+    std::vector<SMacroText> sorted = m_sections;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const SMacroText &a, const SMacroText &b) { return TextLess(a.SectionName, b.SectionName); });
     for (SMacroText &section : sorted)
@@ -74,7 +77,48 @@ void MacroLibrary::Save(Database &db)
             addText.Add(QString::number(i)).Add(section.SectionName).Add(QString::number(j)).Add(section.Texts[j]).Run();
     }
     transaction.Commit();
-    SectionList = std::move(sorted);
+    const bool reordered = sorted != m_sections;
+    m_sections = std::move(sorted);
+    setModified(false);
+    if (reordered) {
+        m_openSection = -1;
+        Q_EMIT reset();
+    }
+}
+
+void MacroLibrary::Replace(std::vector<SMacroText> sections)
+{
+    m_sections = std::move(sections);
+    m_openSection = -1;
+    setModified(true);
+    Q_EMIT reset();
+}
+
+QString MacroLibrary::SectionName(int index) const
+{
+    return IsSection(index) ? m_sections[size_t(index)].SectionName : QString();
+}
+
+QStringList MacroLibrary::Texts(int index) const
+{
+    return IsSection(index) ? m_sections[size_t(index)].Texts : QStringList();
+}
+
+void MacroLibrary::SetOpenSection(int index)
+{
+    const int open = IsSection(index) ? index : -1;
+    if (open == m_openSection)
+        return;
+    m_openSection = open;
+    Q_EMIT openSectionChanged(open);
+}
+
+void MacroLibrary::setModified(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
 }
 
 QString MacroLibrary::UniqueSectionName(const std::vector<SMacroText> &sections, const QString &name)
@@ -91,21 +135,27 @@ QString MacroLibrary::UniqueSectionName(const std::vector<SMacroText> &sections,
 
 int MacroLibrary::AddSection()
 {
-    SectionList.push_back(SMacroText{UniqueSectionName(NewSectionName), {}});
-    OpenSection = qint32(SectionList.size() - 1);
-    return OpenSection;
+    m_sections.push_back(SMacroText{UniqueSectionName(NewSectionName), {}});
+    const int index = SectionCount() - 1;
+    setModified(true);
+    Q_EMIT sectionAdded(index);
+    SetOpenSection(index);
+    return index;
 }
 
 int MacroLibrary::DeleteSection(int index)
 {
-    OpenSection = -1;
+    SetOpenSection(-1);
     if (!IsSection(index))
         return -1;
-    const int last = int(SectionList.size()) - 1;
+    const int last = SectionCount() - 1;
     if (index != last)
-        SectionList[size_t(index)] = std::move(SectionList.back());
-    SectionList.pop_back();
-    return index != last ? last : -1;
+        m_sections[size_t(index)] = std::move(m_sections.back());
+    m_sections.pop_back();
+    const int moved = index != last ? last : -1;
+    setModified(true);
+    Q_EMIT sectionDeleted(index, moved);
+    return moved;
 }
 
 Outcome MacroLibrary::CheckSectionName(int index, const QString &name) const
@@ -113,11 +163,11 @@ Outcome MacroLibrary::CheckSectionName(int index, const QString &name) const
     const QString caption = QStringLiteral("Macro Name Error");
     if (!IsSection(index))
         return Outcome::Failed(QStringLiteral("There is no macro section to rename."), caption, Outcome::ErrorIcon);
-    const QString &old = SectionList[size_t(index)].SectionName;
+    const QString &old = m_sections[size_t(index)].SectionName;
     if (name == old)
         return Outcome();
-    for (size_t i = 0; i < SectionList.size(); ++i) {
-        if (SectionList[i].SectionName == name)
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_sections[i].SectionName == name)
             return Outcome::Failed(QStringLiteral("Cannot rename ") + old
                                        + QStringLiteral(": A macro with that name already exists.\nPlease specify a different name."),
                                    caption, Outcome::ErrorIcon);
@@ -127,15 +177,25 @@ Outcome MacroLibrary::CheckSectionName(int index, const QString &name) const
     if (name.isEmpty())
         return Outcome::Failed(QStringLiteral("Cannot rename ") + old + QStringLiteral(": A macro section needs a name."),
                                caption, Outcome::ErrorIcon);
-    if (const auto problem = HandheldFileName::Check(name); problem != HandheldFileName::None)
-        return Outcome::Failed(HandheldFileName::Message(problem), HandheldFileName::Caption, Outcome::ErrorIcon);
     return Outcome();
 }
 
-bool MacroLibrary::RenameSection(int index, const QString &name)
+Outcome MacroLibrary::RenameSection(int index, const QString &name)
 {
-    if (!CheckSectionName(index, name))
-        return false;
-    SectionList[size_t(index)].SectionName = name;
-    return true;
+    const Outcome check = CheckSectionName(index, name);
+    if (!check || m_sections[size_t(index)].SectionName == name)
+        return check;
+    m_sections[size_t(index)].SectionName = name;
+    setModified(true);
+    Q_EMIT sectionRenamed(index);
+    return check;
+}
+
+void MacroLibrary::SetTexts(int index, const QStringList &texts)
+{
+    if (!IsSection(index) || m_sections[size_t(index)].Texts == texts)
+        return;
+    m_sections[size_t(index)].Texts = texts;
+    setModified(true);
+    Q_EMIT textsChanged(index);
 }

@@ -19,17 +19,22 @@ QString canonical(const QString &path)
     return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
 }
 
+Outcome failure(const QString &message)
+{
+    return Outcome::Failed(message, QStringLiteral("Error"), Outcome::ErrorIcon);
+}
+
 bool byName(const SPList &a, const SPList &b)
 {
     return QuestionnaireList::NameLess(a.ProjectName, b.ProjectName);
 }
 } // namespace
 
-ProjectResult ProjectList::LoadProjectList(Database &mainDB)
+Outcome ProjectList::LoadProjectList(Database &mainDB)
 {
     m_loadedFrom.clear();
     if (!Database::IsDatabaseFile(mainDB.DatabaseFile()))
-        return ProjectResult::Failure(MissingDatabaseText, MissingDatabaseCaption, ProjectResult::Icon::None);
+        return Outcome::Failed(MissingDatabaseText, MissingDatabaseCaption);
     std::vector<SPList> entries;
     try {
         auto q = mainDB.Query(QStringLiteral("SELECT ProjectName, Directory FROM Projects ORDER BY rowid"));
@@ -41,20 +46,20 @@ ProjectResult ProjectList::LoadProjectList(Database &mainDB)
             entries.push_back(std::move(entry));
         }
     } catch (const DatabaseError &e) {
-        return ProjectResult::Failure(e.message());
+        return failure(e.message());
     }
     ProjectEntries = std::move(entries);
     Sort();
     m_loadedFrom = canonical(mainDB.DatabaseFile());
-    return ProjectResult::Success();
+    return Outcome();
 }
 
-ProjectResult ProjectList::SaveProjectList(Database &mainDB, const QString &projectDirectory)
+Outcome ProjectList::SaveProjectList(Database &mainDB, const QString &projectDirectory)
 {
     if (!Database::IsDatabaseFile(mainDB.DatabaseFile()))
-        return ProjectResult::Failure(MissingDatabaseText, MissingDatabaseCaption, ProjectResult::Icon::None);
+        return Outcome::Failed(MissingDatabaseText, MissingDatabaseCaption);
     if (m_loadedFrom.isEmpty() || m_loadedFrom != canonical(mainDB.DatabaseFile()))
-        return ProjectResult::Failure(
+        return failure(
             QStringLiteral("The project list was not loaded from '%1' and was not saved there.").arg(mainDB.DatabaseFile()));
     // The copy is only a safety net: its failure never stops the save.
     if (!projectDirectory.isEmpty())
@@ -67,9 +72,9 @@ ProjectResult ProjectList::SaveProjectList(Database &mainDB, const QString &proj
             insert.Add(entry.ProjectName).Add(entry.Directory).Run();
         transaction.Commit();
     } catch (const DatabaseError &e) {
-        return ProjectResult::Failure(e.message());
+        return failure(e.message());
     }
-    return ProjectResult::Success();
+    return Outcome();
 }
 
 int ProjectList::Find(const QString &name) const
@@ -97,6 +102,14 @@ bool ProjectList::Remove(int index)
     if (size_t(index) + 1 != ProjectEntries.size())
         ProjectEntries[size_t(index)] = std::move(ProjectEntries.back());
     ProjectEntries.pop_back();
+    return true;
+}
+
+bool ProjectList::SetDirectory(int index, const QString &directory)
+{
+    if (index < 0 || size_t(index) >= ProjectEntries.size())
+        return false;
+    ProjectEntries[size_t(index)].Directory = directory;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProjectResult.h"
+#include "platform/Outcome.h"
 #include "SPList.h"
 
 #include <QString>
@@ -24,11 +24,11 @@ public:
 
     // Fills the list from table Projects (row order), then sorts it. A
     // failure keeps the entries as they were and the list unsaveable.
-    ProjectResult LoadProjectList(Database &mainDB);
+    Outcome LoadProjectList(Database &mainDB);
     // Rewrites table Projects from the list in one transaction, after copying
     // the main database to BackupFileName in `projectDirectory` (a failed
     // copy does not stop the save).
-    ProjectResult SaveProjectList(Database &mainDB, const QString &projectDirectory);
+    Outcome SaveProjectList(Database &mainDB, const QString &projectDirectory);
     QString LoadedFrom() const { return m_loadedFrom; }
 
     // Index of the first entry named exactly `name`, or -1.
@@ -38,6 +38,9 @@ public:
     int Add(const SPList &entry);
     // Removes entry `index`: the last entry takes its place.
     bool Remove(int index);
+    // Moves entry `index` to another folder (the list keeps its order);
+    // false when there is no such entry.
+    bool SetDirectory(int index, const QString &directory);
     void Sort();
 
 private:

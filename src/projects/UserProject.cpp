@@ -4,7 +4,6 @@
 #include "DatabaseLocations.h"
 #include "ProjectDatabaseTransfer.h"
 #include "ProjectList.h"
-#include "ProjectView.h"
 #include "SurveyRowWriter.h"
 #include "platform/Database.h"
 
@@ -17,12 +16,22 @@
 
 const QString UserProject::RootText = QStringLiteral("Phase I ESA Surveys");
 
-UserProject::UserProject(Database &dataDB, ProjectView *view) : m_dataDB(dataDB), m_view(view) {}
+UserProject::UserProject(Database &dataDB, QObject *parent) : QObject(parent), m_dataDB(dataDB) {}
 
-void UserProject::setSurveyCommands(bool enabled)
+std::vector<qint32> UserProject::SurveyIDs() const
 {
-    if (m_view)
-        m_view->SetSurveyCommandsEnabled(enabled);
+    std::vector<qint32> ids;
+    for (const Survey &survey : m_surveys)
+        ids.push_back(survey.ID);
+    return ids;
+}
+
+std::vector<QString> UserProject::SurveyNames() const
+{
+    std::vector<QString> names;
+    for (const Survey &survey : m_surveys)
+        names.push_back(survey.Name);
+    return names;
 }
 
 void UserProject::openDatabase(const QString &path)
@@ -33,75 +42,66 @@ void UserProject::openDatabase(const QString &path)
     m_dataDB.Open();
 }
 
-bool UserProject::LoadProject()
+bool UserProject::LoadProject(const QString &name, const QString &directory)
 {
     UnloadProject();
-    DatabasePath = DatabaseLocations::ProjectDatabaseFile(Directory, ProjectName);
+    const QString path = DatabaseLocations::ProjectDatabaseFile(directory, name);
     // A name from the list that could lead out of its folder opens nothing.
-    if (!ProjectDatabaseTransfer::IsValidProjectName(ProjectName) || !QFileInfo(DatabasePath).isFile())
+    if (!ProjectDatabaseTransfer::IsValidProjectName(name) || !QFileInfo(path).isFile())
         return false;
-    std::vector<QString> names;
-    std::vector<qint32> ids;
-    std::vector<SQList> questionnaires;
+    std::vector<Survey> surveys;
     try {
-        openDatabase(DatabasePath);
+        openDatabase(path);
         auto q = m_dataDB.Query(QStringLiteral(
             "SELECT SurveyID, SurveyName, Questionnaire, Standard, ReportTemplate, nQuestions FROM Surveys ORDER BY rowid"));
         while (q.Next()) {
-            ids.push_back(qint32(q.Int(0)));
-            names.push_back(q.Text(1));
-            SQList entry;
-            entry.Name = q.Text(2);
-            entry.Standard = q.Text(3);
-            entry.ReportTemplate = q.Text(4);
-            entry.NumberOfQuestions = qint32(q.Int(5));
-            questionnaires.push_back(std::move(entry));
+            Survey survey;
+            survey.ID = qint32(q.Int(0));
+            survey.Name = q.Text(1);
+            survey.Questionnaire.Name = q.Text(2);
+            survey.Questionnaire.Standard = q.Text(3);
+            survey.Questionnaire.ReportTemplate = q.Text(4);
+            survey.Questionnaire.NumberOfQuestions = qint32(q.Int(5));
+            surveys.push_back(std::move(survey));
         }
     } catch (...) {
         m_dataDB.Close();
         throw;
     }
-    SurveyIDs = std::move(ids);
-    SurveyNames = std::move(names);
-    SurveyQuestionnaires = std::move(questionnaires);
+    m_surveys = std::move(surveys);
+    m_projectName = name;
+    m_directory = directory;
+    m_databasePath = path;
     m_open = true;
-    BuildProjectTree();
-    setSurveyCommands(true);
+    Q_EMIT projectOpened();
     return true;
 }
 
-bool UserProject::UnloadProject()
+void UserProject::UnloadProject()
 {
     m_dataDB.Close();
+    const bool wasOpen = m_open;
     m_open = false;
-    setSurveyCommands(false);
-    if (m_view)
-        m_view->ClearTree();
-    SurveyNames.clear();
-    SurveyIDs.clear();
-    SurveyQuestionnaires.clear();
-    if (m_view) {
-        m_view->SetCloseProjectEnabled(false);
-        m_view->ShowProjectWindow(false);
-    }
-    return true;
+    m_surveys.clear();
+    m_projectName.clear();
+    m_directory.clear();
+    m_databasePath.clear();
+    if (wasOpen)
+        Q_EMIT projectClosed();
 }
 
-void UserProject::BuildProjectTree()
+bool UserProject::IsNewProjectName(const QString &name)
 {
-    if (!m_view)
-        return;
-    m_view->ShowProjectWindow(true);
-    m_view->ClearTree();
-    m_view->AddRootNode(RootText, ProjectView::RootImage);
-    for (size_t i = 0; i < SurveyNames.size(); ++i) {
-        if (!SurveyNames[i].isEmpty())
-            m_view->AddSurveyNode(SurveyNames[i], SurveyIDs[i], ProjectView::SurveyImage);
-    }
-    m_view->ExpandAll();
+    return ProjectDatabaseTransfer::IsValidProjectName(name) && name != QLatin1String(".")
+        && name != QLatin1String("..") && name == name.trimmed();
 }
 
 namespace {
+Outcome failure(const QString &message)
+{
+    return Outcome::Failed(message, QStringLiteral("Error"), Outcome::ErrorIcon);
+}
+
 // Puts `temp` in place as `target` without ever replacing a file there: a
 // hard link fails when the target exists; where links are not supported, a
 // rename that refuses an existing target does the same.
@@ -126,20 +126,18 @@ bool placeWithoutReplacing(const QString &temp, const QString &target, QString &
 }
 } // namespace
 
-ProjectResult UserProject::CreateProject(const QString &name, const QString &folder, const QString &mainDatabaseDirectory,
-                                         ProjectList &list)
+Outcome UserProject::CreateProject(const QString &name, const QString &folder, const QString &mainDatabaseDirectory,
+                                   ProjectList &list)
 {
     const QString exists = QStringLiteral(
         "Database file already exists in project directory. Use import project or delete project instead.");
-    auto plain = [](const QString &message) {
-        return ProjectResult::Failure(message, QStringLiteral("Error"), ProjectResult::Icon::None);
-    };
-    if (!ProjectDatabaseTransfer::IsValidProjectName(name))
-        return ProjectResult::Failure(QStringLiteral("'%1' is not a valid project name.").arg(name));
+    auto plain = [](const QString &message) { return Outcome::Failed(message, QStringLiteral("Error")); };
+    if (!IsNewProjectName(name))
+        return failure(QStringLiteral("'%1' is not a valid project name.").arg(name));
     if (list.Contains(name))
-        return ProjectResult::Failure(QStringLiteral("A project named '%1' is already in the project list.").arg(name));
+        return failure(QStringLiteral("A project named '%1' is already in the project list.").arg(name));
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return ProjectResult::Failure(QStringLiteral("The project directory '%1' does not exist.").arg(folder));
+        return failure(QStringLiteral("The project directory '%1' does not exist.").arg(folder));
     const QString blank = DatabaseLocations::InFolder(mainDatabaseDirectory, BlankDatabases::BlankProjectDatabase);
     if (!QFileInfo(blank).isFile())
         return plain(QStringLiteral("Blank Database file can not be found. Contact Velmora."));
@@ -154,7 +152,7 @@ ProjectResult UserProject::CreateProject(const QString &name, const QString &fol
     {
         QTemporaryFile reserve(QDir(folder).filePath(QStringLiteral(".newproject-XXXXXX")));
         if (!reserve.open())
-            return ProjectResult::Failure(
+            return failure(
                 QStringLiteral("The project database cannot be made in '%1': %2").arg(folder, reserve.errorString()));
         temp = reserve.fileName();
         reserve.setAutoRemove(false);
@@ -164,53 +162,51 @@ ProjectResult UserProject::CreateProject(const QString &name, const QString &fol
     if (!source.copy(temp)) {
         const QString reason = source.errorString();
         QFile::remove(temp);
-        return ProjectResult::Failure(QStringLiteral("The blank database could not be copied to '%1': %2").arg(target, reason));
+        return failure(QStringLiteral("The blank database could not be copied to '%1': %2").arg(target, reason));
     }
     QString reason;
     if (!placeWithoutReplacing(temp, target, reason)) {
         QFile::remove(temp);
         if (reason == QStringLiteral("exists"))
             return plain(exists);
-        return ProjectResult::Failure(QStringLiteral("The project database '%1' could not be made: %2").arg(target, reason));
+        return failure(QStringLiteral("The project database '%1' could not be made: %2").arg(target, reason));
     }
 
     UnloadProject();
-    DatabasePath = target;
-    ProjectName = name;
-    Directory = folder;
     try {
-        openDatabase(DatabasePath);
+        openDatabase(target);
     } catch (const DatabaseError &e) {
         m_dataDB.Close();
-        return ProjectResult::Failure(e.message());
+        return failure(e.message());
     }
+    m_databasePath = target;
+    m_projectName = name;
+    m_directory = folder;
     m_open = true;
-    setSurveyCommands(true);
-    list.Add(SPList{name, DatabasePath, folder});
-    BuildProjectTree();
-    return ProjectResult::Success();
+    list.Add(SPList{name, target, folder});
+    Q_EMIT projectOpened();
+    return Outcome();
 }
 
-qint32 UserProject::AddSurvey(const QString &name)
+qint32 UserProject::AddSurvey(const QString &name, const SQList &questionnaire)
 {
     if (!m_open)
         throw DatabaseError(QStringLiteral("No project is open."));
     m_dataDB.Execute(QStringLiteral("INSERT INTO Surveys (SurveyName, Questionnaire, Standard, ReportTemplate, nQuestions) "
                                     "VALUES (?, ?, ?, ?, ?)"),
-                     {name, Questionnaire, Standard, ReportTemplate, nQuestions});
+                     {name, questionnaire.Name, questionnaire.Standard, questionnaire.ReportTemplate,
+                      questionnaire.NumberOfQuestions});
     const qint32 id = qint32(m_dataDB.LastInsertRowId());
-    SQList entry;
-    entry.Name = Questionnaire;
-    entry.Standard = Standard;
-    entry.NumberOfQuestions = nQuestions;
-    entry.ReportTemplate = ReportTemplate;
-    SurveyQuestionnaires.push_back(entry);
-    SurveyNames.push_back(name);
-    SurveyIDs.push_back(id);
-    if (m_view) {
-        m_view->AddSurveyNode(name, id, ProjectView::SurveyImage);
-        m_view->SelectSurveyNode(id);
-    }
+    // Only what the table holds is kept, as a reload would read it.
+    Survey survey;
+    survey.ID = id;
+    survey.Name = name;
+    survey.Questionnaire.Name = questionnaire.Name;
+    survey.Questionnaire.Standard = questionnaire.Standard;
+    survey.Questionnaire.ReportTemplate = questionnaire.ReportTemplate;
+    survey.Questionnaire.NumberOfQuestions = questionnaire.NumberOfQuestions;
+    m_surveys.push_back(std::move(survey));
+    Q_EMIT surveyAdded(id, name);
     return id;
 }
 
@@ -230,20 +226,14 @@ void UserProject::DeleteSurvey(qint32 surveyID)
         transaction.Commit();
     }
     size_t i = 0;
-    while (i < SurveyIDs.size() && SurveyIDs[i] != surveyID)
+    while (i < m_surveys.size() && m_surveys[i].ID != surveyID)
         ++i;
-    if (i == SurveyIDs.size())
+    if (i == m_surveys.size())
         return;
-    const size_t last = SurveyIDs.size() - 1;
-    if (i != last) {
-        std::swap(SurveyIDs[i], SurveyIDs[last]);
-        std::swap(SurveyNames[i], SurveyNames[last]);
-        std::swap(SurveyQuestionnaires[i], SurveyQuestionnaires[last]);
-    }
-    SurveyIDs.pop_back();
-    SurveyNames.pop_back();
-    SurveyQuestionnaires.pop_back();
-    BuildProjectTree();
+    if (i + 1 != m_surveys.size())
+        m_surveys[i] = std::move(m_surveys.back());
+    m_surveys.pop_back();
+    Q_EMIT surveyDeleted(surveyID);
 }
 
 bool UserProject::EnsureVisitedTable()
@@ -262,29 +252,29 @@ bool UserProject::EnsureVisitedTable(Database &db)
     return true;
 }
 
-ProjectResult UserProject::ImportSurveyResponses(const QString &path, qint32 surveyID)
+Outcome UserProject::ImportSurveyResponses(const QString &path, qint32 surveyID)
 {
     QByteArray bytes;
     QString error;
     if (!SurveyResponseFile::ReadFile(path, bytes, &error))
-        return ProjectResult::Failure(error);
+        return failure(error);
     return ImportSurveyResponses(bytes, surveyID);
 }
 
-ProjectResult UserProject::ImportSurveyResponses(const QByteArray &bytes, qint32 surveyID)
+Outcome UserProject::ImportSurveyResponses(const QByteArray &bytes, qint32 surveyID)
 {
     SurveyResponseFile::Contents contents;
     QString error;
     if (!SurveyResponseFile::Parse(bytes, contents, &error))
-        return ProjectResult::Failure(error);
+        return failure(error);
     return ImportSurveyResponses(contents, surveyID);
 }
 
-ProjectResult UserProject::ImportSurveyResponses(const SurveyResponseFile::Contents &contents, qint32 surveyID)
+Outcome UserProject::ImportSurveyResponses(const SurveyResponseFile::Contents &contents, qint32 surveyID)
 {
     for (size_t i = 0; i < contents.Answers.size(); ++i) {
         if (contents.Answers[i].Instances.size() > size_t(AnswerSlot::MaxInstances))
-            return ProjectResult::Failure(QStringLiteral("Answer %1 of the survey file holds more than %2 entries.")
+            return failure(QStringLiteral("Answer %1 of the survey file holds more than %2 entries.")
                                               .arg(i + 1).arg(AnswerSlot::MaxInstances));
     }
     try {
@@ -303,7 +293,7 @@ ProjectResult UserProject::ImportSurveyResponses(const SurveyResponseFile::Conte
         }
         transaction.Commit();
     } catch (const DatabaseError &e) {
-        return ProjectResult::Failure(e.message());
+        return failure(e.message());
     }
-    return ProjectResult::Success();
+    return Outcome();
 }

@@ -1,65 +1,78 @@
 #pragma once
 
-#include "ProjectResult.h"
 #include "SurveyResponseFile.h"
+#include "platform/Outcome.h"
 #include "questionnaires/QuestionnaireModel.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <vector>
 
 class Database;
 class ProjectList;
-class ProjectView;
 
-// The open project: its database (the main window's DataDB), its surveys as
-// three parallel lists, and the project tree it fills through the view.
-// Exactly one is open at a time; IsOpen says whether one is.
-class UserProject
+// The open project: its database (the main window's DataDB) and its surveys.
+// Exactly one is open at a time; IsOpen says whether one is. The project
+// owns its data and changes it only through the operations below; the
+// windows that show it (the project tree, the project commands) follow its
+// signals.
+class UserProject : public QObject
 {
+    Q_OBJECT
+
 public:
     static const QString RootText; // "Phase I ESA Surveys"
 
-    // dataDB is pointed at the project's database while a project is open;
-    // the view may be null (tests, the handheld import's own instance).
-    explicit UserProject(Database &dataDB, ProjectView *view = nullptr);
+    // One survey of the open project, as table Surveys holds it.
+    struct Survey {
+        qint32 ID = 0;
+        QString Name;
+        SQList Questionnaire;
+
+        bool operator==(const Survey &) const = default;
+    };
+
+    // dataDB is pointed at the project's database while a project is open.
+    explicit UserProject(Database &dataDB, QObject *parent = nullptr);
     UserProject(const UserProject &) = delete;
     UserProject &operator=(const UserProject &) = delete;
-
-    std::vector<QString> SurveyNames;
-    std::vector<qint32> SurveyIDs;
-    std::vector<SQList> SurveyQuestionnaires;
-    QString DatabasePath;
-    QString Directory;
-    QString ProjectName;
-    // The survey being added: set right before AddSurvey, read only by it.
-    QString Questionnaire;
-    qint32 nQuestions = 0;
-    QString Standard;
-    QString ReportTemplate;
 
     bool IsOpen() const { return m_open; }
     // The database the open project lives in (the main window's DataDB).
     Database &DataDatabase() const { return m_dataDB; }
-    void SetView(ProjectView *view) { m_view = view; }
+    // Empty while no project is open.
+    QString ProjectName() const { return m_projectName; }
+    QString Directory() const { return m_directory; }
+    QString DatabasePath() const { return m_databasePath; }
 
-    // Opens the project named by ProjectName in Directory; false (and no
-    // project open) when its database file does not exist or the name is
-    // not a usable project name. A file that is
-    // there but cannot be read throws, with no project left open.
-    bool LoadProject();
-    bool UnloadProject();
-    void BuildProjectTree();
+    // The surveys in table order (a deletion moves the last into the gap).
+    const std::vector<Survey> &Surveys() const { return m_surveys; }
+    std::vector<qint32> SurveyIDs() const;
+    std::vector<QString> SurveyNames() const;
+
+    // Opens the project `name` in `directory`, closing the open one first;
+    // false (and no project open) when its database file does not exist or
+    // the name is not a usable project name. A file that is there but
+    // cannot be read throws, with no project left open.
+    bool LoadProject(const QString &name, const QString &directory);
+    // Closes the open project, if any.
+    void UnloadProject();
+    // A name a new project may take: a usable project name that is not "."
+    // or ".." and has no blank at either end (the file would be hidden, or
+    // named unlike the project).
+    static bool IsNewProjectName(const QString &name);
     // Creates the project `name` in `folder` from the blank project database
     // in `mainDatabaseDirectory`, registers it in the list and opens it.
     // Everything is checked before the open project is closed; a refusal
-    // leaves the open project, ProjectName and Directory as they were.
-    ProjectResult CreateProject(const QString &name, const QString &folder, const QString &mainDatabaseDirectory,
-                                ProjectList &list);
-    // Registers a survey from the four members above; returns its SurveyID.
-    qint32 AddSurvey(const QString &name);
+    // leaves the open project as it was.
+    Outcome CreateProject(const QString &name, const QString &folder, const QString &mainDatabaseDirectory,
+                          ProjectList &list);
+    // Registers a survey of `questionnaire`; returns its SurveyID. Throws
+    // DatabaseError (nothing changed) when no project is open or the write fails.
+    qint32 AddSurvey(const QString &name, const SQList &questionnaire);
     // Removes the survey's rows from all five tables at once, then from the
-    // lists (the last entry takes its place) and the tree.
+    // surveys (the last one takes its place).
     void DeleteSurvey(qint32 surveyID);
 
     // Creates table Visited when the open database lacks it; true when it did.
@@ -71,15 +84,26 @@ public:
     // before anything is written, and the rows are replaced all at once; a
     // damaged file or a failed write leaves the rows as they were. Runs
     // inside a transaction the caller has opened, if any.
-    ProjectResult ImportSurveyResponses(const QString &path, qint32 surveyID);
-    ProjectResult ImportSurveyResponses(const QByteArray &bytes, qint32 surveyID);
-    ProjectResult ImportSurveyResponses(const SurveyResponseFile::Contents &contents, qint32 surveyID);
+    Outcome ImportSurveyResponses(const QString &path, qint32 surveyID);
+    Outcome ImportSurveyResponses(const QByteArray &bytes, qint32 surveyID);
+    Outcome ImportSurveyResponses(const SurveyResponseFile::Contents &contents, qint32 surveyID);
+
+Q_SIGNALS:
+    // A project was opened or created; its surveys are in Surveys().
+    void projectOpened();
+    // The open project was closed.
+    void projectClosed();
+    void surveyAdded(qint32 surveyID, const QString &name);
+    // The survey left Surveys(), whose order changed.
+    void surveyDeleted(qint32 surveyID);
 
 private:
-    void setSurveyCommands(bool enabled);
     void openDatabase(const QString &path);
 
     Database &m_dataDB;
-    ProjectView *m_view;
     bool m_open = false;
+    QString m_projectName;
+    QString m_directory;
+    QString m_databasePath;
+    std::vector<Survey> m_surveys;
 };

@@ -79,18 +79,18 @@ TEST_F(HandheldImportTest, AFailedWriteLeavesNoSurveyBehind)
     record.DevicePath = path;
 
     failNthInsert(3);
-    const ProjectResult failed = HandheldImport::ImportSurveyFile(files, *project, record, questionnaires.QuestionnaireEntries);
-    EXPECT_FALSE(failed.ok);
-    EXPECT_TRUE(failed.message.contains(QStringLiteral("'North'")));
-    EXPECT_TRUE(project->SurveyNames.empty());
-    EXPECT_TRUE(view.surveys.empty());
+    const Outcome failed = HandheldImport::ImportSurveyFile(files, *project, record, questionnaires.QuestionnaireEntries);
+    EXPECT_FALSE(failed.Ok());
+    EXPECT_TRUE(failed.Text().contains(QStringLiteral("'North'")));
+    EXPECT_TRUE(project->Surveys().empty());
+    EXPECT_TRUE(view->surveys.empty());
     EXPECT_TRUE(rows(QStringLiteral("Surveys"), 1).isEmpty());
     EXPECT_EQ(record.SurveyID, 0);
 
     removeFailure();
-    ASSERT_TRUE(HandheldImport::ImportSurveyFile(files, *project, record, questionnaires.QuestionnaireEntries).ok);
-    ASSERT_EQ(project->SurveyIDs.size(), 1u);
-    EXPECT_EQ(record.SurveyID, project->SurveyIDs[0]);
+    ASSERT_TRUE(HandheldImport::ImportSurveyFile(files, *project, record, questionnaires.QuestionnaireEntries).Ok());
+    ASSERT_EQ(project->Surveys().size(), 1u);
+    EXPECT_EQ(record.SurveyID, project->Surveys()[0].ID);
     EXPECT_FALSE(rows(QStringLiteral("SurveyStrings"), record.SurveyID).isEmpty());
 }
 

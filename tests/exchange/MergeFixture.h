@@ -98,11 +98,12 @@ protected:
     // A survey of questionnaire Q with its answers set by `fill`.
     qint32 addSurvey(const QString &name, const std::function<void(std::vector<SAnswer> &)> &fill = {})
     {
-        project->Questionnaire = QStringLiteral("Q");
-        project->Standard = QStringLiteral("ASTM");
-        project->ReportTemplate = templatePath;
-        project->nQuestions = questionCount;
-        const qint32 id = project->AddSurvey(name);
+        SQList questionnaire;
+        questionnaire.Name = QStringLiteral("Q");
+        questionnaire.Standard = QStringLiteral("ASTM");
+        questionnaire.ReportTemplate = templatePath;
+        questionnaire.NumberOfQuestions = questionCount;
+        const qint32 id = project->AddSurvey(name, questionnaire);
         if (fill) {
             ResponseClass survey(dataDB, questionDB);
             EXPECT_TRUE(survey.GetResponsesFromFile(id).Ok());

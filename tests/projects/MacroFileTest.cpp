@@ -112,7 +112,7 @@ TEST(MacroFile, BrokenFilesAreRefusedWhole)
     EXPECT_EQ(atLimit.sections[0].Texts.front().size(), 254999);
 }
 
-TEST(MacroFile, ImportedNamesAreMadeUniqueOrRefused)
+TEST(MacroFile, ImportedNamesAreMadeUniqueAndOnlyAnEmptyOneIsRefused)
 {
     const auto read = Imported(Written({{S("A"), {S("1")}}, {S("A"), {S("2")}}, {S("A (1)"), {}}, {S("A"), {}}}));
     ASSERT_TRUE(read.outcome.Ok());
@@ -120,15 +120,21 @@ TEST(MacroFile, ImportedNamesAreMadeUniqueOrRefused)
         {S("A"), {S("1")}}, {S("A (1)"), {S("2")}}, {S("A (1) (1)"), {}}, {S("A (2)"), {}}};
     EXPECT_EQ(read.sections, expected);
 
-    for (const char *bad : {"a/b", "", "..", "tail "}) {
-        SCOPED_TRACE(bad);
-        const auto refused = Imported(Written({{S("Fine"), {}}, {S(bad), {S("t")}}}));
-        EXPECT_FALSE(refused.outcome.Ok());
-        EXPECT_TRUE(refused.outcome.Text().startsWith(S("Cannot import the macro file: the macro section '") + S(bad) + S("'")))
-            << refused.outcome.Text().toStdString();
-        EXPECT_EQ(refused.outcome.Caption(), S("Error"));
-        EXPECT_TRUE(refused.sections.empty());
+    // Names the handheld cannot take as file names are the library's all
+    // the same: the export skips and reports them, the import keeps them.
+    for (const char *odd : {"Tank #2", "Misc.", "a/b", "..", ".", "tail ", "what?", "C:\\x", "tab\there"}) {
+        SCOPED_TRACE(odd);
+        const auto kept = Imported(Written({{S("Fine"), {}}, {S(odd), {S("t")}}}));
+        ASSERT_TRUE(kept.outcome.Ok()) << kept.outcome.Text().toStdString();
+        EXPECT_EQ(kept.sections, (std::vector<SMacroText>{{S("Fine"), {}}, {S(odd), {S("t")}}}));
     }
+
+    const auto refused = Imported(Written({{S("Fine"), {}}, {QString(), {S("t")}}}));
+    EXPECT_FALSE(refused.outcome.Ok());
+    EXPECT_EQ(refused.outcome.Text(), S("Cannot import the macro file: a macro section has no name."));
+    EXPECT_EQ(refused.outcome.Caption(), S("Error"));
+    EXPECT_EQ(refused.outcome.MessageIcon(), Outcome::ErrorIcon);
+    EXPECT_TRUE(refused.sections.empty());
 }
 
 TEST(MacroFile, SaveReplacesWholeOrReportsTheFile)

@@ -1,6 +1,7 @@
 #include "MacroFixture.h"
-#include "projects/HandheldFileName.h"
 #include "projects/MacroLibrary.h"
+
+#include <functional>
 
 namespace {
 QString S(const char *text) { return QString::fromUtf8(text); }
@@ -8,7 +9,7 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 QStringList Names(const MacroLibrary &library)
 {
     QStringList names;
-    for (const SMacroText &s : library.SectionList)
+    for (const SMacroText &s : library.Sections())
         names << s.SectionName;
     return names;
 }
@@ -22,12 +23,13 @@ TEST_F(MacroLibraryTest, LoadReadsSectionsInRowOrderAndTextsByName)
     // parameter and the texts come back as stored.
     StoreRows({{S("Site"), {S("b"), S("a")}}, {S("O'Brien \"x\""), {S("line 1\r\nline 2")}}, {S("Empty"), {}}});
     MacroLibrary library;
-    library.OpenSection = 1;
+    library.Replace({{S("a"), {}}, {S("b"), {}}});
+    library.SetOpenSection(1);
     library.Load(db);
     const std::vector<SMacroText> expected{
         {S("Site"), {S("b"), S("a")}}, {S("O'Brien \"x\""), {S("line 1\r\nline 2")}}, {S("Empty"), {}}};
-    EXPECT_EQ(library.SectionList, expected);
-    EXPECT_EQ(library.OpenSection, -1);
+    EXPECT_EQ(library.Sections(), expected);
+    EXPECT_EQ(library.OpenSection(), -1);
 
     // The handheld export's reads: the same rows in the same order.
     EXPECT_EQ(MacroLibrary::SectionNames(db), (QStringList{S("Site"), S("O'Brien \"x\""), S("Empty")}));
@@ -41,7 +43,7 @@ TEST_F(MacroLibraryTest, NameStoredTwiceLoadsAsOneSectionAndSavesItsTextsOnce)
     db.Execute(S("INSERT INTO MacroSections (MacroSection) VALUES ('Twice')"));
     MacroLibrary library;
     library.Load(db);
-    EXPECT_EQ(library.SectionList, (std::vector<SMacroText>{{S("Twice"), {S("a")}}, {S("Other"), {}}}));
+    EXPECT_EQ(library.Sections(), (std::vector<SMacroText>{{S("Twice"), {S("a")}}, {S("Other"), {}}}));
     library.Save(db);
     EXPECT_EQ(Rows(), (QStringList{S("S Other"), S("S Twice"), S("T 1:text Twice 0:text a")}));
 }
@@ -49,10 +51,10 @@ TEST_F(MacroLibraryTest, NameStoredTwiceLoadsAsOneSectionAndSavesItsTextsOnce)
 TEST_F(MacroLibraryTest, SaveSortsOrdinallyAndWritesPositionsAsText)
 {
     MacroLibrary library;
-    library.SectionList = {{S("alpha"), {S("b"), S("a\r\nsecond line"), S("B")}},
+    library.Replace({{S("alpha"), {S("b"), S("a\r\nsecond line"), S("B")}},
                            {S("Zeta"), {S("x")}},
                            {S("Zet"), {}},
-                           {S("\u00c9t\u00e9"), {S("\u00e9")}}};
+                           {S("\u00c9t\u00e9"), {S("\u00e9")}}});
     library.Save(db);
     const QStringList expected{
         S("S Zet"), S("S Zeta"), S("S alpha"), S("S \u00c9t\u00e9"),
@@ -65,10 +67,10 @@ TEST_F(MacroLibraryTest, SaveSortsOrdinallyAndWritesPositionsAsText)
 
     MacroLibrary again;
     again.Load(db);
-    EXPECT_EQ(again.SectionList, library.SectionList);
+    EXPECT_EQ(again.Sections(), library.Sections());
 
     // A second save replaces everything.
-    again.SectionList = {{S("Only"), {S("one")}}};
+    again.Replace({{S("Only"), {S("one")}}});
     again.Save(db);
     EXPECT_EQ(Rows(), (QStringList{S("S Only"), S("T 0:text Only 0:text one")}));
 }
@@ -80,11 +82,11 @@ TEST_F(MacroLibraryTest, FailedSaveLeavesTablesAndLibraryAsTheyWere)
     db.Execute(S("CREATE TRIGGER Refuse BEFORE INSERT ON MacroText WHEN NEW.MacroText = 'boom' "
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     MacroLibrary library;
-    library.SectionList = {{S("b"), {S("fine")}}, {S("a"), {S("boom")}}};
-    const auto unsaved = library.SectionList;
+    library.Replace({{S("b"), {S("fine")}}, {S("a"), {S("boom")}}});
+    const auto unsaved = library.Sections();
     EXPECT_THROW(library.Save(db), DatabaseError);
     EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(library.SectionList, unsaved);
+    EXPECT_EQ(library.Sections(), unsaved);
     EXPECT_EQ(db.TransactionDepth(), 0);
 }
 
@@ -94,26 +96,26 @@ TEST_F(MacroLibraryTest, AddedSectionsGetTheFirstFreeName)
     EXPECT_EQ(library.AddSection(), 0);
     EXPECT_EQ(library.AddSection(), 1);
     EXPECT_EQ(library.AddSection(), 2);
-    EXPECT_EQ(library.OpenSection, 2);
+    EXPECT_EQ(library.OpenSection(), 2);
     EXPECT_EQ(Names(library), (QStringList{S("New Section"), S("New Section (1)"), S("New Section (2)")}));
-    EXPECT_TRUE(library.SectionList[2].Texts.isEmpty());
+    EXPECT_TRUE(library.Sections()[2].Texts.isEmpty());
 
     library.DeleteSection(1);
     EXPECT_EQ(library.AddSection(), 2);
-    EXPECT_EQ(library.SectionList[2].SectionName, S("New Section (1)"));
+    EXPECT_EQ(library.Sections()[2].SectionName, S("New Section (1)"));
 }
 
 TEST_F(MacroLibraryTest, DeleteMovesTheLastSectionIntoTheGap)
 {
     MacroLibrary library;
-    library.SectionList = {{S("A"), {S("a")}}, {S("B"), {S("b")}}, {S("C"), {S("c1"), S("c2")}}};
-    library.OpenSection = 0;
+    library.Replace({{S("A"), {S("a")}}, {S("B"), {S("b")}}, {S("C"), {S("c1"), S("c2")}}});
+    library.SetOpenSection(0);
     EXPECT_EQ(library.DeleteSection(0), 2);
-    EXPECT_EQ(library.OpenSection, -1);
+    EXPECT_EQ(library.OpenSection(), -1);
     EXPECT_EQ(Names(library), (QStringList{S("C"), S("B")}));
-    EXPECT_EQ(library.SectionList[0].Texts, (QStringList{S("c1"), S("c2")}));
+    EXPECT_EQ(library.Sections()[0].Texts, (QStringList{S("c1"), S("c2")}));
     // The moved section is reached at its new index.
-    EXPECT_TRUE(library.RenameSection(0, S("C2")));
+    EXPECT_TRUE(library.RenameSection(0, S("C2")).Ok());
     EXPECT_EQ(Names(library), (QStringList{S("C2"), S("B")}));
 
     EXPECT_EQ(library.DeleteSection(1), -1); // the last: nothing moves
@@ -122,7 +124,7 @@ TEST_F(MacroLibraryTest, DeleteMovesTheLastSectionIntoTheGap)
     EXPECT_EQ(Names(library), (QStringList{S("C2")}));
 }
 
-TEST_F(MacroLibraryTest, RenameChecks)
+TEST_F(MacroLibraryTest, RenameTakesAnyNewNonEmptyName)
 {
     const struct {
         const char *name;
@@ -135,26 +137,127 @@ TEST_F(MacroLibraryTest, RenameChecks)
         {"Other", true, "Cannot rename Site: A macro with that name already exists.\nPlease specify a different name.",
          "Macro Name Error"},
         {"", true, "Cannot rename Site: A macro section needs a name.", "Macro Name Error"},
-        {"a/b", true, "A filename cannot contain: \n\\ ? # : * / \" < > |", "Name"},
-        {"a#b", true, "A filename cannot contain: \n\\ ? # : * / \" < > |", "Name"},
-        {"..", true, "A filename cannot be \".\" or \"..\".", "Name"},
-        {".", true, "A filename cannot be \".\" or \"..\".", "Name"},
-        {"tab\there", true, "A filename cannot contain control characters such as tabs or line breaks.", "Name"},
-        {"ends.", true, "A filename cannot end with a blank or a full stop.", "Name"},
-        {"ends ", true, "A filename cannot end with a blank or a full stop.", "Name"},
+        // The handheld export judges file names; the library takes these.
+        {"Tank #2", false, "", ""},
+        {"Misc.", false, "", ""},
+        {"a/b", false, "", ""},
+        {"..", false, "", ""},
+        {".", false, "", ""},
+        {"what?", false, "", ""},
+        {"C:x", false, "", ""},
+        {"tab\there", false, "", ""},
+        {"ends ", false, "", ""},
+        {"other", false, "", ""}, // names differ by case
         {"Caf\u00e9 (2)", false, "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         MacroLibrary library;
-        library.SectionList = {{S("Site"), {}}, {S("Other"), {}}};
+        library.Replace({{S("Site"), {}}, {S("Other"), {}}});
         const auto check = library.CheckSectionName(0, S(c.name));
         EXPECT_EQ(!check.Ok(), c.refused);
         EXPECT_EQ(check.Text(), S(c.text));
         EXPECT_EQ(check.Caption(), S(c.caption));
         EXPECT_EQ(check.MessageIcon(), c.refused ? Outcome::ErrorIcon : Outcome::NoIcon);
-        EXPECT_EQ(library.RenameSection(0, S(c.name)), !c.refused);
-        EXPECT_EQ(library.SectionList[0].SectionName, c.refused ? S("Site") : S(c.name));
-        EXPECT_EQ(library.SectionList[1].SectionName, S("Other"));
+        EXPECT_EQ(library.RenameSection(0, S(c.name)), check);
+        EXPECT_EQ(library.Sections()[0].SectionName, c.refused ? S("Site") : S(c.name));
+        EXPECT_EQ(library.Sections()[1].SectionName, S("Other"));
     }
+}
+
+namespace {
+// Everything a library tells, in order, as text.
+class MacroSignals : public QObject
+{
+public:
+    explicit MacroSignals(MacroLibrary &library)
+    {
+        connect(&library, &MacroLibrary::reset, this, [this] { log << S("reset"); });
+        connect(&library, &MacroLibrary::sectionAdded, this, [this](int i) { log << S("added %1").arg(i); });
+        connect(&library, &MacroLibrary::sectionDeleted, this,
+                [this](int i, int moved) { log << S("deleted %1 moved %2").arg(i).arg(moved); });
+        connect(&library, &MacroLibrary::sectionRenamed, this, [this](int i) { log << S("renamed %1").arg(i); });
+        connect(&library, &MacroLibrary::textsChanged, this, [this](int i) { log << S("texts %1").arg(i); });
+        connect(&library, &MacroLibrary::openSectionChanged, this, [this](int i) { log << S("open %1").arg(i); });
+        connect(&library, &MacroLibrary::modifiedChanged, this,
+                [this](bool m) { log << (m ? S("modified") : S("unmodified")); });
+    }
+    QStringList log;
+};
+} // namespace
+
+TEST_F(MacroLibraryTest, EveryChangeIsToldAndMarksTheLibraryModified)
+{
+    StoreRows({{S("A"), {S("a")}}, {S("B"), {S("b")}}, {S("C"), {S("c")}}});
+    const struct {
+        const char *label;
+        std::function<void(MacroLibrary &)> change;
+        QStringList told;
+        QStringList names;  // the sections afterwards
+        int open;           // the open section afterwards
+        bool modified;
+    } cases[] = {
+        {"open a section", [](MacroLibrary &l) { l.SetOpenSection(1); }, {S("open 1")}, {S("A"), S("B"), S("C")}, 1,
+         false},
+        {"open the open one again", [](MacroLibrary &l) { l.SetOpenSection(1); l.SetOpenSection(1); }, {S("open 1")},
+         {S("A"), S("B"), S("C")}, 1, false},
+        {"open no section", [](MacroLibrary &l) { l.SetOpenSection(7); }, {}, {S("A"), S("B"), S("C")}, -1, false},
+        {"add", [](MacroLibrary &l) { l.AddSection(); },
+         {S("modified"), S("added 3"), S("open 3")}, {S("A"), S("B"), S("C"), S("New Section")}, 3, true},
+        {"delete the open first",
+         [](MacroLibrary &l) {
+             l.SetOpenSection(0);
+             l.DeleteSection(0);
+         },
+         {S("open 0"), S("open -1"), S("modified"), S("deleted 0 moved 2")}, {S("C"), S("B")}, -1, true},
+        {"delete the last", [](MacroLibrary &l) { l.DeleteSection(2); }, {S("modified"), S("deleted 2 moved -1")},
+         {S("A"), S("B")}, -1, true},
+        {"delete no section", [](MacroLibrary &l) { l.DeleteSection(3); }, {}, {S("A"), S("B"), S("C")}, -1, false},
+        {"rename", [](MacroLibrary &l) { l.RenameSection(1, S("Tank #2")); }, {S("modified"), S("renamed 1")},
+         {S("A"), S("Tank #2"), S("C")}, -1, true},
+        {"rename refused", [](MacroLibrary &l) { l.RenameSection(1, S("C")); }, {}, {S("A"), S("B"), S("C")}, -1,
+         false},
+        {"rename to its own name", [](MacroLibrary &l) { l.RenameSection(1, S("B")); }, {}, {S("A"), S("B"), S("C")},
+         -1, false},
+        {"new texts", [](MacroLibrary &l) { l.SetTexts(2, {S("x"), S("y")}); }, {S("modified"), S("texts 2")},
+         {S("A"), S("B"), S("C")}, -1, true},
+        {"the same texts", [](MacroLibrary &l) { l.SetTexts(2, {S("c")}); }, {}, {S("A"), S("B"), S("C")}, -1, false},
+        {"import", [](MacroLibrary &l) { l.SetOpenSection(0); l.Replace({{S("Misc."), {}}}); },
+         {S("open 0"), S("modified"), S("reset")}, {S("Misc.")}, -1, true},
+        {"save in another order", [&](MacroLibrary &l) { l.RenameSection(0, S("Z")); l.SetOpenSection(0); l.Save(db); },
+         {S("modified"), S("renamed 0"), S("open 0"), S("unmodified"), S("reset")}, {S("B"), S("C"), S("Z")}, -1,
+         false},
+        {"save in the same order", [&](MacroLibrary &l) { l.SetTexts(0, {}); l.SetOpenSection(0); l.Save(db); },
+         {S("modified"), S("texts 0"), S("open 0"), S("unmodified")}, {S("A"), S("B"), S("C")}, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        // Each case starts from the stored library.
+        db.Execute(S("DELETE FROM MacroSections"));
+        db.Execute(S("DELETE FROM MacroText"));
+        StoreRows({{S("A"), {S("a")}}, {S("B"), {S("b")}}, {S("C"), {S("c")}}});
+        MacroLibrary library;
+        library.Load(db);
+        EXPECT_FALSE(library.IsModified());
+        MacroSignals recorder(library);
+        c.change(library);
+        EXPECT_EQ(recorder.log, c.told);
+        EXPECT_EQ(Names(library), c.names);
+        EXPECT_EQ(library.OpenSection(), c.open);
+        EXPECT_EQ(library.IsModified(), c.modified);
+    }
+}
+
+TEST_F(MacroLibraryTest, AFailedLoadKeepsTheLibraryAndTellsNothing)
+{
+    MacroLibrary library;
+    library.Replace({{S("Kept"), {S("k")}}});
+    MacroSignals recorder(library);
+    db.Execute(S("DROP TABLE MacroText"));
+    StoreRows({}); // the sections table is still there
+    db.Execute(S("INSERT INTO MacroSections (MacroSection) VALUES ('X')"));
+    EXPECT_THROW(library.Load(db), DatabaseError);
+    EXPECT_EQ(library.Sections(), (std::vector<SMacroText>{{S("Kept"), {S("k")}}}));
+    EXPECT_TRUE(recorder.log.isEmpty());
+    EXPECT_TRUE(library.IsModified());
 }

@@ -4,7 +4,6 @@
 #include "platform/Database.h"
 #include "projects/BlankDatabases.h"
 #include "projects/ProjectList.h"
-#include "projects/ProjectView.h"
 #include "projects/UserProject.h"
 
 #include <QDir>
@@ -18,49 +17,45 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
-// Records what the project store asks of the main window, and keeps the
-// tree it was told to show.
-class RecordingProjectView : public ProjectView
+// Follows a project's signals as the project tree does, and keeps what
+// they told in order.
+class ProjectRecorder : public QObject
 {
 public:
     struct Node
     {
         QString text;
         qint32 surveyID;
-        int image;
         bool operator==(const Node &) const = default;
     };
-    bool windowShown = false;
-    bool surveyCommands = false;
-    bool closeProject = true;
-    bool expanded = false;
-    QString rootText;
-    int rootImage = -1;
-    std::vector<Node> surveys;
-    qint32 selected = -1;
+    QStringList log;          // "opened", "closed", "added <id> <name>", "deleted <id>"
+    bool open = false;        // the last of opened and closed
+    std::vector<Node> surveys; // the survey nodes a tree would show
+    qint32 selected = -1;     // the survey added last
 
-    void ShowProjectWindow(bool shown) override { windowShown = shown; }
-    void ClearTree() override
+    explicit ProjectRecorder(UserProject &project) : m_project(project)
     {
-        rootText.clear();
-        rootImage = -1;
-        surveys.clear();
-        selected = -1;
-        expanded = false;
+        connect(&project, &UserProject::projectOpened, this, [this] {
+            log << QStringLiteral("opened");
+            open = true;
+            rebuild();
+        });
+        connect(&project, &UserProject::projectClosed, this, [this] {
+            log << QStringLiteral("closed");
+            open = false;
+            surveys.clear();
+            selected = -1;
+        });
+        connect(&project, &UserProject::surveyAdded, this, [this](qint32 id, const QString &name) {
+            log << QStringLiteral("added %1 %2").arg(id).arg(name);
+            surveys.push_back({name, id});
+            selected = id;
+        });
+        connect(&project, &UserProject::surveyDeleted, this, [this](qint32 id) {
+            log << QStringLiteral("deleted %1").arg(id);
+            rebuild();
+        });
     }
-    void AddRootNode(const QString &text, int image) override
-    {
-        rootText = text;
-        rootImage = image;
-    }
-    void AddSurveyNode(const QString &text, qint32 surveyID, int image) override
-    {
-        surveys.push_back({text, surveyID, image});
-    }
-    void SelectSurveyNode(qint32 surveyID) override { selected = surveyID; }
-    void ExpandAll() override { expanded = true; }
-    void SetSurveyCommandsEnabled(bool enabled) override { surveyCommands = enabled; }
-    void SetCloseProjectEnabled(bool enabled) override { closeProject = enabled; }
 
     QStringList names() const
     {
@@ -69,6 +64,17 @@ public:
             out << n.text;
         return out;
     }
+
+private:
+    void rebuild()
+    {
+        surveys.clear();
+        for (const UserProject::Survey &s : m_project.Surveys())
+            if (!s.Name.isEmpty())
+                surveys.push_back({s.Name, s.ID});
+    }
+
+    UserProject &m_project;
 };
 
 // The three databases in a scratch folder, a project folder beside them and
@@ -85,13 +91,14 @@ protected:
         ASSERT_EQ(BlankDatabases::CreateMissing(mainDir, &error).size(), 3) << error.toStdString();
         questionDB.SetDatabaseFile(QDir(mainDir).filePath(BlankDatabases::QuestionnaireDatabase));
         mainDB.SetDatabaseFile(QDir(mainDir).filePath(BlankDatabases::MainDatabase));
-        project = std::make_unique<UserProject>(dataDB, &view);
+        project = std::make_unique<UserProject>(dataDB);
+        view = std::make_unique<ProjectRecorder>(*project);
     }
 
     void createProject(const QString &name = QStringLiteral("Smith"))
     {
-        const ProjectResult result = project->CreateProject(name, projectDir, mainDir, list);
-        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        const Outcome result = project->CreateProject(name, projectDir, mainDir, list);
+        ASSERT_TRUE(result.Ok()) << result.Text().toStdString();
     }
 
     // A questionnaire of `count` questions of the given type (1 when none).
@@ -108,11 +115,12 @@ protected:
 
     qint32 addSurvey(const QString &name, const QString &questionnaire = QStringLiteral("Q"), int count = 3)
     {
-        project->Questionnaire = questionnaire;
-        project->Standard = QStringLiteral("ASTM");
-        project->ReportTemplate = QStringLiteral("c:/t.doc");
-        project->nQuestions = count;
-        return project->AddSurvey(name);
+        SQList entry;
+        entry.Name = questionnaire;
+        entry.Standard = QStringLiteral("ASTM");
+        entry.ReportTemplate = QStringLiteral("c:/t.doc");
+        entry.NumberOfQuestions = count;
+        return project->AddSurvey(name, entry);
     }
 
     // Every row of one table for one survey, in row order, as text.
@@ -163,7 +171,7 @@ protected:
     Database dataDB;
     Database questionDB;
     Database mainDB;
-    RecordingProjectView view;
     ProjectList list;
     std::unique_ptr<UserProject> project;
+    std::unique_ptr<ProjectRecorder> view;
 };

@@ -81,7 +81,7 @@ TEST_F(SurveyResponseFileTest, ParsesTheHandWrittenFile)
 
 TEST_F(SurveyResponseFileTest, ImportWritesExactlyTheseRows)
 {
-    ASSERT_TRUE(project->ImportSurveyResponses(Fixture().bytes(), id).ok);
+    ASSERT_TRUE(project->ImportSurveyResponses(Fixture().bytes(), id).Ok());
     const QString s = QString::number(id) + QStringLiteral("|0|");
     QStringList ints, bools;
     for (int j = 0; j < 5; ++j)
@@ -100,7 +100,7 @@ TEST_F(SurveyResponseFileTest, ImportWritesExactlyTheseRows)
 
     // Twice gives one set of rows; the survey loads what the file held.
     const QStringList once = allRows(id);
-    ASSERT_TRUE(project->ImportSurveyResponses(Fixture().bytes(), id).ok);
+    ASSERT_TRUE(project->ImportSurveyResponses(Fixture().bytes(), id).Ok());
     EXPECT_EQ(allRows(id), once);
     SurveyResponseFile::Contents contents;
     SurveyResponseFile::Parse(Fixture().bytes(), contents);
@@ -111,7 +111,7 @@ TEST_F(SurveyResponseFileTest, ImportWritesExactlyTheseRows)
     // A file of no answers leaves none.
     Fixture empty;
     empty.header = le32(0) + wide("") + le32(0);
-    ASSERT_TRUE(project->ImportSurveyResponses(empty.header, id).ok);
+    ASSERT_TRUE(project->ImportSurveyResponses(empty.header, id).Ok());
     EXPECT_TRUE(rows(QStringLiteral("SurveyStrings"), id).isEmpty());
     EXPECT_TRUE(rows(QStringLiteral("SurveyInts"), id).isEmpty());
     EXPECT_TRUE(rows(QStringLiteral("SurveyBools"), id).isEmpty());
@@ -120,13 +120,13 @@ TEST_F(SurveyResponseFileTest, ImportWritesExactlyTheseRows)
 
 TEST_F(SurveyResponseFileTest, DamagedFilesLeaveTheRowsAsTheyWere)
 {
-    ASSERT_TRUE(project->ImportSurveyResponses(Fixture().bytes(), id).ok);
+    ASSERT_TRUE(project->ImportSurveyResponses(Fixture().bytes(), id).Ok());
     const QStringList before = allRows(id);
     const QByteArray whole = Fixture().bytes();
     for (qsizetype n = 0; n < whole.size(); ++n) {
-        const ProjectResult result = project->ImportSurveyResponses(whole.left(n), id);
-        EXPECT_FALSE(result.ok) << n;
-        EXPECT_FALSE(result.message.isEmpty()) << n;
+        const Outcome result = project->ImportSurveyResponses(whole.left(n), id);
+        EXPECT_FALSE(result.Ok()) << n;
+        EXPECT_FALSE(result.Text().isEmpty()) << n;
     }
     EXPECT_EQ(allRows(id), before);
 
@@ -156,21 +156,21 @@ TEST_F(SurveyResponseFileTest, DamagedFilesLeaveTheRowsAsTheyWere)
         {"bytes after the last answer", whole + QByteArray("more"), "4 bytes follow its last answer"},
     };
     for (const auto &c : cases) {
-        const ProjectResult result = project->ImportSurveyResponses(c.bytes, id);
-        EXPECT_FALSE(result.ok) << c.name;
-        EXPECT_TRUE(result.message.contains(QLatin1String(c.reason))) << c.name << ": " << result.message.toStdString();
+        const Outcome result = project->ImportSurveyResponses(c.bytes, id);
+        EXPECT_FALSE(result.Ok()) << c.name;
+        EXPECT_TRUE(result.Text().contains(QLatin1String(c.reason))) << c.name << ": " << result.Text().toStdString();
         EXPECT_EQ(allRows(id), before) << c.name;
     }
 
     // A failed write is undone too.
     for (int n : {1, 3, 20}) {
         failNthInsert(n);
-        EXPECT_FALSE(project->ImportSurveyResponses(whole, id).ok) << n;
+        EXPECT_FALSE(project->ImportSurveyResponses(whole, id).Ok()) << n;
         removeFailure();
         EXPECT_EQ(allRows(id), before) << n;
     }
     // So is a file that cannot be read.
-    EXPECT_FALSE(project->ImportSurveyResponses(dir.file(QStringLiteral("missing.esa")), id).ok);
+    EXPECT_FALSE(project->ImportSurveyResponses(dir.file(QStringLiteral("missing.esa")), id).Ok());
     EXPECT_EQ(allRows(id), before);
 }
 
@@ -182,7 +182,7 @@ TEST_F(SurveyResponseFileTest, ImportsFromAPathInsideTheCallersTransaction)
         // Registering and importing as one unit: undone together.
         Transaction unit(dataDB);
         added = addSurvey(QStringLiteral("From handheld"));
-        ASSERT_TRUE(project->ImportSurveyResponses(path, added).ok);
+        ASSERT_TRUE(project->ImportSurveyResponses(path, added).Ok());
         EXPECT_EQ(rows(QStringLiteral("Visited"), added).size(), 1);
     }
     for (const QString &table : allRows(added))
@@ -190,7 +190,7 @@ TEST_F(SurveyResponseFileTest, ImportsFromAPathInsideTheCallersTransaction)
     {
         Transaction unit(dataDB);
         added = addSurvey(QStringLiteral("From handheld"));
-        ASSERT_TRUE(project->ImportSurveyResponses(path, added).ok);
+        ASSERT_TRUE(project->ImportSurveyResponses(path, added).Ok());
         unit.Commit();
     }
     EXPECT_EQ(rows(QStringLiteral("SurveyStrings"), added).size(), 3);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -19,33 +20,34 @@ using UserProjectTest = ProjectStoreFixture;
 TEST_F(UserProjectTest, DatabasePathIsFolderNameAndSuffixWithNothingBetween)
 {
     EXPECT_EQ(DatabaseLocations::ProjectDatabaseFile(QStringLiteral("C:/P"), QStringLiteral("A")), QStringLiteral("C:/P/AzizudOprj.mdb"));
-    project->ProjectName = QStringLiteral("A");
-    project->Directory = projectDir;
-    project->LoadProject();
-    EXPECT_EQ(project->DatabasePath, projectDir + QStringLiteral("/AzizudOprj.mdb"));
+    createProject(QStringLiteral("A"));
+    project->UnloadProject();
+    EXPECT_TRUE(project->DatabasePath().isEmpty());
+    ASSERT_TRUE(project->LoadProject(QStringLiteral("A"), projectDir));
+    EXPECT_EQ(project->DatabasePath(), projectDir + QStringLiteral("/AzizudOprj.mdb"));
+    EXPECT_EQ(project->ProjectName(), QStringLiteral("A"));
+    EXPECT_EQ(project->Directory(), projectDir);
 }
 
 TEST_F(UserProjectTest, LoadingAMissingProjectCreatesNothingAndLeavesNoProjectOpen)
 {
     createProject(QStringLiteral("Open"));
-    project->ProjectName = QStringLiteral("Gone");
-    project->Directory = projectDir;
-    EXPECT_FALSE(project->LoadProject());
+    view->log.clear();
+    EXPECT_FALSE(project->LoadProject(QStringLiteral("Gone"), projectDir));
     EXPECT_FALSE(project->IsOpen());
-    EXPECT_FALSE(QFileInfo::exists(project->DatabasePath));
+    EXPECT_FALSE(QFileInfo::exists(DatabaseLocations::ProjectDatabaseFile(projectDir, QStringLiteral("Gone"))));
     EXPECT_FALSE(dataDB.IsOpen());
-    EXPECT_FALSE(view.windowShown);
-    EXPECT_FALSE(view.surveyCommands);
-    EXPECT_FALSE(view.closeProject);
-    EXPECT_TRUE(view.rootText.isEmpty());
-    EXPECT_TRUE(project->SurveyIDs.empty());
+    EXPECT_EQ(view->log, QStringList{QStringLiteral("closed")});
+    EXPECT_TRUE(project->ProjectName().isEmpty());
+    EXPECT_TRUE(project->Directory().isEmpty());
+    EXPECT_TRUE(project->DatabasePath().isEmpty());
+    EXPECT_TRUE(project->Surveys().empty());
 
     // A listed name that would lead out of its folder opens nothing there.
     createProject(QStringLiteral("Elsewhere"));
-    project->ProjectName = QStringLiteral("../jobs/Elsewhere");
-    project->Directory = projectDir + QStringLiteral("/sub");
-    QDir().mkpath(project->Directory);
-    EXPECT_FALSE(project->LoadProject());
+    const QString sub = projectDir + QStringLiteral("/sub");
+    QDir().mkpath(sub);
+    EXPECT_FALSE(project->LoadProject(QStringLiteral("../jobs/Elsewhere"), sub));
     EXPECT_FALSE(project->IsOpen());
 }
 
@@ -55,14 +57,14 @@ TEST_F(UserProjectTest, CreateOpensAnEmptyProjectAndRegistersItInOrder)
     createProject(QStringLiteral("Smith"));
     EXPECT_TRUE(project->IsOpen());
     EXPECT_TRUE(QFileInfo(projectDir + QStringLiteral("/SmithzizudOprj.mdb")).isFile());
-    EXPECT_EQ(view.rootText, QStringLiteral("Phase I ESA Surveys"));
-    EXPECT_EQ(view.rootImage, 13);
-    EXPECT_TRUE(view.surveys.empty());
-    EXPECT_TRUE(view.windowShown && view.expanded && view.surveyCommands);
+    EXPECT_EQ(view->log, QStringList{QStringLiteral("opened")});
+    EXPECT_TRUE(view->surveys.empty());
+    EXPECT_EQ(project->ProjectName(), QStringLiteral("Smith"));
+    EXPECT_EQ(project->Directory(), projectDir);
     ASSERT_EQ(list.ProjectCount(), 3);
     EXPECT_EQ(list.ProjectEntries[1].ProjectName, QStringLiteral("Smith"));
     EXPECT_EQ(list.ProjectEntries[1].Directory, projectDir);
-    EXPECT_EQ(list.ProjectEntries[1].ProjectFile, project->DatabasePath);
+    EXPECT_EQ(list.ProjectEntries[1].ProjectFile, project->DatabasePath());
     // Nothing was left behind by the copy.
     EXPECT_EQ(QDir(projectDir).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -84,34 +86,44 @@ TEST_F(UserProjectTest, CreateRefusesBeforeClosingTheOpenProject)
         QString folder;
         QString mainDirectory;
         const char *message; // a prefix of the message
-        ProjectResult::Icon icon;
+        Outcome::Icon icon;
     } cases[] = {
-        {"", projectDir, mainDir, "'' is not a valid project name.", ProjectResult::Icon::Error},
-        {"   ", projectDir, mainDir, "'   ' is not a valid project name.", ProjectResult::Icon::Error},
-        {"a/b", projectDir, mainDir, "'a/b' is not a valid project name.", ProjectResult::Icon::Error},
-        {"a:b", projectDir, mainDir, "'a:b' is not a valid project name.", ProjectResult::Icon::Error},
-        {"../up", projectDir, mainDir, "'../up' is not a valid project name.", ProjectResult::Icon::Error},
-        {"Open", projectDir, mainDir, "A project named 'Open' is already in the project list.", ProjectResult::Icon::Error},
-        {"New", dir.file(QStringLiteral("nowhere")), mainDir, "The project directory", ProjectResult::Icon::Error},
-        {"New", projectDir, noBlank, "Blank Database file can not be found. Contact Velmora.", ProjectResult::Icon::None},
+        {"", projectDir, mainDir, "'' is not a valid project name.", Outcome::ErrorIcon},
+        {"   ", projectDir, mainDir, "'   ' is not a valid project name.", Outcome::ErrorIcon},
+        {"a/b", projectDir, mainDir, "'a/b' is not a valid project name.", Outcome::ErrorIcon},
+        {"a:b", projectDir, mainDir, "'a:b' is not a valid project name.", Outcome::ErrorIcon},
+        {"../up", projectDir, mainDir, "'../up' is not a valid project name.", Outcome::ErrorIcon},
+        // Names that would make a hidden file or one named unlike the project.
+        {".", projectDir, mainDir, "'.' is not a valid project name.", Outcome::ErrorIcon},
+        {"..", projectDir, mainDir, "'..' is not a valid project name.", Outcome::ErrorIcon},
+        {" Lead", projectDir, mainDir, "' Lead' is not a valid project name.", Outcome::ErrorIcon},
+        {"Trail ", projectDir, mainDir, "'Trail ' is not a valid project name.", Outcome::ErrorIcon},
+        {"Open", projectDir, mainDir, "A project named 'Open' is already in the project list.", Outcome::ErrorIcon},
+        {"New", dir.file(QStringLiteral("nowhere")), mainDir, "The project directory", Outcome::ErrorIcon},
+        {"New", projectDir, noBlank, "Blank Database file can not be found. Contact Velmora.", Outcome::NoIcon},
         {"Taken", projectDir, mainDir,
          "Database file already exists in project directory. Use import project or delete project instead.",
-         ProjectResult::Icon::None},
+         Outcome::NoIcon},
     };
+    view->log.clear();
     for (const auto &c : cases) {
-        const ProjectResult result = project->CreateProject(QString::fromUtf8(c.name), c.folder, c.mainDirectory, list);
-        EXPECT_FALSE(result.ok) << c.name;
-        EXPECT_TRUE(result.message.startsWith(QString::fromUtf8(c.message))) << c.name << ": " << result.message.toStdString();
-        EXPECT_EQ(result.caption, QStringLiteral("Error"));
-        EXPECT_EQ(result.icon, c.icon) << c.name;
+        const Outcome result = project->CreateProject(QString::fromUtf8(c.name), c.folder, c.mainDirectory, list);
+        EXPECT_FALSE(result.Ok()) << c.name;
+        EXPECT_TRUE(result.Text().startsWith(QString::fromUtf8(c.message))) << c.name << ": " << result.Text().toStdString();
+        EXPECT_EQ(result.Caption(), QStringLiteral("Error"));
+        EXPECT_EQ(result.MessageIcon(), c.icon) << c.name;
         EXPECT_TRUE(project->IsOpen()) << c.name;
-        EXPECT_EQ(project->ProjectName, QStringLiteral("Open"));
-        EXPECT_EQ(project->Directory, projectDir);
-        EXPECT_EQ(project->SurveyIDs, std::vector<qint32>{id});
-        EXPECT_EQ(view.names(), QStringList{QStringLiteral("kept")});
+        EXPECT_EQ(project->ProjectName(), QStringLiteral("Open"));
+        EXPECT_EQ(project->Directory(), projectDir);
+        EXPECT_EQ(project->SurveyIDs(), std::vector<qint32>{id});
+        EXPECT_EQ(view->names(), QStringList{QStringLiteral("kept")});
     }
+    EXPECT_TRUE(view->log.isEmpty()) << view->log.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(readAll(existing), QByteArray("not to be touched"));
     EXPECT_EQ(list.ProjectCount(), 1);
+    // Nothing odd was made in the folder.
+    const QStringList files = QDir(projectDir).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("OpenzizudOprj.mdb"), QStringLiteral("TakenzizudOprj.mdb")}));
 }
 
 TEST_F(UserProjectTest, SurveysAreAddedSelectedAndReloadedInOrder)
@@ -120,19 +132,23 @@ TEST_F(UserProjectTest, SurveysAreAddedSelectedAndReloadedInOrder)
     const qint32 a = addSurvey(QStringLiteral("A"));
     const qint32 unnamed = addSurvey(QString());
     const qint32 b = addSurvey(QStringLiteral("B"), QStringLiteral("Other"), 7);
-    EXPECT_EQ(view.selected, b);
+    EXPECT_EQ(view->selected, b);
     EXPECT_NE(a, unnamed);
     EXPECT_NE(unnamed, b);
+    const std::vector<UserProject::Survey> added = project->Surveys();
 
-    project->LoadProject();
-    EXPECT_EQ(project->SurveyIDs, (std::vector<qint32>{a, unnamed, b}));
-    EXPECT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("A"), QString(), QStringLiteral("B")}));
-    EXPECT_EQ(project->SurveyQuestionnaires[2].Name, QStringLiteral("Other"));
-    EXPECT_EQ(project->SurveyQuestionnaires[2].NumberOfQuestions, 7);
-    EXPECT_EQ(project->SurveyQuestionnaires[2].Standard, QStringLiteral("ASTM"));
-    EXPECT_EQ(project->SurveyQuestionnaires[2].ReportTemplate, QStringLiteral("c:/t.doc"));
-    // The survey without a name stays in the lists but gets no node.
-    EXPECT_EQ(view.surveys, (std::vector<RecordingProjectView::Node>{{QStringLiteral("A"), a, 12}, {QStringLiteral("B"), b, 12}}));
+    view->log.clear();
+    ASSERT_TRUE(project->LoadProject(project->ProjectName(), project->Directory()));
+    EXPECT_EQ(view->log, (QStringList{QStringLiteral("closed"), QStringLiteral("opened")}));
+    EXPECT_EQ(project->Surveys(), added);
+    EXPECT_EQ(project->SurveyIDs(), (std::vector<qint32>{a, unnamed, b}));
+    EXPECT_EQ(project->SurveyNames(), (std::vector<QString>{QStringLiteral("A"), QString(), QStringLiteral("B")}));
+    EXPECT_EQ(project->Surveys()[2].Questionnaire.Name, QStringLiteral("Other"));
+    EXPECT_EQ(project->Surveys()[2].Questionnaire.NumberOfQuestions, 7);
+    EXPECT_EQ(project->Surveys()[2].Questionnaire.Standard, QStringLiteral("ASTM"));
+    EXPECT_EQ(project->Surveys()[2].Questionnaire.ReportTemplate, QStringLiteral("c:/t.doc"));
+    // The survey without a name stays in the project but gets no node.
+    EXPECT_EQ(view->surveys, (std::vector<ProjectRecorder::Node>{{QStringLiteral("A"), a}, {QStringLiteral("B"), b}}));
 }
 
 TEST_F(UserProjectTest, DeletingMovesTheLastSurveyIntoTheGapAndClearsEveryTable)
@@ -151,17 +167,21 @@ TEST_F(UserProjectTest, DeletingMovesTheLastSurveyIntoTheGapAndClearsEveryTable)
     ASSERT_TRUE(survey.SaveResponsesToFile(a).Ok());
     const QStringList untouched = allRows(b);
 
+    view->log.clear();
     project->DeleteSurvey(a);
-    EXPECT_EQ(project->SurveyIDs, (std::vector<qint32>{c, b}));
-    EXPECT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("C"), QStringLiteral("B")}));
-    EXPECT_EQ(view.names(), (QStringList{QStringLiteral("C"), QStringLiteral("B")}));
+    EXPECT_EQ(view->log, QStringList{QStringLiteral("deleted %1").arg(a)});
+    EXPECT_EQ(project->SurveyIDs(), (std::vector<qint32>{c, b}));
+    EXPECT_EQ(project->SurveyNames(), (std::vector<QString>{QStringLiteral("C"), QStringLiteral("B")}));
+    EXPECT_EQ(view->names(), (QStringList{QStringLiteral("C"), QStringLiteral("B")}));
     for (const QString &table : allRows(a))
         EXPECT_TRUE(table.endsWith(QLatin1Char(':'))) << table.toStdString();
     EXPECT_EQ(allRows(b), untouched);
 
-    // An ID the lists do not hold only has its rows removed.
+    // An ID the project does not hold only has its rows removed, unannounced.
+    view->log.clear();
     project->DeleteSurvey(999);
-    EXPECT_EQ(project->SurveyIDs, (std::vector<qint32>{c, b}));
+    EXPECT_EQ(project->SurveyIDs(), (std::vector<qint32>{c, b}));
+    EXPECT_TRUE(view->log.isEmpty());
 }
 
 TEST_F(UserProjectTest, SurveyIdsAreNeverReused)
@@ -201,10 +221,9 @@ TEST_F(UserProjectTest, AFileThatIsNoDatabaseIsNeverTakenForAMissingTable)
 
     // Opening such a project reports the error and leaves none open.
     QFile::copy(path, DatabaseLocations::ProjectDatabaseFile(projectDir, QStringLiteral("Bad")));
-    project->ProjectName = QStringLiteral("Bad");
-    project->Directory = projectDir;
-    EXPECT_THROW(project->LoadProject(), DatabaseError);
+    EXPECT_THROW(project->LoadProject(QStringLiteral("Bad"), projectDir), DatabaseError);
     EXPECT_FALSE(project->IsOpen());
+    EXPECT_TRUE(project->ProjectName().isEmpty());
 }
 
 TEST_F(UserProjectTest, AProjectFromStartToEnd)
@@ -212,7 +231,7 @@ TEST_F(UserProjectTest, AProjectFromStartToEnd)
     // Create from the blank database, add surveys, answer one, bring one in
     // from a handheld file, delete one, and keep the project list.
     addQuestionnaire(QStringLiteral("Q"), 2);
-    ASSERT_TRUE(list.LoadProjectList(mainDB).ok);
+    ASSERT_TRUE(list.LoadProjectList(mainDB).Ok());
     createProject(QStringLiteral("Field"));
     const qint32 answered = addSurvey(QStringLiteral("Answered"), QStringLiteral("Q"), 2);
     const qint32 imported = addSurvey(QStringLiteral("Imported"), QStringLiteral("Q"), 2);
@@ -228,22 +247,76 @@ TEST_F(UserProjectTest, AProjectFromStartToEnd)
     SurveyResponseFile::Contents file;
     file.Answers.resize(1);
     file.Answers[0].Ints[2] = 42;
-    ASSERT_TRUE(project->ImportSurveyResponses(file, imported).ok);
+    ASSERT_TRUE(project->ImportSurveyResponses(file, imported).Ok());
     project->DeleteSurvey(dropped);
-    ASSERT_TRUE(list.SaveProjectList(mainDB, projectDir).ok);
+    ASSERT_TRUE(list.SaveProjectList(mainDB, projectDir).Ok());
 
     UserProject reopened(dataDB);
     ProjectList known;
-    ASSERT_TRUE(known.LoadProjectList(mainDB).ok);
+    ASSERT_TRUE(known.LoadProjectList(mainDB).Ok());
     ASSERT_EQ(known.ProjectCount(), 1);
-    reopened.ProjectName = known.ProjectEntries[0].ProjectName;
-    reopened.Directory = known.ProjectEntries[0].Directory;
-    ASSERT_TRUE(reopened.LoadProject());
-    EXPECT_EQ(reopened.SurveyIDs, (std::vector<qint32>{answered, imported}));
+    ASSERT_TRUE(reopened.LoadProject(known.ProjectEntries[0].ProjectName, known.ProjectEntries[0].Directory));
+    EXPECT_EQ(reopened.SurveyIDs(), (std::vector<qint32>{answered, imported}));
     ResponseClass survey(dataDB, questionDB);
     ASSERT_TRUE(survey.GetResponsesFromFile(answered).Ok());
     EXPECT_EQ(survey.AnswerAt(1).Strings[0], QStringLiteral("typed in"));
     ASSERT_TRUE(survey.GetResponsesFromFile(imported).Ok());
     EXPECT_EQ(survey.AnswerAt(0).Ints[2], 42);
     EXPECT_EQ(survey.AnswerCount(), 2);
+}
+
+TEST_F(UserProjectTest, EveryChangeIsToldOnceAndOnlyWhenItHappened)
+{
+    // One project through its life; each step names what it tells and the
+    // state it leaves.
+    SQList q;
+    q.Name = QStringLiteral("Q");
+    q.Standard = QStringLiteral("ASTM");
+    q.NumberOfQuestions = 2;
+    qint32 first = 0;
+    const struct {
+        const char *label;
+        std::function<void()> change;
+        QStringList told;
+        bool open;
+        QString name;
+        QStringList surveys;
+    } steps[] = {
+        {"close with none open", [&] { project->UnloadProject(); }, {}, false, QString(), {}},
+        {"add with none open",
+         [&] { EXPECT_THROW(project->AddSurvey(QStringLiteral("X"), q), DatabaseError); }, {}, false, QString(), {}},
+        {"refused name", [&] { EXPECT_FALSE(project->CreateProject(QStringLiteral(".."), projectDir, mainDir, list)); },
+         {}, false, QString(), {}},
+        {"create", [&] { createProject(QStringLiteral("Smith")); }, {QStringLiteral("opened")}, true,
+         QStringLiteral("Smith"), {}},
+        {"add", [&] { first = project->AddSurvey(QStringLiteral("North"), q); },
+         {QStringLiteral("added 1 North")}, true, QStringLiteral("Smith"), {QStringLiteral("North")}},
+        {"add another", [&] { project->AddSurvey(QStringLiteral("South"), q); },
+         {QStringLiteral("added 2 South")}, true, QStringLiteral("Smith"), {QStringLiteral("North"), QStringLiteral("South")}},
+        {"delete one that is not there", [&] { project->DeleteSurvey(77); }, {}, true, QStringLiteral("Smith"),
+         {QStringLiteral("North"), QStringLiteral("South")}},
+        {"delete", [&] { project->DeleteSurvey(first); }, {QStringLiteral("deleted 1")}, true, QStringLiteral("Smith"),
+         {QStringLiteral("South")}},
+        {"create another: the open one closes first",
+         [&] { createProject(QStringLiteral("Jones")); }, {QStringLiteral("closed"), QStringLiteral("opened")}, true,
+         QStringLiteral("Jones"), {}},
+        {"open the first again", [&] { EXPECT_TRUE(project->LoadProject(QStringLiteral("Smith"), projectDir)); },
+         {QStringLiteral("closed"), QStringLiteral("opened")}, true, QStringLiteral("Smith"), {QStringLiteral("South")}},
+        {"close", [&] { project->UnloadProject(); }, {QStringLiteral("closed")}, false, QString(), {}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.label);
+        view->log.clear();
+        step.change();
+        EXPECT_EQ(view->log, step.told);
+        EXPECT_EQ(project->IsOpen(), step.open);
+        EXPECT_EQ(dataDB.IsOpen(), step.open);
+        EXPECT_EQ(project->ProjectName(), step.name);
+        EXPECT_EQ(project->Directory(), step.open ? projectDir : QString());
+        EXPECT_EQ(view->names(), step.surveys);
+        QStringList names;
+        for (const QString &n : project->SurveyNames())
+            names << n;
+        EXPECT_EQ(names, step.surveys);
+    }
 }

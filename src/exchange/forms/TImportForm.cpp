@@ -500,9 +500,9 @@ bool TImportForm::ImportRecord(int index, QString *failure)
         *failure = QStringLiteral("No project is open.\nThe survey '%1' has not been imported.").arg(record.SurveyName);
         return false;
     }
-    const ProjectResult result = HandheldImport::ImportSurveyFile(m_files, *project, record, m_host.Questionnaires());
+    const Outcome result = HandheldImport::ImportSurveyFile(m_files, *project, record, m_host.Questionnaires());
     if (!result)
-        *failure = result.message;
+        *failure = result.Text();
     return bool(result);
 }
 
@@ -580,7 +580,7 @@ void TImportForm::ImportClick()
     if (!project)
         return;
     if (m_host.AddRecentProject)
-        m_host.AddRecentProject(project->ProjectName);
+        m_host.AddRecentProject(project->ProjectName());
     if (StartJob(MakeJob(tmImportProject, MakeGroup(node))))
         StatusBar->showMessage(ConnectingText);
 }

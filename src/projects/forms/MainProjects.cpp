@@ -33,7 +33,7 @@ MainProjects::MainProjects(Database &projectDB, Database &dataDB, const ProgramS
       m_view(m_host.Tree, m_host.Controls)
 {
     if (m_host.Tree)
-        CurrentProject.SetView(&m_view);
+        m_view.Observe(&CurrentProject);
     m_projectForm = new TProjectForm(m_host.Window);
     m_projectForm->SetIsListed([this](const QString &name) { return List.Contains(name); });
     m_openForm = new TOpenProjectForm(List, m_host.SelectDirectory, m_host.Window);
@@ -43,7 +43,7 @@ MainProjects::MainProjects(Database &projectDB, Database &dataDB, const ProgramS
 
 MainProjects::~MainProjects()
 {
-    CurrentProject.SetView(nullptr);
+    m_view.Observe(nullptr);
     delete m_projectForm.data();
     delete m_openForm.data();
     delete m_newSurveyForm.data();
@@ -70,25 +70,19 @@ TMacroEditor *MainProjects::MacroEditor() const
     return m_macroEditor.data();
 }
 
-void MainProjects::show(const ProjectResult &result)
-{
-    MessageBox(m_host.Window, result.message, result.caption, PromptService::Ok,
-               result.icon == ProjectResult::Icon::Error ? PromptService::Error : PromptService::NoIcon);
-}
-
 bool MainProjects::LoadProjectList()
 {
-    const ProjectResult result = List.LoadProjectList(m_projectDB);
+    const Outcome result = List.LoadProjectList(m_projectDB);
     if (!result)
-        show(result);
+        ShowOutcome(m_host.Window, result);
     return bool(result);
 }
 
 void MainProjects::SaveProjectList()
 {
-    const ProjectResult result = List.SaveProjectList(m_projectDB, m_settings.ProjectDirectory);
+    const Outcome result = List.SaveProjectList(m_projectDB, m_settings.ProjectDirectory);
     if (!result)
-        show(result);
+        ShowOutcome(m_host.Window, result);
 }
 
 void MainProjects::saveListIfLoaded()
@@ -122,17 +116,13 @@ void MainProjects::AddRecentProject(const QString &name)
 void MainProjects::forgetProject()
 {
     CurrentProject.UnloadProject();
-    CurrentProject.ProjectName.clear();
-    CurrentProject.Directory.clear();
 }
 
 bool MainProjects::loadProject(const QString &name, const QString &directory)
 {
-    CurrentProject.ProjectName = name;
-    CurrentProject.Directory = directory;
     bool opened = false;
     try {
-        opened = CurrentProject.LoadProject();
+        opened = CurrentProject.LoadProject(name, directory);
     } catch (...) {
         forgetProject();
         throw;
@@ -159,7 +149,7 @@ SurveyChild *MainProjects::FindSurveyWindow(qint32 surveyID) const
 {
     const QList<SurveyChild *> windows = SurveyWindows();
     for (SurveyChild *window : windows) {
-        if (window->Shows(surveyID, CurrentProject.DatabasePath))
+        if (window->Shows(surveyID, CurrentProject.DatabasePath()))
             return window;
     }
     return nullptr;
@@ -213,10 +203,10 @@ bool MainProjects::CreateProject(const QString &proposedName)
     if (!CloseSurveyWindows())
         return false;
     const QString name = m_projectForm->ProjectName->text();
-    const ProjectResult result = CurrentProject.CreateProject(name, m_projectForm->ProjectLocation->text(),
+    const Outcome result = CurrentProject.CreateProject(name, m_projectForm->ProjectLocation->text(),
                                                               m_settings.MainDatabaseDirectory, List);
     if (!result) {
-        show(result);
+        ShowOutcome(m_host.Window, result);
         return false;
     }
     AddRecentProject(name);
@@ -249,7 +239,7 @@ void MainProjects::OpenProject()
         if (folder && !folder->isEmpty()) {
             opened = loadProject(chosen.ProjectName, *folder);
             if (opened)
-                List.ProjectEntries[size_t(entry)].Directory = *folder;
+                List.SetDirectory(entry, *folder);
         }
     }
     if (!opened)
@@ -294,8 +284,8 @@ void MainProjects::DeleteProject()
         return;
     // The open project closes only when it is this very database.
     const QString file = DatabaseLocations::ProjectDatabaseFile(chosen.Directory, chosen.ProjectName);
-    if (CurrentProject.IsOpen() && CurrentProject.ProjectName == chosen.ProjectName
-        && fileKey(CurrentProject.DatabasePath) == fileKey(file)) {
+    if (CurrentProject.IsOpen() && CurrentProject.ProjectName() == chosen.ProjectName
+        && fileKey(CurrentProject.DatabasePath()) == fileKey(file)) {
         if (!CloseSurveyWindows())
             return;
         forgetProject();
@@ -311,7 +301,7 @@ SurveyChild *MainProjects::openSurveyWindow(const QString &name, qint32 surveyID
     SurveyChild *window = m_host.MakeSurveyWindow(name, surveyID, m_macroEditor);
     if (!window)
         return nullptr;
-    window->SetSurveyIdentity(surveyID, CurrentProject.DatabasePath);
+    window->SetSurveyIdentity(surveyID, CurrentProject.DatabasePath());
     if (m_host.AddChild) {
         m_host.AddChild(window);
     } else {
@@ -349,11 +339,7 @@ void MainProjects::NewSurvey()
     if (name.trimmed().isEmpty())
         return;
 
-    CurrentProject.Questionnaire = questionnaire.Name;
-    CurrentProject.Standard = questionnaire.Standard;
-    CurrentProject.nQuestions = questionnaire.NumberOfQuestions;
-    CurrentProject.ReportTemplate = questionnaire.ReportTemplate;
-    const qint32 surveyID = CurrentProject.AddSurvey(name);
+    const qint32 surveyID = CurrentProject.AddSurvey(name, questionnaire);
     openSurveyWindow(name, surveyID);
 }
 

@@ -5,7 +5,6 @@
 #include "ProjectTreeView.h"
 #include "TOpenProjectForm.h"
 #include "projects/ProjectList.h"
-#include "projects/ProjectResult.h"
 #include "projects/UserProject.h"
 
 #include <QList>
@@ -92,7 +91,6 @@ public:
     bool CloseSurveyWindows();
 
 private:
-    void show(const ProjectResult &result);
     bool loadProject(const QString &name, const QString &directory);
     void forgetProject();
     void saveListIfLoaded();

@@ -138,13 +138,13 @@ TMacroEditor::TMacroEditor(Database &projectDB, QWidget *parent)
     macroLayout->addWidget(Macro, 1);
     macroLayout->addWidget(MacroMemo, 1);
 
-    Splitter1 = new QSplitter(Qt::Horizontal);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->addWidget(sectionPanel);
-    Splitter1->addWidget(macroPanel);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({220, 420});
+    SectionSplitter = new QSplitter(Qt::Horizontal);
+    SectionSplitter->setObjectName(QStringLiteral("SectionSplitter"));
+    SectionSplitter->addWidget(sectionPanel);
+    SectionSplitter->addWidget(macroPanel);
+    SectionSplitter->setChildrenCollapsible(false);
+    SectionSplitter->setStretchFactor(1, 1);
+    SectionSplitter->setSizes({220, 420});
 
     // Buttons.
     const auto button = [this](const QString &objectName, const QString &caption, const QString &hint) {
@@ -169,7 +169,7 @@ TMacroEditor::TMacroEditor(Database &projectDB, QWidget *parent)
     buttons->addWidget(HelpBtn);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Splitter1, 1);
+    layout->addWidget(SectionSplitter, 1);
     layout->addLayout(buttons);
 
     CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TMacroEditor::OkBtnClick);
@@ -199,6 +199,17 @@ TMacroEditor::TMacroEditor(Database &projectDB, QWidget *parent)
     MacroSection->installEventFilter(this);
     Macro->installEventFilter(this);
     MacroMemo->installEventFilter(this);
+
+    connect(&m_library, &MacroLibrary::reset, this, &TMacroEditor::libraryReset);
+    connect(&m_library, &MacroLibrary::sectionAdded, this, [this](int index) {
+        m_rebuilding = true;
+        addSectionItem(m_library.SectionName(index), index);
+        m_rebuilding = false;
+    });
+    connect(&m_library, &MacroLibrary::sectionDeleted, this, &TMacroEditor::sectionDeleted);
+    connect(&m_library, &MacroLibrary::sectionRenamed, this, &TMacroEditor::sectionRenamed);
+    connect(&m_library, &MacroLibrary::openSectionChanged, this, &TMacroEditor::showOpenSection);
+    connect(&m_library, &MacroLibrary::textsChanged, this, &TMacroEditor::textsChanged);
 }
 
 TMacroEditor::~TMacroEditor() = default;
@@ -251,11 +262,7 @@ void TMacroEditor::FormActivate()
     // no edit under way.
     FormClose();
     Macro->setToolTip(QString());
-    Library.SectionList.clear();
-    Library.OpenSection = -1;
-    Library.Load(m_db);
-    rebuildSectionItems();
-    setHeaderNone();
+    m_library.Load(m_db);
 }
 
 void TMacroEditor::FormClose()
@@ -293,7 +300,7 @@ void TMacroEditor::OkBtnClick()
     }
     StoreMacroList();
     try {
-        Library.Save(m_db);
+        m_library.Save(m_db);
     } catch (const DatabaseError &e) {
         // The tables are as they were; the user may try again or cancel.
         MessageBox(this, QStringLiteral("The text macros could not be saved.\n") + e.message(), QStringLiteral("Error"),
@@ -340,8 +347,8 @@ void TMacroEditor::rebuildSectionItems()
     m_editingSection = nullptr;
     m_rebuilding = true;
     MacroSection->clear();
-    for (size_t i = 0; i < Library.SectionList.size(); ++i)
-        addSectionItem(Library.SectionList[i].SectionName, int(i));
+    for (int i = 0; i < m_library.SectionCount(); ++i)
+        addSectionItem(m_library.SectionName(i), i);
     MacroSection->clearSelection();
     m_rebuilding = false;
 }
@@ -377,31 +384,89 @@ QListWidgetItem *TMacroEditor::selectedMacroItem() const
 
 void TMacroEditor::OpenMacroSection(int index)
 {
-    if (!Library.IsSection(index))
+    if (!m_library.IsSection(index))
         return;
     if (m_memoOpen)
         MacroMemoExit();
     StoreMacroList();
+    if (m_library.OpenSection() == index)
+        showOpenSection(index);
+    else
+        m_library.SetOpenSection(index);
+}
+
+void TMacroEditor::StoreMacroList()
+{
+    if (m_library.HasOpenSection())
+        m_library.SetTexts(m_library.OpenSection(), listedMacros());
+}
+
+QStringList TMacroEditor::listedMacros() const
+{
+    QStringList texts;
+    for (int row = 0; row < Macro->count(); ++row)
+        texts.append(Macro->item(row)->text());
+    return texts;
+}
+
+// ---- following the library -------------------------------------------------------
+
+void TMacroEditor::libraryReset()
+{
+    rebuildSectionItems();
+    showOpenSection(m_library.OpenSection());
+}
+
+void TMacroEditor::showOpenSection(int index)
+{
     m_rebuilding = true;
     Macro->clear();
     m_rebuilding = false;
     CaptionEditing = false;
     m_editingMacro = nullptr;
+    m_memoItem = nullptr;
     Macro->setToolTip(QString());
-    Library.OpenSection = index;
-    for (const QString &text : Library.SectionList[size_t(index)].Texts)
+    if (!m_library.IsSection(index)) {
+        setHeaderNone();
+        return;
+    }
+    for (const QString &text : m_library.Texts(index))
         addMacroItem(text);
-    SelectedMacro->setText(OpenSectionText + Library.SectionList[size_t(index)].SectionName);
+    SelectedMacro->setText(OpenSectionText + m_library.SectionName(index));
 }
 
-void TMacroEditor::StoreMacroList()
+void TMacroEditor::textsChanged(int index)
 {
-    if (!Library.HasOpenSection())
-        return;
-    QStringList texts;
-    for (int row = 0; row < Macro->count(); ++row)
-        texts.append(Macro->item(row)->text());
-    Library.SectionList[size_t(Library.OpenSection)].Texts = texts;
+    // The list is where macros are edited: texts it stored itself are
+    // already shown.
+    if (index == m_library.OpenSection() && listedMacros() != m_library.Texts(index))
+        showOpenSection(index);
+}
+
+void TMacroEditor::sectionDeleted(int index, int moved)
+{
+    m_rebuilding = true;
+    QListWidgetItem *gone = SectionItem(index);
+    if (moved >= 0) {
+        if (QListWidgetItem *movedItem = SectionItem(moved))
+            movedItem->setData(StateIndexRole, index);
+    }
+    if (gone) {
+        if (gone == m_editingSection)
+            m_editingSection = nullptr;
+        delete MacroSection->takeItem(MacroSection->row(gone));
+    }
+    MacroSection->clearSelection();
+    m_rebuilding = false;
+}
+
+void TMacroEditor::sectionRenamed(int index)
+{
+    const QString name = m_library.SectionName(index);
+    if (QListWidgetItem *item = SectionItem(index); item && item->text() != name)
+        item->setText(name);
+    if (m_library.OpenSection() == index)
+        SelectedMacro->setText(OpenSectionText + name);
 }
 
 void TMacroEditor::MacroSectionSelectItem()
@@ -423,11 +488,8 @@ void TMacroEditor::AddMacroSectionClick()
     if (m_memoOpen)
         MacroMemoExit();
     StoreMacroList();
-    const int index = Library.AddSection();
-    m_rebuilding = true;
-    Macro->clear();
-    addSectionItem(Library.SectionList[size_t(index)].SectionName, index);
-    m_rebuilding = false;
+    // The library adds the item and opens the new, empty section.
+    const int index = m_library.AddSection();
     QListWidgetItem *item = SectionItem(index);
     MacroSection->setCurrentItem(item); // opens the new, empty section
     MacroSection->setFocus();
@@ -455,22 +517,9 @@ void TMacroEditor::DeleteMacroSectionClick()
         m_memoItem = nullptr; // its section goes
         MacroMemoExit();
     }
-    if (item == m_editingSection)
-        m_editingSection = nullptr;
-    const int index = item->data(StateIndexRole).toInt();
-    const int moved = Library.DeleteSection(index);
-    m_rebuilding = true;
-    if (moved >= 0) {
-        if (QListWidgetItem *movedItem = SectionItem(moved))
-            movedItem->setData(StateIndexRole, index);
-    }
-    Macro->clear();
-    delete MacroSection->takeItem(MacroSection->row(item));
-    MacroSection->clearSelection();
-    m_rebuilding = false;
-    Macro->setToolTip(QString());
-    setHeaderNone();
-    Library.OpenSection = -1;
+    // The library closes the section and the lists follow: the item goes,
+    // the moved section's item takes its index.
+    m_library.DeleteSection(item->data(StateIndexRole).toInt());
 }
 
 void TMacroEditor::endCaptionEdits()
@@ -502,17 +551,13 @@ void TMacroEditor::sectionEditEnded()
         return;
     const QString text = item->text();
     const int index = item->data(StateIndexRole).toInt();
-    if (text == m_editOldCaption && Library.IsSection(index) && Library.SectionList[size_t(index)].SectionName == text)
+    if (text == m_editOldCaption && m_library.SectionName(index) == text)
         return;
-    const Outcome check = Library.CheckSectionName(index, text);
-    if (!check) {
+    const Outcome renamed = m_library.RenameSection(index, text);
+    if (!renamed) {
         item->setText(m_editOldCaption);
-        ShowOutcome(this, check);
-        return;
+        ShowOutcome(this, renamed);
     }
-    Library.RenameSection(index, text);
-    if (Library.OpenSection == index)
-        SelectedMacro->setText(OpenSectionText + text);
 }
 
 // ---- macros ----------------------------------------------------------------------
@@ -521,12 +566,13 @@ void TMacroEditor::AddMacroClick()
 {
     // Without an open section the new macro would belong nowhere and be
     // dropped unseen at the next store.
-    if (m_mode != Mode::Editor || !Library.HasOpenSection())
+    if (m_mode != Mode::Editor || !m_library.HasOpenSection())
         return;
     endCaptionEdits();
     if (m_memoOpen)
         MacroMemoExit();
     QListWidgetItem *item = addMacroItem(MacroLibrary::NewTextName);
+    StoreMacroList();
     Macro->clearSelection();
     Macro->setCurrentItem(item);
     Macro->setFocus();
@@ -550,6 +596,7 @@ void TMacroEditor::DeleteMacroClick()
         }
         delete Macro->takeItem(Macro->row(item));
     }
+    StoreMacroList();
 }
 
 void TMacroEditor::editMacroCaption(QListWidgetItem *item)
@@ -565,6 +612,7 @@ void TMacroEditor::macroEditEnded()
 {
     CaptionEditing = false;
     m_editingMacro = nullptr;
+    StoreMacroList();
 }
 
 void TMacroEditor::MacroClick(QListWidgetItem *item)
@@ -575,7 +623,8 @@ void TMacroEditor::MacroClick(QListWidgetItem *item)
 
 void TMacroEditor::MacroDblClick(QListWidgetItem *item)
 {
-    if (m_mode != Mode::Editor || !item || !item->isSelected())
+    // In both modes: the picker may adjust a macro before inserting it.
+    if (!item || !item->isSelected())
         return;
     m_memoItem = item;
     m_memoOpen = true;
@@ -593,8 +642,10 @@ void TMacroEditor::MacroMemoExit()
     m_memoOpen = false;
     QListWidgetItem *item = m_memoItem;
     m_memoItem = nullptr;
-    if (item && Macro->row(item) >= 0)
+    if (item && Macro->row(item) >= 0) {
         item->setText(fromMemo(MacroMemo->toPlainText()));
+        StoreMacroList();
+    }
     // Hidden before the list shows again, so the focus leaving the memo
     // does not come back here.
     MacroMemo->setVisible(false);
@@ -627,7 +678,7 @@ void TMacroEditor::ExportBtnClick()
     const QString path = PromptService::Current().SaveFileName(this, dialog);
     if (path.isEmpty())
         return;
-    ShowOutcome(this, MacroFile::Save(path, Library.SectionList));
+    ShowOutcome(this, MacroFile::Save(path, m_library.Sections()));
 }
 
 void TMacroEditor::ImportBtnClick()
@@ -649,15 +700,10 @@ void TMacroEditor::ImportBtnClick()
         ShowOutcome(this, imported.outcome);
         return;
     }
-    const int wasOpen = Library.OpenSection;
-    Library.SectionList = std::move(imported.sections);
-    Library.OpenSection = -1;
-    rebuildSectionItems();
-    m_rebuilding = true;
-    Macro->clear();
-    m_rebuilding = false;
-    setHeaderNone();
-    // The old list belongs to the replaced library and is not stored.
+    const int wasOpen = m_library.OpenSection();
+    // The lists follow the replaced library; the old list belongs to the
+    // library that went and is not stored.
+    m_library.Replace(std::move(imported.sections));
     OpenMacroSection(wasOpen);
 }
 

@@ -18,8 +18,9 @@ class QToolBar;
 // sections on the left and the open section's macros on the right. Made
 // once and shown modally for every use, in one of two modes given by each
 // showing: the editor (Edit Macros) changes the library and writes it back
-// on OK; the picker (Insert Macro) only lets the user choose a macro, which
-// OK hands back in PickedMacro.
+// on OK; the picker (Insert Macro) lets the user choose a macro, and adjust
+// its text in the memo for this insertion, which OK hands back in
+// PickedMacro as shown. The picker never writes the library.
 class TMacroEditor : public QDialog
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ class TMacroEditor : public QDialog
 public:
     enum class Mode { Editor, Picker };
 
-    // Item data: a section item's index in SectionList, and an item's image.
+    // Item data: a section item's index in the library, and an item's image.
     static constexpr int StateIndexRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
     static constexpr int SectionImage = 16;
@@ -44,10 +45,11 @@ public:
 
     // Where the import and export dialogs start; the caller keeps it current.
     QString QuestionDirectory;
-    // The macro chosen by OK in picker mode; emptied at every showing.
+    // The macro chosen by OK in picker mode, as shown (a memo edit
+    // included); emptied at every showing.
     QString PickedMacro;
-    // SectionList and OpenSection while the editor is shown.
-    MacroLibrary Library;
+    // The library while the editor is shown; the lists follow its signals.
+    const MacroLibrary &Library() const { return m_library; }
     // A macro's caption is being edited in place.
     bool CaptionEditing = false;
 
@@ -56,7 +58,7 @@ public:
     QAction *AddMacroSection;
     QAction *DeleteMacroSection; // tag 1
     QListWidget *MacroSection;
-    QSplitter *Splitter1;
+    QSplitter *SectionSplitter; // sections | macros
     QToolBar *MacroBar;
     QAction *AddMacro;
     QAction *DeleteMacro; // tag 1
@@ -93,7 +95,7 @@ public:
     void OpenMacroSection(int index);
     void StoreMacroList();
 
-    // The section item showing SectionList[index], or null.
+    // The section item showing the library's section `index`, or null.
     QListWidgetItem *SectionItem(int index) const;
 
 public Q_SLOTS:
@@ -108,6 +110,12 @@ private:
     void addSectionItem(const QString &name, int index);
     QListWidgetItem *addMacroItem(const QString &text);
     void rebuildSectionItems();
+    void libraryReset();
+    void sectionDeleted(int index, int moved);
+    void sectionRenamed(int index);
+    void showOpenSection(int index);
+    void textsChanged(int index);
+    QStringList listedMacros() const;
     void setHeaderNone();
     void endCaptionEdits();
     void editSectionCaption(QListWidgetItem *item);
@@ -121,6 +129,7 @@ private:
     static void enableBar(QToolBar *bar, bool tagged);
 
     Database &m_db;
+    MacroLibrary m_library;
     Mode m_mode = Mode::Editor;
     bool m_rebuilding = false;
     QListWidgetItem *m_editingSection = nullptr;

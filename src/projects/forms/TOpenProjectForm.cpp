@@ -7,6 +7,7 @@
 #include "projects/ProjectList.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -68,6 +69,7 @@ TOpenProjectForm::TOpenProjectForm(ProjectList &list, SelectDirectory selectDire
     CommandBoundary::Connect(ProjectGrid, &QTableWidget::currentCellChanged, this,
                              [this](int row, int column, int, int) { ProjectGridSelectCell(row, column); });
     CommandBoundary::Connect(ChangeBtn, &QToolButton::clicked, this, &TOpenProjectForm::ChangeBtnClick);
+    ProjectGrid->installEventFilter(this);
     SetMode(Mode::Open);
 }
 
@@ -163,6 +165,20 @@ void TOpenProjectForm::ChangeBtnClick()
     const std::optional<QString> folder = m_selectDirectory(m_list.ProjectEntries[size_t(entry)].Directory);
     if (!folder || folder->isEmpty())
         return;
-    m_list.ProjectEntries[size_t(entry)].Directory = *folder;
+    m_list.SetDirectory(entry, *folder);
     ProjectGrid->item(entry, DirectoryColumn)->setText(*folder);
+}
+
+bool TOpenProjectForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the grid picks the selected row, as a double click does.
+    if (watched == ProjectGrid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            CommandBoundary::Run([this] { ProjectGridDblClick(); }, this);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/DirectoryEdit.h"
 #include "projects/ProjectDatabaseTransfer.h"
+#include "projects/UserProject.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +21,8 @@ const QString forbiddenCharacters = QStringLiteral("\"#*/:<>?\\|");
 
 const QString TProjectForm::ForbiddenText =
     QStringLiteral("A filename cannot contain: \n\\ ? # : * / \" < > |");
+const QString TProjectForm::OddNameText =
+    QStringLiteral("A project name cannot be \".\" or \"..\", nor begin or end with a blank.");
 
 TProjectForm::TProjectForm(QWidget *parent) : QDialog(parent)
 {
@@ -39,10 +42,10 @@ TProjectForm::TProjectForm(QWidget *parent) : QDialog(parent)
     OkBtn = new QPushButton(QStringLiteral("OK"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("Help"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    HelpBtn = new QPushButton(QStringLiteral("Help"), this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
@@ -52,8 +55,8 @@ TProjectForm::TProjectForm(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(OkBtn);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
@@ -62,8 +65,8 @@ TProjectForm::TProjectForm(QWidget *parent) : QDialog(parent)
 
     ProjectName->installEventFilter(this);
     CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TProjectForm::OkClick);
-    CommandBoundary::Connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    CommandBoundary::Connect(BitBtn3, &QPushButton::clicked, this, [] { HelpSystem::ShowTopic(HelpSystem::NewProject); });
+    CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, [] { HelpSystem::ShowTopic(HelpSystem::NewProject); });
 }
 
 void TProjectForm::Prepare(const QString &name, const QString &directory)
@@ -91,6 +94,11 @@ bool TProjectForm::CheckEntries()
     // A pasted or proposed name never went through the key filter.
     if (!ProjectDatabaseTransfer::IsValidProjectName(name)) {
         MessageBox(this, ForbiddenText, QStringLiteral("Name"), PromptService::Ok, PromptService::Error);
+        ProjectName->setFocus();
+        return false;
+    }
+    if (!UserProject::IsNewProjectName(name)) {
+        MessageBox(this, OddNameText, QStringLiteral("Name"), PromptService::Ok, PromptService::Error);
         ProjectName->setFocus();
         return false;
     }

@@ -26,12 +26,13 @@ public:
     void Prepare(const QString &name, const QString &directory);
 
     static const QString ForbiddenText; // "A filename cannot contain: " and the characters
+    static const QString OddNameText;   // a name of dots only or with blanks at an end
 
     QLineEdit *ProjectName;
     DirectoryEdit *ProjectLocation;
     QPushButton *OkBtn;
-    QPushButton *BitBtn2; // Cancel
-    QPushButton *BitBtn3; // Help
+    QPushButton *CancelBtn;
+    QPushButton *HelpBtn;
 
     void OkClick();
     // A typed character a file name cannot hold is dropped and explained;

@@ -7,6 +7,7 @@
 
 #include <QStyle>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSizeGrip>
 #include <QTableWidget>
 #include <QToolBar>
@@ -35,10 +36,11 @@ TOpenQuestionnaireForm::TOpenQuestionnaireForm(const QuestionnaireList &list, QW
     const int widths[] = {150, 120, 70, 259};
     for (int c = 0; c < 4; ++c)
         List->setColumnWidth(c, qMax(widths[c], List->horizontalHeader()->sectionSizeHint(c) + 8));
+    m_nameColumnWidth = List->columnWidth(NameColumn);
     List->horizontalHeader()->setStretchLastSection(true);
     // One line a row, however long a standard or path: the tip shows it whole.
     List->setWordWrap(false);
-    List->setTextElideMode(Qt::ElideRight);
+    List->setTextElideMode(Qt::ElideMiddle);
     List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 8);
     List->verticalHeader()->hide();
@@ -60,6 +62,21 @@ TOpenQuestionnaireForm::TOpenQuestionnaireForm(const QuestionnaireList &list, QW
     CommandBoundary::Connect(OkBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::OkBtnClick);
     CommandBoundary::Connect(HelpBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::HelpBtnClick);
     CommandBoundary::Connect(List, &QTableWidget::cellDoubleClicked, this, &TOpenQuestionnaireForm::ListDblClick);
+    List->installEventFilter(this);
+}
+
+bool TOpenQuestionnaireForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the list picks the selected row, as a double click does.
+    if (watched == List && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            CommandBoundary::Run([this] { ListDblClick(); }, this);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TOpenQuestionnaireForm::FormActivate()
@@ -79,6 +96,10 @@ void TOpenQuestionnaireForm::FormActivate()
                 List->setItem(i, c, item);
             }
         }
+        // Names are shown whole up to MaxNameWidth, so two names that differ
+        // only at the end do not look alike.
+        List->resizeColumnToContents(NameColumn);
+        List->setColumnWidth(NameColumn, qBound(m_nameColumnWidth, List->columnWidth(NameColumn) + 8, MaxNameWidth));
         List->setEnabled(true);
         OkBtn->setEnabled(true);
         List->selectRow(0);

@@ -27,6 +27,15 @@ public:
     QAction *OkBtn;
     QAction *HelpBtn;
 
+    static constexpr int NameColumn = 0;
+    // The widest the name column grows to show a name whole; a longer name
+    // is elided in the middle, where two similar names differ least often.
+    static constexpr int MaxNameWidth = 360;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     const QuestionnaireList &m_list;
+    int m_nameColumnWidth = 0; // the name column's narrowest width
 };

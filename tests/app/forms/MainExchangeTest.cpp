@@ -210,8 +210,8 @@ TEST_F(MainExchangeTest, ImportAsNewProjectBringsTheSurveysIntoTheNewProject)
     });
     form->Action(QStringLiteral("ImportFromPocket"))->trigger();
     EXPECT_TRUE(steps.empty());
-    EXPECT_EQ(this->projects->CurrentProject.ProjectName, QStringLiteral("Field"));
-    EXPECT_EQ(this->projects->CurrentProject.SurveyNames, std::vector<QString>{QStringLiteral("North")});
+    EXPECT_EQ(this->projects->CurrentProject.ProjectName(), QStringLiteral("Field"));
+    EXPECT_EQ(this->projects->CurrentProject.SurveyNames(), std::vector<QString>{QStringLiteral("North")});
     EXPECT_EQ(form->RecentProjects().value(0).section(u',', 0, 0), QStringLiteral("Field"));
     EXPECT_TRUE(prompts.service.messageTexts().contains(QStringLiteral("The Phase I ESA project has been imported.")))
         << prompts.service.messageTexts().join(u'|').toStdString();

@@ -79,11 +79,12 @@ TEST(MainMerge, MergeActionOpensTheDialogAndMergeWritesTheReport)
                             {templatePath});
     UserProject project(form.DataDB);
     ProjectList list;
-    ASSERT_TRUE(project.CreateProject(QStringLiteral("Smith"), jobs, data, list).ok);
-    project.Questionnaire = QStringLiteral("Q");
-    project.Standard = QStringLiteral("ASTM");
-    project.ReportTemplate = templatePath;
-    const qint32 id = project.AddSurvey(QStringLiteral("Main Street"));
+    ASSERT_TRUE(project.CreateProject(QStringLiteral("Smith"), jobs, data, list).Ok());
+    SQList questionnaire;
+    questionnaire.Name = QStringLiteral("Q");
+    questionnaire.Standard = QStringLiteral("ASTM");
+    questionnaire.ReportTemplate = templatePath;
+    const qint32 id = project.AddSurvey(QStringLiteral("Main Street"), questionnaire);
 
     auto *root = new QTreeWidgetItem(form.ProjectTree, QStringList{QStringLiteral("Phase I ESA Surveys")});
     auto *survey = new QTreeWidgetItem(root, QStringList{QStringLiteral("Main Street")});

@@ -255,13 +255,13 @@ TEST_F(MainProjectsWiringTest, ASurveyOpensInOneSurveyWindowThatClosesWithItsPro
     form->AddSurveyBtn->trigger();
     EXPECT_TRUE(prompts.service.shown().isEmpty()) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
 
-    ASSERT_EQ(projects->CurrentProject.SurveyIDs.size(), 1u);
-    const qint32 id = projects->CurrentProject.SurveyIDs[0];
+    ASSERT_EQ(projects->CurrentProject.Surveys().size(), 1u);
+    const qint32 id = projects->CurrentProject.Surveys()[0].ID;
     ASSERT_EQ(form->Children().size(), 1);
     auto *window = qobject_cast<TResponseForm *>(form->Children()[0]);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->SurveyID, id);
-    EXPECT_TRUE(window->Shows(id, projects->CurrentProject.DatabasePath));
+    EXPECT_TRUE(window->Shows(id, projects->CurrentProject.DatabasePath()));
 
     // Double-clicks on its node bring that window forward and open no second one.
     QTreeWidgetItem *survey = form->ProjectTree->topLevelItem(0)->child(0);

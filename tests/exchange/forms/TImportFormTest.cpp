@@ -52,11 +52,11 @@ protected:
         host.OpenProject = [this] {
             ++openRequests;
             if (openOnRequest)
-                project->LoadProject();
+                project->LoadProject(QStringLiteral("Desk"), projectDir);
         };
         host.CreateProject = [this](const QString &name) {
             proposedNames << name;
-            return createOnRequest && project->CreateProject(name, projectDir, mainDir, list).ok;
+            return createOnRequest && project->CreateProject(name, projectDir, mainDir, list).Ok();
         };
         host.AddRecentProject = [this](const QString &name) { recent << name; };
         form = std::make_unique<TImportForm>(host);
@@ -110,7 +110,7 @@ protected:
     QStringList expectedRows(const QByteArray &bytes, qint32 id)
     {
         const qint32 scratch = addSurvey(QStringLiteral("scratch"), QStringLiteral("Phase One"), 2);
-        EXPECT_TRUE(project->ImportSurveyResponses(bytes, scratch).ok);
+        EXPECT_TRUE(project->ImportSurveyResponses(bytes, scratch).Ok());
         QStringList out;
         for (const char *t : {"SurveyStrings", "SurveyInts", "SurveyBools", "Visited"})
             for (QString row : rows(QLatin1String(t), scratch))
@@ -212,8 +212,8 @@ TEST_F(TImportFormTest, ImportIntoProjectWritesTheSurveysRows)
     getProjects();
     select(node(QStringLiteral("Site A"), QStringLiteral("South")));
     clickAndWait(form->ImportProject);
-    ASSERT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("South")}));
-    const qint32 id = project->SurveyIDs[0];
+    ASSERT_EQ(project->SurveyNames(), (std::vector<QString>{QStringLiteral("South")}));
+    const qint32 id = project->Surveys()[0].ID;
     EXPECT_EQ(rows(QStringLiteral("Surveys"), id),
               QStringList{QString::number(id) + QStringLiteral("|South|Phase One|ASTM|c:/t.doc|7")});
     EXPECT_EQ(answerRows(id), expectedRows(SurveyFile(KnownPath, "south answer"), id));
@@ -237,8 +237,8 @@ TEST_F(TImportFormTest, ImportOfAWholeProjectIntoANewProject)
     clickAndWait(form->Import);
     EXPECT_EQ(proposedNames, QStringList{QStringLiteral("Site A")});
     EXPECT_EQ(recent, QStringList{QStringLiteral("Site A")});
-    EXPECT_EQ(project->ProjectName, QStringLiteral("Site A"));
-    EXPECT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("North"), QStringLiteral("South")}));
+    EXPECT_EQ(project->ProjectName(), QStringLiteral("Site A"));
+    EXPECT_EQ(project->SurveyNames(), (std::vector<QString>{QStringLiteral("North"), QStringLiteral("South")}));
     EXPECT_EQ(shown(QStringLiteral("Imported Successfully")),
               QStringList{QStringLiteral("The Phase I ESA project has been imported.")});
 }
@@ -250,7 +250,7 @@ TEST_F(TImportFormTest, ANewProjectThatIsNotMadeImportsNothing)
     select(node(QStringLiteral("Site A")));
     clickAndWait(form->Import);
     EXPECT_EQ(proposedNames, QStringList{QStringLiteral("Site A")});
-    EXPECT_EQ(project->ProjectName, QStringLiteral("Desk"));
+    EXPECT_EQ(project->ProjectName(), QStringLiteral("Desk"));
     EXPECT_EQ(surveyRows(), 0);
     EXPECT_TRUE(recent.isEmpty());
 }
@@ -301,7 +301,7 @@ TEST_F(TImportFormTest, RefusedSurveysLeaveNoRowAndSayWhy)
         select(node(QStringLiteral("Site A"), QStringLiteral("North")));
         clickAndWait(form->ImportProject);
         EXPECT_EQ(surveyRows(), 0);
-        EXPECT_TRUE(project->SurveyNames.empty());
+        EXPECT_TRUE(project->Surveys().empty());
         const QStringList errors = shown(QStringLiteral("Error"));
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors[0].contains(c.message)) << errors[0].toStdString();
@@ -318,7 +318,7 @@ TEST_F(TImportFormTest, AProjectImportBringsInTheRestAndNamesTheBadSurvey)
     getProjects();
     select(node(QStringLiteral("Site A")));
     clickAndWait(form->ImportProject);
-    EXPECT_EQ(project->SurveyNames, (std::vector<QString>{QStringLiteral("South")}));
+    EXPECT_EQ(project->SurveyNames(), (std::vector<QString>{QStringLiteral("South")}));
     EXPECT_EQ(surveyRows(), 1);
     const QStringList errors = shown(QStringLiteral("Error"));
     ASSERT_EQ(errors.size(), 1);

@@ -1,9 +1,9 @@
 #include "ProjectFormsFixture.h"
 
 #include "platform/forms/DirectoryEdit.h"
-#include "projects/ProjectView.h"
 #include "projects/UserProject.h"
 #include "projects/forms/ProjectTreeNode.h"
+#include "projects/forms/ProjectTreeView.h"
 #include "projects/forms/TMacroEditor.h"
 #include "projects/forms/TNewSurveyForm.h"
 #include "projects/forms/TProjectForm.h"
@@ -53,7 +53,7 @@ protected:
     QStringList storedDirectories()
     {
         ProjectList stored;
-        EXPECT_TRUE(stored.LoadProjectList(projectDB).ok);
+        EXPECT_TRUE(stored.LoadProjectList(projectDB).Ok());
         QStringList out;
         for (const SPList &e : stored.ProjectEntries)
             out << e.ProjectName + QLatin1Char('@') + QFileInfo(e.Directory).fileName();
@@ -81,7 +81,7 @@ TEST_F(MainProjectsTest, NewProjectFromTheDialogOpensItWithTheRootAlone)
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     QTreeWidgetItem *root = tree->topLevelItem(0);
     EXPECT_EQ(root->text(0), QStringLiteral("Phase I ESA Surveys"));
-    EXPECT_EQ(root->data(0, ProjectTreeNode::ImageRole).toInt(), ProjectView::RootImage);
+    EXPECT_EQ(root->data(0, ProjectTreeNode::ImageRole).toInt(), ProjectTreeView::RootImage);
     EXPECT_EQ(root->childCount(), 0);
     EXPECT_FALSE(ProjectTreeNode::SurveyID(root).has_value());
 }
@@ -116,7 +116,7 @@ TEST_F(MainProjectsTest, OpenWithAMissingDatabaseOffersAnotherFolderAndKeepsIt)
     EXPECT_EQ(prompts.service.shown()[0].icon, PromptService::Error);
     EXPECT_EQ(directoryStarts, QStringList{projectDir});
     EXPECT_TRUE(projects->IsProjectOpen());
-    EXPECT_EQ(projects->CurrentProject.ProjectName, QStringLiteral("Smith"));
+    EXPECT_EQ(projects->CurrentProject.ProjectName(), QStringLiteral("Smith"));
     EXPECT_EQ(projects->List.ProjectEntries[1].Directory, otherDir);
     EXPECT_EQ(projects->List.ProjectEntries[0].Directory, projectDir);
     // The open command writes the list back into the database it came from.
@@ -135,8 +135,8 @@ TEST_F(MainProjectsTest, OpenWithAMissingDatabaseAndNoLeavesNothingOpen)
     prompts.service.AnswerMessage(PromptService::IdNo);
     projects->OpenProject();
     EXPECT_FALSE(projects->IsProjectOpen());
-    EXPECT_TRUE(projects->CurrentProject.ProjectName.isEmpty());
-    EXPECT_TRUE(projects->CurrentProject.Directory.isEmpty());
+    EXPECT_TRUE(projects->CurrentProject.ProjectName().isEmpty());
+    EXPECT_TRUE(projects->CurrentProject.Directory().isEmpty());
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_TRUE(directoryStarts.isEmpty());
     EXPECT_TRUE(recent.isEmpty());
@@ -166,7 +166,7 @@ TEST_F(MainProjectsTest, DeletingTheOpenProjectClosesItAndItsSurveyWindows)
     makeProject(QStringLiteral("Smith"), projectDir);
     makeProject(QStringLiteral("Smith"), otherDir);
     openProject(QStringLiteral("Smith"));
-    const QString openFolder = projects->CurrentProject.Directory;
+    const QString openFolder = projects->CurrentProject.Directory();
     newSurvey(0, QStringLiteral("Site A"));
     ASSERT_EQ(windows().size(), 1);
     windows()[0]->modified = true;
@@ -234,25 +234,25 @@ TEST_F(MainProjectsTest, NewSurveyEndToEndAndOneWindowPerSurvey)
     newSurvey(1, QStringLiteral("Site A"));
 
     const UserProject &project = projects->CurrentProject;
-    ASSERT_EQ(project.SurveyIDs.size(), 1u);
-    const qint32 id = project.SurveyIDs[0];
+    ASSERT_EQ(project.Surveys().size(), 1u);
+    const qint32 id = project.Surveys()[0].ID;
     EXPECT_EQ(made, QStringList{QStringLiteral("Site A #%1").arg(id)});
     // Its Insert Macro picks from the project's one macro editor.
     ASSERT_EQ(madeWithMacros.size(), 1);
     EXPECT_NE(madeWithMacros[0], nullptr);
     EXPECT_EQ(madeWithMacros[0], projects->MacroEditor());
-    EXPECT_EQ(project.SurveyQuestionnaires[0].Name, QStringLiteral("Short Form"));
-    EXPECT_EQ(project.SurveyQuestionnaires[0].Standard, QStringLiteral("AAI"));
-    EXPECT_EQ(project.SurveyQuestionnaires[0].NumberOfQuestions, 3);
-    EXPECT_EQ(project.SurveyQuestionnaires[0].ReportTemplate, QStringLiteral("c:/s.doc"));
+    EXPECT_EQ(project.Surveys()[0].Questionnaire.Name, QStringLiteral("Short Form"));
+    EXPECT_EQ(project.Surveys()[0].Questionnaire.Standard, QStringLiteral("AAI"));
+    EXPECT_EQ(project.Surveys()[0].Questionnaire.NumberOfQuestions, 3);
+    EXPECT_EQ(project.Surveys()[0].Questionnaire.ReportTemplate, QStringLiteral("c:/s.doc"));
     ASSERT_EQ(windows().size(), 1);
-    EXPECT_TRUE(windows()[0]->Shows(id, project.DatabasePath));
+    EXPECT_TRUE(windows()[0]->Shows(id, project.DatabasePath()));
 
     QTreeWidgetItem *survey = node(QStringLiteral("Site A"));
     ASSERT_NE(survey, nullptr);
     EXPECT_EQ(tree->currentItem(), survey);
     EXPECT_EQ(ProjectTreeNode::SurveyID(survey), id);
-    EXPECT_EQ(survey->data(0, ProjectTreeNode::ImageRole).toInt(), ProjectView::SurveyImage);
+    EXPECT_EQ(survey->data(0, ProjectTreeNode::ImageRole).toInt(), ProjectTreeView::SurveyImage);
     EXPECT_TRUE(survey->parent()->isExpanded());
 
     doubleClick(survey);
@@ -341,7 +341,7 @@ TEST_F(MainProjectsTest, CancelInASurveyWindowKeepsTheProjectAndTheWindows)
     // Opening another project asks again, and Cancel keeps everything too.
     prompts.service.AnswerMessage(PromptService::IdCancel);
     EXPECT_EQ(projects->OpenRecentProject(QStringLiteral("Jones")), ProjectCommands::OpenResult::Cancelled);
-    EXPECT_EQ(projects->CurrentProject.ProjectName, QStringLiteral("Smith"));
+    EXPECT_EQ(projects->CurrentProject.ProjectName(), QStringLiteral("Smith"));
     EXPECT_EQ(windows().size(), 2);
 
     prompts.service.AnswerMessage(PromptService::IdYes);
@@ -360,7 +360,7 @@ TEST_F(MainProjectsTest, RecentProjectsAndTheImportedEntries)
     EXPECT_FALSE(projects->IsProjectOpen());
     makeProject(QStringLiteral("Alpha"), otherDir);
     EXPECT_EQ(projects->OpenRecentProject(QStringLiteral("Alpha")), ProjectCommands::OpenResult::Opened);
-    EXPECT_EQ(projects->CurrentProject.Directory, otherDir);
+    EXPECT_EQ(projects->CurrentProject.Directory(), otherDir);
     EXPECT_EQ(projects->List.ProjectEntries[0].ProjectName, QStringLiteral("Alpha")) << "kept sorted";
 }
 
@@ -401,4 +401,72 @@ TEST_F(MainProjectsTest, ALinkInPlaceOfTheDatabaseIsNeitherDeletedNorFollowed)
     EXPECT_TRUE(QFileInfo(target).isFile());
     ASSERT_EQ(projects->List.ProjectCount(), 1);
     EXPECT_EQ(projects->List.ProjectEntries[0].ProjectName, QStringLiteral("Real"));
+}
+
+TEST_F(MainProjectsTest, EnterPicksTheSelectedRowInEveryPicker)
+{
+    // Each picker: the arrow key moves to the second row, Enter picks it as
+    // a double click does. Enter on a picker with no row picks nothing.
+    const auto pressOn = [](QWidget *target, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    const auto downAndEnter = [&](const char *gridName, int enterKey) {
+        return [=](QDialog &dialog) {
+            auto *grid = dialog.findChild<QTableWidget *>(QString::fromLatin1(gridName));
+            EXPECT_NE(grid, nullptr);
+            if (!grid)
+                return int(QDialog::Rejected);
+            grid->setFocus();
+            EXPECT_EQ(grid->currentRow(), 0);
+            pressOn(grid, Qt::Key_Down);
+            EXPECT_EQ(grid->currentRow(), 1);
+            pressOn(grid, enterKey);
+            return dialog.result();
+        };
+    };
+    makeProject(QStringLiteral("Alpha"), projectDir);
+    makeProject(QStringLiteral("Beta"), otherDir);
+    makeProject(QStringLiteral("Gamma"), projectDir);
+
+    for (const int enterKey : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        SCOPED_TRACE(enterKey);
+        {
+            DialogScript script;
+            script.Then(downAndEnter("ProjectGrid", enterKey));
+            projects->OpenProject();
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(script.titles, QStringList{QStringLiteral("Open Project")});
+            EXPECT_EQ(projects->CurrentProject.ProjectName(), QStringLiteral("Beta"));
+        }
+        {
+            DialogScript script;
+            script.Then(downAndEnter("List", enterKey));
+            script.Then([](QDialog &dialog) {
+                auto &form = static_cast<TNewSurveyForm &>(dialog);
+                TypeText(form.Name, QStringLiteral("North"));
+                form.OkBtn->click();
+                return dialog.result();
+            });
+            projects->NewSurvey();
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(script.titles, (QStringList{QStringLiteral("Select Questionnaire"), QStringLiteral("New Survey")}));
+            ASSERT_FALSE(projects->CurrentProject.Surveys().empty());
+            EXPECT_EQ(projects->CurrentProject.Surveys().back().Questionnaire.Name, QStringLiteral("Short Form"));
+        }
+        ASSERT_TRUE(projects->CloseSurveyWindows());
+        projects->CloseProject();
+    }
+
+    prompts.service.AnswerMessage(PromptService::IdYes);
+    DialogScript script;
+    script.Then(downAndEnter("ProjectGrid", Qt::Key_Return));
+    projects->DeleteProject();
+    EXPECT_EQ(script.titles, QStringList{QStringLiteral("Delete Project")});
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown()[0].text, QStringLiteral("Delete project Beta?"));
+    EXPECT_FALSE(projects->HasProject(QStringLiteral("Beta")));
+    EXPECT_FALSE(QFileInfo::exists(DatabaseLocations::ProjectDatabaseFile(otherDir, QStringLiteral("Beta"))));
 }

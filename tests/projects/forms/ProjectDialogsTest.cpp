@@ -23,6 +23,13 @@ void PrintTo(const ProjectFormCase &c, std::ostream *os)
     *os << c.label;
 }
 
+// A name of dots or with blanks at an end would make a hidden file or one
+// named unlike the project.
+QString OddName()
+{
+    return QStringLiteral("A project name cannot be \".\" or \"..\", nor begin or end with a blank.");
+}
+
 class ProjectFormChecks : public ::testing::TestWithParam<ProjectFormCase>
 {
 };
@@ -64,6 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral("A filename cannot contain: \n\\ ? # : * / \" < > |"), QStringLiteral("Name")},
         ProjectFormCase{"pasted control character", QStringLiteral("Jo\tnes"), QStringLiteral("/jobs"),
                         QStringLiteral("A filename cannot contain: \n\\ ? # : * / \" < > |"), QStringLiteral("Name")},
+        ProjectFormCase{"single dot", QStringLiteral("."), QStringLiteral("/jobs"), OddName(), QStringLiteral("Name")},
+        ProjectFormCase{"two dots", QStringLiteral(".."), QStringLiteral("/jobs"), OddName(), QStringLiteral("Name")},
+        ProjectFormCase{"leading blank", QStringLiteral(" Jones"), QStringLiteral("/jobs"), OddName(), QStringLiteral("Name")},
+        ProjectFormCase{"trailing blank", QStringLiteral("Jones "), QStringLiteral("/jobs"), OddName(), QStringLiteral("Name")},
+        ProjectFormCase{"dots inside", QStringLiteral("J.R. Jones"), QStringLiteral("/jobs"), QString(), QString()},
         ProjectFormCase{"listed name", QStringLiteral("Smith"), QStringLiteral("/jobs"),
                         QStringLiteral("A project named 'Smith' is already in the project list."),
                         QStringLiteral("Project Name")},
@@ -98,6 +110,11 @@ TEST(ProjectForm, CaptionsHintsAndSize)
     TProjectForm project;
     EXPECT_EQ(project.windowTitle(), QStringLiteral("New Project"));
     EXPECT_EQ(project.ProjectName->toolTip(), QStringLiteral("Enter the name of the project"));
+    // The buttons are named for what they do.
+    EXPECT_EQ(project.findChild<QPushButton *>(QStringLiteral("CancelBtn")), project.CancelBtn);
+    EXPECT_EQ(project.CancelBtn->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(project.findChild<QPushButton *>(QStringLiteral("HelpBtn")), project.HelpBtn);
+    EXPECT_EQ(project.HelpBtn->text(), QStringLiteral("Help"));
     TNewSurveyForm survey;
     EXPECT_EQ(survey.windowTitle(), QStringLiteral("New Survey"));
     EXPECT_EQ(survey.Name->toolTip(), QStringLiteral("Enter name to use for new Phase I ESA survey"));

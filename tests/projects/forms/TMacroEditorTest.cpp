@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -138,7 +139,7 @@ protected:
     QStringList Library() const
     {
         QStringList sections;
-        for (const SMacroText &s : editor->Library.SectionList)
+        for (const SMacroText &s : editor->Library().Sections())
             sections << s.SectionName + QStringLiteral(": ") + s.Texts.join(QStringLiteral(", "));
         return sections;
     }
@@ -203,7 +204,7 @@ TEST_F(MacroEditorTest, WindowAsShown)
     EXPECT_EQ(editor->Macro->count(), 0);
 }
 
-TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAndWritesNothing)
+TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesNothing)
 {
     StoreRows({{S("Site"), {S("first"), S("second\r\nline")}}, {S("Other"), {S("x")}}});
     const QStringList before = Rows();
@@ -223,14 +224,42 @@ TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAndWritesNothing)
         EXPECT_EQ(editor->MacroSection->count(), 2);
         QListWidgetItem *second = editor->Macro->item(1);
         Click(editor->Macro, second);
-        DoubleClick(editor->Macro, second);
-        EXPECT_FALSE(editor->MacroMemo->isVisible());
         Key(Qt::Key_F2);
         EXPECT_EQ(CaptionEditor(editor->Macro), nullptr);
+        // A double click opens the memo, so the macro can be adjusted for
+        // this insertion; OK picks the text as shown, edit included.
+        DoubleClick(editor->Macro, second);
+        ASSERT_TRUE(editor->MacroMemo->isVisible());
+        ASSERT_TRUE(editor->MacroMemo->hasFocus());
+        EXPECT_EQ(editor->MacroMemo->toPlainText(), S("second\nline"));
+        editor->MacroMemo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->MacroMemo, S(" 12"));
+        QTest::keyClick(editor->MacroMemo, Qt::Key_Return);
+        QTest::keyClicks(editor->MacroMemo, S("more"));
+        Settle();
         editor->OkBtn->click();
     }));
     EXPECT_EQ(shownHeader, S("Open Macro Section: Site"));
-    EXPECT_EQ(editor->PickedMacro, S("second\r\nline"));
+    EXPECT_EQ(editor->PickedMacro, S("second\r\nline 12\r\nmore"));
+    EXPECT_EQ(Rows(), before);
+
+    // The edit closed by the focus moving away stays on show and is what
+    // OK picks; the library keeps its text for the next showing.
+    EXPECT_TRUE(Show(TMacroEditor::Mode::Picker, [&] {
+        Click(editor->MacroSection, SectionItem(S("Site")));
+        EXPECT_EQ(Captions(editor->Macro), (QStringList{S("first"), S("second\r\nline")}));
+        QListWidgetItem *first = editor->Macro->item(0);
+        DoubleClick(editor->Macro, first);
+        ASSERT_TRUE(editor->MacroMemo->hasFocus());
+        editor->MacroMemo->selectAll();
+        QTest::keyClicks(editor->MacroMemo, S("changed"));
+        editor->MacroSection->setFocus(Qt::TabFocusReason);
+        Settle();
+        EXPECT_FALSE(editor->MacroMemo->isVisible());
+        EXPECT_EQ(Captions(editor->Macro), (QStringList{S("changed"), S("second\r\nline")}));
+        editor->OkBtn->click();
+    }));
+    EXPECT_EQ(editor->PickedMacro, S("changed"));
     EXPECT_EQ(Rows(), before);
 
     // Nothing selected: nothing picked, not the previous pick.
@@ -288,14 +317,21 @@ TEST_F(MacroEditorTest, AddRenameAndOkRewriteTheLibrary)
         EXPECT_EQ(prompts.service.shown()[0].icon, PromptService::Error);
         EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("New Section"), S("Zeta"), S("alpha")}));
 
-        // A name the handheld cannot take, by a double click.
-        DoubleClick(editor->MacroSection, SectionItem(S("alpha")));
-        TypeCaption(editor->MacroSection, S("a/b"));
-        ASSERT_EQ(prompts.service.shown().size(), 2);
-        EXPECT_EQ(prompts.service.shown()[1].caption, S("Name"));
-        EXPECT_EQ(prompts.service.shown()[1].text, S("A filename cannot contain: \n\\ ? # : * / \" < > |"));
-        EXPECT_NE(SectionItem(S("alpha")), nullptr);
-        EXPECT_EQ(editor->Library.SectionList[0].SectionName, S("alpha"));
+        // Any other new name is taken, file name or not (the handheld
+        // export judges those), by a double click; and back again.
+        QString current = S("alpha");
+        for (const QString &name : {S("Tank #2"), S("Misc."), S("a/b"), S("alpha")}) {
+            SCOPED_TRACE(name.toStdString());
+            QListWidgetItem *item = SectionItem(current);
+            ASSERT_NE(item, nullptr);
+            current = name;
+            DoubleClick(editor->MacroSection, item);
+            TypeCaption(editor->MacroSection, name);
+            EXPECT_EQ(prompts.service.shown().size(), 1);
+            EXPECT_EQ(item->text(), name);
+            EXPECT_EQ(editor->Library().SectionName(0), name);
+            EXPECT_EQ(editor->SelectedMacro->text(), S("Open Macro Section: ") + name);
+        }
 
         // An edit still open when a tool button is clicked goes through the
         // same checks.
@@ -304,8 +340,8 @@ TEST_F(MacroEditorTest, AddRenameAndOkRewriteTheLibrary)
         ASSERT_NE(CaptionEditor(editor->MacroSection), nullptr);
         CaptionEditor(editor->MacroSection)->setText(S("Zeta"));
         ClickTool(editor->MacroSectionBar, editor->AddMacroSection);
-        ASSERT_EQ(prompts.service.shown().size(), 3);
-        EXPECT_EQ(prompts.service.shown()[2].caption, S("Macro Name Error"));
+        ASSERT_EQ(prompts.service.shown().size(), 2);
+        EXPECT_EQ(prompts.service.shown()[1].caption, S("Macro Name Error"));
         Key(Qt::Key_Escape);
         EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("New Section"), S("New Section (1)"), S("Zeta"), S("alpha")}));
         ClickTool(editor->MacroSectionBar, editor->DeleteMacroSection);
@@ -354,7 +390,7 @@ TEST_F(MacroEditorTest, DeletingASectionAsksOnlyWhenItHasMacros)
                 if (deleted) {
                     EXPECT_EQ(editor->Macro->count(), 0);
                     EXPECT_EQ(editor->SelectedMacro->text(), S("No Macro Section Selected"));
-                    EXPECT_EQ(editor->Library.OpenSection, -1);
+                    EXPECT_EQ(editor->Library().OpenSection(), -1);
                 } else {
                     EXPECT_EQ(editor->Macro->count(), c.macros);
                 }
@@ -499,7 +535,7 @@ TEST_F(MacroEditorTest, ImportReplacesTheLibraryAndKeepsTheOpenIndex)
 
     EXPECT_FALSE(Show(TMacroEditor::Mode::Editor, [&] {
         Click(editor->MacroSection, SectionItem(S("B")));
-        ASSERT_EQ(editor->Library.OpenSection, 1);
+        ASSERT_EQ(editor->Library().OpenSection(), 1);
 
         // A broken file changes nothing.
         prompts.service.AnswerFile(broken);
@@ -522,7 +558,7 @@ TEST_F(MacroEditorTest, ImportReplacesTheLibraryAndKeepsTheOpenIndex)
         EXPECT_EQ(prompts.service.shown().size(), 1);
         EXPECT_EQ(Library(), (QStringList{S("X: x1"), S("Y: y1, y2"), S("Y (1): ")}));
         EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("X"), S("Y"), S("Y (1)")}));
-        EXPECT_EQ(editor->Library.OpenSection, 1);
+        EXPECT_EQ(editor->Library().OpenSection(), 1);
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("y1"), S("y2")}));
         EXPECT_EQ(editor->SelectedMacro->text(), S("Open Macro Section: Y"));
         EXPECT_TRUE(editor->MacroSection->selectedItems().isEmpty());

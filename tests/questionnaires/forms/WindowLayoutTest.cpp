@@ -275,3 +275,46 @@ TEST_F(WindowFixture, OpeningTheTemplateWithoutAProgramForItSaysSo)
     }
     WordEngine::InstallFactory(previous);
 }
+
+// Two questionnaires whose names differ only at the end must not look alike
+// in the pickers (Open, Delete, Export, Select): a name is shown whole while
+// it fits a bounded column, and a longer one loses its middle, not its end.
+TEST_F(WindowFixture, PickerNamesShowWholeOrLoseTheirMiddle)
+{
+    const QString medium = S("Phase I ESA Questionnaire Commercial Property ");
+    const QString longer = S("Phase I Environmental Site Assessment Questionnaire for Commercial and Industrial "
+                             "Properties with Underground Storage Tanks, Revision ");
+    const struct {
+        const char *label;
+        QString first;
+        QString second;
+        bool whole;
+    } cases[] = {
+        {"fits", medium + S("North"), medium + S("South"), true},
+        {"too long", longer + S("North"), longer + S("South"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        questions->List.QuestionnaireEntries.clear();
+        questions->List.QuestionnaireEntries.push_back(SQList{c.first, S("ASTM"), S("t.doc"), QString(), 1, 0});
+        questions->List.QuestionnaireEntries.push_back(SQList{c.second, S("ASTM"), S("t.doc"), QString(), 1, 0});
+        TOpenQuestionnaireForm picker(questions->List);
+        picker.FormActivate();
+        picker.show();
+        const int width = picker.List->columnWidth(TOpenQuestionnaireForm::NameColumn);
+        const QFontMetrics metrics = picker.List->fontMetrics();
+        EXPECT_EQ(metrics.horizontalAdvance(c.first) < width, c.whole) << width;
+        EXPECT_LE(width, TOpenQuestionnaireForm::MaxNameWidth);
+        for (const QString &name : {c.first, c.second}) {
+            const int row = name == c.first ? 0 : 1;
+            EXPECT_EQ(picker.List->item(row, 0)->text(), name);
+            EXPECT_EQ(picker.List->item(row, 0)->toolTip(), name);
+        }
+        // What the cell shows of each keeps the end that tells them apart.
+        EXPECT_EQ(picker.List->textElideMode(), Qt::ElideMiddle);
+        const QString shownFirst = metrics.elidedText(c.first, picker.List->textElideMode(), width - 8);
+        const QString shownSecond = metrics.elidedText(c.second, picker.List->textElideMode(), width - 8);
+        EXPECT_NE(shownFirst, shownSecond);
+        EXPECT_TRUE(shownFirst.endsWith(S("North"))) << shownFirst.toStdString();
+    }
+}
