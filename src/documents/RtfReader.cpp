@@ -4,7 +4,6 @@
 #include "RtfCodePage.h"
 #include "RtfEmitter.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <string>
 
@@ -292,7 +291,9 @@ private:
     // font code page they are in (nullptr: the document's).
     std::string m_pending;
     const RtfCodePage *m_pendingPage = nullptr;
-    std::optional<QStringDecoder> m_decoder;
+    // The document's code page (\ansicpg); nullptr for 1252 and for code
+    // pages this platform cannot decode.
+    const RtfCodePage *m_docPage = nullptr;
     // The code page of the current text's font: the last font looked up.
     enum class PageKind { Document, Ansi, Font };
     PageKind fontPage(const RtfCodePage **page);
@@ -429,14 +430,13 @@ void Parser::shadow(const RtfToken &t)
 
 QString Parser::decodeBytes(std::string_view b)
 {
-    if (!m_decoder) {
+    if (!m_docPage) {
         QString s(qsizetype(b.size()), Qt::Uninitialized);
         for (size_t i = 0; i < b.size(); ++i)
             s[qsizetype(i)] = QChar(Cp1252::Decode((unsigned char)b[i]));
         return s;
     }
-    QStringDecoder d(m_decoder->name());
-    return d.decode(QByteArrayView(b.data(), qsizetype(b.size())));
+    return m_docPage->Decode(QByteArrayView(b.data(), qsizetype(b.size())));
 }
 
 void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
@@ -444,7 +444,7 @@ void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
     // Kept groups are written in code page 1252 whatever the document's was:
     // bytes of another code page become \u characters.
     const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; });
-    if (!m_decoder || ascii) {
+    if (!m_docPage || ascii) {
         if (escaped)
             e.Byte((unsigned char)b[0]);
         else
@@ -902,11 +902,10 @@ bool Parser::word(const RtfToken &t)
             return true;
         }
         if (w == "ansicpg" && has) {
-            if (p != 1252) {
-                QStringDecoder d = RtfCodePage::Decoder(p);
-                if (d.isValid())
-                    m_decoder.emplace(std::move(d));
-            }
+            // The table, not a decoder looked up by name: some decoders
+            // this platform builds carry no name to rebuild them from.
+            if (p != RtfCodePage::Symbol)
+                m_docPage = RtfCodePage::Get(p);
             return true;
         }
         if (w == "deff" && has) {
@@ -991,7 +990,7 @@ void Parser::bytes(std::string_view b)
     PageKind kind = PageKind::Document;
     if (!m_doc->fonts.empty())
         kind = fontPage(&page);
-    if (kind == PageKind::Document && !m_decoder)
+    if (kind == PageKind::Document && !m_docPage)
         kind = PageKind::Ansi;
     if (!m_pending.empty() && (kind != PageKind::Document || m_pendingPage)
         && !(kind == PageKind::Font && page == m_pendingPage))
@@ -1016,7 +1015,7 @@ void Parser::flush()
     if (m_pending.empty())
         return;
     const QByteArrayView pending(m_pending.data(), qsizetype(m_pending.size()));
-    const QString s = m_pendingPage ? m_pendingPage->Decode(pending) : m_decoder->decode(pending);
+    const QString s = m_pendingPage ? m_pendingPage->Decode(pending) : m_docPage->Decode(pending);
     m_pending.clear();
     m_pendingPage = nullptr;
     appendText(s);
