@@ -473,6 +473,7 @@ void RtfWordEngine::FileOpen(const QString &path)
     m_modified = false;
     m_selStart = m_selEnd = 0;
     m_found = false;
+    m_pastedEnd = -1;
 }
 
 void RtfWordEngine::FileNew()
@@ -485,6 +486,7 @@ void RtfWordEngine::FileNew()
     m_modified = false;
     m_selStart = m_selEnd = 0;
     m_found = false;
+    m_pastedEnd = -1;
 }
 
 void RtfWordEngine::FileSave()
@@ -671,6 +673,7 @@ void RtfWordEngine::EditCopy()
 
 void RtfWordEngine::deleteSelection()
 {
+    m_pastedEnd = -1;
     clampSelection();
     if (m_selEnd > m_selStart) {
         deleteRange(m_selStart, m_selEnd);
@@ -700,7 +703,11 @@ void RtfWordEngine::insertFragment(const RtfDocument &original)
     RtfDocument fragment = original;
     fitToPlace(fragment, doc.paragraphs[size_t(at.index)]);
     const int added = fragmentLength(fragment);
-    const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, fragment);
+    // Whole paragraphs put in at a paragraph's start go before what that
+    // paragraph starts with out of sight (its bookmark, its list number, a
+    // frame anchored to it): those stay with it, not with the new text.
+    const bool wholeParagraphs = !fragment.paragraphs.empty() && fragment.paragraphs.front().end != RtfParagraph::None;
+    const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, fragment, wholeParagraphs);
     ensureParagraph(doc);
     if (at.index + made >= int(doc.paragraphs.size())) {
         m_positions.ChangedLength(at.index); // the end of the document changed shape
@@ -728,9 +735,65 @@ void RtfWordEngine::pasteSlot(const char *command)
         throw WordEngineError(QStringLiteral("%1: the clipboard's rich text is not RTF.").arg(QLatin1String(command)));
     // Rewritten clipboard texts may carry stray braces: read leniently, but
     // never past the fragment's own end (what follows a cut is not text).
-    insertFragment(parseRtf(rtf, true,
-                            QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)),
-                            true));
+    const RtfDocument fragment = parseRtf(
+        rtf, true, QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)), true);
+    insertFragment(fragment);
+    const RtfDocument &doc = *m_document;
+    const Span at = spanAt(m_selStart);
+    if (!fragment.paragraphs.empty() && fragment.paragraphs.back().end != RtfParagraph::None && m_selStart == at.start
+        && at.index > 0) {
+        m_pastedEnd = m_selStart;
+        m_pastedEmptyLine = doc.paragraphs[size_t(at.index - 1)].items.empty();
+    }
+}
+
+bool RtfWordEngine::afterPastedText()
+{
+    clampSelection();
+    return m_pastedEnd >= 0 && m_selStart == m_pastedEnd && m_selEnd == m_selStart && m_selStart > 0;
+}
+
+// The line the paste ended is the picture's: an empty one (the marker's own
+// line) takes it; otherwise it gets a new line in the pasted text's layout.
+// Either way the paragraph after keeps its own line, and the insertion
+// point stays at its start for the next attachment.
+void RtfWordEngine::insertPictureOnOwnLine(const RtfDocument &picture)
+{
+    RtfDocument fragment = picture;
+    const bool fill = m_pastedEmptyLine;
+    if (fill) {
+        m_selStart = m_selEnd = m_selStart - 1; // before the empty line's mark
+    } else {
+        const RtfParagraph &before = m_document->paragraphs[size_t(spanAt(m_selStart - 1).index)];
+        RtfParaFormat format = before.format;
+        // Its alignment and indents, not what makes a paragraph a list
+        // item, a frame or a table cell.
+        format.extra.clear();
+        format.inTable = false;
+        format.set &= ~unsigned(RtfParaFormat::InTableBit);
+        if (inTable(before))
+            format = RtfParaFormat();
+        fragment.paragraphs.back().format = format;
+        fragment.paragraphs.back().end = RtfParagraph::Par;
+    }
+    insertFragment(fragment);
+    if (fill)
+        m_selStart = m_selEnd = m_selStart + 1; // past the line's mark
+    m_pastedEnd = m_selStart;
+    m_pastedEmptyLine = false;
+}
+
+// A file comes in as whole paragraphs anyway; the empty line a marker left
+// goes, the file's text takes its place.
+void RtfWordEngine::insertFileOnOwnLine(const RtfDocument &file)
+{
+    if (m_pastedEmptyLine) {
+        deleteRange(m_selStart - 1, m_selStart);
+        m_selStart = m_selEnd = m_selStart - 1;
+    }
+    insertFragment(file);
+    m_pastedEnd = m_selStart;
+    m_pastedEmptyLine = false;
 }
 
 void RtfWordEngine::EditPaste()
@@ -768,7 +831,10 @@ void RtfWordEngine::InsertPicture(const QString &path)
     paragraph.end = RtfParagraph::None;
     paragraph.items.push_back(std::move(item));
     fragment.paragraphs.push_back(std::move(paragraph));
-    insertFragment(fragment);
+    if (afterPastedText())
+        insertPictureOnOwnLine(fragment);
+    else
+        insertFragment(fragment);
 }
 
 void RtfWordEngine::InsertFile(const QString &path)
@@ -791,7 +857,10 @@ void RtfWordEngine::InsertFile(const QString &path)
     // point (a heading, in a report).
     if (!fragment.paragraphs.empty() && fragment.paragraphs.back().end == RtfParagraph::None)
         fragment.paragraphs.back().end = RtfParagraph::Par;
-    insertFragment(fragment);
+    if (afterPastedText())
+        insertFileOnOwnLine(fragment);
+    else
+        insertFragment(fragment);
 }
 
 void RtfWordEngine::FormShading()
