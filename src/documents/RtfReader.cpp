@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kCharWords[] = {
     "ab", "acaps", "acf", "adn", "aexpnd", "af", "afs", "ai", "alang", "aoutl", "ascaps", "ashad",
     "astrike", "aul", "auld", "auldb", "aulnone", "aulw", "aup", "cb", "cchs", "charrsid", "charscalex",
-    "chbghoriz", "chbgvert", "chcbpat", "chcfpat", "chshdng", "cs", "dbch", "deleted", "dn", "embo",
+    "chbghoriz", "chbgvert", "chbrdr", "chcbpat", "chcfpat", "chshdng", "cs", "dbch", "deleted", "dn", "embo",
     "expnd", "expndtw", "fcs", "hich", "highlight", "impr", "insrsid", "kerning", "lang", "langfe",
     "langfenp", "langnp", "loch", "ltrch", "noproof", "nosupersub", "outl", "rtlch", "scaps", "shad",
     "strike", "striked", "sub", "super", "ul", "ulc", "uld", "uldash", "uldashd", "uldashdd", "uldb",
@@ -50,7 +50,7 @@ constexpr std::string_view kKeptDestinations[] = {
     "annotation", "atnid", "author", "buptim", "colorschememapping", "comment", "company", "creatim",
     "datastore", "do", "doccomm", "docvar", "filetbl", "footer", "footerf", "footerl", "footerr",
     "footnote", "header", "headerf", "headerl", "headerr", "info", "keywords", "listoverridetable",
-    "listtable", "listtext", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
+    "listtable", "listtext", "mmath", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
     "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpgrp", "subject",
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
 };
@@ -294,6 +294,11 @@ private:
     // The document's code page (\ansicpg); nullptr for 1252 and for code
     // pages this platform cannot decode.
     const RtfCodePage *m_docPage = nullptr;
+    // Where the line-style words (\brdrs, \brdrw...) after a border word
+    // that is no paragraph's or row's go: the list that border word went
+    // to (a page border's, a character's, a table style's); nullptr when
+    // they are read as usual. Reset at every group's start and end.
+    QByteArray *m_borderList = nullptr;
     // The code page of the current text's font: the last font looked up.
     enum class PageKind { Document, Ansi, Font };
     PageKind fontPage(const RtfCodePage **page);
@@ -482,6 +487,8 @@ bool Parser::handle(const RtfToken &t)
         captureToken(t);
         return true;
     }
+    if (t.type == RtfToken::GroupStart || t.type == RtfToken::GroupEnd)
+        m_borderList = nullptr;
     switch (t.type) {
     case RtfToken::GroupStart:
         flush();
@@ -769,6 +776,11 @@ bool Parser::word(const RtfToken &t)
     if (w == "uc" || w == "u")
         return true; // handled by the tokenizer; the writer sets \uc itself
     flush();
+    if (m_borderList && inTable(kBorderWords, w)) {
+        appendWord(*m_borderList, w, has, p);
+        return true;
+    }
+    m_borderList = nullptr;
     switch (s.dest) {
     case Dest::Body:
     case Dest::FieldResult:
@@ -812,8 +824,13 @@ bool Parser::word(const RtfToken &t)
             m_style.basedOn = p;
         } else if (w == "snext" && has) {
             m_style.next = p;
+        } else if (w == "chbrdr") {
+            appendWord(m_style.chr.extra, w, has, p);
+            m_borderList = &m_style.chr.extra;
         } else if (!applyCharWord(m_style.chr, w, has, p) && !applyParaWord(m_style.para, w, has, p)) {
             appendWord(m_style.extra, w, has, p);
+            if (w.find("brdr") != std::string_view::npos) // a table style's row or cell border
+                m_borderList = &m_style.extra;
         }
         return true;
     case Dest::Field:
@@ -850,6 +867,8 @@ bool Parser::word(const RtfToken &t)
 
     // Body text and field results.
     if (applyCharWord(s.chr, w, has, p)) {
+        if (w == "chbrdr")
+            m_borderList = &s.chr.extra;
         if (w == "plain")
             s.plain = true;
         if (s.dest == Dest::Body && w == "plain")
@@ -914,6 +933,8 @@ bool Parser::word(const RtfToken &t)
             return true;
         }
         appendWord(m_doc->headerExtra, w, has, p);
+        if (w.substr(0, 6) == "pgbrdr")
+            m_borderList = &m_doc->headerExtra;
         return true;
     }
     QByteArray raw;
@@ -1047,6 +1068,10 @@ void Parser::appendText(QStringView text)
             m_field.Object().instruction.append(text);
         return;
     case Dest::FieldResult:
+        // The field shows its result in the result's own look (a link's
+        // colour and underline, a page number's font).
+        if (m_fieldResult.isEmpty())
+            m_field.format = s.chr;
         if (m_fieldResult.size() < m_options.limits.maxFieldText)
             m_fieldResult.append(text);
         return;

@@ -162,6 +162,64 @@ QString symbolFieldText(const QString &instruction)
     return QString(QChar(Cp1252::Decode((unsigned char)code)));
 }
 
+// A kept group (a footnote) with every field and embedded object in it
+// replaced by the group of what it shows (its \fldrslt or \result, empty
+// when it has none).
+QByteArray shownResults(QByteArray raw)
+{
+    for (int pass = 0; pass < 10000; ++pass) {
+        RtfTokenizer tok(raw);
+        struct Open {
+            qsizetype start;
+            QByteArrayView name; // its first control word, past \*
+            bool named = false;
+        };
+        std::vector<Open> open;
+        qsizetype outerStart = -1, resultStart = -1, resultFrom = -1, resultTo = -1;
+        qsizetype replaceStart = -1, replaceEnd = -1;
+        for (RtfToken t = tok.Next(); t.type != RtfToken::End && t.type != RtfToken::Error; t = tok.Next()) {
+            if (t.type == RtfToken::GroupStart) {
+                open.push_back({t.offset, {}, false});
+                continue;
+            }
+            if (open.empty())
+                continue;
+            Open &top = open.back();
+            if (!top.named && t.type == RtfToken::ControlWord) {
+                top.named = true;
+                top.name = QByteArrayView(t.data.data(), qsizetype(t.data.size()));
+                const bool outer = top.name == "field" || top.name == "object";
+                if (outer && outerStart < 0)
+                    outerStart = top.start;
+                if (outerStart >= 0 && resultFrom < 0 && (top.name == "fldrslt" || top.name == "result")
+                    && open.size() >= 2 && open[open.size() - 2].start == outerStart) {
+                    resultFrom = t.end;
+                    resultStart = top.start;
+                }
+                continue;
+            }
+            if (!top.named && !(t.type == RtfToken::ControlSymbol && t.symbol == '*'))
+                top.named = true;
+            if (t.type == RtfToken::GroupEnd) {
+                if (top.start == outerStart) {
+                    replaceStart = outerStart;
+                    replaceEnd = t.end;
+                    break;
+                }
+                if (top.start == resultStart)
+                    resultTo = t.offset;
+                open.pop_back();
+            }
+        }
+        if (replaceStart < 0)
+            return raw;
+        const QByteArray shown = resultFrom >= 0 && resultTo >= resultFrom
+            ? "{" + raw.mid(resultFrom, resultTo - resultFrom) + "}" : QByteArray();
+        raw = raw.left(replaceStart) + shown + raw.mid(replaceEnd);
+    }
+    return raw;
+}
+
 // Fields become the text they show and embedded objects go: what an
 // inserted file contributes is its text, formatting and pictures, never
 // anything that runs or updates when the report is opened.
@@ -172,7 +230,12 @@ void removeFieldsAndObjects(RtfDocument &doc)
         kept.reserve(p.items.size());
         for (RtfInline &item : p.items) {
             const bool field = item.kind == RtfInline::Field;
-            const bool active = item.kind == RtfInline::Raw && holdsActiveContent(item.raw);
+            bool active = item.kind == RtfInline::Raw && holdsActiveContent(item.raw);
+            if (active && item.raw.startsWith("{\\footnote")) {
+                // A footnote stays, its fields as the text they show.
+                item.raw = shownResults(item.raw);
+                active = holdsActiveContent(item.raw);
+            }
             if (!field && !active) {
                 kept.push_back(std::move(item));
                 continue;
