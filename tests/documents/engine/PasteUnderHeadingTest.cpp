@@ -1,6 +1,10 @@
 #include "EngineTestSupport.h"
 
+#include "common/LibreOfficeReader.h"
+#include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWriter.h"
+
+#include <QRegularExpression>
 
 using namespace enginetest;
 
@@ -96,7 +100,7 @@ TEST(PasteUnderHeading, ItemsHiddenAtTheParagraphStartStayWithTheirParagraph)
         EXPECT_EQ(word->GetText(at, word->GetSelStartPos()), QStringLiteral("The answer.\r"));
 
         const RtfDocument doc = saved(word, dir);
-        ASSERT_EQ(texts(doc).mid(0, 3).join(u'|'), QStringLiteral("Site Description|The answer.|Body text"));
+        ASSERT_EQ(texts(doc).mid(0, 3).join(u'|').toStdString(), "Site Description|The answer.|Body text");
         const RtfParagraph &answer = doc.paragraphs[1];
         const RtfParagraph &body = doc.paragraphs[2];
         if (c.mark) {
@@ -145,7 +149,7 @@ TEST(PasteUnderHeading, AttachmentsAfterAPastedTextTakeLinesOfTheirOwn)
                 word->InsertFile(notes);
         }
         const RtfDocument doc = saved(word, dir);
-        EXPECT_EQ(texts(doc).mid(1).join(u'|'), c.expected.join(u'|'));
+        EXPECT_EQ(texts(doc).mid(1).join(u'|').toStdString(), c.expected.join(u'|').toStdString());
         // The picture's line is laid out as the answer, not as a heading.
         for (size_t p = 1; p < doc.paragraphs.size(); ++p) {
             const RtfParaFormat &f = doc.paragraphs[p].format;
@@ -159,4 +163,79 @@ TEST(PasteUnderHeading, AttachmentsAfterAPastedTextTakeLinesOfTheirOwn)
     openBelowHeading(word, dir, templateWith("\\pard\\plain\\s0 Body text\\par\r\n"));
     word->InsertPicture(photo);
     EXPECT_EQ(texts(word->Document()).value(1), O + QStringLiteral("Body text"));
+}
+
+namespace {
+
+// The paragraphs of a flat OpenDocument text in order: their text, or
+// "[picture]" for one that holds a picture.
+QStringList outsideParagraphs(const QByteArray &xml)
+{
+    static const QRegularExpression paragraph(QStringLiteral("<text:(p|h)\\b[^>]*(/>|>(.*?)</text:\\1>)"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QStringList result;
+    const QString text = QString::fromUtf8(xml.mid(xml.indexOf("<office:body>")));
+    for (auto it = paragraph.globalMatch(text); it.hasNext();) {
+        const QString inner = it.next().captured(3);
+        if (inner.contains(QLatin1String("<draw:frame")))
+            result << QStringLiteral("[picture]");
+        else
+            result << QString(inner).remove(tag);
+    }
+    return result;
+}
+
+bool insideList(const QByteArray &xml, const QByteArray &text)
+{
+    const qsizetype at = xml.indexOf(text);
+    return at >= 0 && xml.lastIndexOf("<text:list ", at) > xml.lastIndexOf("</text:list>", at);
+}
+
+} // namespace
+
+// LibreOffice reads the merged documents the same way: the picture on a line
+// of its own, the list number and the bookmark still at the paragraph
+// under the answer.
+TEST(PasteUnderHeadingLibreOffice, MergedDocumentsReadTheSameOutside)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    const QString photo = TestFiles::Write(dir.file(QStringLiteral("tank.png")), picture(8, 8, "PNG"));
+    struct Case {
+        const char *name;
+        const char *paragraph;
+        const char *answer;
+        bool withPicture;
+    } cases[] = {
+        {"picture-after-text", "\\pard\\plain\\s0 Body text\\par\r\n", "Tank photo:\r", true},
+        {"picture-own-line", "\\pard\\plain\\s0 Body text\\par\r\n", "Tank photo:\r\r", true},
+        {"list", "\\pard\\plain\\s0\\ls1\\ilvl0\\fi-360\\li720{\\listtext 1.\\tab}Body text\\par\r\n",
+         "The answer.\r", false},
+        {"bookmark", "\\pard\\plain\\s0 {\\*\\bkmkstart site}Body text{\\*\\bkmkend site}\\par\r\n", "The answer.\r",
+         false},
+    };
+    QStringList saved;
+    for (const Case &c : cases) {
+        TempDir own;
+        TestEngine word;
+        openBelowHeading(word, own, templateWith(c.paragraph));
+        word->SetClipboardRtf(RtfText::FromPlainText(QString::fromLatin1(c.answer)));
+        word->EditPasteSpecial();
+        if (c.withPicture)
+            word->InsertPicture(photo);
+        saved << dir.file(QString::fromLatin1(c.name) + QStringLiteral(".rtf"));
+        word->FileSaveAs(saved.back());
+    }
+    const QList<QByteArray> xml = LibreOfficeReader::Converter().Convert(saved, QStringLiteral("fodt"));
+    ASSERT_EQ(xml.size(), 4);
+    const std::string pictured = "Site Description|Tank photo:|[picture]|Body text|End.";
+    EXPECT_EQ(outsideParagraphs(xml[0]).join(u'|').toStdString(), pictured);
+    EXPECT_EQ(outsideParagraphs(xml[1]).join(u'|').toStdString(), pictured);
+    EXPECT_FALSE(insideList(xml[2], "The answer."));
+    EXPECT_TRUE(insideList(xml[2], "Body text"));
+    const qsizetype bookmark = xml[3].indexOf("<text:bookmark-start text:name=\"site\"");
+    ASSERT_GE(bookmark, 0);
+    EXPECT_GT(bookmark, xml[3].indexOf("The answer."));
+    EXPECT_LT(bookmark, xml[3].indexOf("Body text"));
 }

@@ -129,7 +129,7 @@ TEST(SavedDocumentKeepsLibreOffice, WhatItReadReadsBackTheSame)
             EXPECT_TRUE(rtf.contains(kept)) << kept.toStdString() << "\n" << rtf.toStdString();
         // Our reader: the same text, and written again the same.
         const RtfDocument doc = readDocument(out);
-        EXPECT_EQ(paragraphTexts(doc), c.text);
+        EXPECT_EQ(paragraphTexts(doc).toStdString(), c.text.toStdString());
         EXPECT_EQ(RtfWriter::Write(doc, RtfWriterOptions()), RtfWriter::Write(readDocument(out), RtfWriterOptions()));
     }
     RD_REQUIRE_LIBREOFFICE();
