@@ -297,7 +297,7 @@ private:
     // Where the line-style words (\brdrs, \brdrw...) after a border word
     // that is no paragraph's or row's go: the list that border word went
     // to (a page border's, a character's, a table style's); nullptr when
-    // they are read as usual. Reset at every group's start and end.
+    // they are read as usual. Reset by anything but a control word.
     QByteArray *m_borderList = nullptr;
     // The code page of the current text's font: the last font looked up.
     enum class PageKind { Document, Ansi, Font };
@@ -487,7 +487,7 @@ bool Parser::handle(const RtfToken &t)
         captureToken(t);
         return true;
     }
-    if (t.type == RtfToken::GroupStart || t.type == RtfToken::GroupEnd)
+    if (t.type != RtfToken::ControlWord)
         m_borderList = nullptr;
     switch (t.type) {
     case RtfToken::GroupStart:
@@ -943,7 +943,10 @@ bool Parser::word(const RtfToken &t)
         e.Word(w, p);
     else
         e.Word(w);
+    const size_t items = m_para.items.size();
     addRaw(raw, QString());
+    if (w.substr(0, 6) == "pgbrdr" && m_para.items.size() > items) // a later section's page border
+        m_borderList = &m_para.items.back().raw;
     return true;
 }
 

@@ -77,12 +77,13 @@ std::vector<Case> cases()
         {"borders",
          "\\pgbrdrt\\brdrs\\brdrw10\\pgbrdrb\\brdrdb\\brdrw15\\pard A {\\chbrdr\\brdrs\\brdrw10 boxed} word.\\par"
          "\\trowd\\trbrdrt\\brdrs\\brdrw10\\trbrdrb\\brdrs\\brdrw10\\cellx3000\\pard\\intbl Cell\\cell\\row"
-         "\\pard After.\\par",
+         "\\pard After.\\par\\sect\\sectd\\pgbrdrl\\brdrdot\\brdrw20\\pard Second section.\\par",
          false,
          {"\\pgbrdrt\\brdrs\\brdrw10\\pgbrdrb\\brdrdb\\brdrw15", "\\chbrdr\\brdrs\\brdrw10 boxed",
           "\\tsrowd\\trbrdrt\\brdrs\\brdrw10\\trbrdrb\\brdrs\\brdrw10\\tsvertalt",
-          "\\trowd\\trbrdrt\\brdrs\\brdrw10\\trbrdrb\\brdrs\\brdrw10\\cellx3000"},
-         QStringLiteral("A boxed word.\nCell\n\nAfter."),
+          "\\trowd\\trbrdrt\\brdrs\\brdrw10\\trbrdrb\\brdrs\\brdrw10\\cellx3000",
+          "\\pgbrdrl\\brdrdot\\brdrw20"},
+         QStringLiteral("A boxed word.\nCell\n\nAfter.\nSecond section."),
          [](const QByteArray &xml) {
              EXPECT_TRUE(xml.contains("fo:border-top=\"0.51pt solid")) << "page border";
              EXPECT_TRUE(xml.contains("fo:border-bottom=\"2.24pt double")) << "page border";
