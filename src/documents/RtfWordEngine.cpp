@@ -164,10 +164,11 @@ QString symbolFieldText(const QString &instruction)
 
 // A kept group (a footnote) with every field and embedded object in it
 // replaced by the group of what it shows (its \fldrslt or \result, empty
-// when it has none).
+// when it has none). Each pass replaces the outermost ones; fields inside a
+// result go in the next pass, so there are as many passes as they nest.
 QByteArray shownResults(QByteArray raw)
 {
-    for (int pass = 0; pass < 10000; ++pass) {
+    for (int pass = 0; pass < 1024; ++pass) {
         RtfTokenizer tok(raw);
         struct Open {
             qsizetype start;
@@ -175,9 +176,12 @@ QByteArray shownResults(QByteArray raw)
             bool named = false;
         };
         std::vector<Open> open;
+        QByteArray out;
+        qsizetype copied = 0;
         qsizetype outerStart = -1, resultStart = -1, resultFrom = -1, resultTo = -1;
-        qsizetype replaceStart = -1, replaceEnd = -1;
-        for (RtfToken t = tok.Next(); t.type != RtfToken::End && t.type != RtfToken::Error; t = tok.Next()) {
+        bool replaced = false;
+        RtfToken t = tok.Next();
+        for (; t.type != RtfToken::End && t.type != RtfToken::Error; t = tok.Next()) {
             if (t.type == RtfToken::GroupStart) {
                 open.push_back({t.offset, {}, false});
                 continue;
@@ -188,8 +192,7 @@ QByteArray shownResults(QByteArray raw)
             if (!top.named && t.type == RtfToken::ControlWord) {
                 top.named = true;
                 top.name = QByteArrayView(t.data.data(), qsizetype(t.data.size()));
-                const bool outer = top.name == "field" || top.name == "object";
-                if (outer && outerStart < 0)
+                if (outerStart < 0 && (top.name == "field" || top.name == "object"))
                     outerStart = top.start;
                 if (outerStart >= 0 && resultFrom < 0 && (top.name == "fldrslt" || top.name == "result")
                     && open.size() >= 2 && open[open.size() - 2].start == outerStart) {
@@ -200,22 +203,23 @@ QByteArray shownResults(QByteArray raw)
             }
             if (!top.named && !(t.type == RtfToken::ControlSymbol && t.symbol == '*'))
                 top.named = true;
-            if (t.type == RtfToken::GroupEnd) {
-                if (top.start == outerStart) {
-                    replaceStart = outerStart;
-                    replaceEnd = t.end;
-                    break;
-                }
-                if (top.start == resultStart)
-                    resultTo = t.offset;
-                open.pop_back();
+            if (t.type != RtfToken::GroupEnd)
+                continue;
+            if (top.start == resultStart)
+                resultTo = t.offset;
+            if (top.start == outerStart) {
+                out += raw.mid(copied, outerStart - copied);
+                if (resultFrom >= 0 && resultTo >= resultFrom)
+                    out += "{" + raw.mid(resultFrom, resultTo - resultFrom) + "}";
+                copied = t.end;
+                replaced = true;
+                outerStart = resultStart = resultFrom = resultTo = -1;
             }
+            open.pop_back();
         }
-        if (replaceStart < 0)
+        if (t.type == RtfToken::Error || !replaced)
             return raw;
-        const QByteArray shown = resultFrom >= 0 && resultTo >= resultFrom
-            ? "{" + raw.mid(resultFrom, resultTo - resultFrom) + "}" : QByteArray();
-        raw = raw.left(replaceStart) + shown + raw.mid(replaceEnd);
+        raw = out + raw.mid(copied);
     }
     return raw;
 }

@@ -91,7 +91,8 @@ std::vector<Case> cases()
          }},
         {"inserted footnote",
          "\\pard Note{\\footnote\\pard\\plain\\chftn See {\\field{\\*\\fldinst HYPERLINK \"http://x/\"}"
-         "{\\fldrslt{\\ul the x site}}}.} here.\\par",
+         "{\\fldrslt{\\ul the x site}}}, {\\field{\\*\\fldinst REF a}{\\fldrslt {\\field{\\*\\fldinst PAGE}"
+         "{\\fldrslt 7}} pages}} and{\\object\\objemb{\\*\\objdata 0105}{\\result{ the object}}}.} here.\\par",
          true,
          {"{\\footnote", "{{\\ul the x site}}"},
          QStringLiteral("Note here.\n"),
@@ -100,6 +101,8 @@ std::vector<Case> cases()
              ASSERT_GE(note, 0);
              EXPECT_LT(note, xml.indexOf("the x site"));
              EXPECT_TRUE(spanLook(xml, ">the x site<").contains("underline-style=\"solid")) << "the link's look";
+             for (const char *shown : {"7 pages", "and the object."})
+                 EXPECT_GT(xml.indexOf(shown), note) << shown;
          }},
     };
 }
@@ -128,6 +131,9 @@ TEST(SavedDocumentKeepsLibreOffice, WhatItReadReadsBackTheSame)
         const QByteArray rtf = readFile(out);
         for (const QByteArray &kept : c.kept)
             EXPECT_TRUE(rtf.contains(kept)) << kept.toStdString() << "\n" << rtf.toStdString();
+        // An inserted file brings what its fields and objects show, never the fields or objects.
+        for (const char *active : {"\\field", "\\object", "\\objdata"})
+            EXPECT_TRUE(!c.inserted || !rtf.contains(active)) << active << "\n" << rtf.toStdString();
         // Our reader: the same text, and written again the same.
         const RtfDocument doc = readDocument(out);
         EXPECT_EQ(paragraphTexts(doc).toStdString(), c.text.toStdString());
