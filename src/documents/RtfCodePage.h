@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <array>
+#include <span>
 
 // The code page a font's bytes are in. A font's \fcharset names it; text in
 // a font with a charset is decoded in that charset's code page, as word
@@ -25,6 +26,10 @@ public:
 
     // A decoder for the code page (invalid when this platform has none).
     static QStringDecoder Decoder(int codePage);
+
+    // Every code page a document may name (\ansicpg, \cpg, a charset's),
+    // whether this platform decodes it or not.
+    static std::span<const int> Known();
 
     bool MultiByte() const { return m_multiByte; }
     // A single-byte code page's character for a byte.

@@ -568,7 +568,8 @@ void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
     Normalize();
 }
 
-int RtfDocument::InsertDocumentInParagraph(int paragraph, int offset, const RtfDocument &fragment)
+int RtfDocument::InsertDocumentInParagraph(int paragraph, int offset, const RtfDocument &fragment,
+                                           bool beforeLeadingItems)
 {
     if (fragment.paragraphs.empty())
         return 1;
@@ -578,7 +579,17 @@ int RtfDocument::InsertDocumentInParagraph(int paragraph, int offset, const RtfD
         paragraphs.push_back(p);
         paragraph = 0;
     }
-    const int made = insertAt(locateIn(paragraph, offset), fragment);
+    Place place = locateIn(paragraph, offset);
+    if (beforeLeadingItems && offset <= 0 && place.paragraph == paragraph) {
+        // A bookmark that ends here ends with the text before the place.
+        const std::vector<RtfInline> &items = paragraphs[size_t(paragraph)].items;
+        int item = 0;
+        while (item < int(items.size()) && items[size_t(item)].kind == RtfInline::Raw
+               && items[size_t(item)].raw.startsWith("{\\*\\bkmkend"))
+            ++item;
+        place = {paragraph, item, 0};
+    }
+    const int made = insertAt(place, fragment);
     const int first = std::min(paragraph, int(paragraphs.size()) - 1);
     Normalize(first, made);
     return made;

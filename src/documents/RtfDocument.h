@@ -242,8 +242,13 @@ public:
     void InsertDocument(int position, const RtfDocument &fragment);
     // The same at an offset into one paragraph's content, normalizing only
     // the paragraphs it makes; returns how many paragraphs now stand where
-    // that paragraph stood.
-    int InsertDocumentInParagraph(int paragraph, int offset, const RtfDocument &fragment);
+    // that paragraph stood. At offset 0 the fragment goes after the items of
+    // no length the paragraph starts with, unless `beforeLeadingItems`: then
+    // those (bookmark starts, its list number, anchored shapes, empty
+    // placeholder fields) stay at the start of their paragraph, after the
+    // fragment; only bookmark ends stay before it.
+    int InsertDocumentInParagraph(int paragraph, int offset, const RtfDocument &fragment,
+                                  bool beforeLeadingItems = false);
 
     // Every merge field's name, in document order.
     QStringList MergeFieldNames() const;

@@ -4,7 +4,6 @@
 #include "RtfCodePage.h"
 #include "RtfEmitter.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <string>
 
@@ -15,7 +14,7 @@ namespace {
 constexpr std::string_view kCharWords[] = {
     "ab", "acaps", "acf", "adn", "aexpnd", "af", "afs", "ai", "alang", "aoutl", "ascaps", "ashad",
     "astrike", "aul", "auld", "auldb", "aulnone", "aulw", "aup", "cb", "cchs", "charrsid", "charscalex",
-    "chbghoriz", "chbgvert", "chcbpat", "chcfpat", "chshdng", "cs", "dbch", "deleted", "dn", "embo",
+    "chbghoriz", "chbgvert", "chbrdr", "chcbpat", "chcfpat", "chshdng", "cs", "dbch", "deleted", "dn", "embo",
     "expnd", "expndtw", "fcs", "hich", "highlight", "impr", "insrsid", "kerning", "lang", "langfe",
     "langfenp", "langnp", "loch", "ltrch", "noproof", "nosupersub", "outl", "rtlch", "scaps", "shad",
     "strike", "striked", "sub", "super", "ul", "ulc", "uld", "uldash", "uldashd", "uldashdd", "uldb",
@@ -51,7 +50,7 @@ constexpr std::string_view kKeptDestinations[] = {
     "annotation", "atnid", "author", "buptim", "colorschememapping", "comment", "company", "creatim",
     "datastore", "do", "doccomm", "docvar", "filetbl", "footer", "footerf", "footerl", "footerr",
     "footnote", "header", "headerf", "headerl", "headerr", "info", "keywords", "listoverridetable",
-    "listtable", "listtext", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
+    "listtable", "listtext", "mmath", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
     "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpgrp", "subject",
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
 };
@@ -292,7 +291,14 @@ private:
     // font code page they are in (nullptr: the document's).
     std::string m_pending;
     const RtfCodePage *m_pendingPage = nullptr;
-    std::optional<QStringDecoder> m_decoder;
+    // The document's code page (\ansicpg); nullptr for 1252 and for code
+    // pages this platform cannot decode.
+    const RtfCodePage *m_docPage = nullptr;
+    // Where the line-style words (\brdrs, \brdrw...) after a border word
+    // that is no paragraph's or row's go: the list that border word went
+    // to (a page border's, a character's, a table style's); nullptr when
+    // they are read as usual. Reset by anything but a control word.
+    QByteArray *m_borderList = nullptr;
     // The code page of the current text's font: the last font looked up.
     enum class PageKind { Document, Ansi, Font };
     PageKind fontPage(const RtfCodePage **page);
@@ -429,14 +435,13 @@ void Parser::shadow(const RtfToken &t)
 
 QString Parser::decodeBytes(std::string_view b)
 {
-    if (!m_decoder) {
+    if (!m_docPage) {
         QString s(qsizetype(b.size()), Qt::Uninitialized);
         for (size_t i = 0; i < b.size(); ++i)
             s[qsizetype(i)] = QChar(Cp1252::Decode((unsigned char)b[i]));
         return s;
     }
-    QStringDecoder d(m_decoder->name());
-    return d.decode(QByteArrayView(b.data(), qsizetype(b.size())));
+    return m_docPage->Decode(QByteArrayView(b.data(), qsizetype(b.size())));
 }
 
 void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
@@ -444,7 +449,7 @@ void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
     // Kept groups are written in code page 1252 whatever the document's was:
     // bytes of another code page become \u characters.
     const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; });
-    if (!m_decoder || ascii) {
+    if (!m_docPage || ascii) {
         if (escaped)
             e.Byte((unsigned char)b[0]);
         else
@@ -482,6 +487,8 @@ bool Parser::handle(const RtfToken &t)
         captureToken(t);
         return true;
     }
+    if (t.type != RtfToken::ControlWord)
+        m_borderList = nullptr;
     switch (t.type) {
     case RtfToken::GroupStart:
         flush();
@@ -769,6 +776,11 @@ bool Parser::word(const RtfToken &t)
     if (w == "uc" || w == "u")
         return true; // handled by the tokenizer; the writer sets \uc itself
     flush();
+    if (m_borderList && inTable(kBorderWords, w)) {
+        appendWord(*m_borderList, w, has, p);
+        return true;
+    }
+    m_borderList = nullptr;
     switch (s.dest) {
     case Dest::Body:
     case Dest::FieldResult:
@@ -812,8 +824,13 @@ bool Parser::word(const RtfToken &t)
             m_style.basedOn = p;
         } else if (w == "snext" && has) {
             m_style.next = p;
+        } else if (w == "chbrdr") {
+            appendWord(m_style.chr.extra, w, has, p);
+            m_borderList = &m_style.chr.extra;
         } else if (!applyCharWord(m_style.chr, w, has, p) && !applyParaWord(m_style.para, w, has, p)) {
             appendWord(m_style.extra, w, has, p);
+            if (w.find("brdr") != std::string_view::npos) // a table style's row or cell border
+                m_borderList = &m_style.extra;
         }
         return true;
     case Dest::Field:
@@ -850,6 +867,8 @@ bool Parser::word(const RtfToken &t)
 
     // Body text and field results.
     if (applyCharWord(s.chr, w, has, p)) {
+        if (w == "chbrdr")
+            m_borderList = &s.chr.extra;
         if (w == "plain")
             s.plain = true;
         if (s.dest == Dest::Body && w == "plain")
@@ -902,11 +921,10 @@ bool Parser::word(const RtfToken &t)
             return true;
         }
         if (w == "ansicpg" && has) {
-            if (p != 1252) {
-                QStringDecoder d = RtfCodePage::Decoder(p);
-                if (d.isValid())
-                    m_decoder.emplace(std::move(d));
-            }
+            // The table, not a decoder looked up by name: some decoders
+            // this platform builds carry no name to rebuild them from.
+            if (p != RtfCodePage::Symbol)
+                m_docPage = RtfCodePage::Get(p);
             return true;
         }
         if (w == "deff" && has) {
@@ -915,6 +933,8 @@ bool Parser::word(const RtfToken &t)
             return true;
         }
         appendWord(m_doc->headerExtra, w, has, p);
+        if (w.substr(0, 6) == "pgbrdr")
+            m_borderList = &m_doc->headerExtra;
         return true;
     }
     QByteArray raw;
@@ -923,7 +943,10 @@ bool Parser::word(const RtfToken &t)
         e.Word(w, p);
     else
         e.Word(w);
+    const size_t items = m_para.items.size();
     addRaw(raw, QString());
+    if (w.substr(0, 6) == "pgbrdr" && m_para.items.size() > items) // a later section's page border
+        m_borderList = &m_para.items.back().raw;
     return true;
 }
 
@@ -991,7 +1014,7 @@ void Parser::bytes(std::string_view b)
     PageKind kind = PageKind::Document;
     if (!m_doc->fonts.empty())
         kind = fontPage(&page);
-    if (kind == PageKind::Document && !m_decoder)
+    if (kind == PageKind::Document && !m_docPage)
         kind = PageKind::Ansi;
     if (!m_pending.empty() && (kind != PageKind::Document || m_pendingPage)
         && !(kind == PageKind::Font && page == m_pendingPage))
@@ -1016,7 +1039,7 @@ void Parser::flush()
     if (m_pending.empty())
         return;
     const QByteArrayView pending(m_pending.data(), qsizetype(m_pending.size()));
-    const QString s = m_pendingPage ? m_pendingPage->Decode(pending) : m_decoder->decode(pending);
+    const QString s = m_pendingPage ? m_pendingPage->Decode(pending) : m_docPage->Decode(pending);
     m_pending.clear();
     m_pendingPage = nullptr;
     appendText(s);
@@ -1048,6 +1071,10 @@ void Parser::appendText(QStringView text)
             m_field.Object().instruction.append(text);
         return;
     case Dest::FieldResult:
+        // The field shows its result in the result's own look (a link's
+        // colour and underline, a page number's font).
+        if (m_fieldResult.isEmpty())
+            m_field.format = s.chr;
         if (m_fieldResult.size() < m_options.limits.maxFieldText)
             m_fieldResult.append(text);
         return;

@@ -162,6 +162,68 @@ QString symbolFieldText(const QString &instruction)
     return QString(QChar(Cp1252::Decode((unsigned char)code)));
 }
 
+// A kept group (a footnote) with every field and embedded object in it
+// replaced by the group of what it shows (its \fldrslt or \result, empty
+// when it has none). Each pass replaces the outermost ones; fields inside a
+// result go in the next pass, so there are as many passes as they nest.
+QByteArray shownResults(QByteArray raw)
+{
+    for (int pass = 0; pass < 1024; ++pass) {
+        RtfTokenizer tok(raw);
+        struct Open {
+            qsizetype start;
+            QByteArrayView name; // its first control word, past \*
+            bool named = false;
+        };
+        std::vector<Open> open;
+        QByteArray out;
+        qsizetype copied = 0;
+        qsizetype outerStart = -1, resultStart = -1, resultFrom = -1, resultTo = -1;
+        bool replaced = false;
+        RtfToken t = tok.Next();
+        for (; t.type != RtfToken::End && t.type != RtfToken::Error; t = tok.Next()) {
+            if (t.type == RtfToken::GroupStart) {
+                open.push_back({t.offset, {}, false});
+                continue;
+            }
+            if (open.empty())
+                continue;
+            Open &top = open.back();
+            if (!top.named && t.type == RtfToken::ControlWord) {
+                top.named = true;
+                top.name = QByteArrayView(t.data.data(), qsizetype(t.data.size()));
+                if (outerStart < 0 && (top.name == "field" || top.name == "object"))
+                    outerStart = top.start;
+                if (outerStart >= 0 && resultFrom < 0 && (top.name == "fldrslt" || top.name == "result")
+                    && open.size() >= 2 && open[open.size() - 2].start == outerStart) {
+                    resultFrom = t.end;
+                    resultStart = top.start;
+                }
+                continue;
+            }
+            if (!top.named && !(t.type == RtfToken::ControlSymbol && t.symbol == '*'))
+                top.named = true;
+            if (t.type != RtfToken::GroupEnd)
+                continue;
+            if (top.start == resultStart)
+                resultTo = t.offset;
+            if (top.start == outerStart) {
+                out += raw.mid(copied, outerStart - copied);
+                if (resultFrom >= 0 && resultTo >= resultFrom)
+                    out += "{" + raw.mid(resultFrom, resultTo - resultFrom) + "}";
+                copied = t.end;
+                replaced = true;
+                outerStart = resultStart = resultFrom = resultTo = -1;
+            }
+            open.pop_back();
+        }
+        if (t.type == RtfToken::Error || !replaced)
+            return raw;
+        raw = out + raw.mid(copied);
+    }
+    return raw;
+}
+
 // Fields become the text they show and embedded objects go: what an
 // inserted file contributes is its text, formatting and pictures, never
 // anything that runs or updates when the report is opened.
@@ -172,7 +234,12 @@ void removeFieldsAndObjects(RtfDocument &doc)
         kept.reserve(p.items.size());
         for (RtfInline &item : p.items) {
             const bool field = item.kind == RtfInline::Field;
-            const bool active = item.kind == RtfInline::Raw && holdsActiveContent(item.raw);
+            bool active = item.kind == RtfInline::Raw && holdsActiveContent(item.raw);
+            if (active && item.raw.startsWith("{\\footnote")) {
+                // A footnote stays, its fields as the text they show.
+                item.raw = shownResults(item.raw);
+                active = holdsActiveContent(item.raw);
+            }
             if (!field && !active) {
                 kept.push_back(std::move(item));
                 continue;
@@ -473,6 +540,7 @@ void RtfWordEngine::FileOpen(const QString &path)
     m_modified = false;
     m_selStart = m_selEnd = 0;
     m_found = false;
+    m_pastedEnd = -1;
 }
 
 void RtfWordEngine::FileNew()
@@ -485,6 +553,7 @@ void RtfWordEngine::FileNew()
     m_modified = false;
     m_selStart = m_selEnd = 0;
     m_found = false;
+    m_pastedEnd = -1;
 }
 
 void RtfWordEngine::FileSave()
@@ -671,6 +740,7 @@ void RtfWordEngine::EditCopy()
 
 void RtfWordEngine::deleteSelection()
 {
+    m_pastedEnd = -1;
     clampSelection();
     if (m_selEnd > m_selStart) {
         deleteRange(m_selStart, m_selEnd);
@@ -700,7 +770,11 @@ void RtfWordEngine::insertFragment(const RtfDocument &original)
     RtfDocument fragment = original;
     fitToPlace(fragment, doc.paragraphs[size_t(at.index)]);
     const int added = fragmentLength(fragment);
-    const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, fragment);
+    // Whole paragraphs put in at a paragraph's start go before what that
+    // paragraph starts with out of sight (its bookmark, its list number, a
+    // frame anchored to it): those stay with it, not with the new text.
+    const bool wholeParagraphs = !fragment.paragraphs.empty() && fragment.paragraphs.front().end != RtfParagraph::None;
+    const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, fragment, wholeParagraphs);
     ensureParagraph(doc);
     if (at.index + made >= int(doc.paragraphs.size())) {
         m_positions.ChangedLength(at.index); // the end of the document changed shape
@@ -728,9 +802,65 @@ void RtfWordEngine::pasteSlot(const char *command)
         throw WordEngineError(QStringLiteral("%1: the clipboard's rich text is not RTF.").arg(QLatin1String(command)));
     // Rewritten clipboard texts may carry stray braces: read leniently, but
     // never past the fragment's own end (what follows a cut is not text).
-    insertFragment(parseRtf(rtf, true,
-                            QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)),
-                            true));
+    const RtfDocument fragment = parseRtf(
+        rtf, true, QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)), true);
+    insertFragment(fragment);
+    const RtfDocument &doc = *m_document;
+    const Span at = spanAt(m_selStart);
+    if (!fragment.paragraphs.empty() && fragment.paragraphs.back().end != RtfParagraph::None && m_selStart == at.start
+        && at.index > 0) {
+        m_pastedEnd = m_selStart;
+        m_pastedEmptyLine = doc.paragraphs[size_t(at.index - 1)].items.empty();
+    }
+}
+
+bool RtfWordEngine::afterPastedText()
+{
+    clampSelection();
+    return m_pastedEnd >= 0 && m_selStart == m_pastedEnd && m_selEnd == m_selStart && m_selStart > 0;
+}
+
+// The line the paste ended is the picture's: an empty one (the marker's own
+// line) takes it; otherwise it gets a new line in the pasted text's layout.
+// Either way the paragraph after keeps its own line, and the insertion
+// point stays at its start for the next attachment.
+void RtfWordEngine::insertPictureOnOwnLine(const RtfDocument &picture)
+{
+    RtfDocument fragment = picture;
+    const bool fill = m_pastedEmptyLine;
+    if (fill) {
+        m_selStart = m_selEnd = m_selStart - 1; // before the empty line's mark
+    } else {
+        const RtfParagraph &before = m_document->paragraphs[size_t(spanAt(m_selStart - 1).index)];
+        RtfParaFormat format = before.format;
+        // Its alignment and indents, not what makes a paragraph a list
+        // item, a frame or a table cell.
+        format.extra.clear();
+        format.inTable = false;
+        format.set &= ~unsigned(RtfParaFormat::InTableBit);
+        if (inTable(before))
+            format = RtfParaFormat();
+        fragment.paragraphs.back().format = format;
+        fragment.paragraphs.back().end = RtfParagraph::Par;
+    }
+    insertFragment(fragment);
+    if (fill)
+        m_selStart = m_selEnd = m_selStart + 1; // past the line's mark
+    m_pastedEnd = m_selStart;
+    m_pastedEmptyLine = false;
+}
+
+// A file comes in as whole paragraphs anyway; the empty line a marker left
+// goes, the file's text takes its place.
+void RtfWordEngine::insertFileOnOwnLine(const RtfDocument &file)
+{
+    if (m_pastedEmptyLine) {
+        deleteRange(m_selStart - 1, m_selStart);
+        m_selStart = m_selEnd = m_selStart - 1;
+    }
+    insertFragment(file);
+    m_pastedEnd = m_selStart;
+    m_pastedEmptyLine = false;
 }
 
 void RtfWordEngine::EditPaste()
@@ -768,7 +898,10 @@ void RtfWordEngine::InsertPicture(const QString &path)
     paragraph.end = RtfParagraph::None;
     paragraph.items.push_back(std::move(item));
     fragment.paragraphs.push_back(std::move(paragraph));
-    insertFragment(fragment);
+    if (afterPastedText())
+        insertPictureOnOwnLine(fragment);
+    else
+        insertFragment(fragment);
 }
 
 void RtfWordEngine::InsertFile(const QString &path)
@@ -791,7 +924,10 @@ void RtfWordEngine::InsertFile(const QString &path)
     // point (a heading, in a report).
     if (!fragment.paragraphs.empty() && fragment.paragraphs.back().end == RtfParagraph::None)
         fragment.paragraphs.back().end = RtfParagraph::Par;
-    insertFragment(fragment);
+    if (afterPastedText())
+        insertFileOnOwnLine(fragment);
+    else
+        insertFragment(fragment);
 }
 
 void RtfWordEngine::FormShading()

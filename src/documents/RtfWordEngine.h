@@ -95,6 +95,12 @@ private:
     // Inserts the fragment at the insertion point (replacing a selection)
     // and leaves the insertion point after it.
     void insertFragment(const RtfDocument &original);
+    // Whether an attachment inserted now follows a text just pasted that
+    // ended its paragraph: it then takes a line of its own.
+    bool afterPastedText();
+    // Inserts a picture or a file's paragraphs after a pasted text.
+    void insertPictureOnOwnLine(const RtfDocument &picture);
+    void insertFileOnOwnLine(const RtfDocument &file);
     void pasteSlot(const char *command);
     void clampSelection();
     // The paragraph holding a position: its index, start and length.
@@ -120,4 +126,9 @@ private:
     int m_selEnd = 0;
     QString m_findStyle;
     bool m_found = false;
+    // Where the last paste that ended its paragraph left the insertion
+    // point (-1: the last edit was no such paste), and whether its last
+    // line was empty (a marker's line the merge took the text out of).
+    int m_pastedEnd = -1;
+    bool m_pastedEmptyLine = false;
 };
