@@ -159,3 +159,44 @@ TEST_F(MergeFixture, MergeRunReadByLibreOffice)
         EXPECT_EQ(pictures(paragraphs), 1) << what.toStdString();
     }
 }
+
+TEST_F(MergeFixture, PropertyUseListInTheQuestionsSectionReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const QByteArray fodt = FlatOdtTemplate::Build({{FlatOdtTemplate::Heading, "Appendix A - Phase I Questionnaire"},
+                                                    {FlatOdtTemplate::Standard, "End."}},
+                                                   false);
+    const QString rtfTemplate = dir.file(QStringLiteral("template.rtf"));
+    ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(fodt, dir.file(QStringLiteral("template.fodt")), rtfTemplate));
+    addQuestion(0, 15, QStringLiteral("Uses"),
+                {reportRtf(QStringLiteral("Uses: ") + field(QStringLiteral("Property Use List")) + "Seen on site.")});
+    addQuestion(1, 5, QStringLiteral("Next"), {reportRtf("Next text.")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
+        answers[0].Bools[1] = answers[0].Bools[4] = answers[0].Bools[8] = true;
+    });
+    const std::shared_ptr<LibreOfficeConverter> converter(&LibreOfficeReader::Converter(),
+                                                          [](LibreOfficeConverter *) {});
+    const ScopedWordEngineFactory factory([converter]() -> std::unique_ptr<WordEngine> {
+        auto engine = std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+        engine->SetConverter(converter);
+        return engine;
+    });
+    const QString out = dir.file(QStringLiteral("report.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    auto j = job();
+    j->SetSurveyID(id);
+    j->SetReportTemplate(rtfTemplate);
+    j->SetOutputDocument(out);
+    j->Execute();
+    ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+
+    // Each item sets its own paragraph: no line spacing word piles up.
+    const QByteArray saved = readAll(out);
+    EXPECT_FALSE(saved.contains("\\sl\\") || saved.contains("\\sl ")) << saved.toStdString();
+    const QStringList all = texts(LibreOfficeReader::Paragraphs(out));
+    EXPECT_EQ(all, (QStringList{"Appendix A - Phase I Questionnaire", "Site Description", "Uses: 1.\tLight Industrial",
+                                "2.\tHeavy Industrial", "3.\tRetail", "Seen on site.", "2. Question 1", "Next text.",
+                                "End."}))
+        << all.join(QLatin1Char('|')).toStdString();
+}
