@@ -27,6 +27,7 @@ void MergeJob::WriteQuestionnaireAnswers()
 
 void MergeJob::OutputQuestionnaireToWord()
 {
+    RemoveLeftoverSaves(QuestionnaireOutput::FullOutputPath(OutputPath, m_settings.ProjectDirectory));
     QuestionnaireOutput output;
     output.BlankOutput = BlankOutput;
     output.QuestionnaireName = QuestionnaireName;

@@ -51,8 +51,14 @@ public:
                                                   : PromptService::NoIcon;
     }
     void ThreadDone() override { ++threadDone; }
+    int position = 0;
     void SetProgressMaximum(int max) override { maximum = max; }
-    void StepProgress() override { ++steps; }
+    void SetProgressPosition(int p) override { position = p; }
+    void StepProgress() override
+    {
+        ++steps;
+        ++position;
+    }
 };
 
 // A project with one questionnaire "Q" whose questions and report texts the
@@ -120,7 +126,7 @@ protected:
     std::unique_ptr<MergeJob> job()
     {
         auto j = std::make_unique<MergeJob>(dataDB, questionDB,
-                                            MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA")});
+                                            MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), QString()});
         j->SetForm(&owner);
         return j;
     }

@@ -237,7 +237,8 @@ void TMergeFormDialog::MergeClick()
         return;
     }
     auto job = std::make_unique<MergeJob>(*m_host.DataDB, *m_host.QuestionDB,
-                                          MergeJob::Settings{projectDirectory, m_host.Settings->SectionHeaderName},
+                                          MergeJob::Settings{projectDirectory, m_host.Settings->SectionHeaderName,
+                                                            m_host.Settings->ReportDirectory},
                                           m_host.Log);
     job->SetForm(this);
     job->SetMode(tmMergeSurvey);
@@ -253,7 +254,9 @@ void TMergeFormDialog::MergeAllClick()
         return;
     auto job = std::make_unique<MergeJob>(
         *m_host.DataDB, *m_host.QuestionDB,
-        MergeJob::Settings{m_host.Settings->ProjectDirectory, m_host.Settings->SectionHeaderName}, m_host.Log);
+        MergeJob::Settings{m_host.Settings->ProjectDirectory, m_host.Settings->SectionHeaderName,
+                           m_host.Settings->ReportDirectory},
+        m_host.Log);
     job->SetForm(this);
     job->SetMode(tmMergeAll);
     runJob(std::move(job));
