@@ -84,11 +84,11 @@ void MergeJob::Trace(const QString &label, const QString &text) const
         m_log->WriteLogLine(TraceSource, label, text, 0);
 }
 
-void MergeJob::Message(const QString &text, const QString &caption, MergeOwner::MessageIcon icon)
+void MergeJob::Message(const QString &text, const QString &caption, Outcome::Icon icon)
 {
     Trace(caption, text);
     if (OwnerForm)
-        OwnerForm->ShowMessage(text, caption, icon);
+        OwnerForm->ShowMessage(Outcome::Failed(text, caption, icon));
 }
 
 void MergeJob::ShowStatus(const QString &text)
@@ -128,7 +128,7 @@ void MergeJob::Execute()
         // that stopped answering): the run still ends cleanly.
         QuitEngine();
         Message(QStringLiteral("The merge could not be completed.\n") + messageOf(e), QStringLiteral("Error"),
-                MergeOwner::MessageIcon::Error);
+                Outcome::ErrorIcon);
     }
     QuitEngine();
     warnSkipped();
@@ -144,7 +144,7 @@ void MergeJob::warnSkipped()
         return;
     Message(QStringLiteral("These pictures or files could not be inserted into the report:\n")
                 + SkippedInsertions.join(QLatin1Char('\n')),
-            QStringLiteral("Merge Document"), MergeOwner::MessageIcon::Warning);
+            QStringLiteral("Merge Document"), Outcome::WarningIcon);
     SkippedInsertions.clear();
 }
 
@@ -168,7 +168,7 @@ void MergeJob::MergeAllSurveys()
             QuitEngine();
             Message(QStringLiteral("The merge of survey '") + entries[i].SurveyName
                         + QStringLiteral("' could not be completed.\n") + messageOf(e),
-                    QStringLiteral("Error"), MergeOwner::MessageIcon::Error);
+                    QStringLiteral("Error"), Outcome::ErrorIcon);
         }
     }
 }
@@ -209,8 +209,8 @@ void MergeJob::MergeSurveyIntoWord()
     const ProjectResult loaded = SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress);
     if (!loaded && !loaded.message.isEmpty())
         Message(loaded.message, loaded.caption,
-                loaded.icon == ProjectResult::Icon::Error ? MergeOwner::MessageIcon::Error
-                                                          : MergeOwner::MessageIcon::None);
+                loaded.icon == ProjectResult::Icon::Error ? Outcome::ErrorIcon
+                                                          : Outcome::NoIcon);
 
     ShowStatus(QStringLiteral("Loading report template..."));
     ReportTexts = ReportStream();
@@ -244,7 +244,7 @@ void MergeJob::MergeSurveyIntoWord()
         QuitEngine();
         Message(QStringLiteral("No section header was found, so the report '") + QDir::toNativeSeparators(OutputPath)
                     + QStringLiteral("' was left as it was."),
-                QStringLiteral("Merge Document"), MergeOwner::MessageIcon::Warning);
+                QStringLiteral("Merge Document"), Outcome::WarningIcon);
         return;
     }
     finish(TransferMode != tmMergeAll);
@@ -317,7 +317,7 @@ bool MergeJob::finish(bool ask)
         QuitEngine();
         Message(QStringLiteral("The merged document could not be saved since the file is already open\n")
                     + e.message(),
-                QStringLiteral("Error"), MergeOwner::MessageIcon::Error);
+                QStringLiteral("Error"), Outcome::ErrorIcon);
         return false;
     }
     // Saved: what follows can only fail to show it.
@@ -326,7 +326,7 @@ bool MergeJob::finish(bool ask)
                       && OwnerForm->AskYesNo(QStringLiteral("The merge of document '") + name
                                                  + QStringLiteral("' has completed successfully.\r\nOpen "
                                                                   "document in Word?"),
-                                             QStringLiteral("Merge Complete"), MergeOwner::MessageIcon::Information);
+                                             QStringLiteral("Merge Complete"), Outcome::InformationIcon);
     if (!open) {
         QuitEngine();
         return true;
@@ -339,7 +339,7 @@ bool MergeJob::finish(bool ask)
         QuitEngine();
         Message(QStringLiteral("The merged document was saved as '") + QDir::toNativeSeparators(OutputPath)
                     + QStringLiteral("' but could not be opened.\n") + e.message(),
-                QStringLiteral("Merge Complete"), MergeOwner::MessageIcon::Warning);
+                QStringLiteral("Merge Complete"), Outcome::WarningIcon);
     }
     return true;
 }

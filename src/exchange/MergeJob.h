@@ -162,7 +162,7 @@ public:
     // A message to the owner (traced as well, so a run without an owner
     // still leaves a word of it).
     void Message(const QString &text, const QString &caption,
-                 MergeOwner::MessageIcon icon = MergeOwner::MessageIcon::None);
+                 Outcome::Icon icon = Outcome::NoIcon);
 
     static const QString TraceSource; // "\MergeJob"
 

@@ -35,20 +35,10 @@ public:
     bool QuestionOnlyChecked() const override { return questionOnly; }
     const std::vector<RInfo> &MergeEntries() const override { return entries; }
     // Messages go through the prompt service, as the dialog's do.
-    void ShowMessage(const QString &text, const QString &caption, MessageIcon icon) override
+    void ShowMessage(const Outcome &message) override { ShowOutcome(nullptr, message); }
+    bool AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon) override
     {
-        MessageBox(nullptr, text, caption, PromptService::Ok, promptIcon(icon));
-    }
-    bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) override
-    {
-        return MessageBox(nullptr, text, caption, PromptService::YesNo, promptIcon(icon)) == PromptService::IdYes;
-    }
-    static PromptService::Icon promptIcon(MessageIcon icon)
-    {
-        return icon == MessageIcon::Error         ? PromptService::Error
-               : icon == MessageIcon::Warning     ? PromptService::Exclamation
-               : icon == MessageIcon::Information ? PromptService::Information
-                                                  : PromptService::NoIcon;
+        return MessageBox(nullptr, text, caption, PromptService::YesNo, PromptIcon(icon)) == PromptService::IdYes;
     }
     void ThreadDone() override { ++threadDone; }
     int position = 0;

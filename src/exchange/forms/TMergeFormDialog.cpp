@@ -333,12 +333,12 @@ void TMergeFormDialog::HelpBtnClick()
 }
 
 
-void TMergeFormDialog::ShowMessage(const QString &text, const QString &caption, MessageIcon icon)
+void TMergeFormDialog::ShowMessage(const Outcome &message)
 {
-    MergePrompts::Show(this, text, caption, icon);
+    MergePrompts::Show(this, message);
 }
 
-bool TMergeFormDialog::AskYesNo(const QString &text, const QString &caption, MessageIcon icon)
+bool TMergeFormDialog::AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon)
 {
     return MergePrompts::AskYesNo(this, text, caption, icon);
 }

@@ -83,8 +83,8 @@ public:
     LoadProgress *MergeProgress() override { return this; }
     bool QuestionOnlyChecked() const override;
     const std::vector<RInfo> &MergeEntries() const override { return SurveyEntries; }
-    void ShowMessage(const QString &text, const QString &caption, MessageIcon icon) override;
-    bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) override;
+    void ShowMessage(const Outcome &message) override;
+    bool AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon) override;
     void ThreadDone() override;
 
 public Q_SLOTS:
