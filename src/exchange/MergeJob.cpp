@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -270,6 +271,16 @@ int MergeJob::mergeHeadings()
                 QStringLiteral("Error"));
         return -1;
     }
+    // Each heading finds its question through one index made for the run:
+    // the first question, in questionnaire order, with that report section.
+    QHash<QString, int> questionOfSection;
+    const int count = SurveyAnswers ? SurveyAnswers->nQuestions : 0;
+    for (int i = 0; i < count; ++i) {
+        _RESPONSE view;
+        SurveyAnswers->SelectResponse(i, view);
+        if (view.Question && view.Answer && !questionOfSection.contains(view.Question->ReportSection))
+            questionOfSection.insert(view.Question->ReportSection, i);
+    }
     engine.EditFind();
     int previousStart = -1;
     int headings = 0;
@@ -288,17 +299,15 @@ int MergeJob::mergeHeadings()
         if (t.contains(QLatin1String("Phase I Questionnaire"))) {
             WriteQuestionnaireAnswers();
         } else if (s + 1 < e) {
-            const int count = SurveyAnswers ? SurveyAnswers->nQuestions : 0;
-            for (int i = 0; i < count; ++i) {
+            const auto match = questionOfSection.constFind(t);
+            if (match != questionOfSection.cend()) {
+                const int i = *match;
                 SurveyAnswers->SelectResponse(i, CurrentResponse);
-                if (!CurrentResponse.Question || !CurrentResponse.Answer || CurrentResponse.Question->ReportSection != t)
-                    continue;
                 AnswerCodeList = AnswerCodes::BuildAnswerCodes(CurrentResponse);
                 if (CurrentResponse.Question->Type & 0x10000)
                     MergeAnswersReplacing(i);
                 else
                     MergeAnswersBelow(i);
-                break;
             }
         }
         engine.EditFind();
