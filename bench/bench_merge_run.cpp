@@ -143,7 +143,7 @@ void MergeSurvey(benchmark::State &state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        MergeJob job(f.dataDB, f.questionDB, MergeJob::Settings{f.projectDir, QStringLiteral("Phase 1 ESA")});
+        MergeJob job(f.dataDB, f.questionDB, MergeJob::Settings{f.projectDir, QStringLiteral("Phase 1 ESA"), QString()});
         job.SetForm(&owner);
         job.SetSurveyID(f.surveyID);
         job.SetReportTemplate(f.templatePath);

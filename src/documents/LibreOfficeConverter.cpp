@@ -1,6 +1,7 @@
 #include "LibreOfficeConverter.h"
 
 #include "documents/ReadableFile.h"
+#include "platform/ProcessWait.h"
 #include "WordEngineError.h"
 
 #include <QDir>
@@ -150,17 +151,32 @@ QList<QByteArray> LibreOfficeConverter::Convert(const QStringList &paths, const 
     // group lets a time-out end all of them.
     process.setChildProcessModifier([] { ::setsid(); });
 #endif
-    process.start();
-    if (!process.waitForStarted(30000))
-        throw WordEngineError(QStringLiteral("LibreOffice (%1) could not be started: %2")
-                                  .arg(native(program), process.errorString()));
-    if (!process.waitForFinished(m_timeoutMs)) {
+    // The waits keep the event loop going: the windows stay painted and the
+    // user can cancel a conversion that takes long.
+    auto stop = [&process] {
 #ifdef Q_OS_UNIX
         if (process.processId() > 0)
             ::kill(-pid_t(process.processId()), SIGKILL);
 #endif
         process.kill();
         process.waitForFinished(5000);
+    };
+    const QString cancelled = QStringLiteral("The conversion of '%1' by LibreOffice was cancelled.").arg(native(paths.first()));
+    const ProcessWait::Result started = ProcessWait::Start(process, 30000);
+    if (started == ProcessWait::Result::Cancelled) {
+        stop();
+        throw WordEngineError(cancelled);
+    }
+    if (started != ProcessWait::Result::Done) {
+        stop();
+        throw WordEngineError(QStringLiteral("LibreOffice (%1) could not be started: %2")
+                                  .arg(native(program), process.errorString()));
+    }
+    const ProcessWait::Result finished = ProcessWait::Finish(process, m_timeoutMs);
+    if (finished != ProcessWait::Result::Done) {
+        stop();
+        if (finished == ProcessWait::Result::Cancelled)
+            throw WordEngineError(cancelled);
         throw WordEngineError(QStringLiteral("LibreOffice did not finish converting '%1' within %2 seconds.")
                                   .arg(native(paths.first()))
                                   .arg((m_timeoutMs + 999) / 1000));

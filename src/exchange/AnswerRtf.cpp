@@ -1,12 +1,15 @@
 #include "AnswerRtf.h"
 
+#include "documents/RtfCodePage.h"
 #include "documents/RtfEditor.h"
+#include "documents/RtfEmitter.h"
 #include "documents/RtfText.h"
 #include "documents/RtfTokenizer.h"
 #include "projects/SAnswer.h"
 
 #include <QString>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -40,6 +43,16 @@ struct HeadingShape {
     int pardDepth = 0;        // groups open at the \pard
     QByteArray kept;          // \fs, \lang and \cf0 words of the text group
     bool endsParagraph = false;
+    // The font the answer's text lands in, for the code page its bytes are
+    // read in: at the insertion point, and after the table rows' \plain.
+    int fontAtInsert = -1;      // -1: none given
+    int defaultFont = -1;
+    int ucAtInsert = 1;
+    struct Font {
+        int charset = -1;
+        QByteArray name;
+    };
+    std::map<int, Font> fonts;
 };
 
 HeadingShape readHeading(QByteArrayView heading)
@@ -73,6 +86,58 @@ HeadingShape readHeading(QByteArrayView heading)
         return n;
     };
     auto skipGroup = [&](size_t i) { return std::min(closeOf(i) + 1, n); };
+    // The font table: each font's charset and name.
+    for (size_t j = 0; j + 1 < n; ++j) {
+        if (toks[j].t.type != RtfToken::GroupStart || toks[j + 1].t.type != RtfToken::ControlWord
+            || toks[j + 1].t.data != "fonttbl")
+            continue;
+        const size_t close = closeOf(j);
+        int current = -1;
+        for (size_t k = j + 2; k < close; ++k) {
+            const RtfToken &t = toks[k].t;
+            if (t.type == RtfToken::ControlWord && t.data == "f" && t.hasParam)
+                current = t.param;
+            else if (t.type == RtfToken::ControlWord && t.data == "fcharset" && t.hasParam && current >= 0)
+                h.fonts[current].charset = t.param;
+            else if (t.type == RtfToken::Text && current >= 0 && toks[k].depth >= toks[j].depth)
+                h.fonts[current].name += QByteArray(t.data.data(), qsizetype(t.data.size()));
+        }
+        break;
+    }
+    for (size_t j = 0; j < n && toks[j].depth <= 1; ++j)
+        if (toks[j].t.type == RtfToken::ControlWord && toks[j].t.data == "deff" && toks[j].t.hasParam) {
+            h.defaultFont = toks[j].t.param;
+            break;
+        }
+    // The font and \uc in effect before token `stop`, outside destinations.
+    auto stateBefore = [&](size_t stop) {
+        struct State {
+            int font;
+            int uc;
+        };
+        std::vector<State> stack{{h.defaultFont, 1}};
+        for (size_t j = 0; j < stop && j < n; ++j) {
+            if (destinationAt(j)) {
+                j = skipGroup(j) - 1;
+                continue;
+            }
+            const RtfToken &t = toks[j].t;
+            if (t.type == RtfToken::GroupStart) {
+                stack.push_back(stack.back());
+            } else if (t.type == RtfToken::GroupEnd) {
+                if (stack.size() > 1)
+                    stack.pop_back();
+            } else if (t.type == RtfToken::ControlWord) {
+                if (t.data == "plain")
+                    stack.back().font = h.defaultFont;
+                else if (t.data == "f" && t.hasParam)
+                    stack.back().font = t.param;
+                else if (t.data == "uc" && t.hasParam)
+                    stack.back().uc = t.param;
+            }
+        }
+        return stack.back();
+    };
     size_t i = 0;
     for (; i < n; ++i) {
         if (destinationAt(i)) {
@@ -120,9 +185,17 @@ HeadingShape readHeading(QByteArrayView heading)
         // No group follows: an empty text group at the end of the properties.
         h.insertAt = afterProperties < n ? toks[afterProperties].t.offset : heading.size();
         h.groupEnd = h.insertAt;
+        const auto state = stateBefore(afterProperties);
+        h.fontAtInsert = state.font;
+        h.ucAtInsert = state.uc;
         return h;
     }
     h.insertAt = toks[g].t.offset;
+    {
+        const auto state = stateBefore(g);
+        h.fontAtInsert = state.font;
+        h.ucAtInsert = state.uc;
+    }
     const size_t close = closeOf(g);
     h.groupEnd = close < n ? toks[close].t.end : heading.size();
     for (size_t j = g + 1; j < close; ++j) {
@@ -180,14 +253,10 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
         if (!open)
             return;
         open = false;
-        qsizetype b = 0, e = current.text.size();
-        while (b < e && current.text[b] == u' ')
-            ++b;
-        while (e > b && current.text[e - 1] == u' ')
-            --e;
-        if (b == e)
-            return; // blanks alone are no run; the breaks before them wait for the next
-        current.text = current.text.sliced(b, e - b);
+        // The answer's own blanks stay where they are: between two runs they
+        // are what separates their words.
+        if (current.text.isEmpty())
+            return;
         current.breaks = breaks;
         current.startsCell = cellBreak || segments.empty();
         breaks = 0;
@@ -255,23 +324,94 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
     return shape;
 }
 
-QByteArray runOf(const Segment &s, const QByteArray &kept, bool table)
+// How the answer's characters are written where they land: a byte only
+// where the font's code page reads it back as the same character, else \uN.
+struct TextEncoding {
+    const RtfCodePage *page = nullptr; // nullptr: code page 1252
+    bool unicodeOnly = false;
+    int uc = 1; // the \uc in effect where the runs go
+};
+
+TextEncoding encodingFor(const HeadingShape &h, int font)
 {
-    QByteArray run("{");
+    TextEncoding enc;
+    enc.uc = h.ucAtInsert;
+    const auto it = h.fonts.find(font);
+    if (it == h.fonts.end()) {
+        // No font table to go by: \uN reads the same in every font.
+        enc.unicodeOnly = !h.fonts.empty() || font >= 0;
+        return enc;
+    }
+    const int codePage = RtfCodePage::FromCharset(it->second.charset);
+    if (it->second.charset < 0 || codePage == 0) {
+        enc.unicodeOnly = true; // the document's code page, whichever it is
+        return enc;
+    }
+    if (codePage == 1252)
+        return enc;
+    enc.page = RtfCodePage::Get(codePage, it->second.name.trimmed().startsWith("Symbol"));
+    enc.unicodeOnly = enc.page == nullptr;
+    return enc;
+}
+
+QByteArray runOf(const Segment &s, const QByteArray &kept, bool table, const TextEncoding &enc)
+{
+    QByteArray run;
+    RtfEmitter e(&run);
+    e.Open();
     if (s.underline)
-        run += "\\ul";
+        e.Word("ul");
     if (s.bold)
-        run += "\\b";
+        e.Word("b");
     if (s.italic)
-        run += "\\i";
+        e.Word("i");
     if (!table)
-        for (int k = 0; k < s.breaks; ++k)
-            run += "\\par\r\n";
-    run += kept;
-    run += ' ';
-    run += RtfText::EscapeText(s.text);
-    run += " }";
+        for (int k = 0; k < s.breaks; ++k) {
+            e.Word("par");
+            e.Newline();
+        }
+    e.Raw(kept);
+    if (enc.uc != 1 && std::any_of(s.text.begin(), s.text.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+        e.Word("uc", 1);
+    e.SetCodePage(enc.page, enc.unicodeOnly);
+    e.Text(s.text);
+    e.Close();
     return run;
+}
+
+// The cells of a table: segments grouped where a tab or a line end starts
+// a new cell, each cell without the blanks at its ends.
+std::vector<std::vector<Segment>> cellsOf(std::vector<Segment> segments)
+{
+    std::vector<std::vector<Segment>> cells;
+    for (Segment &s : segments) {
+        if (s.startsCell || cells.empty())
+            cells.emplace_back();
+        cells.back().push_back(std::move(s));
+    }
+    for (std::vector<Segment> &cell : cells) {
+        while (!cell.empty()) {
+            QString &t = cell.front().text;
+            qsizetype b = 0;
+            while (b < t.size() && t[b] == u' ')
+                ++b;
+            t.remove(0, b);
+            if (!t.isEmpty())
+                break;
+            cell.erase(cell.begin());
+        }
+        while (!cell.empty()) {
+            QString &t = cell.back().text;
+            qsizetype e = t.size();
+            while (e > 0 && t[e - 1] == u' ')
+                --e;
+            t.truncate(e);
+            if (!t.isEmpty())
+                break;
+            cell.pop_back();
+        }
+    }
+    return cells;
 }
 } // namespace
 
@@ -289,38 +429,55 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
         return before + "{ }" + after;
 
     if (!table) {
+        const TextEncoding enc = encodingFor(h, h.fontAtInsert);
         QByteArray runs;
         for (const Segment &s : a.segments)
-            runs += runOf(s, h.kept, false);
+            runs += runOf(s, h.kept, false, enc);
         // The text group carried the heading's paragraph mark: the answer
         // ends its paragraph the same way.
         if (h.endsParagraph)
-            runs.insert(runs.size() - 2, "\r\n\\par");
+            runs.insert(runs.size() - 1, "\r\n\\par");
         return before + runs + after;
     }
 
     // Table: one cell per tab-separated stretch of a line; a cell in several
-    // formats holds one run per format.
-    QList<QByteArray> cells;
-    for (const Segment &s : a.segments) {
-        if (s.startsCell || cells.isEmpty())
-            cells.append(QByteArray());
-        cells.back() += runOf(s, h.kept, true);
-    }
+    // formats holds one run per format. The rows start with \plain: their
+    // text is in the document's default font.
+    const TextEncoding enc = encodingFor(h, h.defaultFont);
     const qsizetype header = a.headerCells;
+    auto cellRuns = [&](const std::vector<Segment> &cell) {
+        QByteArray runs;
+        for (const Segment &s : cell)
+            runs += runOf(s, h.kept, true, enc);
+        return runs;
+    };
     auto row = [](QList<QByteArray> part) {
         for (qsizetype k = 1; k < part.size(); ++k)
-            part[k].prepend(" \\cell ");
+            part[k].prepend("\\cell ");
         // Each row in a group of its own: the row closes it.
         return "{" + BuildRtfTable(part);
     };
+    QList<QByteArray> headerCells;
+    QList<QByteArray> data;
+    if (header > 0) {
+        const std::vector<std::vector<Segment>> cells = cellsOf(a.segments);
+        for (size_t k = 0; k < cells.size(); ++k)
+            (qsizetype(k) < header ? headerCells : data).append(cellRuns(cells[k]));
+    } else {
+        // Without header cells the first run is the table's caption; the
+        // rest is the row. A text of one run is the row itself: its words
+        // are never dropped.
+        std::vector<Segment> rest(a.segments.begin() + (a.segments.size() > 1 ? 1 : 0), a.segments.end());
+        if (!rest.empty())
+            rest.front().startsCell = true;
+        for (const std::vector<Segment> &cell : cellsOf(std::move(rest)))
+            data.append(cellRuns(cell));
+    }
     QByteArray rows;
     if (firstRow && header > 0)
-        rows += row(cells.mid(0, header));
-    // Without header cells the first line is a caption of its own.
-    QList<QByteArray> data = cells.mid(header > 0 ? header : 1);
+        rows += row(headerCells);
     while (data.size() < std::max<qsizetype>(header, 1))
-        data.append("{" + h.kept + " }");
+        data.append("{" + h.kept + "}");
     rows += row(data);
     // The rows take the place of everything from the \pard to the end of the
     // group that holds it; what closes that group and follows it stays.
@@ -342,9 +499,11 @@ QByteArray AnswerRtf::BuildRtfTable(const QList<QByteArray> &cells)
                                      + "\\cellx" + QByteArray::number(qint64(CellWidth) * n);
     static const QByteArray paragraph =
         "\\ql\\li0\\ri0\\widctlpar\\intbl\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\fs20";
-    QByteArray out = rowDefinition + "\\pard\\plain " + paragraph + "{ ";
+    // No blank goes between the words: the cells hold the answer's text and
+    // nothing else.
+    QByteArray out = rowDefinition + "\\pard\\plain " + paragraph + "{";
     for (const QByteArray &cell : cells)
         out += cell;
-    out += "\\cell }\\pard { " + paragraph + rowDefinition + "\\row  }}";
+    out += "\\cell }\\pard {" + paragraph + rowDefinition + "\\row}}";
     return out;
 }

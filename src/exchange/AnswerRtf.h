@@ -25,7 +25,7 @@ public:
                                        const SAnswer &ownAnswer);
 
     // One table row of cells 2000 twips wide. The cells are put in as they
-    // stand, their own " \cell " separators included. The row closes one
+    // stand, their own "\cell " separators included. The row closes one
     // group more than it opens: it is the tail of a group that holds it.
     static QByteArray BuildRtfTable(const QList<QByteArray> &cells);
 };

@@ -10,9 +10,12 @@
 #include "questionnaires/LoadProgress.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryFile>
+#include <algorithm>
 
 const QString MergeJob::TraceSource = QStringLiteral("\\MergeJob");
 
@@ -82,11 +85,11 @@ void MergeJob::Trace(const QString &label, const QString &text) const
         m_log->WriteLogLine(TraceSource, label, text, 0);
 }
 
-void MergeJob::Message(const QString &text, const QString &caption, MergeOwner::MessageIcon icon)
+void MergeJob::Message(const QString &text, const QString &caption, Outcome::Icon icon)
 {
     Trace(caption, text);
     if (OwnerForm)
-        OwnerForm->ShowMessage(text, caption, icon);
+        OwnerForm->ShowMessage(Outcome::Failed(text, caption, icon));
 }
 
 void MergeJob::ShowStatus(const QString &text)
@@ -126,7 +129,7 @@ void MergeJob::Execute()
         // that stopped answering): the run still ends cleanly.
         QuitEngine();
         Message(QStringLiteral("The merge could not be completed.\n") + messageOf(e), QStringLiteral("Error"),
-                MergeOwner::MessageIcon::Error);
+                Outcome::ErrorIcon);
     }
     QuitEngine();
     warnSkipped();
@@ -142,7 +145,7 @@ void MergeJob::warnSkipped()
         return;
     Message(QStringLiteral("These pictures or files could not be inserted into the report:\n")
                 + SkippedInsertions.join(QLatin1Char('\n')),
-            QStringLiteral("Merge Document"), MergeOwner::MessageIcon::Warning);
+            QStringLiteral("Merge Document"), Outcome::WarningIcon);
     SkippedInsertions.clear();
 }
 
@@ -166,16 +169,27 @@ void MergeJob::MergeAllSurveys()
             QuitEngine();
             Message(QStringLiteral("The merge of survey '") + entries[i].SurveyName
                         + QStringLiteral("' could not be completed.\n") + messageOf(e),
-                    QStringLiteral("Error"), MergeOwner::MessageIcon::Error);
+                    QStringLiteral("Error"), Outcome::ErrorIcon);
         }
     }
 }
 
 void MergeJob::MergeSurveyIntoWord()
 {
-    const QString creationError = QStringLiteral("The report template '") + TemplatePath
-                                  + QStringLiteral("' could not be opened or the report file '") + OutputPath
-                                  + QStringLiteral("' could not be created.");
+    QString creationError = QStringLiteral("The report template '") + TemplatePath
+                            + QStringLiteral("' could not be opened or the report file '") + OutputPath
+                            + QStringLiteral("' could not be created.");
+    // A template path from another computer: the same file in this
+    // computer's template folder.
+    QString tried;
+    const QString found = LocateTemplate(TemplatePath, m_settings.ReportDirectory, &tried);
+    if (!found.isEmpty() && found != TemplatePath) {
+        Trace(QStringLiteral("Template"), TemplatePath + QStringLiteral(" -> ") + found);
+        TemplatePath = found;
+    } else if (found.isEmpty() && !tried.isEmpty()) {
+        creationError += QStringLiteral("\nThe template was also looked for as '") + QDir::toNativeSeparators(tried)
+                         + QStringLiteral("'.");
+    }
     // The template is only ever read: an output that is the template, a
     // template that is not a readable file, or a folder the report cannot be
     // written to stop the run before anything is touched.
@@ -185,6 +199,7 @@ void MergeJob::MergeSurveyIntoWord()
         Message(creationError, FileCreationCaption);
         return;
     }
+    RemoveLeftoverSaves(OutputPath);
 
     ShowStatus(QStringLiteral("Initializing..."));
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
@@ -194,9 +209,7 @@ void MergeJob::MergeSurveyIntoWord()
     SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
     const Outcome loaded = SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress);
     if (loaded.HasMessage())
-        Message(loaded.Text(), loaded.Caption(),
-                loaded.MessageIcon() == Outcome::ErrorIcon ? MergeOwner::MessageIcon::Error
-                                                           : MergeOwner::MessageIcon::None);
+        Message(loaded.Text(), loaded.Caption(), loaded.MessageIcon());
 
     ShowStatus(QStringLiteral("Loading report template..."));
     ReportTexts = ReportStream();
@@ -222,11 +235,21 @@ void MergeJob::MergeSurveyIntoWord()
     progress.SetProgressMaximum(ProgressMax);
     ShowStatus(QStringLiteral("Merging response to '") + SurveyAnswers->Questionnaire + QStringLiteral("'..."));
 
-    mergeHeadings();
+    const int headings = mergeHeadings();
+    if (bar)
+        bar->SetProgressPosition(ProgressMax); // every heading was looked at
+    if (headings <= 0 && QFileInfo::exists(OutputPath)) {
+        // Nothing was merged: the template's bare copy never replaces a report.
+        QuitEngine();
+        Message(QStringLiteral("No section header was found, so the report '") + QDir::toNativeSeparators(OutputPath)
+                    + QStringLiteral("' was left as it was."),
+                QStringLiteral("Merge Document"), Outcome::WarningIcon);
+        return;
+    }
     finish(TransferMode != tmMergeAll);
 }
 
-void MergeJob::mergeHeadings()
+int MergeJob::mergeHeadings()
 {
     WordEngine &engine = *WordServer;
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
@@ -240,11 +263,24 @@ void MergeJob::mergeHeadings()
         engine.EditFindStyle(SectionHeaderStyle);
     } catch (const WordEngineError &e) {
         Trace(QStringLiteral("EditFindStyle"), e.message());
-        Message(QStringLiteral("Section header could not be located"), QStringLiteral("Error"));
-        return;
+        Message(QStringLiteral("Section header could not be located\nThe style '") + SectionHeaderStyle
+                    + QStringLiteral("' is not in the report template '") + QDir::toNativeSeparators(TemplatePath)
+                    + QStringLiteral("'."),
+                QStringLiteral("Error"));
+        return -1;
+    }
+    // Each heading finds its question through one index made for the run:
+    // the first question, in questionnaire order, with that report section.
+    QHash<QString, int> questionOfSection;
+    const int count = SurveyAnswers ? SurveyAnswers->nQuestions : 0;
+    for (int i = 0; i < count; ++i) {
+        const SurveyResponse view = SurveyAnswers->ResponseAt(i);
+        if (view.Question && view.Answer && !questionOfSection.contains(view.Question->ReportSection))
+            questionOfSection.insert(view.Question->ReportSection, i);
     }
     engine.EditFind();
     int previousStart = -1;
+    int headings = 0;
     while (engine.EditFindFound() != 0) {
         const int s = engine.GetSelStartPos();
         const int e = engine.GetSelEndPos();
@@ -253,55 +289,65 @@ void MergeJob::mergeHeadings()
         if (s <= previousStart)
             break;
         previousStart = s;
+        ++headings;
         const QString raw = engine.GetText(s, e);
         const QString t = TrimHeading(raw);
         FoundHeading = raw.mid(t.size());
         if (t.contains(QLatin1String("Phase I Questionnaire"))) {
             WriteQuestionnaireAnswers();
         } else if (s + 1 < e) {
-            const int count = SurveyAnswers ? SurveyAnswers->nQuestions : 0;
-            for (int i = 0; i < count; ++i) {
+            const auto match = questionOfSection.constFind(t);
+            if (match != questionOfSection.cend()) {
+                const int i = *match;
                 SurveyAnswers->SelectResponse(i, CurrentResponse);
-                if (!CurrentResponse.Question || !CurrentResponse.Answer || CurrentResponse.Question->ReportSection != t)
-                    continue;
                 AnswerCodeList = AnswerCodes::BuildAnswerCodes(CurrentResponse);
                 if (CurrentResponse.Question->Type & 0x10000)
                     MergeAnswersReplacing(i);
                 else
                     MergeAnswersBelow(i);
-                break;
             }
         }
         engine.EditFind();
         if (bar)
             bar->StepProgress();
     }
+    return headings;
 }
 
 bool MergeJob::finish(bool ask)
 {
     try {
         WordServer->FileSaveAs(OutputPath);
-        const QString name = QFileInfo(OutputPath).fileName();
-        const bool open = ask && OwnerForm
-                          && OwnerForm->AskYesNo(QStringLiteral("The merge of document '") + name
-                                                     + QStringLiteral("' has completed successfully.\r\nOpen "
-                                                                      "document in Word?"),
-                                                 QStringLiteral("Merge Complete"), MergeOwner::MessageIcon::Information);
-        if (open)
-            WordServer->AppShow();
-        else
-            WordServer->FileExit(WordEngine::DoNotSaveChanges);
-        WordServer.reset();
-        return true;
     } catch (const Error &e) {
         Trace(QStringLiteral("Save"), e.message());
         QuitEngine();
         Message(QStringLiteral("The merged document could not be saved since the file is already open\n")
                     + e.message(),
-                QStringLiteral("Error"), MergeOwner::MessageIcon::Error);
+                QStringLiteral("Error"), Outcome::ErrorIcon);
         return false;
     }
+    // Saved: what follows can only fail to show it.
+    const QString name = QFileInfo(OutputPath).fileName();
+    const bool open = ask && OwnerForm
+                      && OwnerForm->AskYesNo(QStringLiteral("The merge of document '") + name
+                                                 + QStringLiteral("' has completed successfully.\r\nOpen "
+                                                                  "document in Word?"),
+                                             QStringLiteral("Merge Complete"), Outcome::InformationIcon);
+    if (!open) {
+        QuitEngine();
+        return true;
+    }
+    try {
+        WordServer->AppShow();
+        WordServer.reset();
+    } catch (const Error &e) {
+        Trace(QStringLiteral("Show"), e.message());
+        QuitEngine();
+        Message(QStringLiteral("The merged document was saved as '") + QDir::toNativeSeparators(OutputPath)
+                    + QStringLiteral("' but could not be opened.\n") + e.message(),
+                QStringLiteral("Merge Complete"), Outcome::WarningIcon);
+    }
+    return true;
 }
 
 void MergeJob::MergeAnswersReplacing(int q)
@@ -481,6 +527,56 @@ QString MergeJob::TrimHeading(const QString &raw)
     while (e > b && isBlankOrControl(raw[e - 1]))
         --e;
     return raw.mid(b, e - b);
+}
+
+QString MergeJob::LocateTemplate(const QString &stored, const QString &reportDirectory, QString *tried)
+{
+    if (tried)
+        tried->clear();
+    if (stored.isEmpty())
+        return QString();
+    if (QFileInfo(stored).isFile())
+        return stored;
+    // The name after the last separator of either kind: the stored path may
+    // be a Windows one.
+    const qsizetype cut = std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
+    const QString name = stored.mid(cut + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || reportDirectory.isEmpty())
+        return QString();
+    const QDir dir(reportDirectory);
+    if (tried)
+        *tried = dir.filePath(name);
+    if (!dir.exists())
+        return QString();
+    QString match;
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Readable | QDir::Hidden)) {
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        // The exact spelling wins over another that differs only in case.
+        if (entry.fileName() == name)
+            return entry.filePath();
+        if (match.isEmpty())
+            match = entry.filePath();
+    }
+    return match;
+}
+
+void MergeJob::RemoveLeftoverSaves(const QString &outputPath)
+{
+    const QFileInfo output(outputPath);
+    const QString name = output.fileName();
+    if (name.isEmpty())
+        return;
+    const QDir dir = output.absoluteDir();
+    for (const QFileInfo &entry : dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString tail = entry.fileName().mid(name.size() + 1);
+        bool saveName = tail.size() == 6;
+        for (const QChar c : tail)
+            saveName = saveName && c.unicode() < 0x80 && c.isLetterOrNumber();
+        // Never through a link: only files of the folder itself go.
+        if (saveName && !entry.isSymLink() && entry.fileName().size() == name.size() + 7)
+            QFile::remove(entry.filePath());
+    }
 }
 
 QString MergeJob::SafeFileName(const QString &name)

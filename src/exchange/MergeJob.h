@@ -35,6 +35,9 @@ public:
     {
         QString ProjectDirectory;
         QString SectionHeaderName;
+        // Where a template whose stored path does not exist here (a path
+        // from another computer) is looked for by its file name.
+        QString ReportDirectory;
     };
 
     // dataDB: the open project's database; questionDB: the questionnaire
@@ -108,6 +111,14 @@ public:
     // A heading's text without leading and trailing blanks and control
     // characters.
     static QString TrimHeading(const QString &raw);
+    // The template to read: the stored path when it is a file, else a file
+    // of the same name (compared without case) in `reportDirectory`; empty
+    // when neither exists. `tried` gets the second place looked at.
+    static QString LocateTemplate(const QString &stored, const QString &reportDirectory, QString *tried = nullptr);
+    // Removes what an earlier save of the output left behind when it was
+    // killed between writing and renaming: files named after the output
+    // with a dot and six letters or digits added, in the output's folder.
+    static void RemoveLeftoverSaves(const QString &outputPath);
 
     // Job control.
     MergeOwner *OwnerForm = nullptr;
@@ -151,7 +162,7 @@ public:
     // A message to the owner (traced as well, so a run without an owner
     // still leaves a word of it).
     void Message(const QString &text, const QString &caption,
-                 MergeOwner::MessageIcon icon = MergeOwner::MessageIcon::None);
+                 Outcome::Icon icon = Outcome::NoIcon);
 
     static const QString TraceSource; // "\MergeJob"
 
@@ -161,7 +172,8 @@ private:
     // Pastes the text in the slot and inserts the attachments; false when a
     // paste or insertion failed (the rest of the text is then skipped).
     bool pasteWithAttachments(int q, int code);
-    void mergeHeadings();
+    // Returns the number of headings found; -1 when the style is missing.
+    int mergeHeadings();
     bool finish(bool ask);
     void warnSkipped();
 

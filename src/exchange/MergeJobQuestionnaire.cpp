@@ -27,6 +27,7 @@ void MergeJob::WriteQuestionnaireAnswers()
 
 void MergeJob::OutputQuestionnaireToWord()
 {
+    RemoveLeftoverSaves(QuestionnaireOutput::FullOutputPath(OutputPath, m_settings.ProjectDirectory));
     QuestionnaireOutput output;
     output.BlankOutput = BlankOutput;
     output.QuestionnaireName = QuestionnaireName;
@@ -40,10 +41,10 @@ void MergeJob::OutputQuestionnaireToWord()
     owner.ShowStatus = [this](const QString &text) { ShowStatus(text); };
     owner.Progress = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
     owner.AskYesNo = [this](const QString &text, const QString &caption) {
-        return OwnerForm && OwnerForm->AskYesNo(text, caption, MergeOwner::MessageIcon::Information);
+        return OwnerForm && OwnerForm->AskYesNo(text, caption, Outcome::InformationIcon);
     };
     owner.ShowError = [this](const QString &text, const QString &caption) {
-        Message(text, caption, MergeOwner::MessageIcon::Error);
+        Message(text, caption, Outcome::ErrorIcon);
     };
     output.OutputQuestionnaireToWord(m_dataDB, m_questionDB, owner, m_log);
 }

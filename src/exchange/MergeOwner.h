@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RInfo.h"
+#include "platform/Outcome.h"
 
 #include <QString>
 #include <vector>
@@ -13,14 +14,12 @@ class LoadProgress;
 class MergeOwner
 {
 public:
-    enum class MessageIcon { None, Error, Warning, Information };
-
     virtual ~MergeOwner() = default;
 
-    // A message with an OK button.
-    virtual void ShowMessage(const QString &text, const QString &caption, MessageIcon icon = MessageIcon::None) = 0;
+    // What went wrong in the run, shown with an OK button.
+    virtual void ShowMessage(const Outcome &message) = 0;
     // A Yes/No question; true for Yes.
-    virtual bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) = 0;
+    virtual bool AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon) = 0;
 
     virtual void ShowMergeStatus(const QString &text) = 0;
     // The progress bar; null when there is none.

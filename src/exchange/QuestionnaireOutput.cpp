@@ -42,11 +42,11 @@ void status(const QuestionnaireOutput::Owner &owner, bool blank, const QString &
         owner.ShowStatus(text);
 }
 
-void showError(const QuestionnaireOutput::Owner &owner, const QString &reason)
+void showError(const QuestionnaireOutput::Owner &owner, const QString &what, const QString &reason)
 {
     if (!owner.ShowError)
         return;
-    QString text = QuestionnaireOutput::SaveFailedText;
+    QString text = what;
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
     owner.ShowError(text, QStringLiteral("Error"));
@@ -56,6 +56,22 @@ void showError(const QuestionnaireOutput::Owner &owner, const QString &reason)
 const QString QuestionnaireOutput::SectionHeading = QStringLiteral("Phase I Questionnaire");
 const QString QuestionnaireOutput::SaveFailedText =
     QStringLiteral("The merged document could not be saved since the file is already open");
+const QString QuestionnaireOutput::StartFailedText =
+    QStringLiteral("Cannot start Word Application. Make sure Word is installed and is not currently running.");
+const QString QuestionnaireOutput::WriteFailedText = QStringLiteral("The questionnaire could not be written into the document.");
+
+QString QuestionnaireOutput::FolderMissingText(const QString &path)
+{
+    return QStringLiteral("The folder '") + QDir::toNativeSeparators(QFileInfo(path).absolutePath())
+        + QStringLiteral("' does not exist, so the document '") + QFileInfo(path).fileName()
+        + QStringLiteral("' cannot be saved there.");
+}
+
+QString QuestionnaireOutput::ShowFailedText(const QString &path)
+{
+    return QStringLiteral("The document was saved as '") + QDir::toNativeSeparators(path)
+        + QStringLiteral("' but could not be opened.");
+}
 
 QString QuestionnaireOutput::CompletedText(const QString &path)
 {
@@ -105,8 +121,9 @@ void QuestionnaireOutput::WriteQuestions(WordEngine &engine, ReportClipboard &te
         }
         // The choices after the last chosen one keep their paragraph mark:
         // the next question's line starts a paragraph of its own.
+        // "Site Description" is a line of its own, like every question's.
         if (form == Form::ReportSection && (question.Type & 0xFFFF) == 15)
-            texts.QuestionLine = QStringLiteral("Site Description");
+            texts.QuestionLine = QStringLiteral("Site Description\r");
         pasteQuestionLine(engine, texts);
 
         if (form == Form::BlankForm) {
@@ -179,6 +196,10 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
         engine.reset();
     };
 
+    if (!QFileInfo(path).absoluteDir().exists()) {
+        showError(owner, FolderMissingText(path), QString());
+        return false;
+    }
     try {
         if (BlankOutput) {
             survey.OpenQuestionFile(QuestionnaireName, owner.Progress);
@@ -191,7 +212,12 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
         }
 
         status(owner, BlankOutput, QStringLiteral("Opening Word..."));
-        engine = WordEngine::Create();
+        try {
+            engine = WordEngine::Create();
+        } catch (const Error &error) {
+            showError(owner, StartFailedText, error.message());
+            return false;
+        }
         status(owner, BlankOutput, QStringLiteral("Opening Document..."));
         engine->FileNew();
         const int count = int(std::min(survey.Questions().size(), survey.Answers().size()));
@@ -218,23 +244,31 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
         quit();
         if (owner.Progress)
             owner.Progress->SetProgressPosition(0);
-        showError(owner, error.message());
+        showError(owner, WriteFailedText, error.message());
         return false;
     }
 
     try {
         engine->FileSaveAs(path);
-        const bool show = TransferMode != tmMergeAll && owner.AskYesNo
-            && owner.AskYesNo(CompletedText(path), QStringLiteral("Merge Complete"));
-        if (show)
-            engine->AppShow();
-        else
-            engine->FileExit(WordEngine::DoNotSaveChanges);
+    } catch (const Error &error) {
+        quit();
+        showError(owner, SaveFailedText, error.message());
+        return false;
+    }
+    // Saved: a failure from here on loses nothing; only one to show the
+    // document is told, as such.
+    const bool show = TransferMode != tmMergeAll && owner.AskYesNo
+        && owner.AskYesNo(CompletedText(path), QStringLiteral("Merge Complete"));
+    if (!show) {
+        quit();
+        return true;
+    }
+    try {
+        engine->AppShow();
         engine.reset();
     } catch (const Error &error) {
         quit();
-        showError(owner, error.message());
-        return false;
+        showError(owner, ShowFailedText(path), error.message());
     }
     return true;
 }

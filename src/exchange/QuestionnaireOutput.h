@@ -50,8 +50,14 @@ public:
     enum class Form { ReportSection, Document, BlankForm };
 
     static const QString SectionHeading;  // "Phase I Questionnaire"
-    static const QString SaveFailedText;  // the text of every failed output
+    static const QString SaveFailedText;  // saving the document failed
+    static const QString StartFailedText; // the word processor did not start
+    static const QString WriteFailedText; // writing into the new document failed
     static QString CompletedText(const QString &path);
+    // The output's folder is missing: nothing is written.
+    static QString FolderMissingText(const QString &path);
+    // Saved, but the document could not be shown.
+    static QString ShowFailedText(const QString &path);
 
     // The texts and hidden editor the writers paste through.
     ReportClipboard Texts;

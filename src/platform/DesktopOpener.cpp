@@ -1,5 +1,7 @@
 #include "DesktopOpener.h"
 
+#include "ProcessWait.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -29,13 +31,14 @@ Outcome DesktopOpener::OpenFile(const QString &path)
     process->setArguments({absolute});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted()) {
+    // The waits keep the event loop going: the window that asked stays painted.
+    const ProcessWait::Result started = ProcessWait::Start(*process, 30000);
+    if (started == ProcessWait::Result::Failed) {
         delete process;
         // No xdg-open: whatever else the desktop offers.
         return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute)) ? Outcome() : noProgram(path, QString());
     }
-    if (!process->waitForFinished(WaitMilliseconds)) {
+    if (started != ProcessWait::Result::Done || ProcessWait::Finish(*process, WaitMilliseconds) != ProcessWait::Result::Done) {
         // Still handing over (or showing the file itself): left to finish on its own.
         if (QCoreApplication *app = QCoreApplication::instance())
             process->setParent(app);

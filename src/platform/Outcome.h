@@ -8,7 +8,7 @@
 class Outcome
 {
 public:
-    enum Icon { NoIcon, ErrorIcon };
+    enum Icon { NoIcon, ErrorIcon, WarningIcon, InformationIcon };
 
     Outcome() = default; // success
     static Outcome Failed() { return Outcome(false, QString(), QString(), NoIcon); }

@@ -57,13 +57,24 @@ inline PromptService::Result MessageBox(QObject *owner, const QString &text, con
     return PromptService::Current().Message(owner, text, caption, buttons, icon);
 }
 
+// The box icon of an outcome's icon.
+inline PromptService::Icon PromptIcon(Outcome::Icon icon)
+{
+    switch (icon) {
+    case Outcome::ErrorIcon: return PromptService::Error;
+    case Outcome::WarningIcon: return PromptService::Exclamation;
+    case Outcome::InformationIcon: return PromptService::Information;
+    case Outcome::NoIcon: break;
+    }
+    return PromptService::NoIcon;
+}
+
 // Shows the message of a failed outcome (nothing for a success or a silent
 // failure); returns whether a box was shown.
 inline bool ShowOutcome(QObject *owner, const Outcome &outcome)
 {
     if (!outcome.HasMessage())
         return false;
-    MessageBox(owner, outcome.Text(), outcome.Caption(), PromptService::Ok,
-               outcome.MessageIcon() == Outcome::ErrorIcon ? PromptService::Error : PromptService::NoIcon);
+    MessageBox(owner, outcome.Text(), outcome.Caption(), PromptService::Ok, PromptIcon(outcome.MessageIcon()));
     return true;
 }

@@ -308,22 +308,18 @@ MergeValue MergeFieldValues::FormatMergeValue(qint32 questionType, const SAnswer
 
 QByteArray MergeFieldValues::PropertyUseList(const std::array<bool, 10> &flags)
 {
+    // The numbers are the items' own text, so every reader shows them; each
+    // item sets its paragraph afresh, so nothing adds up from line to line.
     QByteArray out("\\endnhere\\sectdefaultcl{\\pard{");
     int number = 0;
     for (size_t j = 0; j < flags.size(); ++j) {
         if (!flags[j])
             continue;
         ++number;
-        if (number == 1)
-            out += "{\\pntext\\f0 1.\\tab}{{\\*\\pn \\pnlvlbody\\pndec\\pnstart1\\pnhang\\pnindent360{\\pntxta{.}}}"
-                   "\\ql\\li0\\fi0\\ri0\\sb0\\sl\\sa0 ";
-        else
-            out += "{\\pntext\\f0 " + QByteArray::number(number) + ".\\tab}\\ql\\li0\\fi0\\ri0\\sb0\\sl\\sa0 ";
+        out += "\\pard\\ql\\li360\\fi-360\\ri0\\sb0\\sa0 " + QByteArray::number(number) + ".\\tab ";
         out += PropertyUseNames[j];
         out += "\\par\r\n";
     }
-    // The opening leaves two groups open and the first item one more; with
-    // no item a third "}" would end the report text's own group early.
-    out += number > 0 ? "} }}" : "} }";
+    out += "}}";
     return out;
 }

@@ -1,10 +1,15 @@
 #include "exchange/AnswerRtf.h"
 #include "projects/MergeFieldValues.h"
 
+#include "common/LibreOfficeReader.h"
+#include "common/TempDir.h"
 #include "documents/RtfEditor.h"
+#include "documents/RtfText.h"
 #include "documents/RtfReader.h"
 #include "documents/RtfWordEngine.h"
 #include "projects/SAnswer.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +44,8 @@ QByteArray rowDefinition3()
 
 QByteArray row3(const QByteArray &cells)
 {
-    return rowDefinition3() + "\\pard\\plain " + kParagraph + "{ " + cells + "\\cell }\\pard { " + kParagraph
-           + rowDefinition3() + "\\row  }}";
+    return rowDefinition3() + "\\pard\\plain " + kParagraph + "{" + cells + "\\cell }\\pard {" + kParagraph
+           + rowDefinition3() + "\\row}}";
 }
 
 void expectReadsStrictly(const QByteArray &rtf, const char *what)
@@ -48,6 +53,54 @@ void expectReadsStrictly(const QByteArray &rtf, const char *what)
     QString error;
     EXPECT_TRUE(RtfReader::Parse(rtf, &error).has_value()) << what << ": " << error.toStdString() << "\n"
                                                            << rtf.toStdString();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Table answers as report texts hold them once their fields are filled.
+struct TableCase {
+    const char *what;
+    QByteArray answer;
+    bool firstRow;
+    QStringList cells; // the cells' texts, header row first
+};
+
+const std::vector<TableCase> &tableCases()
+{
+    static const std::vector<TableCase> cases = {
+        {"one line, a bold caption run, then the values",
+         answerRtf("{\\b Tanks: }For Tank 1 the report states: Heating oil."), true,
+         {QStringLiteral("For Tank 1 the report states: Heating oil.")}},
+        {"one line of one run", answerRtf("Tank 1 holds heating oil."), true,
+         {QStringLiteral("Tank 1 holds heating oil.")}},
+        {"a caption line, then a line of values", answerRtf("\\b Buildings:\\b0\\par\r\nMain house, built 1952."), false,
+         {QStringLiteral("Main house, built 1952.")}},
+        {"a full stop right after a formatted run",
+         answerRtf("{\\b Tanks:} For {\\i Tank 2}. Removed in 1998."), false,
+         {QStringLiteral("For Tank 2. Removed in 1998.")}},
+        {"header cells and a row of values", answerRtf("Tank\\tab Size\\tab Contents\\par\r\nT1\\tab 500\\tab Heating oil"),
+         true,
+         {QStringLiteral("Tank"), QStringLiteral("Size"), QStringLiteral("Contents"), QStringLiteral("T1"),
+          QStringLiteral("500"), QStringLiteral("Heating oil")}},
+        {"header cells, values in several formats", answerRtf("Name\\tab Use\\par\r\n{\\b Shed} \\tab storage, {\\i mostly}."),
+         false, {QStringLiteral("Shed"), QStringLiteral("storage, mostly.")}},
+    };
+    return cases;
+}
+
+// An answer with characters from several code pages and one outside the
+// basic plane, under a heading whose default font has the charset.
+const QString kAccented = QStringLiteral("caf\u00e9 na\u00efve Stra\u00dfe \u2019\u201cq\u201d ") + QString::fromUcs4(U"\U0001D11E");
+const int kCharsets[] = {0, 161, 204, 238, 128};
+
+QByteArray headingInCharset(int charset)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset" + QByteArray::number(charset)
+           + " Arial;}{\\f1\\froman\\fcharset0 Times;}}\r\n\\pard\\plain \\s1\\sb240 {\\fs24 Heading\\par }}";
 }
 
 // Pastes the text into a new document of our own word processor; the
@@ -73,28 +126,28 @@ TEST(RewriteAnswerRtf, ExactShapes)
     } cases[] = {
         {"a bold word and plain words give two runs; the kept words are \\fs, \\lang and \\cf0", kHeading,
          answerRtf("\\b Warning\\plain\\f0\\fs22  no tanks found."),
-         kHeadingStart + "{\\b" + kKept + " Warning }{" + kKept + " no tanks found.\r\n\\par }}"},
+         kHeadingStart + "{\\b" + kKept + " Warning}{" + kKept + "  no tanks found.\r\n\\par}}"},
         {"italic, bold and underline in the order \\ul\\b\\i", kHeading, answerRtf("\\i\\b\\ul All three"),
-         kHeadingStart + "{\\ul\\b\\i" + kKept + " All three\r\n\\par }}"},
+         kHeadingStart + "{\\ul\\b\\i" + kKept + " All three\r\n\\par}}"},
         {"a line break as \\par CR LF in front of the next run", kHeading,
          answerRtf("First line\\par\r\nSecond line"),
-         kHeadingStart + "{" + kKept + " First line }{\\par\r\n" + kKept + " Second line\r\n\\par }}"},
-        {"text that is not RTF is one plain run", kHeading, "N/A", kHeadingStart + "{" + kKept + " N/A\r\n\\par }}"},
+         kHeadingStart + "{" + kKept + " First line}{\\par\r\n" + kKept + " Second line\r\n\\par}}"},
+        {"text that is not RTF is one plain run", kHeading, "N/A", kHeadingStart + "{" + kKept + " N/A\r\n\\par}}"},
         {"no runs leave an empty group", kHeading, answerRtf(""), kHeadingStart + "{ }}"},
         {"an empty answer leaves an empty group", kHeading, "", kHeadingStart + "{ }}"},
         {"no \\pard gives the empty result", kFonts + "{\\fs24 Site Description\\par}}", "N/A", ""},
         {"a \\pard inside a destination does not count", kFonts + "{\\*\\ftnsep \\pard{x}}{\\fs24 Site}}", "N/A", ""},
         {"the rest of the heading stays", kFonts + "\\pard\\sb240{\\fs28\\cf1 Site Description}\\par\r\n\\pard After\\par}",
-         "N/A", kFonts + "\\pard\\sb240{\\fs28\\cf0 N/A }\\par\r\n\\pard After\\par}"},
+         "N/A", kFonts + "\\pard\\sb240{\\fs28\\cf0 N/A}\\par\r\n\\pard After\\par}"},
         {"no group after \\pard: an empty text group after the properties",
-         kFonts + "\\pard\\plain\\fs28 Heading\\par}", "N/A", kFonts + "\\pard\\plain\\fs28 { N/A }Heading\\par}"},
+         kFonts + "\\pard\\plain\\fs28 Heading\\par}", "N/A", kFonts + "\\pard\\plain\\fs28 {N/A}Heading\\par}"},
         {"the text group is looked for in the heading's paragraph only",
          kFonts + "\\pard\\fs28 Heading\\par\r\n\\pard Body {\\b x}\\par}", "N/A",
-         kFonts + "\\pard\\fs28 { N/A }Heading\\par\r\n\\pard Body {\\b x}\\par}"},
+         kFonts + "\\pard\\fs28 {N/A}Heading\\par\r\n\\pard Body {\\b x}\\par}"},
         {"a destination is no text group", kFonts + "\\pard{\\*\\bkmkstart h}{\\fs20 Heading}\\par}", "N/A",
-         kFonts + "\\pard{\\*\\bkmkstart h}{\\fs20 N/A }\\par}"},
+         kFonts + "\\pard{\\*\\bkmkstart h}{\\fs20 N/A}\\par}"},
         {"a nested group inside the text group goes with it", kFonts + "\\pard{\\fs20 A{\\b B}C}\\par}", "N/A",
-         kFonts + "\\pard{\\fs20 N/A }\\par}"},
+         kFonts + "\\pard{\\fs20 N/A}\\par}"},
     };
     for (const Case &c : cases) {
         const QByteArray out = AnswerRtf::RewriteAnswerRtf(c.heading, c.answer, false, false, none);
@@ -142,18 +195,18 @@ TEST(RewriteAnswerRtf, AnswersFromTheEditorKeepTheirFormats)
     editor.InputString(QStringLiteral(" under\r\nnext"));
     const QByteArray out =
         AnswerRtf::RewriteAnswerRtf(kHeading, editor.CopyToClipboard(), false, false, SAnswer{});
-    EXPECT_EQ(out, kHeadingStart + "{\\b" + kKept + " Bold }{\\ul" + kKept + " under }{\\ul\\par\r\n" + kKept
-                       + " next\r\n\\par }}");
+    EXPECT_EQ(out, kHeadingStart + "{\\b" + kKept + " Bold}{\\ul" + kKept + "  under}{\\ul\\par\r\n" + kKept
+                       + " next\r\n\\par}}");
     expectReadsStrictly(out, "editor answer");
-    EXPECT_EQ(pasted(out), QStringLiteral("Bold under \r\nnext\r\n\r\n"));
+    EXPECT_EQ(pasted(out), QStringLiteral("Bold under\r\nnext\r\n\r\n"));
 }
 
 TEST(RewriteAnswerRtf, TableAnswers)
 {
     const QByteArray answer = answerRtf("Tank\\tab Size\\tab Contents\\par\r\nT1\\tab 500\\tab Heating oil");
-    const QByteArray header = row3("{" + kKept + " Tank } \\cell {" + kKept + " Size } \\cell {" + kKept + " Contents }");
-    const QByteArray data = row3("{" + kKept + " T1 } \\cell {" + kKept + " 500 } \\cell {" + kKept + " Heating oil }");
-    const QByteArray data24 = row3("{\\fs24 T1 } \\cell {\\fs24 500 } \\cell {\\fs24 Heating oil }");
+    const QByteArray header = row3("{" + kKept + " Tank}\\cell {" + kKept + " Size}\\cell {" + kKept + " Contents}");
+    const QByteArray data = row3("{" + kKept + " T1}\\cell {" + kKept + " 500}\\cell {" + kKept + " Heating oil}");
+    const QByteArray data24 = row3("{\\fs24 T1}\\cell {\\fs24 500}\\cell {\\fs24 Heating oil}");
     const SAnswer one = withInstances(1);
     const struct Case {
         const char *what;
@@ -166,7 +219,7 @@ TEST(RewriteAnswerRtf, TableAnswers)
         {"data row only", answer, false, one, kFonts + "{" + data + "}"},
         {"no instances give an empty group", answer, true, SAnswer{}, kHeadingStart + "{ }}"},
         {"missing values are padded to the header's cells", answerRtf("Tank\\tab Size\\tab Contents\\par\r\nT1"), false,
-         one, kFonts + "{" + row3("{" + kKept + " T1 } \\cell {" + kKept + " } \\cell {" + kKept + " }") + "}"},
+         one, kFonts + "{" + row3("{" + kKept + " T1}\\cell {" + kKept + "}\\cell {" + kKept + "}") + "}"},
     };
     for (const Case &c : cases) {
         const QByteArray out = AnswerRtf::RewriteAnswerRtf(kHeading, c.answer, c.firstRow, true, c.own);
@@ -183,14 +236,14 @@ TEST(RewriteAnswerRtf, TableAnswers)
         EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in " << text.toStdString();
 }
 
-TEST(RewriteAnswerRtf, TableWithoutHeaderCellsTakesTheFirstLineAsCaption)
+TEST(RewriteAnswerRtf, TableWithoutHeaderCellsTakesTheFirstRunAsCaption)
 {
     const QByteArray out =
         AnswerRtf::RewriteAnswerRtf(kHeading, answerRtf("Tanks\\par\r\nT1"), true, true, withInstances(2));
-    EXPECT_EQ(out, kFonts + "{" + AnswerRtf::BuildRtfTable({"{" + kKept + " T1 }"}) + "}");
-    // A single line still gives a row of one empty cell, never a row of none.
+    EXPECT_EQ(out, kFonts + "{" + AnswerRtf::BuildRtfTable({"{" + kKept + " T1}"}) + "}");
+    // A text of one run is the row's cell: its words are never dropped.
     const QByteArray single = AnswerRtf::RewriteAnswerRtf(kHeading, "N/A", true, true, withInstances(1));
-    EXPECT_EQ(single, kFonts + "{" + AnswerRtf::BuildRtfTable({"{" + kKept + " }"}) + "}");
+    EXPECT_EQ(single, kFonts + "{" + AnswerRtf::BuildRtfTable({"{" + kKept + " N/A}"}) + "}");
     expectReadsStrictly(single, "single line");
 }
 
@@ -198,11 +251,11 @@ TEST(BuildRtfTable, OneCellAndThreeCells)
 {
     EXPECT_EQ(AnswerRtf::BuildRtfTable({"{ x }"}),
               "\\trowd\\cltxlrtb\\clftsWidth3\\clwWidth2000\\cellx2000\\pard\\plain " + kParagraph
-                  + "{ { x }\\cell }\\pard { " + kParagraph
-                  + "\\trowd\\cltxlrtb\\clftsWidth3\\clwWidth2000\\cellx2000\\row  }}");
-    EXPECT_EQ(AnswerRtf::BuildRtfTable({"a", " \\cell b", " \\cell c"}), row3("a \\cell b \\cell c"));
+                  + "{{ x }\\cell }\\pard {" + kParagraph
+                  + "\\trowd\\cltxlrtb\\clftsWidth3\\clwWidth2000\\cellx2000\\row}}");
+    EXPECT_EQ(AnswerRtf::BuildRtfTable({"a", "\\cell b", "\\cell c"}), row3("a\\cell b\\cell c"));
     // The row is the tail of the group that holds it.
-    expectReadsStrictly("{\\rtf1\\ansi " + AnswerRtf::BuildRtfTable({"a", " \\cell b", " \\cell c"}), "row");
+    expectReadsStrictly("{\\rtf1\\ansi " + AnswerRtf::BuildRtfTable({"a", "\\cell b", "\\cell c"}), "row");
 }
 
 TEST(RewriteAnswerRtf, ThePropertyUseListKeepsItsNumberedItems)
@@ -215,7 +268,104 @@ TEST(RewriteAnswerRtf, ThePropertyUseListKeepsItsNumberedItems)
     const auto doc = RtfReader::Parse(out, &error);
     ASSERT_TRUE(doc.has_value()) << error.toStdString();
     // The list's \pard does not end the paragraph that holds the field.
-    EXPECT_EQ(doc->PlainText(), QStringLiteral("Uses: 1.\tLight Industrial \r\n2.\tRetail \r\nend\r\n"))
+    EXPECT_EQ(doc->PlainText(), QStringLiteral("Uses: 1.\tLight Industrial\r\n2.\tRetail\r\n end\r\n"))
         << out.toStdString();
     EXPECT_TRUE(pasted(out).contains(QStringLiteral("2.\tRetail")));
+}
+
+TEST(RewriteAnswerRtf, TableAnswersKeepTheirTextInCells)
+{
+    for (const TableCase &c : tableCases()) {
+        const QByteArray out = AnswerRtf::RewriteAnswerRtf(kHeading, c.answer, c.firstRow, true, withInstances(1));
+        QString error;
+        const auto doc = RtfReader::Parse(out, &error);
+        ASSERT_TRUE(doc.has_value()) << c.what << ": " << error.toStdString();
+        const QString text = doc->PlainText();
+        for (const QString &cell : c.cells)
+            EXPECT_TRUE(text.contains(cell)) << c.what << ": " << cell.toStdString() << " in " << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("  "))) << c.what << ": " << text.toStdString();
+    }
+}
+
+TEST(RewriteAnswerRtf, TheAnswersOwnSpacingStays)
+{
+    const struct Case {
+        const char *what;
+        QByteArray answer;
+        QString text;
+    } cases[] = {
+        {"a full stop after a formatted run", answerRtf("First {\\b line}.\\par\r\na second {\\i line}."),
+         QStringLiteral("First line.\r\na second line.")},
+        {"words split across formats", answerRtf("un{\\b der}{\\ul lined} and {\\b bold} words"),
+         QStringLiteral("underlined and bold words")},
+        {"blanks kept where the answer had them", answerRtf("two  blanks, {\\b then} a tab\\tab here"),
+         QStringLiteral("two  blanks, then a tab\there")},
+    };
+    for (const Case &c : cases) {
+        const QByteArray out = AnswerRtf::RewriteAnswerRtf(kHeading, c.answer, false, false, SAnswer{});
+        QString error;
+        const auto doc = RtfReader::Parse(out, &error);
+        ASSERT_TRUE(doc.has_value()) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(doc->PlainText(), c.text + QStringLiteral("\r\n")) << c.what << "\n" << out.toStdString();
+    }
+}
+
+TEST(RewriteAnswerRtf, CharactersReadBackAsThemselvesInTheHeadingsFont)
+{
+    const QByteArray answer = RtfText::FromPlainText(kAccented);
+    for (const int charset : kCharsets) {
+        const QByteArray heading = headingInCharset(charset);
+        const QByteArray text = AnswerRtf::RewriteAnswerRtf(heading, answer, false, false, SAnswer{});
+        const QByteArray table = AnswerRtf::RewriteAnswerRtf(heading, answer, false, true, withInstances(1));
+        for (const QByteArray &out : {text, table}) {
+            QString error;
+            const auto doc = RtfReader::Parse(out, &error);
+            ASSERT_TRUE(doc.has_value()) << charset << ": " << error.toStdString();
+            EXPECT_TRUE(doc->PlainText().contains(kAccented))
+                << "charset " << charset << ": " << doc->PlainText().toStdString() << "\n" << out.toStdString();
+        }
+    }
+}
+
+TEST(RewriteAnswerRtf, MergedTextsReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    QStringList paths;
+    const std::vector<TableCase> &tables = tableCases();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        paths << dir.file(QStringLiteral("table%1.rtf").arg(i));
+        ASSERT_TRUE(writeFile(paths.back(), AnswerRtf::RewriteAnswerRtf(kHeading, tables[i].answer, tables[i].firstRow,
+                                                                        true, withInstances(1))));
+    }
+    const QByteArray answer = RtfText::FromPlainText(kAccented);
+    for (const int charset : kCharsets) {
+        const QByteArray heading = headingInCharset(charset);
+        paths << dir.file(QStringLiteral("text%1.rtf").arg(charset));
+        ASSERT_TRUE(writeFile(paths.back(), AnswerRtf::RewriteAnswerRtf(heading, answer, false, false, SAnswer{})));
+        paths << dir.file(QStringLiteral("cells%1.rtf").arg(charset));
+        ASSERT_TRUE(writeFile(paths.back(), AnswerRtf::RewriteAnswerRtf(heading, answer, false, true, withInstances(1))));
+    }
+    const QList<QList<LibreOfficeReader::Paragraph>> read = LibreOfficeReader::Paragraphs(paths);
+    ASSERT_EQ(read.size(), paths.size());
+    auto nonEmpty = [](const QList<LibreOfficeReader::Paragraph> &paragraphs) {
+        QStringList out;
+        for (const auto &p : paragraphs)
+            if (!p.text.isEmpty())
+                out << p.text;
+        return out;
+    };
+    qsizetype k = 0;
+    for (const TableCase &c : tables) {
+        EXPECT_EQ(nonEmpty(read[k]), c.cells) << c.what << ": " << nonEmpty(read[k]).join(QLatin1Char('|')).toStdString();
+        ++k;
+    }
+    for (const int charset : kCharsets) {
+        EXPECT_EQ(nonEmpty(read[k]), QStringList{kAccented})
+            << "text, charset " << charset << ": " << nonEmpty(read[k]).join(QLatin1Char('|')).toStdString();
+        ++k;
+        EXPECT_EQ(nonEmpty(read[k]), QStringList{kAccented})
+            << "cells, charset " << charset << ": " << nonEmpty(read[k]).join(QLatin1Char('|')).toStdString();
+        ++k;
+    }
 }

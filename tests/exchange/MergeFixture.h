@@ -35,24 +35,20 @@ public:
     bool QuestionOnlyChecked() const override { return questionOnly; }
     const std::vector<RInfo> &MergeEntries() const override { return entries; }
     // Messages go through the prompt service, as the dialog's do.
-    void ShowMessage(const QString &text, const QString &caption, MessageIcon icon) override
+    void ShowMessage(const Outcome &message) override { ShowOutcome(nullptr, message); }
+    bool AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon) override
     {
-        MessageBox(nullptr, text, caption, PromptService::Ok, promptIcon(icon));
-    }
-    bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) override
-    {
-        return MessageBox(nullptr, text, caption, PromptService::YesNo, promptIcon(icon)) == PromptService::IdYes;
-    }
-    static PromptService::Icon promptIcon(MessageIcon icon)
-    {
-        return icon == MessageIcon::Error         ? PromptService::Error
-               : icon == MessageIcon::Warning     ? PromptService::Exclamation
-               : icon == MessageIcon::Information ? PromptService::Information
-                                                  : PromptService::NoIcon;
+        return MessageBox(nullptr, text, caption, PromptService::YesNo, PromptIcon(icon)) == PromptService::IdYes;
     }
     void ThreadDone() override { ++threadDone; }
+    int position = 0;
     void SetProgressMaximum(int max) override { maximum = max; }
-    void StepProgress() override { ++steps; }
+    void SetProgressPosition(int p) override { position = p; }
+    void StepProgress() override
+    {
+        ++steps;
+        ++position;
+    }
 };
 
 // A project with one questionnaire "Q" whose questions and report texts the
@@ -124,7 +120,7 @@ protected:
     std::unique_ptr<MergeJob> job()
     {
         auto j = std::make_unique<MergeJob>(dataDB, questionDB,
-                                            MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA")});
+                                            MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), QString()});
         j->SetForm(&owner);
         return j;
     }

@@ -270,19 +270,150 @@ TEST_F(MergeRunTest, CompletionQuestion)
     }
 }
 
-TEST_F(MergeRunTest, NoHeaderStyleStillSavesAndAsks)
+TEST_F(MergeRunTest, NoHeadingFoundNeverReplacesAnEarlierReport)
 {
     finishQuestionnaire();
     const qint32 id = addSurvey(QStringLiteral("S"));
-    engine.FailOn(QStringLiteral("EditFindStyle"), QStringLiteral("no such style"));
-    prompts.service.AnswerMessage(PromptService::IdOk);
+    const QString noStyle = QStringLiteral("Section header could not be located\nThe style 'Phase 1 ESA' is not in the "
+                                           "report template '")
+                            + QDir::toNativeSeparators(templatePath) + QStringLiteral("'.");
+    const QString completed =
+        QStringLiteral("The merge of document 'Report.doc' has completed successfully.\r\nOpen document in Word?");
+    const QString left = QStringLiteral("No section header was found, so the report '")
+                         + QDir::toNativeSeparators(output) + QStringLiteral("' was left as it was.");
+    const struct Case
+    {
+        const char *what;
+        bool styleMissing;
+        bool earlierReport;
+        QStringList messages;
+        int saves;
+    } cases[] = {
+        {"no style, no report yet: the copy is saved", true, false, {noStyle, completed}, 1},
+        {"no style, an earlier report stays", true, true, {noStyle, left}, 0},
+        {"no heading in the style, an earlier report stays", false, true, {left}, 0},
+    };
+    for (const Case &c : cases) {
+        ScopedRecordingWordEngine fresh;
+        if (c.styleMissing)
+            fresh.engine.FailOn(QStringLiteral("EditFindStyle"), QStringLiteral("no such style"));
+        QFile::remove(output);
+        if (c.earlierReport) {
+            ASSERT_TRUE(writeFile(output, "earlier report"));
+        }
+        prompts.service.clear();
+        prompts.service.AnswerMessage(PromptService::IdOk);
+        prompts.service.AnswerMessage(PromptService::IdNo);
+        merge(id, output);
+        EXPECT_EQ(prompts.service.messageTexts(), c.messages) << c.what;
+        EXPECT_EQ(fresh.engine.count("EditFind"), c.styleMissing ? 0 : 1) << c.what;
+        EXPECT_EQ(fresh.engine.count("FileSaveAs"), c.saves) << c.what;
+        if (c.earlierReport) {
+            EXPECT_EQ(readFile(output), QByteArray("earlier report")) << c.what;
+        }
+        EXPECT_EQ(fresh.alive(), 0) << c.what;
+    }
+}
+
+TEST_F(MergeRunTest, ShowingFailsAfterTheSaveSaysTheReportWasSaved)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("a")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    engine.FailOn(QStringLiteral("AppShow"), QStringLiteral("no program for .doc files"));
+    prompts.service.AnswerMessage(PromptService::IdYes);
+    merge(id, output);
+    EXPECT_EQ(engine.count("FileSaveAs"), 1);
+    ASSERT_EQ(prompts.service.shown().size(), 2);
+    const auto &box = prompts.service.shown()[1];
+    EXPECT_EQ(box.text, QStringLiteral("The merged document was saved as '") + QDir::toNativeSeparators(output)
+                            + QStringLiteral("' but could not be opened.\nno program for .doc files"));
+    EXPECT_FALSE(box.text.contains(QLatin1String("could not be saved")));
+    EXPECT_EQ(recording.alive(), 0);
+}
+
+TEST_F(MergeRunTest, ProgressReachesItsEnd)
+{
+    for (int q = 0; q < 5; ++q)
+        addQuestion(q, 5, QStringLiteral("Heading %1").arg(q), {reportRtf("a")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    engine.ScriptHeadings({QStringLiteral("Heading 1")});
     prompts.service.AnswerMessage(PromptService::IdNo);
     merge(id, output);
-    EXPECT_EQ(prompts.service.messageTexts(),
-              (QStringList{"Section header could not be located",
-                           "The merge of document 'Report.doc' has completed successfully.\r\nOpen document in Word?"}));
-    EXPECT_EQ(engine.count("EditFind"), 0);
-    EXPECT_EQ(engine.count("FileSaveAs"), 1);
+    EXPECT_EQ(owner.maximum, 5);
+    EXPECT_EQ(owner.position, owner.maximum);
+}
+
+TEST_F(MergeRunTest, TemplateFromAnotherComputerIsFoundByName)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("a")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    const QString templates = dir.file(QStringLiteral("templates"));
+    ASSERT_TRUE(QDir().mkpath(templates));
+    ASSERT_TRUE(writeFile(QDir(templates).filePath(QStringLiteral("Site Report.rtf")), "{\\rtf1 found}"));
+    const struct Case
+    {
+        const char *what;
+        QString stored;
+        QString opened; // empty: refused
+    } cases[] = {
+        {"a Windows path, the name in another case", QStringLiteral("C:\\Program Files\\ESA\\Report Templates\\SITE REPORT.RTF"),
+         QDir(templates).filePath(QStringLiteral("Site Report.rtf"))},
+        {"a path of this system that is gone", QStringLiteral("/gone/Site Report.rtf"),
+         QDir(templates).filePath(QStringLiteral("Site Report.rtf"))},
+        {"a stored path that exists is used as it is", templatePath, templatePath},
+        {"no file of that name", QStringLiteral("C:\\Templates\\Other.doc"), QString()},
+    };
+    for (const Case &c : cases) {
+        engine.clearLog();
+        prompts.service.clear();
+        prompts.service.AnswerMessage(PromptService::IdNo);
+        MergeJob j(dataDB, questionDB, MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), templates});
+        j.SetForm(&owner);
+        j.SetSurveyID(id);
+        j.SetReportTemplate(c.stored);
+        j.SetOutputDocument(output);
+        j.Execute();
+        if (c.opened.isEmpty()) {
+            EXPECT_EQ(engine.count("FileOpen"), 0) << c.what;
+            ASSERT_EQ(prompts.service.shown().size(), 1) << c.what;
+            EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("File Creation Error")) << c.what;
+            EXPECT_TRUE(prompts.service.shown()[0].text.endsWith(
+                QStringLiteral("\nThe template was also looked for as '")
+                + QDir::toNativeSeparators(QDir(templates).filePath(QStringLiteral("Other.doc"))) + QStringLiteral("'.")))
+                << c.what << ": " << prompts.service.shown()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(engine.commands().contains(QStringLiteral("FileOpen(\"%1\")").arg(c.opened)))
+                << c.what << ": " << engine.commands().join(QLatin1Char(' ')).toStdString();
+        }
+    }
+}
+
+TEST_F(MergeRunTest, AKilledEarlierSaveIsCleanedUpByTheNextMerge)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("a")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    const QString folder = QFileInfo(output).absolutePath();
+    const struct
+    {
+        const char *name;
+        bool removed;
+    } files[] = {
+        {"Report.doc.Ab3dE9", true},     // what a save writes before its rename
+        {"Report.doc.bak", false},       // the user's own
+        {"Report.doc.Ab3dE9x", false},   // not the save's name
+        {"Other.doc.Ab3dE9", false},     // another report's
+        {"Report.docx.Ab3dE9", false},
+    };
+    for (const auto &f : files)
+        ASSERT_TRUE(writeFile(QDir(folder).filePath(QString::fromLatin1(f.name)), "left over"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, output);
+    for (const auto &f : files)
+        EXPECT_EQ(QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(f.name))), !f.removed) << f.name;
 }
 
 TEST_F(MergeRunTest, RefusedRunsTouchNothing)

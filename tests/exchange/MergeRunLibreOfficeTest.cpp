@@ -159,3 +159,106 @@ TEST_F(MergeFixture, MergeRunReadByLibreOffice)
         EXPECT_EQ(pictures(paragraphs), 1) << what.toStdString();
     }
 }
+
+TEST_F(MergeFixture, PropertyUseListInTheQuestionsSectionReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const QByteArray fodt = FlatOdtTemplate::Build({{FlatOdtTemplate::Heading, "Appendix A - Phase I Questionnaire"},
+                                                    {FlatOdtTemplate::Standard, "End."}},
+                                                   false);
+    const QString rtfTemplate = dir.file(QStringLiteral("template.rtf"));
+    ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(fodt, dir.file(QStringLiteral("template.fodt")), rtfTemplate));
+    addQuestion(0, 15, QStringLiteral("Uses"),
+                {reportRtf(QStringLiteral("Uses: ") + field(QStringLiteral("Property Use List")) + "Seen on site.")});
+    addQuestion(1, 5, QStringLiteral("Next"), {reportRtf("Next text.")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
+        answers[0].Bools[1] = answers[0].Bools[4] = answers[0].Bools[8] = true;
+    });
+    const std::shared_ptr<LibreOfficeConverter> converter(&LibreOfficeReader::Converter(),
+                                                          [](LibreOfficeConverter *) {});
+    const ScopedWordEngineFactory factory([converter]() -> std::unique_ptr<WordEngine> {
+        auto engine = std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+        engine->SetConverter(converter);
+        return engine;
+    });
+    const QString out = dir.file(QStringLiteral("report.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    auto j = job();
+    j->SetSurveyID(id);
+    j->SetReportTemplate(rtfTemplate);
+    j->SetOutputDocument(out);
+    j->Execute();
+    ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+
+    // Each item sets its own paragraph: no line spacing word piles up.
+    const QByteArray saved = readAll(out);
+    EXPECT_FALSE(saved.contains("\\sl\\") || saved.contains("\\sl ")) << saved.toStdString();
+    const QStringList all = texts(LibreOfficeReader::Paragraphs(out));
+    EXPECT_EQ(all, (QStringList{"Appendix A - Phase I Questionnaire", "Site Description", "Uses: 1.\tLight Industrial",
+                                "2.\tHeavy Industrial", "3.\tRetail", "Seen on site.", "2. Question 1", "Next text.",
+                                "End."}))
+        << all.join(QLatin1Char('|')).toStdString();
+}
+
+// The repeated groups under their headings: a text written on one line, one
+// with a caption line, and one with header cells; every value is a cell of
+// its own paragraph, exactly as the answer wrote it.
+TEST_F(MergeFixture, TableAnswersInTheReportReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const QByteArray fodt = FlatOdtTemplate::Build({{FlatOdtTemplate::Heading, "Storage Tanks"},
+                                                    {FlatOdtTemplate::Standard, "After tanks."},
+                                                    {FlatOdtTemplate::Heading, "Buildings"},
+                                                    {FlatOdtTemplate::Standard, "After buildings."},
+                                                    {FlatOdtTemplate::Heading, "PCBs"},
+                                                    {FlatOdtTemplate::Standard, "End."}},
+                                                   false);
+    const QString rtfTemplate = dir.file(QStringLiteral("template.rtf"));
+    ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(fodt, dir.file(QStringLiteral("template.fodt")), rtfTemplate));
+    addQuestion(0, 6, QStringLiteral("Storage Tanks"),
+                {reportRtf(QStringLiteral("{\\b Tanks: }For ") + field(QStringLiteral("Location"))
+                           + QStringLiteral(" the report states: ") + field(QStringLiteral("Contents")) + ".")});
+    addQuestion(1, 16, QStringLiteral("Buildings"),
+                {reportRtf(QStringLiteral("\\b Buildings:\\b0\\par Building ") + field(QStringLiteral("Building Number"))
+                           + QStringLiteral(", used as {\\i ") + field(QStringLiteral("Usage")) + "}.")});
+    addQuestion(2, 11 | 0x10000, QStringLiteral("PCBs"),
+                {reportRtf(QStringLiteral("Serial\\tab Label\\par ") + field(QStringLiteral("Serial Number")) + "\\tab "
+                           + field(QStringLiteral("PCB Label")))});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
+        const char *tanks[][2] = {{"the north yard", "heating oil"}, {"the east lot", "diesel"}};
+        for (const auto &t : tanks) {
+            SAnswer tank;
+            tank.Strings[3] = QString::fromUtf8(t[0]);
+            tank.Strings[4] = QString::fromUtf8(t[1]);
+            answers[0].Instances.push_back(tank);
+        }
+        answers[0].InstanceCount = 2;
+        SAnswer building;
+        building.Ints[0] = 1;
+        building.Strings[0] = QStringLiteral("a garage");
+        answers[1].Instances = {building};
+        answers[1].InstanceCount = 1;
+        SAnswer pcb;
+        pcb.Strings[1] = QStringLiteral("X-1");
+        pcb.Strings[2] = QStringLiteral("yes");
+        answers[2].Instances = {pcb};
+        answers[2].InstanceCount = 1;
+    });
+    const ScopedWordEngineFactory factory(
+        [] { return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; }); });
+    const QString out = dir.file(QStringLiteral("report.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    auto j = job();
+    j->SetSurveyID(id);
+    j->SetReportTemplate(rtfTemplate);
+    j->SetOutputDocument(out);
+    j->Execute();
+    ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    const QStringList all = texts(LibreOfficeReader::Paragraphs(out));
+    for (const char *cell : {"For the north yard the report states: heating oil.",
+                             "For the east lot the report states: diesel.", "Building 1, used as a garage.", "Serial",
+                             "Label", "X-1", "yes", "After tanks.", "End."})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(cell))) << cell << " in " << all.join(QLatin1Char('|')).toStdString();
+}

@@ -8,6 +8,7 @@
 #include "projects/ResponseClass.h"
 #include "testing/RecordingWordEngine.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -311,19 +312,13 @@ TEST_F(QuestionnaireDocumentsTest, SectionUnderEachHeadingThatAsksForIt)
     }
     EXPECT_EQ(headings, 2);
 
+    // The property-use question's line is "Site Description", a paragraph
+    // of its own before its text.
     QList<Line> section = questionsAndAnswers;
     section[4] = {"Site Description", true};
-    section[5] = {"Site DescriptionText 2.0", false};
-    section.remove(4);
-    section[4] = {"Site DescriptionText 2.0", false};
     QList<Line> expected{{"Appendix A - Phase I Questionnaire", true}};
     expected << section << Line{"Between.", false} << Line{"Appendix B - Phase I Questionnaire", true} << section;
-    QList<Line> got = withoutEmpty(ourLines(engine.Document()));
-    // "Site Description" runs on into its text: bold, then plain.
-    for (Line &line : got)
-        if (line.text.startsWith(QStringLiteral("Site Description")))
-            line.bold = false;
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(withoutEmpty(ourLines(engine.Document())), expected);
 }
 
 TEST_F(QuestionnaireDocumentsTest, MergeAllAsksNothingAndQuitsEachTime)
@@ -345,31 +340,44 @@ TEST_F(QuestionnaireDocumentsTest, MergeAllAsksNothingAndQuitsEachTime)
 
 TEST_F(QuestionnaireDocumentsTest, FailuresEndTheEngineAndAreTold)
 {
+    const QString shown = QDir(projectDir).filePath(QStringLiteral("Form.doc"));
     const struct {
         const char *name;
         const char *failing; // command, or "" for the engine's creation
         int occurrence;
         bool exits;
+        QString told;   // what failed, before the reason
+        bool saved;
+        const char *path = "Form.doc";
     } cases[] = {
-        {"engine cannot start", "", 0, false},
-        {"new document", "FileNew", 0, true},
-        {"a paste", "EditPaste", 3, true},
-        {"a check box", "CheckBoxFormField", 2, true},
-        {"saving", "FileSaveAs", 0, true},
+        {"engine cannot start", "", 0, false, QuestionnaireOutput::StartFailedText, false},
+        {"new document", "FileNew", 0, true, QuestionnaireOutput::WriteFailedText, false},
+        {"a paste", "EditPaste", 3, true, QuestionnaireOutput::WriteFailedText, false},
+        {"a check box", "CheckBoxFormField", 2, true, QuestionnaireOutput::WriteFailedText, false},
+        {"saving", "FileSaveAs", 0, true, QuestionnaireOutput::SaveFailedText, false},
+        {"showing the saved document", "AppShow", 0, true, QuestionnaireOutput::ShowFailedText(shown), true},
+        {"a missing folder", "", 0, false,
+         QuestionnaireOutput::FolderMissingText(QDir(projectDir).filePath(QStringLiteral("gone/Form.doc"))), false,
+         "gone/Form.doc"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ScopedRecordingWordEngine recording;
+        const bool folderMissing = QString::fromUtf8(c.path).contains(QLatin1Char('/'));
         if (*c.failing)
             recording.engine.FailOn(QString::fromUtf8(c.failing), QStringLiteral("engine reason"), c.occurrence);
-        else
+        else if (!folderMissing)
             recording.FailCreate(QStringLiteral("engine reason"));
         Owner told;
-        QuestionnaireOutput out = job(true, QStringLiteral("Form.doc"));
-        EXPECT_FALSE(out.OutputQuestionnaireToWord(questionDB, questionDB, told.owner()));
-        EXPECT_EQ(told.errors, QStringList{QStringLiteral("Error: ") + QuestionnaireOutput::SaveFailedText
-                                           + QStringLiteral("\nengine reason")});
-        EXPECT_TRUE(told.questions.isEmpty());
+        told.yes = true;
+        QuestionnaireOutput out = job(true, QString::fromUtf8(c.path));
+        EXPECT_EQ(out.OutputQuestionnaireToWord(questionDB, questionDB, told.owner()), c.saved);
+        EXPECT_EQ(told.errors, QStringList{QStringLiteral("Error: ") + c.told
+                                           + (folderMissing ? QString() : QStringLiteral("\nengine reason"))});
+        EXPECT_EQ(told.questions.size(), c.saved ? 1 : 0);
+        if (folderMissing) {
+            EXPECT_TRUE(recording.engine.commands().isEmpty());
+        }
         EXPECT_EQ(recording.engine.count(QStringLiteral("FileExit")), c.exits ? 1 : 0);
         EXPECT_EQ(recording.alive(), 0);
         EXPECT_FALSE(out.Texts.IndentAnswers);

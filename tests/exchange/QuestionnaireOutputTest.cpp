@@ -132,7 +132,7 @@ TEST(QuestionnaireOutput, QuestionsAndAnswersAsTheyArePasted)
         {"three choices, the last", Form::Document, question(12), threeOfThree,
          {"B:1. Q\r\tA\r\tB\r\tC\r", "I:text 2 [/2/1]\r\r"}},
         {"property use in the section", Form::ReportSection, question(15), no,
-         {"B:Site Description", "T:text 0 [/0/1]\r\r"}},
+         {"B:Site Description\r", "T:text 0 [/0/1]\r\r"}},
         {"property use in the document", Form::Document, question(15), no, {"B:1. Q\r", "T:text 0 [/0/1]\r\r"}},
         {"two tanks", Form::ReportSection, question(6), tanks({"oil", "diesel"}),
          {"B:1. Q\r", "T:text 0 [oil/0/1]\r\r", "T:text 0 [diesel/0/1]\r\r"}},

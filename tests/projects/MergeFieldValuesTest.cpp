@@ -207,11 +207,10 @@ TEST(FormatMergeValue, PropertyUseListNumbersTheCheckedUses)
     ASSERT_TRUE(v.IsRtf());
     EXPECT_EQ(v.rtf(),
               "\\endnhere\\sectdefaultcl{\\pard{"
-              "{\\pntext\\f0 1.\\tab}{{\\*\\pn \\pnlvlbody\\pndec\\pnstart1\\pnhang\\pnindent360{\\pntxta{.}}}"
-              "\\ql\\li0\\fi0\\ri0\\sb0\\sl\\sa0 Light Industrial\\par\r\n"
-              "{\\pntext\\f0 2.\\tab}\\ql\\li0\\fi0\\ri0\\sb0\\sl\\sa0 Retail\\par\r\n"
-              "} }}");
-    EXPECT_EQ(MergeFieldValues::PropertyUseList({}), "\\endnhere\\sectdefaultcl{\\pard{} }");
+              "\\pard\\ql\\li360\\fi-360\\ri0\\sb0\\sa0 1.\\tab Light Industrial\\par\r\n"
+              "\\pard\\ql\\li360\\fi-360\\ri0\\sb0\\sa0 2.\\tab Retail\\par\r\n"
+              "}}");
+    EXPECT_EQ(MergeFieldValues::PropertyUseList({}), "\\endnhere\\sectdefaultcl{\\pard{}}");
     // Each list closes exactly the groups it opens, so the text around it
     // goes on after it.
     for (const auto &flags : {std::array<bool, 10>{}, r.answer.Bools, std::array<bool, 10>{true}}) {

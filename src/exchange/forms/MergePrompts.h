@@ -9,6 +9,6 @@ class QObject;
 // The merge job's messages and questions, shown through the prompt service
 // for whichever window runs the job.
 namespace MergePrompts {
-void Show(QObject *owner, const QString &text, const QString &caption, MergeOwner::MessageIcon icon);
-bool AskYesNo(QObject *owner, const QString &text, const QString &caption, MergeOwner::MessageIcon icon);
+void Show(QObject *owner, const Outcome &message);
+bool AskYesNo(QObject *owner, const QString &text, const QString &caption, Outcome::Icon icon);
 } // namespace MergePrompts

@@ -169,12 +169,12 @@ void TBlankQuestionnaireForm::CreateBtnClick()
     job.Execute();
 }
 
-void TBlankQuestionnaireForm::ShowMessage(const QString &text, const QString &caption, MessageIcon icon)
+void TBlankQuestionnaireForm::ShowMessage(const Outcome &message)
 {
-    MergePrompts::Show(this, text, caption, icon);
+    MergePrompts::Show(this, message);
 }
 
-bool TBlankQuestionnaireForm::AskYesNo(const QString &text, const QString &caption, MessageIcon icon)
+bool TBlankQuestionnaireForm::AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon)
 {
     return MergePrompts::AskYesNo(this, text, caption, icon);
 }

@@ -42,8 +42,8 @@ public:
 
     // What the job reports: messages and questions; no status text (the
     // form has no status bar) and no entries of its own.
-    void ShowMessage(const QString &text, const QString &caption, MessageIcon icon = MessageIcon::None) override;
-    bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) override;
+    void ShowMessage(const Outcome &message) override;
+    bool AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon) override;
     void ShowMergeStatus(const QString &) override {}
     LoadProgress *MergeProgress() override { return m_progress.get(); }
     bool QuestionOnlyChecked() const override { return false; }

@@ -4,6 +4,7 @@
 #include "core/ProgramSettings.h"
 #include "exchange/MergeJob.h"
 #include "platform/HelpSystem.h"
+#include "platform/ProcessWait.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/DialogRunner.h"
@@ -237,7 +238,8 @@ void TMergeFormDialog::MergeClick()
         return;
     }
     auto job = std::make_unique<MergeJob>(*m_host.DataDB, *m_host.QuestionDB,
-                                          MergeJob::Settings{projectDirectory, m_host.Settings->SectionHeaderName},
+                                          MergeJob::Settings{projectDirectory, m_host.Settings->SectionHeaderName,
+                                                            m_host.Settings->ReportDirectory},
                                           m_host.Log);
     job->SetForm(this);
     job->SetMode(tmMergeSurvey);
@@ -253,7 +255,9 @@ void TMergeFormDialog::MergeAllClick()
         return;
     auto job = std::make_unique<MergeJob>(
         *m_host.DataDB, *m_host.QuestionDB,
-        MergeJob::Settings{m_host.Settings->ProjectDirectory, m_host.Settings->SectionHeaderName}, m_host.Log);
+        MergeJob::Settings{m_host.Settings->ProjectDirectory, m_host.Settings->SectionHeaderName,
+                           m_host.Settings->ReportDirectory},
+        m_host.Log);
     job->SetForm(this);
     job->SetMode(tmMergeAll);
     runJob(std::move(job));
@@ -263,36 +267,64 @@ void TMergeFormDialog::runJob(std::unique_ptr<MergeJob> job)
 {
     ActiveJob = job.get();
     setRunning(true);
+    // While LibreOffice converts, the event loop goes on: this dialog takes
+    // clicks then, and only Cancel is open to them.
+    const ProcessWait::Observer previous =
+        ProcessWait::SetObserver([this](bool waiting) { outsideProgram(waiting); });
     try {
         job->Execute(); // ends with ThreadDone
     } catch (...) {
         // The dialog must stay closable whatever escaped.
+        ProcessWait::SetObserver(previous);
         ActiveJob = nullptr;
         setRunning(false);
         throw;
     }
+    ProcessWait::SetObserver(previous);
     ActiveJob = nullptr;
 }
 
 void TMergeFormDialog::setRunning(bool running)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Merge, MergeAll, CancelBtn, SaveAsBtn, Responses})
+    for (QWidget *w : std::initializer_list<QWidget *>{Merge, MergeAll, CancelBtn, SaveAsBtn, Responses, QuestionOnly,
+                                                       HelpBtn})
         w->setEnabled(!running);
+}
+
+void TMergeFormDialog::outsideProgram(bool waiting)
+{
+    if (waiting) {
+        if (m_outsideWaits++ == 0) {
+            m_barMaximum = ProgressBar->maximum();
+            m_barValue = ProgressBar->value();
+            ProgressBar->setRange(0, 0); // busy
+            CancelBtn->setEnabled(true);
+        }
+        return;
+    }
+    if (m_outsideWaits > 0 && --m_outsideWaits == 0) {
+        ProgressBar->setRange(0, m_barMaximum);
+        ProgressBar->setValue(m_barValue);
+        CancelBtn->setEnabled(!ActiveJob);
+    }
 }
 
 void TMergeFormDialog::CancelClick()
 {
-    if (ActiveJob)
+    if (ActiveJob) {
+        // In a run only an outside program can be cancelled; the run then
+        // goes on to its end with the failure it makes.
+        if (m_outsideWaits > 0)
+            ProcessWait::CancelRunning();
         return;
+    }
     done(2);
 }
 
 void TMergeFormDialog::reject()
 {
     // Escape closes the dialog like Cancel, never in the middle of a run.
-    if (ActiveJob)
-        return;
-    done(2);
+    CancelClick();
 }
 
 void TMergeFormDialog::HelpBtnClick()
@@ -301,12 +333,12 @@ void TMergeFormDialog::HelpBtnClick()
 }
 
 
-void TMergeFormDialog::ShowMessage(const QString &text, const QString &caption, MessageIcon icon)
+void TMergeFormDialog::ShowMessage(const Outcome &message)
 {
-    MergePrompts::Show(this, text, caption, icon);
+    MergePrompts::Show(this, message);
 }
 
-bool TMergeFormDialog::AskYesNo(const QString &text, const QString &caption, MessageIcon icon)
+bool TMergeFormDialog::AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon)
 {
     return MergePrompts::AskYesNo(this, text, caption, icon);
 }

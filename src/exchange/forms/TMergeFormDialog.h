@@ -83,8 +83,8 @@ public:
     LoadProgress *MergeProgress() override { return this; }
     bool QuestionOnlyChecked() const override;
     const std::vector<RInfo> &MergeEntries() const override { return SurveyEntries; }
-    void ShowMessage(const QString &text, const QString &caption, MessageIcon icon) override;
-    bool AskYesNo(const QString &text, const QString &caption, MessageIcon icon) override;
+    void ShowMessage(const Outcome &message) override;
+    bool AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon) override;
     void ThreadDone() override;
 
 public Q_SLOTS:
@@ -99,8 +99,14 @@ private:
     void StepProgress() override;
     void runJob(std::unique_ptr<MergeJob> job);
     void setRunning(bool running);
+    // An outside program (LibreOffice converting a template) runs: the bar
+    // shows that work goes on, and Cancel ends the program.
+    void outsideProgram(bool waiting);
     QString chosenTemplate() const;
 
     Host m_host;
     bool m_filled = false;
+    int m_outsideWaits = 0;
+    int m_barMaximum = 0;
+    int m_barValue = 0;
 };

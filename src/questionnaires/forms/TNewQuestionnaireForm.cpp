@@ -138,6 +138,7 @@ bool TNewQuestionnaireForm::CheckDocumentType(const QString &path, QWidget *owne
     case DocumentKind::WordBinary:
     case DocumentKind::Docx:
     case DocumentKind::Odt:
+    case DocumentKind::FlatOdt:
     case DocumentKind::Rtf:
         return true;
     default:
@@ -152,7 +153,7 @@ void TNewQuestionnaireForm::ToolbarButton971Click()
     PromptService::FileDialog dialog;
     dialog.caption = QStringLiteral("Select Document Template");
     // Every kind of template the program reads is offered first.
-    dialog.filter = QStringLiteral("Word Processor Document|*.doc;*.docx;*.odt;*.rtf|Word 97/2000/Xp Document|*.doc");
+    dialog.filter = QStringLiteral("Word Processor Document|*.doc;*.docx;*.odt;*.fodt;*.rtf|Word 97/2000/Xp Document|*.doc");
     dialog.defaultSuffix = QStringLiteral("doc");
     dialog.directory = m_settings ? m_settings->ReportDirectory : QString();
     dialog.mustExist = true;

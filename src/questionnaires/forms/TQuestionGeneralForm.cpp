@@ -76,7 +76,7 @@ void TQuestionGeneralForm::ReportBtnClick()
     const QFileInfo current(ReportEdit->text());
     dialog.directory = current.isDir() ? current.filePath() : current.path();
     dialog.defaultSuffix = QStringLiteral("doc");
-    dialog.filter = QStringLiteral("Report Template|*.doc;*.docx;*.odt;*.rtf|All Files|*");
+    dialog.filter = QStringLiteral("Report Template|*.doc;*.docx;*.odt;*.fodt;*.rtf|All Files|*");
     const QString chosen = PromptService::Current().OpenFileName(this, dialog);
     if (!chosen.isEmpty())
         ReportEdit->setText(chosen);

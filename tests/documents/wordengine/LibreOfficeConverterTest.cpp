@@ -8,8 +8,12 @@
 #include "common/TempDir.h"
 #include "common/TestFiles.h"
 
+#include "platform/ProcessWait.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -137,6 +141,29 @@ TEST(LibreOfficeConverter, ReportsMissingFailingAndHangingLibreOffice)
     EXPECT_TRUE(conversionError(converter, {dir.file(QStringLiteral("missing.doc"))}).contains(QStringLiteral("does not exist")));
     EXPECT_TRUE(conversionError(converter, {input}, QStringLiteral("../x")).contains(QStringLiteral("not a conversion")));
     EXPECT_TRUE(converter.Convert(QStringList(), QStringLiteral("rtf")).isEmpty());
+}
+
+// A conversion keeps the event loop going and can be cancelled from it;
+// the program is ended and the caller told.
+TEST(LibreOfficeConverter, ConversionCanBeCancelledWhileTheEventLoopRuns)
+{
+    TempDir dir;
+    const QString input = TestFiles::Write(dir.file(QStringLiteral("in.doc")), "{\\rtf1 x}");
+    LibreOfficeConverter converter(dir.file(QStringLiteral("profile")));
+    converter.SetProgram(TestFiles::Write(dir.file(QStringLiteral("hanging")), "#!/bin/sh\nsleep 30\n", true));
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start();
+    QTimer::singleShot(300, [] { ProcessWait::CancelRunning(); });
+    QElapsedTimer clock;
+    clock.start();
+    const QString error = conversionError(converter, {input});
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(error.contains(QStringLiteral("was cancelled"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("in.doc"))) << error.toStdString();
 }
 
 TEST(LibreOfficeConverter, PassesArgumentsAsAListAndReadsResultsInOrder)

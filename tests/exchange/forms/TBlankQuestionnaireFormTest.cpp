@@ -166,7 +166,7 @@ TEST_F(BlankFormTest, AFailedPasteIsToldAndTheFormCloses)
     EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(prompts.service.shown()[0].icon, PromptService::Error);
     EXPECT_EQ(prompts.service.shown()[0].text,
-              QuestionnaireOutput::SaveFailedText + QStringLiteral("\nno more room"));
+              QuestionnaireOutput::WriteFailedText + QStringLiteral("\nno more room"));
     EXPECT_EQ(recording.engine.count(QStringLiteral("FileExit")), 1);
     EXPECT_EQ(recording.alive(), 0);
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("Small.doc")));

@@ -1,12 +1,19 @@
 #include "exchange/MergeFixture.h"
 
+#include "common/TempDir.h"
+#include "common/TestFiles.h"
 #include "core/ProgramSettings.h"
+#include "documents/LibreOfficeConverter.h"
+#include "documents/RtfWordEngine.h"
 #include "exchange/forms/TMergeFormDialog.h"
 #include "platform/HelpSystem.h"
 #include "projects/forms/ProjectTreeNode.h"
 #include "platform/forms/DialogRunner.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -233,4 +240,44 @@ TEST_F(MergeDialogTest, QuestionOnlyWritesTheQuestionsAndAnswers)
         if (paste.rtf.contains("\\b"))
             bold << QString::fromLatin1(paste.rtf);
     EXPECT_EQ(bold.size(), 3); // the one question's line in each document
+}
+
+// A template only LibreOffice can read: while it converts, the dialog keeps
+// painting and taking clicks, the bar shows that work goes on, and Cancel
+// ends the conversion; the run then ends with its usual message.
+TEST_F(MergeDialogTest, ATemplateConversionCanBeCancelledFromTheDialog)
+{
+    TempDir tools;
+    // A Word 97 file by its content, whatever its name.
+    writeTemplate(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, '\0'));
+    auto converter = std::make_shared<LibreOfficeConverter>(tools.file(QStringLiteral("profile")));
+    converter->SetProgram(TestFiles::Write(tools.file(QStringLiteral("soffice")), "#!/bin/sh\nsleep 30\n", true));
+    const ScopedWordEngineFactory factory([converter]() -> std::unique_ptr<WordEngine> {
+        auto engine = std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+        engine->SetConverter(converter);
+        return engine;
+    });
+    tree.setCurrentItem(root->child(0));
+    bool busy = false;
+    bool cancelOpen = false;
+    bool othersShut = true;
+    QElapsedTimer clock;
+    run([&](TMergeFormDialog &d) {
+        QTimer::singleShot(400, &d, [&] {
+            busy = d.ProgressBar->maximum() == 0;
+            cancelOpen = d.CancelBtn->isEnabled();
+            othersShut = !d.Merge->isEnabled() && !d.MergeAll->isEnabled() && !d.QuestionOnly->isEnabled();
+            QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+        });
+        clock.start();
+        d.Merge->click();
+    });
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(cancelOpen);
+    EXPECT_TRUE(othersShut);
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Cannot Start Word"));
+    EXPECT_TRUE(prompts.service.shown()[0].text.contains(QStringLiteral("was cancelled")))
+        << prompts.service.shown()[0].text.toStdString();
 }

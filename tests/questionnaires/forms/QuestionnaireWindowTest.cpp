@@ -6,6 +6,7 @@
 #include "questionnaires/forms/TNewQuestionnaireForm.h"
 #include "questionnaires/forms/TOpenQuestionnaireForm.h"
 #include "questionnaires/forms/TQuestionGeneralForm.h"
+#include "common/FlatOdtTemplate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -601,6 +602,27 @@ TEST_F(WindowFixture, TemplateDocumentTypeWarning)
     EXPECT_EQ(prompts.service.messageTexts(),
               QStringList{QStringLiteral("The document '") + text + QStringLiteral("' is not a Word 97/2000/XP Document")});
     EXPECT_EQ(prompts.service.shown().last().caption, QStringLiteral("Check Document Type"));
+}
+
+// Every kind of template the engine reads is offered by the first filter
+// and taken without a warning, flat OpenDocument text included.
+TEST_F(WindowFixture, TemplateChoiceOffersEveryReadableKind)
+{
+    const QString fodt = QDir(dir.path()).filePath(QStringLiteral("template.fodt"));
+    QFile f(fodt);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(FlatOdtTemplate::Build({{FlatOdtTemplate::Heading, "Site Description"}}, false));
+    f.close();
+
+    TNewQuestionnaireForm form(&questions->List, &settings);
+    prompts.service.AnswerFile(fodt);
+    form.ToolbarButton971->click();
+    EXPECT_EQ(form.Template->text(), fodt);
+    EXPECT_TRUE(prompts.service.messageTexts().isEmpty()) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(prompts.service.shown().isEmpty());
+    const QString first = prompts.service.shown().first().dialog.filter.section(QLatin1Char('|'), 1, 1);
+    for (const char *pattern : {"*.doc", "*.docx", "*.odt", "*.fodt", "*.rtf"})
+        EXPECT_TRUE(first.split(QLatin1Char(';')).contains(QLatin1String(pattern))) << pattern << " in " << first.toStdString();
 }
 
 // Keywords are read from the template as the window opens; every command
