@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -31,26 +32,27 @@ void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 p
 // appends the new one, so repeated words never grow the list.
 void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
 {
-    // Each earlier "\name" followed by no further letter goes, with its parameter.
+    // The list holds words only: each "\name" with exactly these letters
+    // goes, with its parameter.
     qsizetype at = 0;
     while (at < list.size()) {
         const char *d = list.constData();
         const qsizetype n = list.size();
-        const void *hit = memchr(d + at, '\\', size_t(n - at));
-        if (!hit)
-            break;
-        at = static_cast<const char *>(hit) - d;
-        qsizetype e = at + 1 + qsizetype(name.size());
-        if (e > n || std::string_view(d + at + 1, name.size()) != name) {
+        if (d[at] != '\\') {
             ++at;
             continue;
         }
-        const char c = e < n ? d[e] : '\\';
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        qsizetype e = at + 1;
+        while (e < n && ((d[e] >= 'a' && d[e] <= 'z') || (d[e] >= 'A' && d[e] <= 'Z')))
+            ++e;
+        bool same = size_t(e - at - 1) == name.size();
+        for (size_t i = 0; same && i < name.size(); ++i)
+            same = d[at + 1 + qsizetype(i)] == name[i];
+        if (!same) {
             at = e;
             continue;
         }
-        if (c == '-')
+        if (e < n && d[e] == '-')
             ++e;
         while (e < n && d[e] >= '0' && d[e] <= '9')
             ++e;
@@ -59,7 +61,115 @@ void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 para
     appendWord(list, name, hasParam, param);
 }
 
-bool applyCharWord(RtfCharFormat &f, const RtfControlWord &k, std::string_view w, bool has, qint32 p)
+// Runs and paragraphs apply the same words to the same lists over and over
+// (LibreOffice repeats a dozen in every run's group): the result of one
+// word on one list is kept, and the same list (the same shared data) with
+// the same word gets the kept result without the work or a new copy.
+class WordListCache
+{
+public:
+    enum Op : unsigned char { Set, Append };
+
+    void apply(Op op, QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+    {
+        if (name.size() > kMaxName) {
+            run(op, list, name, hasParam, param); // longer than any control word; not kept
+            return;
+        }
+        const quintptr key = quintptr(list.constData());
+        uint64_t h = uint64_t(key) ^ (uint64_t(list.size()) << 48) ^ (uint64_t(quint32(param)) << 16)
+            ^ (uint64_t(hasParam) << 62) ^ (uint64_t(op) << 63);
+        for (const char c : name)
+            h = (h ^ (unsigned char)c) * 0x100000001B3ull;
+        h *= 0x9E3779B97F4A7C15ull;
+        if (m_slots.empty())
+            m_slots.resize(64);
+        const size_t mask = m_slots.size() - 1;
+        size_t i = size_t(h >> 40) & mask;
+        for (;; i = (i + 1) & mask) {
+            Slot &s = m_slots[i];
+            if (!s.used)
+                break;
+            if (s.op == op && s.hasParam == hasParam && s.param == param && quintptr(s.in.constData()) == key
+                && s.in.size() == list.size() && std::string_view(s.name, s.nameLength) == name) {
+                list = s.out;
+                return;
+            }
+        }
+        Slot s;
+        s.used = true;
+        s.op = op;
+        s.hasParam = hasParam;
+        s.param = param;
+        memcpy(s.name, name.data(), name.size());
+        s.nameLength = (unsigned char)name.size();
+        s.hash = h;
+        s.in = list; // held, so that its data cannot be freed and reused
+        run(op, list, name, hasParam, param);
+        s.out = list;
+        if (m_used + 1 > m_slots.size() / 2) {
+            if (m_slots.size() >= kMaxSlots) {
+                m_slots.assign(m_slots.size(), Slot());
+                m_used = 0;
+            } else {
+                grow();
+            }
+            insert(std::move(s), h);
+        } else {
+            m_slots[i] = std::move(s);
+        }
+        ++m_used;
+    }
+
+private:
+    static constexpr size_t kMaxName = 32;
+    static constexpr size_t kMaxSlots = 16384;
+    struct Slot {
+        bool used = false;
+        Op op = Set;
+        bool hasParam = false;
+        unsigned char nameLength = 0;
+        qint32 param = 0;
+        char name[kMaxName];
+        QByteArray in;
+        QByteArray out;
+        uint64_t hash = 0;
+    };
+
+    static void run(Op op, QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+    {
+        if (op == Set)
+            setWord(list, name, hasParam, param);
+        else
+            appendWord(list, name, hasParam, param);
+    }
+    void insert(Slot &&s, uint64_t h)
+    {
+        s.hash = h;
+        const size_t mask = m_slots.size() - 1;
+        size_t i = size_t(h >> 40) & mask;
+        while (m_slots[i].used)
+            i = (i + 1) & mask;
+        m_slots[i] = std::move(s);
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 4);
+        old.swap(m_slots);
+        for (Slot &s : old) {
+            if (s.used) {
+                const uint64_t h = s.hash;
+                insert(std::move(s), h);
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots; // open addressing; made on first use, as most texts need none
+    size_t m_used = 0;
+};
+
+bool applyCharWord(WordListCache &cache, RtfCharFormat &f, const RtfControlWord &k, std::string_view w, bool has,
+                   qint32 p)
 {
     switch (k.id) {
     case RtfControlWord::Plain: f = RtfCharFormat(); return true;
@@ -93,13 +203,14 @@ bool applyCharWord(RtfCharFormat &f, const RtfControlWord &k, std::string_view w
     default: break;
     }
     if (k.flags & RtfControlWord::KeptChar) {
-        setWord(f.extra, w, has, p);
+        cache.apply(WordListCache::Set, f.extra, w, has, p);
         return true;
     }
     return false;
 }
 
-bool applyParaWord(RtfParaFormat &f, const RtfControlWord &k, std::string_view w, bool has, qint32 p)
+bool applyParaWord(WordListCache &cache, RtfParaFormat &f, const RtfControlWord &k, std::string_view w, bool has,
+                   qint32 p)
 {
     switch (k.id) {
     case RtfControlWord::Pard: f = RtfParaFormat(); return true;
@@ -129,7 +240,7 @@ bool applyParaWord(RtfParaFormat &f, const RtfControlWord &k, std::string_view w
     default: break;
     }
     if (k.flags & RtfControlWord::KeptPara) {
-        appendWord(f.extra, w, has, p);
+        cache.apply(WordListCache::Append, f.extra, w, has, p);
         return true;
     }
     return false;
@@ -239,6 +350,7 @@ private:
 
     RtfParagraph m_para; // its items vector is reused from paragraph to paragraph
     QSet<QByteArray> m_interned;
+    WordListCache m_words;
     QString m_runText; // the open text item's characters
     bool m_runOpen = false;
     QByteArray m_rowDef;
@@ -754,7 +866,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
             m_style.basedOn = p;
         } else if (w == "snext" && has) {
             m_style.next = p;
-        } else if (!applyCharWord(m_style.chr, k, w, has, p) && !applyParaWord(m_style.para, k, w, has, p)) {
+        } else if (!applyCharWord(m_words, m_style.chr, k, w, has, p) && !applyParaWord(m_words, m_style.para, k, w, has, p)) {
             appendWord(m_style.extra, w, has, p);
         }
         return true;
@@ -791,7 +903,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     }
 
     // Body text and field results.
-    if (applyCharWord(s.chr, k, w, has, p)) {
+    if (applyCharWord(m_words, s.chr, k, w, has, p)) {
         if (k.id == RtfControlWord::Plain) {
             s.plain = true;
             if (s.dest == Dest::Body)
@@ -823,7 +935,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
         return true;
     }
     m_inRowDef = false;
-    if (applyParaWord(s.para, k, w, has, p)) {
+    if (applyParaWord(m_words, s.para, k, w, has, p)) {
         startBody();
         return true;
     }
