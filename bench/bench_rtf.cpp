@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -196,23 +196,29 @@ void BM_ParseRtf(benchmark::State &state)
 }
 BENCHMARK(BM_ParseRtf)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Every byte looked up in a class table and counted: the baseline.
+// Every byte classified (does it end a text run?) and the stops counted,
+// in a loop the compiler can run on whole vectors: the baseline, the least
+// a reader that looks at each byte can do.
 void BM_ClassifyBytes(benchmark::State &state)
 {
     const QByteArray &rtf = document(int(state.range(0)));
     state.SetLabel(kindName(int(state.range(0))));
     if (!usable(state, rtf))
         return;
-    std::array<unsigned char, 256> cls{};
-    cls['\\'] = 1;
-    cls['{'] = 2;
-    cls['}'] = 3;
-    cls['\r'] = cls['\n'] = 4;
+    const auto *p = reinterpret_cast<const unsigned char *>(rtf.constData());
+    const qsizetype n = rtf.size();
     for (auto _ : state) {
-        std::array<size_t, 5> counts{};
-        for (const char c : rtf)
-            ++counts[cls[(unsigned char)c]];
-        benchmark::DoNotOptimize(counts);
+        size_t stops = 0;
+        for (qsizetype block = 0; block < n; block += 255) {
+            const qsizetype end = std::min(n, block + 255);
+            unsigned char count = 0;
+            for (qsizetype i = block; i < end; ++i) {
+                const unsigned char x = p[i];
+                count += (x == '\\') | (x == '{') | (x == '}') | (x == '\r') | (x == '\n');
+            }
+            stops += count;
+        }
+        benchmark::DoNotOptimize(stops);
     }
     state.SetBytesProcessed(state.iterations() * rtf.size());
 }

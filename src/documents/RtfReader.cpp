@@ -354,6 +354,7 @@ private:
     QString m_runText; // the open text item's characters
     bool m_runOpen = false;
     QByteArray m_rowDef;
+    const QByteArray m_rowStart = QByteArrayLiteral("\\trowd"); // one start, so that alike rows meet the same lists
     bool m_inRowDef = false;
 
     // Kept group being copied.
@@ -922,15 +923,16 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     }
     if (k.id == RtfControlWord::RowDefaults) {
         startBody();
-        m_rowDef = QByteArray("\\trowd");
+        m_rowDef = m_rowStart;
         m_inRowDef = true;
         return true;
     }
     if ((k.flags & RtfControlWord::RowWord) && (m_inRowDef || !(k.flags & RtfControlWord::BorderPrefix))) {
         startBody();
         if (m_rowDef.isEmpty())
-            m_rowDef = QByteArray("\\trowd"); // a row definition always starts afresh
-        appendWord(m_rowDef, w, has, p);
+            m_rowDef = m_rowStart; // a row definition always starts afresh
+        // Rows defined alike share one definition.
+        m_words.apply(WordListCache::Append, m_rowDef, w, has, p);
         m_inRowDef = true;
         return true;
     }
