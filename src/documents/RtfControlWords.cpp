@@ -96,15 +96,16 @@ unsigned char shapeFlags(std::string_view w)
     return f;
 }
 
-// Up to the first eight letters and the length, mixed: words differ early.
+// The length and five letters (first two, middle, last two), mixed: enough
+// to spread the table's words without a loop over every letter.
 inline uint32_t hashWord(std::string_view w)
 {
-    uint64_t a = w.size();
-    const size_t n = w.size() < 8 ? w.size() : 8;
-    for (size_t i = 0; i < n; ++i)
-        a = (a << 8) | (unsigned char)w[i];
-    if (w.size() > 8)
-        a ^= uint64_t((unsigned char)w.back()) << 59 ^ uint64_t((unsigned char)w[w.size() - 2]) << 51;
+    const size_t n = w.size();
+    if (n == 0)
+        return 0;
+    const auto at = [&](size_t i) { return uint64_t((unsigned char)w[i]); };
+    const uint64_t a = uint64_t(n) | at(0) << 8 | at(n > 1 ? 1 : 0) << 16 | at(n / 2) << 24
+        | at(n > 1 ? n - 2 : 0) << 32 | at(n - 1) << 40;
     return uint32_t((a * 0x9E3779B97F4A7C15ull) >> 40);
 }
 

@@ -77,10 +77,16 @@ public:
             return;
         }
         const quintptr key = quintptr(list.constData());
-        uint64_t h = uint64_t(key) ^ (uint64_t(list.size()) << 48) ^ (uint64_t(quint32(param)) << 16)
-            ^ (uint64_t(hasParam) << 62) ^ (uint64_t(op) << 63);
-        for (const char c : name)
-            h = (h ^ (unsigned char)c) * 0x100000001B3ull;
+        // The name enters by its length and its first, middle and last letters:
+        // enough to spread the few words a document uses, at no loop's cost.
+        const size_t len = name.size();
+        const uint64_t letters = len == 0 ? 0
+            : uint64_t((unsigned char)name[0]) | uint64_t((unsigned char)name[len / 2]) << 8
+                | uint64_t((unsigned char)name[len - 1]) << 16 | uint64_t(len) << 24;
+        uint64_t h = (uint64_t(key) ^ uint64_t(list.size()) << 48) * 0x9E3779B97F4A7C15ull;
+        h ^= (uint64_t(quint32(param)) | uint64_t(hasParam) << 32 | uint64_t(op) << 33 | letters << 34)
+            * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
         h *= 0x9E3779B97F4A7C15ull;
         if (m_slots.empty())
             m_slots.resize(64);
@@ -91,7 +97,7 @@ public:
             if (!s.used)
                 break;
             if (s.op == op && s.hasParam == hasParam && s.param == param && quintptr(s.in.constData()) == key
-                && s.in.size() == list.size() && std::string_view(s.name, s.nameLength) == name) {
+                && s.in.size() == list.size() && s.nameLength == len && memcmp(s.name, name.data(), len) == 0) {
                 list = s.out;
                 return;
             }
