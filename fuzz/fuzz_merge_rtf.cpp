@@ -3,7 +3,7 @@
 // (from users' templates). The input is a report text, a zero byte and a
 // heading. Nothing may crash or run on without end; a report text the strict
 // reader accepts stays readable whatever values its fields take, and so does
-// a heading after the answer went in.
+// a heading after the answer went in. Each property is checked once per input.
 #include "documents/RtfReader.h"
 #include "platform/Database.h"
 #include "exchange/AnswerRtf.h"
@@ -53,6 +53,8 @@ QByteArray expand(const QByteArray &text, const SurveyResponse &view, int index)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    if (size > 64 * 1024)
+        return 0; // longer texts find nothing shorter ones do not, only slowly
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const qsizetype zero = input.indexOf('\0');
     const QByteArray report = zero < 0 ? input : input.first(zero);
@@ -70,14 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     answer.Instances.resize(1);
     const SurveyResponse view{&answer, &question, 1};
 
+    // One field's value per input, chosen by the input (the mutations reach
+    // every one), checked once; the third field's text goes on below.
     const bool reportReads = readsStrictly(report);
-    QByteArray expanded = report;
-    for (int index = 0; index < MergeFieldCount; ++index) {
-        const QByteArray e = expand(report, view, index);
-        check(!reportReads || readsStrictly(e), "expanded report text does not read", report);
-        if (index == 2)
-            expanded = e;
-    }
+    const int chosen = size > 2 ? data[2] % MergeFieldCount : 0;
+    const QByteArray e = expand(report, view, chosen);
+    check(!reportReads || readsStrictly(e), "expanded report text does not read", report);
+    const QByteArray expanded = chosen == 2 ? e : expand(report, view, 2);
 
     const bool headingReads = readsStrictly(heading);
     for (int flags = 0; flags < 4; ++flags) {

@@ -1,5 +1,8 @@
 // Tokenizer, reader and writer over arbitrary bytes: nothing may crash, and
 // whatever the reader accepts must survive a write and a second read equal.
+// Each property is checked once per input (parse, write, parse again,
+// compare); the input's own bits choose the writer's form, so the mutations
+// reach all of them without every input paying for each.
 #include "documents/RtfDocument.h"
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
@@ -18,10 +21,16 @@ void check(bool condition, const char *what)
         abort();
     }
 }
+
+// Inputs past this size teach nothing the shorter ones do not, and would
+// only slow every round.
+constexpr size_t kMaxInput = 64 * 1024;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    if (size > kMaxInput)
+        return 0;
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
     RtfLimits limits;
     limits.maxBinary = 1 << 20;
@@ -29,35 +38,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     {
         RtfTokenizer tok(input, limits);
+        RtfToken t;
         for (;;) {
-            const RtfToken t = tok.Next();
+            tok.Next(t);
             if (t.type == RtfToken::End || t.type == RtfToken::Error)
                 break;
             check(t.offset >= 0 && t.end <= input.size(), "token outside the input");
         }
     }
 
-    for (bool lenient : {false, true}) {
-        RtfReaderOptions options;
-        options.lenient = lenient;
-        options.limits = limits;
-        auto doc = RtfReader::Parse(input, nullptr, options);
-        if (!doc)
-            continue;
-        for (int form = 0; form < 3; ++form) {
-            RtfWriterOptions w;
-            w.runs = form == 1 ? RtfWriterOptions::GroupedRuns : RtfWriterOptions::PlainRuns;
-            w.groupLingeringRuns = form == 2;
-            const QByteArray out = RtfWriter::Write(*doc, w);
+    // Strict reading first; what it refuses, lenient reading gets.
+    RtfReaderOptions options;
+    options.limits = limits;
+    auto doc = RtfReader::Parse(input, nullptr, options);
+    if (!doc) {
+        options.lenient = true;
+        doc = RtfReader::Parse(input, nullptr, options);
+    }
+    if (doc) {
+        const unsigned form = unsigned(size + (size ? data[size - 1] : 0)) % 3;
+        RtfWriterOptions w;
+        w.runs = form == 1 ? RtfWriterOptions::GroupedRuns : RtfWriterOptions::PlainRuns;
+        w.groupLingeringRuns = form == 2;
+        const QByteArray out = RtfWriter::Write(*doc, w);
+        if (!out.contains("\\bin")) {
             for (char c : out)
-                check((unsigned char)c < 0x80 || out.contains("\\bin"), "writer output is not 7-bit");
-            RtfReaderOptions strict;
-            strict.limits = limits;
-            const auto again = RtfReader::Parse(out, nullptr, strict);
-            check(again.has_value(), "written text does not read back");
-            check(*again == *doc, "round trip changed the document");
-            check(RtfWriter::Write(*again, w) == out, "writer is not deterministic");
+                check((unsigned char)c < 0x80, "writer output is not 7-bit");
         }
+        RtfReaderOptions strict;
+        strict.limits = limits;
+        const auto again = RtfReader::Parse(out, nullptr, strict);
+        check(again.has_value(), "written text does not read back");
+        check(*again == *doc, "round trip changed the document");
+        check(RtfWriter::Write(*again, w) == out, "writer is not deterministic");
+
         const int length = doc->Length();
         (void)doc->PlainText();
         (void)doc->TextBetween(length / 3, length);

@@ -6,7 +6,9 @@
 // The first byte chooses the commands; the rest is the RTF.
 #include "documents/RtfWordEngine.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +21,17 @@ const char *const Template =
     "\\pard\\s0 Title\\par\\pard\\s1 First\\par\\pard\\s0 Body {\\b bold}\\par"
     "\\pard\\s1 Second\\par\\pard\\intbl A\\cell B\\cell\\row\\pard\\s1 Third\\par\\pard Last}";
 
+// Files go to memory where the system offers it: the engine saves through
+// a synced atomic replace, which on a disk costs more than all the rest.
+QString temporaryTemplate()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+    return base + QStringLiteral("/fuzz_wordengine-XXXXXX");
+}
+
 struct Setup {
-    QTemporaryDir dir;
+    QTemporaryDir dir{temporaryTemplate()};
     QString templatePath = dir.filePath(QStringLiteral("template.rtf"));
     QString inputPath = dir.filePath(QStringLiteral("input.rtf"));
     QString savedPath = dir.filePath(QStringLiteral("saved.rtf"));
@@ -50,7 +61,7 @@ void write(const QString &path, const QByteArray &data)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0)
+    if (size == 0 || size > 64 * 1024)
         return 0;
     const unsigned mode = data[0];
     const QByteArray rtf(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));

@@ -2,42 +2,19 @@
 
 #include "platform/Cp1252.h"
 #include "RtfCodePage.h"
+#include "RtfControlWords.h"
 #include "RtfEmitter.h"
 
+#include <QSet>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 
 namespace {
 
-// Sorted tables of the control words kept as character or paragraph
-// properties (not interpreted, but scoped like the interpreted ones).
-constexpr std::string_view kCharWords[] = {
-    "ab", "acaps", "acf", "adn", "aexpnd", "af", "afs", "ai", "alang", "aoutl", "ascaps", "ashad",
-    "astrike", "aul", "auld", "auldb", "aulnone", "aulw", "aup", "cb", "cchs", "charrsid", "charscalex",
-    "chbghoriz", "chbgvert", "chbrdr", "chcbpat", "chcfpat", "chshdng", "cs", "dbch", "deleted", "dn", "embo",
-    "expnd", "expndtw", "fcs", "hich", "highlight", "impr", "insrsid", "kerning", "lang", "langfe",
-    "langfenp", "langnp", "loch", "ltrch", "noproof", "nosupersub", "outl", "rtlch", "scaps", "shad",
-    "strike", "striked", "sub", "super", "ul", "ulc", "uld", "uldash", "uldashd", "uldashdd", "uldb",
-    "ulhair", "ulhwave", "ulldash", "ulth", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",
-    "ululdbwave", "ulw", "ulwave", "up", "v", "webhidden", "caps",
-};
-constexpr std::string_view kParaWords[] = {
-    "adjustright", "aspalpha", "aspnum", "box", "brdrb", "brdrbar", "brdrbtw", "brdrl", "brdrr", "brdrt",
-    "brsp", "cbpat", "cfpat", "contextualspace", "faauto", "facenter", "fafixed", "fahang", "faroman",
-    "favar", "hyphpar", "ilvl", "itap", "keep", "keepn", "lin", "ls", "ltrpar", "noline", "nooverflow",
-    "nowidctlpar", "outlinelevel", "pagebb", "pararsid", "rin", "rtlpar", "sbauto", "saauto", "shading",
-    "sl", "slmult", "tb", "tldot", "tleq", "tlhyph", "tlmdot", "tlth", "tlul", "tqc", "tqdec", "tqr",
-    "tx", "widctlpar", "yts",
-};
-// A frame's place and size: paragraph properties, so that the paragraph
-// keeps them wherever it goes (not kept words at the start of its text).
-constexpr std::string_view kFrameWords[] = {
-    "absh", "abslock", "absnoovrlp", "absw", "dfrmtxtx", "dfrmtxty", "dropcapli", "dropcapt", "dxfrtext",
-    "frmtxbtlr", "frmtxlrtb", "frmtxlrtbv", "frmtxtbrl", "frmtxtbrlv", "nowrap", "overlay", "phcol", "phmrg",
-    "phpg", "posnegx", "posnegy", "posx", "posxc", "posxi", "posxl", "posxo", "posxr", "posy", "posyb", "posyc",
-    "posyil", "posyin", "posyout", "posyt", "pvmrg", "pvpara", "pvpg", "wraparound", "wrapdefault",
-    "wrapthrough", "wraptight",
-};
+// Line-style words that follow a border word and belong to it.
 constexpr std::string_view kBorderWords[] = {
     "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
     "brdremboss", "brdrengrave", "brdrframe", "brdrhair", "brdrinset", "brdrnil", "brdrnone", "brdroutset",
@@ -45,161 +22,247 @@ constexpr std::string_view kBorderWords[] = {
     "brdrtnthsg", "brdrtnthtnlg", "brdrtnthtnmg", "brdrtnthtnsg", "brdrtriple", "brdrw", "brdrwavy",
     "brdrwavydb",
 };
-// Destinations kept whole, as they stand, even without \*.
-constexpr std::string_view kKeptDestinations[] = {
-    "annotation", "atnid", "author", "buptim", "colorschememapping", "comment", "company", "creatim",
-    "datastore", "do", "doccomm", "docvar", "filetbl", "footer", "footerf", "footerl", "footerr",
-    "footnote", "header", "headerf", "headerl", "headerr", "info", "keywords", "listoverridetable",
-    "listtable", "listtext", "mmath", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
-    "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpgrp", "subject",
-    "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
-};
 
-// Words that mean something only inside a picture, a shape or a field. Outside
-// their group (a clipboard text cut in the wrong place) they are dropped
-// with any group they open: written back, a bare \sv makes LibreOffice take
-// the rest of the document for a shape property.
-constexpr std::string_view kOrphanWords[] = {
-    "blipuid", "bliptag", "blipupi", "dibitmap", "emfblip", "fldinst", "fldrslt", "jpegblip", "picbmp", "picbpp", "piccropb",
-    "piccropl", "piccropr", "piccropt", "pich", "pichgoal", "picprop", "picscaled", "picscalex", "picscaley",
-    "picw", "picwgoal", "pngblip", "shpbottom", "shpbxcolumn", "shpbxmargin", "shpbxpage", "shpbymargin",
-    "shpbypage", "shpbypara", "shpfblwtxt", "shpfhdr", "shpinst", "shpleft", "shplid", "shplockanchor",
-    "shpright", "shprslt", "shptop", "shptxt", "shpwr", "shpwrk", "shpz", "sn", "sp", "sv", "wbitmap",
-    "wmetafile",
-};
-
-template <size_t N>
-bool inTable(const std::string_view (&table)[N], std::string_view word)
+bool isBorderLineWord(std::string_view word)
 {
-    for (const auto &w : table) {
-        if (w == word)
-            return true;
-    }
-    return false;
+    return std::binary_search(std::begin(kBorderWords), std::end(kBorderWords), word);
 }
 
-bool isRowWord(std::string_view w)
+void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
 {
-    if (w.size() >= 2 && ((w[0] == 't' && w[1] == 'r') || (w[0] == 'c' && w[1] == 'l')))
-        return w != "trowd";
-    return w == "cellx" || w == "irow" || w == "irowband" || w == "lastrow" || w == "ltrrow"
-        || w == "rtlrow" || w.substr(0, 3) == "tbl" || w.substr(0, 4) == "brdr";
+    // "\name" and its parameter in one append (names have at most 32 letters).
+    char buf[48];
+    char *o = buf;
+    *o++ = '\\';
+    memcpy(o, name.data(), name.size());
+    o += name.size();
+    if (hasParam)
+        o = std::to_chars(o, buf + sizeof buf, param).ptr;
+    list.append(buf, qsizetype(o - buf));
 }
 
 // Removes an earlier setting of the same word from a canonical word list and
 // appends the new one, so repeated words never grow the list.
 void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
 {
-    QByteArray key = QByteArray("\\") + QByteArray(name.data(), qsizetype(name.size()));
+    // The list holds words only: each "\name" with exactly these letters
+    // goes, with its parameter.
     qsizetype at = 0;
-    while ((at = list.indexOf(key, at)) >= 0) {
-        qsizetype e = at + key.size();
-        const char c = e < list.size() ? list[e] : '\\';
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+    while (at < list.size()) {
+        const char *d = list.constData();
+        const qsizetype n = list.size();
+        if (d[at] != '\\') {
+            ++at;
+            continue;
+        }
+        qsizetype e = at + 1;
+        while (e < n && ((d[e] >= 'a' && d[e] <= 'z') || (d[e] >= 'A' && d[e] <= 'Z')))
+            ++e;
+        bool same = size_t(e - at - 1) == name.size();
+        for (size_t i = 0; same && i < name.size(); ++i)
+            same = d[at + 1 + qsizetype(i)] == name[i];
+        if (!same) {
             at = e;
             continue;
         }
-        if (c == '-')
+        if (e < n && d[e] == '-')
             ++e;
-        while (e < list.size() && list[e] >= '0' && list[e] <= '9')
+        while (e < n && d[e] >= '0' && d[e] <= '9')
             ++e;
         list.remove(at, e - at);
     }
-    RtfEmitter out(&list);
-    if (hasParam)
-        out.Word(name, param);
-    else
-        out.Word(name);
+    appendWord(list, name, hasParam, param);
 }
 
-void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+// Runs and paragraphs apply the same words to the same lists over and over
+// (LibreOffice repeats a dozen in every run's group): the result of one
+// word on one list is kept, and the same list (the same shared data) with
+// the same word gets the kept result without the work or a new copy.
+class WordListCache
 {
-    RtfEmitter out(&list);
-    if (hasParam)
-        out.Word(name, param);
-    else
-        out.Word(name);
-}
+public:
+    enum Op : unsigned char { Set, Append };
 
-bool applyCharWord(RtfCharFormat &f, std::string_view w, bool has, qint32 p)
-{
-    if (w == "plain") {
-        f = RtfCharFormat();
-    } else if (w == "b") {
-        f.SetBold(!has || p != 0);
-    } else if (w == "i") {
-        f.SetItalic(!has || p != 0);
-    } else if (w == "ul" && (!has || p == 0)) {
-        f.SetUnderline(!has);
-    } else if (w == "ulnone") {
-        f.SetUnderline(false);
-    } else if (w == "f" && has) {
-        f.SetFont(p);
-    } else if (w == "fs" && has) {
-        f.SetSize(p);
-    } else if (w == "cf" && has) {
-        f.SetColor(p);
-    } else if (inTable(kCharWords, w)) {
-        setWord(f.extra, w, has, p);
-    } else {
-        return false;
+    void apply(Op op, QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+    {
+        if (name.size() > kMaxName) {
+            run(op, list, name, hasParam, param); // longer than any control word; not kept
+            return;
+        }
+        const quintptr key = quintptr(list.constData());
+        // The name enters by its length and its first, middle and last letters:
+        // enough to spread the few words a document uses, at no loop's cost.
+        const size_t len = name.size();
+        const uint64_t letters = len == 0 ? 0
+            : uint64_t((unsigned char)name[0]) | uint64_t((unsigned char)name[len / 2]) << 8
+                | uint64_t((unsigned char)name[len - 1]) << 16 | uint64_t(len) << 24;
+        uint64_t h = (uint64_t(key) ^ uint64_t(list.size()) << 48) * 0x9E3779B97F4A7C15ull;
+        h ^= (uint64_t(quint32(param)) | uint64_t(hasParam) << 32 | uint64_t(op) << 33 | letters << 34)
+            * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
+        h *= 0x9E3779B97F4A7C15ull;
+        if (m_slots.empty())
+            m_slots.resize(64);
+        const size_t mask = m_slots.size() - 1;
+        size_t i = size_t(h >> 40) & mask;
+        for (;; i = (i + 1) & mask) {
+            Slot &s = m_slots[i];
+            if (!s.used)
+                break;
+            if (s.op == op && s.hasParam == hasParam && s.param == param && quintptr(s.in.constData()) == key
+                && s.in.size() == list.size() && s.nameLength == len && memcmp(s.name, name.data(), len) == 0) {
+                list = s.out;
+                return;
+            }
+        }
+        Slot s;
+        s.used = true;
+        s.op = op;
+        s.hasParam = hasParam;
+        s.param = param;
+        memcpy(s.name, name.data(), name.size());
+        s.nameLength = (unsigned char)name.size();
+        s.hash = h;
+        s.in = list; // held, so that its data cannot be freed and reused
+        run(op, list, name, hasParam, param);
+        s.out = list;
+        if (m_used + 1 > m_slots.size() / 2) {
+            if (m_slots.size() >= kMaxSlots) {
+                m_slots.assign(m_slots.size(), Slot());
+                m_used = 0;
+            } else {
+                grow();
+            }
+            insert(std::move(s), h);
+        } else {
+            m_slots[i] = std::move(s);
+        }
+        ++m_used;
     }
-    return true;
+
+private:
+    static constexpr size_t kMaxName = 32;
+    static constexpr size_t kMaxSlots = 16384;
+    struct Slot {
+        bool used = false;
+        Op op = Set;
+        bool hasParam = false;
+        unsigned char nameLength = 0;
+        qint32 param = 0;
+        char name[kMaxName];
+        QByteArray in;
+        QByteArray out;
+        uint64_t hash = 0;
+    };
+
+    static void run(Op op, QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+    {
+        if (op == Set)
+            setWord(list, name, hasParam, param);
+        else
+            appendWord(list, name, hasParam, param);
+    }
+    void insert(Slot &&s, uint64_t h)
+    {
+        s.hash = h;
+        const size_t mask = m_slots.size() - 1;
+        size_t i = size_t(h >> 40) & mask;
+        while (m_slots[i].used)
+            i = (i + 1) & mask;
+        m_slots[i] = std::move(s);
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 4);
+        old.swap(m_slots);
+        for (Slot &s : old) {
+            if (s.used) {
+                const uint64_t h = s.hash;
+                insert(std::move(s), h);
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots; // open addressing; made on first use, as most texts need none
+    size_t m_used = 0;
+};
+
+bool applyCharWord(WordListCache &cache, RtfCharFormat &f, const RtfControlWord &k, std::string_view w, bool has,
+                   qint32 p)
+{
+    switch (k.id) {
+    case RtfControlWord::Plain: f = RtfCharFormat(); return true;
+    case RtfControlWord::Bold: f.SetBold(!has || p != 0); return true;
+    case RtfControlWord::Italic: f.SetItalic(!has || p != 0); return true;
+    case RtfControlWord::Underline:
+        if (!has || p == 0) {
+            f.SetUnderline(!has);
+            return true;
+        }
+        break; // \ulN: kept as it stands
+    case RtfControlWord::UnderlineNone: f.SetUnderline(false); return true;
+    case RtfControlWord::Font:
+        if (has) {
+            f.SetFont(p);
+            return true;
+        }
+        break;
+    case RtfControlWord::FontSize:
+        if (has) {
+            f.SetSize(p);
+            return true;
+        }
+        break;
+    case RtfControlWord::Color:
+        if (has) {
+            f.SetColor(p);
+            return true;
+        }
+        break;
+    default: break;
+    }
+    if (k.flags & RtfControlWord::KeptChar) {
+        cache.apply(WordListCache::Set, f.extra, w, has, p);
+        return true;
+    }
+    return false;
 }
 
-bool applyParaWord(RtfParaFormat &f, std::string_view w, bool has, qint32 p)
+bool applyParaWord(WordListCache &cache, RtfParaFormat &f, const RtfControlWord &k, std::string_view w, bool has,
+                   qint32 p)
 {
-    if (w == "pard") {
-        f = RtfParaFormat();
-    } else if (w == "s" && has) {
-        f.SetStyle(p);
-    } else if (w == "ql") {
-        f.SetAlign(RtfParaFormat::Left);
-    } else if (w == "qc") {
-        f.SetAlign(RtfParaFormat::Center);
-    } else if (w == "qr") {
-        f.SetAlign(RtfParaFormat::Right);
-    } else if (w == "qj") {
-        f.SetAlign(RtfParaFormat::Justify);
-    } else if (w == "qd") {
-        f.SetAlign(RtfParaFormat::Distribute);
-    } else if (w == "li") {
-        f.SetLeftIndent(has ? p : 0);
-    } else if (w == "ri") {
-        f.SetRightIndent(has ? p : 0);
-    } else if (w == "fi") {
-        f.SetFirstIndent(has ? p : 0);
-    } else if (w == "sb") {
-        f.SetSpaceBefore(has ? p : 0);
-    } else if (w == "sa") {
-        f.SetSpaceAfter(has ? p : 0);
-    } else if (w == "intbl") {
-        f.SetInTable(!has || p != 0);
-    } else if (w == "itap" && has && p > 1) {
+    switch (k.id) {
+    case RtfControlWord::Pard: f = RtfParaFormat(); return true;
+    case RtfControlWord::Style:
+        if (has) {
+            f.SetStyle(p);
+            return true;
+        }
+        break;
+    case RtfControlWord::AlignLeft: f.SetAlign(RtfParaFormat::Left); return true;
+    case RtfControlWord::AlignCenter: f.SetAlign(RtfParaFormat::Center); return true;
+    case RtfControlWord::AlignRight: f.SetAlign(RtfParaFormat::Right); return true;
+    case RtfControlWord::AlignJustify: f.SetAlign(RtfParaFormat::Justify); return true;
+    case RtfControlWord::AlignDistribute: f.SetAlign(RtfParaFormat::Distribute); return true;
+    case RtfControlWord::LeftIndent: f.SetLeftIndent(has ? p : 0); return true;
+    case RtfControlWord::RightIndent: f.SetRightIndent(has ? p : 0); return true;
+    case RtfControlWord::FirstIndent: f.SetFirstIndent(has ? p : 0); return true;
+    case RtfControlWord::SpaceBefore: f.SetSpaceBefore(has ? p : 0); return true;
+    case RtfControlWord::SpaceAfter: f.SetSpaceAfter(has ? p : 0); return true;
+    case RtfControlWord::InTable: f.SetInTable(!has || p != 0); return true;
+    case RtfControlWord::TableDepth:
         // A nested table's depth: its cells are read as paragraphs of the
         // outer cell (see \nestcell), so the depth is not kept.
-    } else if (inTable(kParaWords, w) || inTable(kBorderWords, w) || inTable(kFrameWords, w)) {
-        appendWord(f.extra, w, has, p);
-    } else {
-        return false;
+        if (has && p > 1)
+            return true;
+        break;
+    default: break;
     }
-    return true;
-}
-
-char16_t specialCharacter(std::string_view w)
-{
-    static const std::pair<std::string_view, char16_t> table[] = {
-        {"tab", u'\t'}, {"line", 0x2028}, {"page", 0x000C}, {"emdash", 0x2014}, {"endash", 0x2013},
-        {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}, {"bullet", 0x2022},
-        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-        {"zwj", 0x200D}, {"zwnj", 0x200C}, {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B},
-        {"zwnbo", 0xFEFF},
-    };
-    for (const auto &e : table) {
-        if (e.first == w)
-            return e.second;
+    if (k.flags & RtfControlWord::KeptPara) {
+        cache.apply(WordListCache::Append, f.extra, w, has, p);
+        return true;
     }
-    return 0;
+    return false;
 }
 
 enum class Dest : unsigned char {
@@ -254,8 +317,8 @@ private:
 
     bool handle(const RtfToken &t);
     bool groupEnd(const RtfToken &t);
-    bool word(const RtfToken &t);
-    bool firstWord(const RtfToken &t);
+    bool word(const RtfToken &t, const RtfControlWord &k);
+    bool firstWord(const RtfToken &t, const RtfControlWord &k);
     bool symbol(const RtfToken &t);
     void bytes(std::string_view b);
     void flush();
@@ -263,8 +326,12 @@ private:
     void textInDest(QStringView text);
     void startBody() { m_inHeader = false; }
     void endParagraph(RtfParagraph::End end);
+    void pushParagraph();
+    void intern(QByteArray &list);
     void addRaw(const QByteArray &raw, const QString &text);
     QString &bodyText();
+    void closeRun();
+    void pushItem(RtfInline &&item);
 
     QString decodeBytes(std::string_view b);
     void emitBytes(RtfEmitter &e, std::string_view b, bool escaped = false);
@@ -307,8 +374,13 @@ private:
     PageKind m_cachedKind = PageKind::Document;
     const RtfCodePage *m_cachedPage = nullptr;
 
-    RtfParagraph m_para;
+    RtfParagraph m_para; // its items vector is reused from paragraph to paragraph
+    QSet<QByteArray> m_interned;
+    WordListCache m_words;
+    QString m_runText; // the open text item's characters
+    bool m_runOpen = false;
     QByteArray m_rowDef;
+    const QByteArray m_rowStart = QByteArrayLiteral("\\trowd"); // one start, so that alike rows meet the same lists
     bool m_inRowDef = false;
 
     // Kept group being copied.
@@ -358,7 +430,7 @@ bool Parser::run()
     m_stack.push_back(State());
     top().fresh = false;
     for (;;) {
-        t = m_tok.Next();
+        m_tok.Next(t);
         if (t.type == RtfToken::Error)
             return failAt(m_tok.ErrorString(), m_tok.ErrorOffset());
         if (t.type == RtfToken::End)
@@ -410,10 +482,11 @@ bool Parser::run()
         m_para.end = RtfParagraph::None;
         if (m_para.format.inTable)
             m_para.rowDefinition = m_rowDef;
-        m_doc->paragraphs.push_back(std::move(m_para));
-        m_para = RtfParagraph();
+        pushParagraph();
     }
-    m_doc->Normalize();
+    // Paragraphs were normalized as they ended; only empty unended ones at
+    // the end remain to go.
+    m_doc->Normalize(int(m_doc->paragraphs.size()), 0);
     return error.isEmpty();
 }
 
@@ -509,10 +582,12 @@ bool Parser::handle(const RtfToken &t)
         return true;
     case RtfToken::GroupEnd:
         return groupEnd(t);
-    case RtfToken::ControlWord:
+    case RtfToken::ControlWord: {
+        const RtfControlWord k = RtfControlWords::Find(t.data);
         if (top().fresh)
-            return firstWord(t);
-        return word(t);
+            return firstWord(t, k);
+        return word(t, k);
+    }
     case RtfToken::ControlSymbol:
         return symbol(t);
     case RtfToken::Text:
@@ -624,7 +699,7 @@ bool Parser::symbol(const RtfToken &t)
     return true;
 }
 
-bool Parser::firstWord(const RtfToken &t)
+bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
 {
     State &s = top();
     const std::string_view w = t.data;
@@ -680,19 +755,19 @@ bool Parser::firstWord(const RtfToken &t)
             s.dest = Dest::Ignore;
             return true;
         }
-        if (parent == Dest::Body && inTable(kOrphanWords, w)) {
+        if (parent == Dest::Body && (k.flags & RtfControlWord::Orphan)) {
             s.dest = Dest::Ignore;
             return true;
         }
-        if (s.starred || inTable(kKeptDestinations, w))
+        if (s.starred || (k.flags & RtfControlWord::KeptDestination))
             return capture(w == "pntext" || w == "listtext");
-        return word(t);
+        return word(t, k);
     case Dest::FontTable:
         if (s.starred)
             return capture(false);
-        return word(t);
+        return word(t, k);
     case Dest::StyleSheet:
-        return word(t);
+        return word(t, k);
     case Dest::StyleEntry:
         if (s.starred && int(m_stack.size()) == m_styleDepth && (w == "cs" || w == "ts" || w == "ds")) {
             m_style.kind = w == "cs" ? RtfStyle::Character : w == "ts" ? RtfStyle::Table : RtfStyle::Section;
@@ -702,11 +777,11 @@ bool Parser::firstWord(const RtfToken &t)
         }
         if (s.starred)
             return capture(false);
-        return word(t);
+        return word(t, k);
     case Dest::ColorTable:
         if (s.starred)
             return capture(false);
-        return word(t);
+        return word(t, k);
     case Dest::Field:
         if (w == "fldinst") { s.dest = Dest::FieldInst; return true; }
         if (w == "fldrslt") { s.dest = Dest::FieldResult; return true; }
@@ -730,7 +805,7 @@ bool Parser::firstWord(const RtfToken &t)
             s.dest = Dest::Ignore;
             return true;
         }
-        return word(t);
+        return word(t, k);
     case Dest::FieldResult:
         if (w == "field") {
             m_fieldComplex = true;
@@ -742,12 +817,12 @@ bool Parser::firstWord(const RtfToken &t)
             s.dest = Dest::Ignore;
             return true;
         }
-        if (s.starred || inTable(kKeptDestinations, w)) {
+        if (s.starred || (k.flags & RtfControlWord::KeptDestination)) {
             m_fieldComplex = true;
             s.dest = Dest::Ignore;
             return true;
         }
-        return word(t);
+        return word(t, k);
     case Dest::NestedField:
         if (w == "fldrslt") { s.dest = Dest::FieldResult; return true; }
         s.dest = Dest::Ignore;
@@ -756,27 +831,27 @@ bool Parser::firstWord(const RtfToken &t)
         if (w == "ffname") { s.dest = Dest::FfName; return true; }
         if (s.starred)
             return capture(false);
-        return word(t);
+        return word(t, k);
     case Dest::FfName:
     case Dest::Picture:
     case Dest::Ignore:
         s.dest = Dest::Ignore;
         return true;
     }
-    return word(t);
+    return word(t, k);
 }
 
-bool Parser::word(const RtfToken &t)
+bool Parser::word(const RtfToken &t, const RtfControlWord &k)
 {
     State &s = top();
     s.fresh = false;
     const std::string_view w = t.data;
     const bool has = t.hasParam;
     const qint32 p = t.param;
-    if (w == "uc" || w == "u")
+    if (k.id == RtfControlWord::UnicodeSkip || k.id == RtfControlWord::Unicode)
         return true; // handled by the tokenizer; the writer sets \uc itself
     flush();
-    if (m_borderList && inTable(kBorderWords, w)) {
+    if (m_borderList && isBorderLineWord(w)) {
         appendWord(*m_borderList, w, has, p);
         return true;
     }
@@ -827,14 +902,14 @@ bool Parser::word(const RtfToken &t)
         } else if (w == "chbrdr") {
             appendWord(m_style.chr.extra, w, has, p);
             m_borderList = &m_style.chr.extra;
-        } else if (!applyCharWord(m_style.chr, w, has, p) && !applyParaWord(m_style.para, w, has, p)) {
+        } else if (!applyCharWord(m_words, m_style.chr, k, w, has, p) && !applyParaWord(m_words, m_style.para, k, w, has, p)) {
             appendWord(m_style.extra, w, has, p);
             if (w.find("brdr") != std::string_view::npos) // a table style's row or cell border
                 m_borderList = &m_style.extra;
         }
         return true;
     case Dest::Field:
-        if (const char16_t ch = specialCharacter(w))
+        if (const char16_t ch = k.special)
             appendText(QStringView(&ch, 1));
         else
             appendWord(m_field.Object().fieldExtra, w, has, p);
@@ -866,54 +941,59 @@ bool Parser::word(const RtfToken &t)
     }
 
     // Body text and field results.
-    if (applyCharWord(s.chr, w, has, p)) {
+    if (applyCharWord(m_words, s.chr, k, w, has, p)) {
         if (w == "chbrdr")
             m_borderList = &s.chr.extra;
-        if (w == "plain")
+        if (k.id == RtfControlWord::Plain) {
             s.plain = true;
-        if (s.dest == Dest::Body && w == "plain")
-            startBody();
+            if (s.dest == Dest::Body)
+                startBody();
+        }
         m_inRowDef = false;
         return true;
     }
     if (s.dest == Dest::FieldResult) {
-        if (w == "par" || w == "cell" || w == "row" || w == "sect")
+        if (k.id == RtfControlWord::Par || k.id == RtfControlWord::Cell || k.id == RtfControlWord::Row
+            || k.id == RtfControlWord::Sect)
             m_fieldComplex = true;
-        else if (const char16_t ch = specialCharacter(w))
+        else if (const char16_t ch = k.special)
             appendText(QStringView(&ch, 1));
         return true;
     }
-    if (w == "trowd") {
+    if (k.id == RtfControlWord::RowDefaults) {
         startBody();
-        m_rowDef = QByteArray("\\trowd");
+        m_rowDef = m_rowStart;
         m_inRowDef = true;
         return true;
     }
-    if (isRowWord(w) && (m_inRowDef || w.substr(0, 4) != "brdr")) {
+    if ((k.flags & RtfControlWord::RowWord) && (m_inRowDef || !(k.flags & RtfControlWord::BorderPrefix))) {
         startBody();
         if (m_rowDef.isEmpty())
-            m_rowDef = QByteArray("\\trowd"); // a row definition always starts afresh
-        appendWord(m_rowDef, w, has, p);
+            m_rowDef = m_rowStart; // a row definition always starts afresh
+        // Rows defined alike share one definition.
+        m_words.apply(WordListCache::Append, m_rowDef, w, has, p);
         m_inRowDef = true;
         return true;
     }
     m_inRowDef = false;
-    if (applyParaWord(s.para, w, has, p)) {
+    if (applyParaWord(m_words, s.para, k, w, has, p)) {
         startBody();
         return true;
     }
-    if (w == "par") { startBody(); endParagraph(RtfParagraph::Par); return true; }
-    if (w == "nestcell") { startBody(); endParagraph(RtfParagraph::Par); return true; }
-    if (w == "nestrow")
-        return true;
-    if (w == "cell") { startBody(); endParagraph(RtfParagraph::Cell); return true; }
-    if (w == "row") { startBody(); endParagraph(RtfParagraph::Row); return true; }
-    if (const char16_t ch = specialCharacter(w)) {
+    switch (k.id) {
+    case RtfControlWord::Par:
+    case RtfControlWord::NestCell: startBody(); endParagraph(RtfParagraph::Par); return true;
+    case RtfControlWord::NestRow: return true;
+    case RtfControlWord::Cell: startBody(); endParagraph(RtfParagraph::Cell); return true;
+    case RtfControlWord::Row: startBody(); endParagraph(RtfParagraph::Row); return true;
+    default: break;
+    }
+    if (const char16_t ch = k.special) {
         startBody();
         appendText(QStringView(&ch, 1));
         return true;
     }
-    if (s.dest == Dest::Body && inTable(kOrphanWords, w))
+    if (s.dest == Dest::Body && (k.flags & RtfControlWord::Orphan))
         return true;
     if (m_inHeader && m_stack.size() == 1) {
         if (w == "ansi" || w == "mac" || w == "pc" || w == "pca") {
@@ -1024,6 +1104,17 @@ void Parser::bytes(std::string_view b)
         m_pending.append(b);
         return;
     }
+    if (!page && top().dest == Dest::Body) {
+        // Code page 1252 is Latin-1 outside 0x80-0x9F: most text goes in whole.
+        bool latin1 = true;
+        for (const char c : b)
+            latin1 &= !((unsigned char)c >= 0x80 && (unsigned char)c < 0xA0);
+        if (latin1) {
+            startBody();
+            bodyText().append(QLatin1StringView(b.data(), qsizetype(b.size())));
+            return;
+        }
+    }
     char16_t buf[256];
     while (!b.empty()) {
         const size_t n = std::min(b.size(), sizeof buf / sizeof buf[0]);
@@ -1047,13 +1138,39 @@ void Parser::flush()
 
 QString &Parser::bodyText()
 {
+    // The last text item's characters collect in a buffer kept from run to
+    // run; the item gets them in storage of their own size when it ends.
     std::vector<RtfInline> &items = m_para.items;
-    if (items.empty() || items.back().kind != RtfInline::Text || !(items.back().format == top().chr)) {
-        RtfInline item;
-        item.format = top().chr;
-        items.push_back(std::move(item));
+    if (!items.empty() && items.back().kind == RtfInline::Text && items.back().format == top().chr) {
+        if (!m_runOpen) {
+            m_runText.resize(0);
+            m_runText.append(items.back().text);
+            m_runOpen = true;
+        }
+        return m_runText;
     }
-    return items.back().text;
+    closeRun();
+    RtfInline item;
+    item.format = top().chr;
+    items.push_back(std::move(item));
+    m_runText.resize(0);
+    m_runOpen = true;
+    return m_runText;
+}
+
+void Parser::closeRun()
+{
+    if (!m_runOpen)
+        return;
+    m_runOpen = false;
+    m_para.items.back().text = QString(m_runText.constData(), m_runText.size());
+    m_runText.resize(0);
+}
+
+void Parser::pushItem(RtfInline &&item)
+{
+    closeRun();
+    m_para.items.push_back(std::move(item));
 }
 
 void Parser::appendText(QStringView text)
@@ -1176,9 +1293,53 @@ void Parser::endParagraph(RtfParagraph::End end)
         m_para.rowDefinition = m_rowDef;
     else
         m_para.rowDefinition.clear();
-    m_doc->paragraphs.push_back(std::move(m_para));
-    m_para = RtfParagraph();
-    m_para.items.reserve(4);
+    pushParagraph();
+}
+
+void Parser::intern(QByteArray &list)
+{
+    // Runs and paragraphs repeat a handful of kept-word lists: one copy each.
+    if (list.isEmpty())
+        return;
+    const auto it = m_interned.constFind(list);
+    if (it != m_interned.cend())
+        list = *it;
+    else if (m_interned.size() < 4096)
+        m_interned.insert(list);
+}
+
+void Parser::pushParagraph()
+{
+    // The paragraph's items and texts in storage of their own size: the
+    // document keeps them, the growth room would only be kept with them.
+    closeRun();
+    // Normalized here, while the paragraph is at hand (as
+    // RtfDocument::Normalize would: empty texts dropped, equal neighbours joined).
+    std::vector<RtfInline> items;
+    items.reserve(m_para.items.size());
+    for (RtfInline &item : m_para.items) {
+        if (item.kind == RtfInline::Text) {
+            if (item.text.isEmpty())
+                continue;
+            if (!items.empty() && items.back().kind == RtfInline::Text && items.back().format == item.format) {
+                items.back().text += item.text;
+                continue;
+            }
+        }
+        intern(item.format.extra);
+        items.push_back(std::move(item));
+    }
+    m_para.items.clear();
+    intern(m_para.format.extra);
+    RtfParagraph para;
+    para.format = std::move(m_para.format);
+    para.items = std::move(items);
+    para.end = m_para.end;
+    para.rowDefinition = std::move(m_para.rowDefinition);
+    m_doc->paragraphs.push_back(std::move(para));
+    m_para.format = RtfParaFormat();
+    m_para.end = RtfParagraph::Par;
+    m_para.rowDefinition = QByteArray();
 }
 
 void Parser::addRaw(const QByteArray &raw, const QString &text)
@@ -1196,7 +1357,7 @@ void Parser::addRaw(const QByteArray &raw, const QString &text)
     item.kind = RtfInline::Raw;
     item.raw = raw;
     item.text = text;
-    m_para.items.push_back(std::move(item));
+    pushItem(std::move(item));
 }
 
 void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool hasParam, qint32 param,
@@ -1239,7 +1400,7 @@ void Parser::captureToken(const RtfToken &t)
         else
             e.Word(t.data);
         if (m_captureKeepText) {
-            if (const char16_t ch = specialCharacter(t.data))
+            if (const char16_t ch = RtfControlWords::Find(t.data).special)
                 m_captureText.append(QChar(ch));
         }
         return;
@@ -1294,7 +1455,7 @@ void Parser::finishCapture()
             item.kind = RtfInline::Raw;
             item.raw = raw;
             item.text = m_captureKeepText ? m_captureText : QString();
-            m_para.items.push_back(std::move(item));
+            pushItem(std::move(item));
         }
         break;
     case Dest::FontTable:
@@ -1353,7 +1514,7 @@ void Parser::finishField()
         item.kind = RtfInline::Raw;
         item.raw = m_fieldRaw;
         item.text = m_fieldResult;
-        m_para.items.push_back(std::move(item));
+        pushItem(std::move(item));
         return;
     }
     RtfInline f = std::move(m_field);
@@ -1367,11 +1528,11 @@ void Parser::finishField()
         box.format = f.format;
         box.Object().box = f.Object().box;
         box.Object().fieldExtra = f.Object().fieldExtra;
-        m_para.items.push_back(std::move(box));
+        pushItem(std::move(box));
         return;
     }
     f.Object().box = RtfCheckBox();
-    m_para.items.push_back(std::move(f));
+    pushItem(std::move(f));
 }
 
 void Parser::finishPicture()
@@ -1383,7 +1544,7 @@ void Parser::finishPicture()
     item.kind = RtfInline::Picture;
     item.Object().picture = std::move(m_pict);
     m_pict = RtfPicture();
-    m_para.items.push_back(std::move(item));
+    pushItem(std::move(item));
 }
 
 void Parser::finishStyle()

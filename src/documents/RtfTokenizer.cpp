@@ -1,11 +1,29 @@
 #include "RtfTokenizer.h"
 
+#include <array>
+
 namespace {
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxParamDigits = 10;
 constexpr int kMaxUnicodeSkip = 16;
 
-inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// Byte classes, looked up once per byte: what ends a text run, and letters.
+enum : unsigned char { Plain = 0, Stop = 1, Letter = 2 };
+constexpr std::array<unsigned char, 256> makeClasses()
+{
+    std::array<unsigned char, 256> c{};
+    for (unsigned char x : {'\\', '{', '}', '\r', '\n', '\0'})
+        c[x] = Stop;
+    for (int x = 'a'; x <= 'z'; ++x)
+        c[size_t(x)] = Letter;
+    for (int x = 'A'; x <= 'Z'; ++x)
+        c[size_t(x)] = Letter;
+    return c;
+}
+constexpr std::array<unsigned char, 256> kClass = makeClasses();
+
+inline bool isLetter(char c) { return kClass[(unsigned char)c] == Letter; }
+inline bool is2(std::string_view w, char a, char b) { return w.size() == 2 && w[0] == a && w[1] == b; }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline int hexValue(char c)
 {
@@ -28,34 +46,51 @@ RtfTokenizer::RtfTokenizer(QByteArrayView input, const RtfLimits &limits)
     m_uc.push_back(1);
 }
 
-RtfToken RtfTokenizer::fail(const QString &message, qsizetype offset)
+void RtfTokenizer::fail(RtfToken &t, const QString &message, qsizetype offset)
 {
     if (!m_failed) {
         m_failed = true;
         m_error = message;
         m_errorOffset = offset;
     }
-    RtfToken t;
+    t = RtfToken();
     t.type = RtfToken::Error;
     t.offset = t.end = offset;
-    return t;
 }
 
-RtfToken RtfTokenizer::Next()
+void RtfTokenizer::Next(RtfToken &t)
+{
+    if (m_queue.empty() && !m_hasHigh) {
+        // The common case: nothing read ahead, no pair waiting.
+        nextUnpaired(t);
+        if (t.type != RtfToken::Unicode)
+            return;
+        if (isHighSurrogate(t.codePoint)) {
+            m_high = t;
+            m_hasHigh = true;
+            nextPaired(t);
+        } else if (isLowSurrogate(t.codePoint)) {
+            t.codePoint = 0xFFFD;
+        }
+        return;
+    }
+    nextPaired(t);
+}
+
+void RtfTokenizer::nextPaired(RtfToken &t)
 {
     for (;;) {
-        RtfToken t;
         if (!m_queue.empty()) {
             t = m_queue.front();
             m_queue.pop_front();
         } else {
-            t = nextUnpaired();
+            nextUnpaired(t);
         }
         if (m_hasHigh) {
             // Writers change \uc between the two halves of a pair (LibreOffice
             // writes "\uc0 \u55357\uc1 \u56832\'3f"); the count is already
             // applied, so the word waits until the pair is whole.
-            if (t.type == RtfToken::ControlWord && t.data == "uc" && m_deferred.size() < 8) {
+            if (t.type == RtfToken::ControlWord && is2(t.data, 'u', 'c') && m_deferred.size() < 8) {
                 m_deferred.push_back(t);
                 continue;
             }
@@ -66,7 +101,7 @@ RtfToken RtfTokenizer::Next()
                 for (auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it)
                     m_queue.push_front(*it);
                 m_deferred.clear();
-                return t;
+                return;
             }
             // A high surrogate without its partner stands for nothing valid.
             m_queue.push_front(t);
@@ -74,7 +109,8 @@ RtfToken RtfTokenizer::Next()
                 m_queue.push_front(*it);
             m_deferred.clear();
             m_high.codePoint = 0xFFFD;
-            return m_high;
+            t = m_high;
+            return;
         }
         if (t.type == RtfToken::Unicode) {
             if (isHighSurrogate(t.codePoint)) {
@@ -85,22 +121,22 @@ RtfToken RtfTokenizer::Next()
             if (isLowSurrogate(t.codePoint))
                 t.codePoint = 0xFFFD;
         }
-        return t;
+        return;
     }
 }
 
-RtfToken RtfTokenizer::nextUnpaired()
+void RtfTokenizer::nextUnpaired(RtfToken &t)
 {
     for (;;) {
-        RtfToken t = readRaw(m_skip > 0 ? m_skip : m_size);
+        readRaw(t, m_skip > 0 ? m_skip : m_size);
         switch (t.type) {
         case RtfToken::End:
         case RtfToken::Error:
-            return t;
+            return;
         case RtfToken::GroupStart:
         case RtfToken::GroupEnd:
             m_skip = 0; // a fallback never runs past its group
-            return t;
+            return;
         default:
             break;
         }
@@ -111,10 +147,10 @@ RtfToken RtfTokenizer::nextUnpaired()
                 --m_skip;
             continue;
         }
-        if (t.type == RtfToken::ControlWord) {
-            if (t.data == "uc" && t.hasParam) {
+        if (t.type == RtfToken::ControlWord && t.hasParam && t.data.size() <= 2 && t.data[0] == 'u') {
+            if (t.data.size() == 2 && t.data[1] == 'c') {
                 m_uc.back() = t.param < 0 ? 0 : (t.param > kMaxUnicodeSkip ? kMaxUnicodeSkip : t.param);
-            } else if (t.data == "u" && t.hasParam) {
+            } else if (t.data.size() == 1) {
                 // A signed 16-bit value; negative ones stand for 65536 more.
                 qint32 v = t.param;
                 const bool valid = v >= -32768 && v <= 65535;
@@ -125,38 +161,37 @@ RtfToken RtfTokenizer::nextUnpaired()
                 m_skip = m_uc.back();
             }
         }
-        return t;
+        return;
     }
 }
 
-RtfToken RtfTokenizer::readRaw(qsizetype maxText)
+void RtfTokenizer::readRaw(RtfToken &t, qsizetype maxText)
 {
     if (m_failed)
-        return fail(m_error, m_errorOffset);
+        return fail(t, m_error, m_errorOffset);
     const char *d = m_data;
+    t = RtfToken();
     for (;;) {
         if (m_pos >= m_size) {
-            RtfToken t;
             t.type = RtfToken::End;
             t.offset = t.end = m_size;
-            return t;
+            return;
         }
         const char c = d[m_pos];
         if (c == '\r' || c == '\n' || c == '\0') {
             ++m_pos;
             continue;
         }
-        RtfToken t;
         t.offset = m_pos;
         if (c == '{') {
             if (m_depth >= m_limits.maxDepth)
-                return fail(QStringLiteral("The groups are nested too deeply."), m_pos);
+                return fail(t, QStringLiteral("The groups are nested too deeply."), m_pos);
             ++m_pos;
             ++m_depth;
             m_uc.push_back(m_uc.back());
             t.type = RtfToken::GroupStart;
             t.end = m_pos;
-            return t;
+            return;
         }
         if (c == '}') {
             ++m_pos;
@@ -166,32 +201,33 @@ RtfToken RtfTokenizer::readRaw(qsizetype maxText)
             }
             t.type = RtfToken::GroupEnd;
             t.end = m_pos;
-            return t;
+            return;
         }
         if (c != '\\') {
-            qsizetype e = m_pos;
+            // A text run: everything up to the next byte that ends one.
             const qsizetype limit = m_size - m_pos > maxText ? m_pos + maxText : m_size;
-            while (e < limit) {
-                const char x = d[e];
-                if (x == '\\' || x == '{' || x == '}' || x == '\r' || x == '\n' || x == '\0')
-                    break;
+            const unsigned char *u = reinterpret_cast<const unsigned char *>(d);
+            qsizetype e = m_pos + 1;
+            while (e + 4 <= limit && !(kClass[u[e]] & Stop) && !(kClass[u[e + 1]] & Stop)
+                   && !(kClass[u[e + 2]] & Stop) && !(kClass[u[e + 3]] & Stop))
+                e += 4;
+            while (e < limit && !(kClass[u[e]] & Stop))
                 ++e;
-            }
             t.type = RtfToken::Text;
             t.data = std::string_view(d + m_pos, size_t(e - m_pos));
             m_pos = e;
             t.end = e;
-            return t;
+            return;
         }
         // Backslash: control word or control symbol.
         qsizetype p = m_pos + 1;
         if (p >= m_size)
-            return fail(QStringLiteral("The text ends inside a control word."), m_pos);
+            return fail(t, QStringLiteral("The text ends inside a control word."), m_pos);
         const char n = d[p];
         if (!isLetter(n)) {
             if (n == '\'') {
                 if (p + 1 >= m_size)
-                    return fail(QStringLiteral("The text ends inside a \\' escape."), m_pos);
+                    return fail(t, QStringLiteral("The text ends inside a \\' escape."), m_pos);
                 const int h1 = hexValue(d[p + 1]);
                 if (h1 < 0) {
                     // Not an escape after all; keep the symbol so nothing is lost.
@@ -199,10 +235,10 @@ RtfToken RtfTokenizer::readRaw(qsizetype maxText)
                     t.symbol = n;
                     m_pos = p + 1;
                     t.end = m_pos;
-                    return t;
+                    return;
                 }
                 if (p + 2 >= m_size)
-                    return fail(QStringLiteral("The text ends inside a \\' escape."), m_pos);
+                    return fail(t, QStringLiteral("The text ends inside a \\' escape."), m_pos);
                 const int h2 = hexValue(d[p + 2]);
                 t.type = RtfToken::HexByte;
                 if (h2 < 0) {
@@ -213,7 +249,7 @@ RtfToken RtfTokenizer::readRaw(qsizetype maxText)
                     m_pos = p + 3;
                 }
                 t.end = m_pos;
-                return t;
+                return;
             }
             if (n == '\r' || n == '\n') {
                 // A backslash before a line end is a paragraph mark.
@@ -221,18 +257,18 @@ RtfToken RtfTokenizer::readRaw(qsizetype maxText)
                 t.data = "par";
                 m_pos = p + 1;
                 t.end = m_pos;
-                return t;
+                return;
             }
             t.type = RtfToken::ControlSymbol;
             t.symbol = n;
             m_pos = p + 1;
             t.end = m_pos;
-            return t;
+            return;
         }
         qsizetype w = p;
         while (w < m_size && isLetter(d[w])) {
             if (w - p >= kMaxWordLength)
-                return fail(QStringLiteral("A control word is longer than 32 letters."), m_pos);
+                return fail(t, QStringLiteral("A control word is longer than 32 letters."), m_pos);
             ++w;
         }
         t.type = RtfToken::ControlWord;
@@ -248,14 +284,14 @@ RtfToken RtfTokenizer::readRaw(qsizetype maxText)
             int digits = 0;
             while (q < m_size && isDigit(d[q])) {
                 if (++digits > kMaxParamDigits)
-                    return fail(QStringLiteral("A control word's parameter is too large."), m_pos);
+                    return fail(t, QStringLiteral("A control word's parameter is too large."), m_pos);
                 value = value * 10 + (d[q] - '0');
                 ++q;
             }
             if (negative)
                 value = -value;
             if (value > 2147483647LL || value < -2147483648LL)
-                return fail(QStringLiteral("A control word's parameter is too large."), m_pos);
+                return fail(t, QStringLiteral("A control word's parameter is too large."), m_pos);
             t.hasParam = true;
             t.param = qint32(value);
         } else if (negative) {
@@ -264,19 +300,19 @@ RtfToken RtfTokenizer::readRaw(qsizetype maxText)
         if (q < m_size && d[q] == ' ')
             ++q;
         m_pos = q;
-        if (t.data == "bin") {
+        if (t.data.size() == 3 && t.data == "bin") {
             if (t.hasParam && t.param < 0)
-                return fail(QStringLiteral("A \\bin length is negative."), t.offset);
+                return fail(t, QStringLiteral("A \\bin length is negative."), t.offset);
             const qint64 len = t.hasParam ? t.param : 0;
             if (len > m_limits.maxBinary)
-                return fail(QStringLiteral("A \\bin block is too large."), t.offset);
+                return fail(t, QStringLiteral("A \\bin block is too large."), t.offset);
             if (len > m_size - m_pos)
-                return fail(QStringLiteral("The text ends inside a \\bin block."), t.offset);
+                return fail(t, QStringLiteral("The text ends inside a \\bin block."), t.offset);
             t.type = RtfToken::Binary;
             t.data = std::string_view(d + m_pos, size_t(len));
             m_pos += len;
         }
         t.end = m_pos;
-        return t;
+        return;
     }
 }

@@ -49,7 +49,14 @@ class RtfTokenizer
 public:
     explicit RtfTokenizer(QByteArrayView input, const RtfLimits &limits = RtfLimits());
 
-    RtfToken Next();
+    RtfToken Next()
+    {
+        RtfToken t;
+        Next(t);
+        return t;
+    }
+    // The same into a token the caller keeps (no copy per token).
+    void Next(RtfToken &t);
 
     int Depth() const { return m_depth; }
     qsizetype Offset() const { return m_pos; }
@@ -59,9 +66,10 @@ public:
     qsizetype ErrorOffset() const { return m_errorOffset; }
 
 private:
-    RtfToken nextUnpaired();
-    RtfToken readRaw(qsizetype maxText);
-    RtfToken fail(const QString &message, qsizetype offset);
+    void nextUnpaired(RtfToken &t);
+    void readRaw(RtfToken &t, qsizetype maxText);
+    void fail(RtfToken &t, const QString &message, qsizetype offset);
+    void nextPaired(RtfToken &t);
 
     const char *m_data;
     qsizetype m_size;

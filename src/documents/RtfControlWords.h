@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+// What the reader knows about one control word, found with a single lookup
+// instead of chains of string comparisons.
+struct RtfControlWord {
+    // Words the reader interprets in body text.
+    enum Id : unsigned char {
+        Unknown, Plain, Bold, Italic, Underline, UnderlineNone, Font, FontSize, Color,
+        Pard, Style, AlignLeft, AlignCenter, AlignRight, AlignJustify, AlignDistribute,
+        LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter, InTable, TableDepth,
+        UnicodeSkip, Unicode, Par, NestCell, NestRow, Cell, Row, Sect, RowDefaults,
+    };
+    enum Flag : unsigned char {
+        KeptChar = 1,        // a character property kept as it stands
+        KeptPara = 2,        // a paragraph property (frame, border, tabs...) kept as it stands
+        KeptDestination = 4, // a destination kept whole even without \*
+        Orphan = 8,          // means something only inside a picture, shape or field
+        RowWord = 16,        // part of a table row's definition
+        BorderPrefix = 32,   // begins with "brdr"
+    };
+    Id id = Unknown;
+    unsigned char flags = 0;
+    char16_t special = 0; // the character a symbol word stands for (\tab, \emdash...)
+};
+
+// The table of control words, built once: an open-addressing hash over
+// every word the reader treats specially.
+class RtfControlWords
+{
+public:
+    static RtfControlWord Find(std::string_view word);
+};
