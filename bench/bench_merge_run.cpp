@@ -32,8 +32,8 @@ class QuietOwner : public MergeOwner
 {
 public:
     QStringList messages;
-    void ShowMessage(const QString &text, const QString &, MessageIcon) override { messages << text; }
-    bool AskYesNo(const QString &, const QString &, MessageIcon) override { return false; }
+    void ShowMessage(const Outcome &message) override { messages << message.Text(); }
+    bool AskYesNo(const QString &, const QString &, Outcome::Icon) override { return false; }
     void ShowMergeStatus(const QString &) override {}
     LoadProgress *MergeProgress() override { return nullptr; }
     bool QuestionOnlyChecked() const override { return false; }

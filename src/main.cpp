@@ -4,7 +4,7 @@
 #include "app/forms/TSplash.h"
 #include "platform/PromptService.h"
 #include "documents/RtfWordEngine.h"
-#include "core/SettingsDefaults.h"
+#include "settings/SettingsDefaults.h"
 #include "platform/forms/QtPromptService.h"
 #include "platform/forms/ReportdeskApplication.h"
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Keeps the include arrows of src/ pointing down.
 
-Layers, lowest first: platform, documents, core, questionnaires, projects,
+Layers, lowest first: platform, documents, settings, questionnaires, projects,
 exchange, app. A core file (src/<layer>/*) may include its own layer and the
 layers below it, never a forms/ header and never a Qt Widgets header. A forms
 file (src/<layer>/forms/*) may include its own and lower layers, forms or
 core. Only forms prompt the user: a core file never includes the prompt
-service. src/testing holds test doubles over platform, documents and core;
+service. src/testing holds test doubles over platform, documents and settings;
 nothing in the program includes it, src/main.cpp included. src/rapi is the
 handheld link, a library of its own: it includes nothing else of src/, and
 only its types header is seen from outside, by the exchange and above. Only
@@ -27,7 +27,7 @@ import re
 import sys
 import tempfile
 
-LAYERS = ['platform', 'documents', 'core', 'questionnaires', 'projects', 'exchange', 'app']
+LAYERS = ['platform', 'documents', 'settings', 'questionnaires', 'projects', 'exchange', 'app']
 FOLDERS = set(LAYERS) | {'testing', 'rapi'}
 RAPI_TYPES = 'rapi/RapiTypes.h'
 PROMPT = 'platform/PromptService.h'
@@ -105,8 +105,8 @@ def judge(rel, kind, target, resolved, widgets):
     if resolved == PROMPT and not forms and folder != 'testing':
         problems.append('core code hands its messages back and never prompts')
     if folder == 'testing':
-        if rank(tfolder) > LAYERS.index('core') or tforms:
-            problems.append('the test doubles stand on platform, documents and core only')
+        if rank(tfolder) > LAYERS.index('settings') or tforms:
+            problems.append('the test doubles stand on platform, documents and settings only')
         return problems
     if rank(tfolder) > rank(folder):
         problems.append(f'{folder} may not include the higher layer {tfolder}')

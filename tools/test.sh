@@ -10,7 +10,7 @@ build="$root/build-test"
 # Line tables are enough for sanitizer and fuzzer stack traces, and full
 # debug information costs a quarter of the build.
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" -DRD_SANITIZE=ON -DRD_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" -DRD_SANITIZE=ON -DRD_BENCH=OFF -DRD_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 if compgen -G "$root/fuzz/*.cpp" >/dev/null; then
   fuzzbuild="$root/build-fuzz"
-  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja "${flags[@]}" -DRD_FUZZ=ON -DRD_BENCH=OFF -DRD_TESTS=OFF >/dev/null
+  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja "${flags[@]}" -DRD_FUZZ=ON -DRD_BENCH=OFF -DRD_TESTS=OFF -DRD_WERROR=ON >/dev/null
   cmake --build "$fuzzbuild" -j "$jobs" --target fuzzers
   seconds="${RD_FUZZ_SECONDS:-30}"
   # The targets run side by side, each for the full time.

@@ -3,7 +3,7 @@
 #include "projects/DatabaseLocations.h"
 #include "WebAddress.h"
 #include "platform/Database.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QFileInfo>
 

@@ -15,7 +15,7 @@ constexpr qint64 SampleSize = 64 * 1024;
 
 quint16 le16(const QByteArray &b, qsizetype at)
 {
-    return quint16(quint8(b[at])) | quint16(quint8(b[at + 1])) << 8;
+    return static_cast<quint16>(quint8(b[at]) | quint8(b[at + 1]) << 8);
 }
 
 quint32 le32(const QByteArray &b, qsizetype at)

@@ -158,7 +158,7 @@ QString RtfCodePage::Decode(QByteArrayView bytes) const
     }
     QString s(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        s[i] = QChar(m_decode[(unsigned char)bytes[i]]);
+        s[i] = QChar(m_decode[static_cast<unsigned char>(bytes[i])]);
     return s;
 }
 

@@ -103,7 +103,7 @@ inline uint32_t hashWord(std::string_view w)
     const size_t n = w.size();
     if (n == 0)
         return 0;
-    const auto at = [&](size_t i) { return uint64_t((unsigned char)w[i]); };
+    const auto at = [&](size_t i) { return uint64_t(static_cast<unsigned char>(w[i])); };
     const uint64_t a = uint64_t(n) | at(0) << 8 | at(n > 1 ? 1 : 0) << 16 | at(n / 2) << 24
         | at(n > 1 ? n - 2 : 0) << 32 | at(n - 1) << 40;
     return uint32_t((a * 0x9E3779B97F4A7C15ull) >> 40);

@@ -62,7 +62,7 @@ void RtfEmitter::Unicode(char32_t codePoint)
 void RtfEmitter::Bytes(std::string_view bytes)
 {
     for (char ch : bytes) {
-        const unsigned char c = (unsigned char)ch;
+        const unsigned char c = static_cast<unsigned char>(ch);
         if (c == '\\' || c == '{' || c == '}') {
             m_out->append('\\');
             m_out->append(char(c));
@@ -130,7 +130,7 @@ void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words
             }
             if (c == '\\' || c == '{' || c == '}') {
                 if (scannerSafe) {
-                    Byte((unsigned char)c);
+                    Byte(static_cast<unsigned char>(c));
                 } else {
                     m_out->append('\\');
                     m_out->append(char(c));
@@ -160,7 +160,7 @@ void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words
         }
         const int b = m_unicodeOnly ? -1 : m_page ? m_page->Encode(c) : Cp1252::Encode(c);
         if (b >= 0) {
-            Byte((unsigned char)b);
+            Byte(static_cast<unsigned char>(b));
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {

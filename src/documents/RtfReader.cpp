@@ -94,8 +94,8 @@ public:
         // enough to spread the few words a document uses, at no loop's cost.
         const size_t len = name.size();
         const uint64_t letters = len == 0 ? 0
-            : uint64_t((unsigned char)name[0]) | uint64_t((unsigned char)name[len / 2]) << 8
-                | uint64_t((unsigned char)name[len - 1]) << 16 | uint64_t(len) << 24;
+            : uint64_t(static_cast<unsigned char>(name[0])) | uint64_t(static_cast<unsigned char>(name[len / 2])) << 8
+                | uint64_t(static_cast<unsigned char>(name[len - 1])) << 16 | uint64_t(len) << 24;
         uint64_t h = (uint64_t(key) ^ uint64_t(list.size()) << 48) * 0x9E3779B97F4A7C15ull;
         h ^= (uint64_t(quint32(param)) | uint64_t(hasParam) << 32 | uint64_t(op) << 33 | letters << 34)
             * 0xC2B2AE3D27D4EB4Full;
@@ -121,7 +121,7 @@ public:
         s.hasParam = hasParam;
         s.param = param;
         memcpy(s.name, name.data(), name.size());
-        s.nameLength = (unsigned char)name.size();
+        s.nameLength = static_cast<unsigned char>(name.size());
         s.hash = h;
         s.in = list; // held, so that its data cannot be freed and reused
         run(op, list, name, hasParam, param);
@@ -511,7 +511,7 @@ QString Parser::decodeBytes(std::string_view b)
     if (!m_docPage) {
         QString s(qsizetype(b.size()), Qt::Uninitialized);
         for (size_t i = 0; i < b.size(); ++i)
-            s[qsizetype(i)] = QChar(Cp1252::Decode((unsigned char)b[i]));
+            s[qsizetype(i)] = QChar(Cp1252::Decode(static_cast<unsigned char>(b[i])));
         return s;
     }
     return m_docPage->Decode(QByteArrayView(b.data(), qsizetype(b.size())));
@@ -521,10 +521,10 @@ void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
 {
     // Kept groups are written in code page 1252 whatever the document's was:
     // bytes of another code page become \u characters.
-    const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; });
+    const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!m_docPage || ascii) {
         if (escaped)
-            e.Byte((unsigned char)b[0]);
+            e.Byte(static_cast<unsigned char>(b[0]));
         else
             e.Bytes(b);
         return;
@@ -1108,7 +1108,7 @@ void Parser::bytes(std::string_view b)
         // Code page 1252 is Latin-1 outside 0x80-0x9F: most text goes in whole.
         bool latin1 = true;
         for (const char c : b)
-            latin1 &= !((unsigned char)c >= 0x80 && (unsigned char)c < 0xA0);
+            latin1 &= !(static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0);
         if (latin1) {
             startBody();
             bodyText().append(QLatin1StringView(b.data(), qsizetype(b.size())));
@@ -1119,7 +1119,7 @@ void Parser::bytes(std::string_view b)
     while (!b.empty()) {
         const size_t n = std::min(b.size(), sizeof buf / sizeof buf[0]);
         for (size_t i = 0; i < n; ++i)
-            buf[i] = page ? page->DecodeByte((unsigned char)b[i]) : Cp1252::Decode((unsigned char)b[i]);
+            buf[i] = page ? page->DecodeByte(static_cast<unsigned char>(b[i])) : Cp1252::Decode(static_cast<unsigned char>(b[i]));
         appendText(QStringView(buf, qsizetype(n)));
         b.remove_prefix(n);
     }

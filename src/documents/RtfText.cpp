@@ -24,7 +24,7 @@ QString RtfText::FromAnsi(QByteArrayView bytes)
     s.resize(bytes.size());
     char16_t *d = reinterpret_cast<char16_t *>(s.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = Cp1252::Decode((unsigned char)bytes[i]);
+        d[i] = Cp1252::Decode(static_cast<unsigned char>(bytes[i]));
     return s;
 }
 

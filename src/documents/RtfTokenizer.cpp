@@ -22,7 +22,7 @@ constexpr std::array<unsigned char, 256> makeClasses()
 }
 constexpr std::array<unsigned char, 256> kClass = makeClasses();
 
-inline bool isLetter(char c) { return kClass[(unsigned char)c] == Letter; }
+inline bool isLetter(char c) { return kClass[static_cast<unsigned char>(c)] == Letter; }
 inline bool is2(std::string_view w, char a, char b) { return w.size() == 2 && w[0] == a && w[1] == b; }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline int hexValue(char c)
@@ -242,10 +242,10 @@ void RtfTokenizer::readRaw(RtfToken &t, qsizetype maxText)
                 const int h2 = hexValue(d[p + 2]);
                 t.type = RtfToken::HexByte;
                 if (h2 < 0) {
-                    t.byte = (unsigned char)h1;
+                    t.byte = static_cast<unsigned char>(h1);
                     m_pos = p + 2;
                 } else {
-                    t.byte = (unsigned char)(h1 * 16 + h2);
+                    t.byte = static_cast<unsigned char>(h1 * 16 + h2);
                     m_pos = p + 3;
                 }
                 t.end = m_pos;

@@ -158,8 +158,8 @@ QString symbolFieldText(const QString &instruction)
     if (unicode || code > 0xFF)
         return QString(QChar(char16_t(code)));
     if (font.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
-        return QString(QChar(RtfCodePage::Get(RtfCodePage::Symbol, true)->DecodeByte((unsigned char)code)));
-    return QString(QChar(Cp1252::Decode((unsigned char)code)));
+        return QString(QChar(RtfCodePage::Get(RtfCodePage::Symbol, true)->DecodeByte(static_cast<unsigned char>(code))));
+    return QString(QChar(Cp1252::Decode(static_cast<unsigned char>(code))));
 }
 
 // A kept group (a footnote) with every field and embedded object in it

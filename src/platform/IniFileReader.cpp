@@ -29,14 +29,14 @@ void IniFileReader::parse(const QString &text)
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
-            const int close = line.indexOf(QLatin1Char(']'));
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
             section = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
             inSection = true;
             continue;
         }
         if (!inSection)
             continue;
-        const int eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
         QString value = line.mid(eq + 1).trimmed();

@@ -1,7 +1,7 @@
 #include "DatabaseLocations.h"
 
 #include "projects/BlankDatabases.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 const QString DatabaseLocations::ProjectDatabaseSuffix = QStringLiteral("zizudOprj.mdb");
 

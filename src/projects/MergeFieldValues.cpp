@@ -40,7 +40,7 @@ void appendText(QString &to, const RtfToken &t)
     switch (t.type) {
     case RtfToken::Text:
         for (char c : t.data)
-            to += QChar(Cp1252::Decode((unsigned char)c));
+            to += QChar(Cp1252::Decode(static_cast<unsigned char>(c)));
         break;
     case RtfToken::HexByte:
         to += QChar(Cp1252::Decode(t.byte));

@@ -1,6 +1,6 @@
 #include "ProjectList.h"
 
-#include "core/DatabaseFiles.h"
+#include "settings/DatabaseFiles.h"
 #include "platform/Database.h"
 #include "questionnaires/QuestionnaireList.h"
 

@@ -1,6 +1,6 @@
 #include "QuestionnaireDatabase.h"
 
-#include "core/DatabaseFiles.h"
+#include "settings/DatabaseFiles.h"
 #include "platform/Database.h"
 
 #include <QDir>

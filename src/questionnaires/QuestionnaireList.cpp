@@ -1,7 +1,7 @@
 #include "QuestionnaireList.h"
 
 #include "QuestionnaireDatabase.h"
-#include "core/DatabaseFiles.h"
+#include "settings/DatabaseFiles.h"
 #include "platform/Database.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "QuestionnaireSchema.h"
 
-#include "core/DatabaseFiles.h"
+#include "settings/DatabaseFiles.h"
 #include "platform/Database.h"
 
 QString QuestionnaireSchemaText(const QString &fileName);

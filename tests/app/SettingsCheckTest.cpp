@@ -2,7 +2,7 @@
 
 #include "projects/BlankDatabases.h"
 #include "projects/DatabaseLocations.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include "common/TempDir.h"
 

@@ -130,11 +130,11 @@ TEST_F(HandheldImportTest, DamagedOrOversizedListingsSayWhatIsWrong)
         put(DeviceSurveyList::Path(4), c.surveysOfA);
         put(DeviceSurveyList::Path(5), DeviceNameList::Write({}));
         QStringList statuses, shown, traced;
-        QString project;
+        QString shownProject;
         HandheldImport::ListingSink sink;
         sink.Status = [&](const QString &text) { statuses << text; return true; };
-        sink.AddProject = [&](const QString &name) { shown << (project = name); return true; };
-        sink.AddSurvey = [&](const tagPOCKET_RESPONSE_INFO &r) { shown << project + u'/' + r.SurveyName; return true; };
+        sink.AddProject = [&](const QString &name) { shown << (shownProject = name); return true; };
+        sink.AddSurvey = [&](const tagPOCKET_RESPONSE_INFO &r) { shown << shownProject + u'/' + r.SurveyName; return true; };
         sink.Trace = [&](const QString &text) { traced << text; };
         HandheldImport::ReadProjectListing(files, sink);
         EXPECT_EQ(shown, c.shown);

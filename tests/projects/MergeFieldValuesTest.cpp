@@ -51,11 +51,11 @@ TEST(FindMergeField, TheEditorsOwnStoredFormIsFound)
 
 TEST(FindMergeField, EdgeCases)
 {
-    enum Outcome { Found, Untouched, Zero };
+    enum FindResult { Found, Untouched, Zero };
     struct Case {
         const char *what;
         QByteArray text;
-        Outcome outcome;
+        FindResult outcome;
         QByteArray group; // the whole group when found
         QByteArray name;
     };

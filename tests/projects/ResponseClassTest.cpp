@@ -94,16 +94,16 @@ TEST_F(ResponseClassTest, RowsWrittenForOneAnswer)
     a.Instances[1].Strings[1] = QStringLiteral("second");
     survey.StoreAnswer(0, a);
     ASSERT_TRUE(survey.SaveResponsesToFile(one).Ok());
-    const qint32 id = one;
-    const QString s = QString::number(id);
+    const qint32 surveyID = one;
+    const QString s = QString::number(surveyID);
     // The last instance is written first.
-    EXPECT_EQ(rows(QStringLiteral("SurveyStrings"), id),
+    EXPECT_EQ(rows(QStringLiteral("SurveyStrings"), surveyID),
               (QStringList{s + "|0|0|a", s + "|0|4|b", s + "|0|33554433|second", s + "|0|16777217|first"}));
-    EXPECT_EQ(rows(QStringLiteral("SurveyInts"), id).size(), 15);
-    EXPECT_EQ(rows(QStringLiteral("SurveyBools"), id).size(), 30);
-    EXPECT_EQ(rows(QStringLiteral("Visited"), id), QStringList{s + "|0|0"});
+    EXPECT_EQ(rows(QStringLiteral("SurveyInts"), surveyID).size(), 15);
+    EXPECT_EQ(rows(QStringLiteral("SurveyBools"), surveyID).size(), 30);
+    EXPECT_EQ(rows(QStringLiteral("Visited"), surveyID), QStringList{s + "|0|0"});
     // Only the template and the count of the survey's row change.
-    EXPECT_EQ(rows(QStringLiteral("Surveys"), id), QStringList{s + "|Single|One|ASTM|c:/t.doc|1"});
+    EXPECT_EQ(rows(QStringLiteral("Surveys"), surveyID), QStringList{s + "|Single|One|ASTM|c:/t.doc|1"});
 }
 
 TEST_F(ResponseClassTest, InstancesGrowToTheHighestStoredNumber)

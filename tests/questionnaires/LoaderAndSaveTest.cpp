@@ -64,10 +64,10 @@ protected:
     // Loads `name` as the questionnaire window does.
     tagTEMPLATEHEADER load(const QString &name, RecordingWindow &window)
     {
-        tagTEMPLATEHEADER header;
-        header.Name = name;
+        tagTEMPLATEHEADER questionnaireHeader;
+        questionnaireHeader.Name = name;
         QuestionnaireDocument document;
-        document.Load(header, {});
+        document.Load(questionnaireHeader, {});
         QuestionnaireLoader loader(db);
         loader.SetControls(&window);
         loader.SetDocument(&document);

@@ -2,7 +2,7 @@
 // Its commands are in TMainFormCommands.cpp.
 #include "TMainForm.h"
 
-#include "core/DatabaseFiles.h"
+#include "settings/DatabaseFiles.h"
 #include "projects/BlankDatabases.h"
 #include "questionnaires/QuestionnaireSchema.h"
 
@@ -22,7 +22,7 @@
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/ToolBarHints.h"
 #include "platform/RegIniFile.h"
-#include "core/SettingsDefaults.h"
+#include "settings/SettingsDefaults.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "platform/AppLog.h"
 #include "app/RecentLists.h"
 #include "platform/Database.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "exchange/TransferJobs.h"
 
 #include <QHash>

@@ -15,7 +15,7 @@
 #include "questionnaires/forms/QuestionnaireCommands.h"
 #include "app/WebAddress.h"
 #include "platform/PromptService.h"
-#include "core/SettingsDefaults.h"
+#include "settings/SettingsDefaults.h"
 
 #include <QDockWidget>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QDialog>
 

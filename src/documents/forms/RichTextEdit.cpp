@@ -341,16 +341,16 @@ QMimeData *RichTextEdit::createMimeDataFromSelection() const
     if (!c.hasSelection())
         return QTextEdit::createMimeDataFromSelection();
     const RtfDocument part = RtfTextDocument::Extract(*document(), m_header, c.selectionStart(), c.selectionEnd());
-    auto *data = new QMimeData;
+    auto *mime = new QMimeData;
     QString plain = part.PlainText();
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    data->setText(plain);
+    mime->setText(plain);
     RtfWriterOptions options;
     options.runs = RtfWriterOptions::GroupedRuns;
     const QByteArray rtf = RtfWriter::Write(part, options);
     for (const char *type : kRtfMimeTypes)
-        data->setData(QString::fromLatin1(type), rtf);
-    return data;
+        mime->setData(QString::fromLatin1(type), rtf);
+    return mime;
 }
 
 bool RichTextEdit::canInsertFromMimeData(const QMimeData *source) const

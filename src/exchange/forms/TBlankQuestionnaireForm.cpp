@@ -3,7 +3,7 @@
 #include "MergePrompts.h"
 #include "exchange/MergeJob.h"
 #include "exchange/QuestionnaireOutput.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/DialogRunner.h"

@@ -135,8 +135,8 @@ void TExportForm::ExportClick()
             return;
         }
         *failures = plan->Problems;
-        ImportThread *const job = &self;
-        *failures += HandheldExport::Send(files, *plan, [job](const QString &text) { return job->ShowStatus(text); });
+        ImportThread *const worker = &self;
+        *failures += HandheldExport::Send(files, *plan, [worker](const QString &text) { return worker->ShowStatus(text); });
     });
     m_failures = failures;
     StatusBar->showMessage(QStringLiteral("Connecting to Pocket..."));

@@ -236,19 +236,19 @@ void TImportForm::GetDataBtnClick()
     // The hand-overs copy what they show: nothing of the worker's stack is
     // reached from the interface thread.
     job->SetWorkerRoutine([form, files](ImportThread &self) {
-        ImportThread *const job = &self;
+        ImportThread *const worker = &self;
         HandheldImport::ListingSink sink;
-        sink.Status = [job](const QString &text) { return job->ShowStatus(text); };
-        sink.AddProject = [job, form](const QString &name) {
-            return job->Synchronize([job, form, name] {
+        sink.Status = [worker](const QString &text) { return worker->ShowStatus(text); };
+        sink.AddProject = [worker, form](const QString &name) {
+            return worker->Synchronize([worker, form, name] {
                 if (form)
-                    CommandBoundary::Run([&] { form->AddDeviceProjectNode(*job, name); }, form);
+                    CommandBoundary::Run([&] { form->AddDeviceProjectNode(*worker, name); }, form);
             });
         };
-        sink.AddSurvey = [job, form](const tagPOCKET_RESPONSE_INFO &record) {
-            return job->Synchronize([job, form, record] {
+        sink.AddSurvey = [worker, form](const tagPOCKET_RESPONSE_INFO &record) {
+            return worker->Synchronize([worker, form, record] {
                 if (form)
-                    CommandBoundary::Run([&] { form->AddDeviceSurveyNode(*job, record); }, form);
+                    CommandBoundary::Run([&] { form->AddDeviceSurveyNode(*worker, record); }, form);
             });
         };
         sink.Trace = [](const QString &text) {

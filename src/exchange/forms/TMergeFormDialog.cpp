@@ -1,7 +1,7 @@
 #include "TMergeFormDialog.h"
 
 #include "MergePrompts.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "exchange/MergeJob.h"
 #include "platform/HelpSystem.h"
 #include "platform/ProcessWait.h"

@@ -5,7 +5,7 @@
 #include "TMacroEditor.h"
 #include "TNewSurveyForm.h"
 #include "TProjectForm.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/DirectoryEdit.h"

@@ -3,7 +3,7 @@
 #include "platform/forms/ToolbarImageList.h"
 
 #include "TTextEntry.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"

@@ -5,7 +5,7 @@
 
 #include "TAnswerListForm.h"
 #include "TMacroEditor.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "projects/AnswerCodes.h"
 #include "projects/MergeFieldValues.h"
 #include "documents/RtfText.h"

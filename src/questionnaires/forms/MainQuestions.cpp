@@ -4,7 +4,7 @@
 #include "TOpenQuestionnaireForm.h"
 #include "TSectionForm.h"
 #include "questionnaires/QuestionnaireDocument.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/DialogRunner.h"
 #include "questionnaires/QuestionnaireDatabase.h"

@@ -3,7 +3,7 @@
 #include "TFindForm.h"
 #include "TKeywordListForm.h"
 #include "TSectionForm.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/ReportTemplateHeadings.h"

@@ -3,7 +3,7 @@
 
 #include "documents/DocumentKind.h"
 #include "platform/HelpSystem.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireList.h"
 #include "questionnaires/QuestionnaireName.h"

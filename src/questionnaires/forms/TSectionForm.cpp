@@ -7,7 +7,7 @@
 #include "TNewQuestionnaireForm.h"
 #include "TQuestionnaireForm.h"
 #include "platform/AppLog.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/ToolBarHints.h"

@@ -175,15 +175,15 @@ TEST_F(MainExchangeTest, ImportResponsesListsTheHandheldAndTheMergeWaitsForASurv
 
 TEST_F(MainExchangeTest, ImportAsNewProjectBringsTheSurveysIntoTheNewProject)
 {
-    const QString projects = QDir(device).filePath(QStringLiteral("Program Files/Velmora/Sitelark/Projects"));
-    Put(QDir(projects).filePath(QStringLiteral("ZizudOESA.main")), DeviceNameList::Write({{QStringLiteral("Field"), 3}}));
-    Put(QDir(projects).filePath(QStringLiteral("prj3/prj3.prj")), DeviceNameList::Write({{QStringLiteral("North"), 1}}));
+    const QString projectsFolder = QDir(device).filePath(QStringLiteral("Program Files/Velmora/Sitelark/Projects"));
+    Put(QDir(projectsFolder).filePath(QStringLiteral("ZizudOESA.main")), DeviceNameList::Write({{QStringLiteral("Field"), 3}}));
+    Put(QDir(projectsFolder).filePath(QStringLiteral("prj3/prj3.prj")), DeviceNameList::Write({{QStringLiteral("North"), 1}}));
     QByteArray answer = Wide("yes") + Wide("") + Wide("") + Wide("") + Wide("");
     for (int i = 0; i < 5; ++i)
         answer += Le32(0);
     answer += QByteArray(10, '\0') + QByteArray(1, '\1') + Le32(0);
     const QByteArray path = "\\Program Files\\Velmora\\Sitelark\\Questionnaire\\Tank.qtn";
-    Put(QDir(projects).filePath(QStringLiteral("prj3/prj3Survey1.esa")),
+    Put(QDir(projectsFolder).filePath(QStringLiteral("prj3/prj3Survey1.esa")),
         Le32(quint32(path.size())) + path + Wide("unused") + Le32(1) + answer);
 
     DialogScript script;

@@ -21,7 +21,7 @@ RtfDocument readOrFail(const QByteArray &rtf, bool lenient = false)
 bool isSevenBit(const QByteArray &bytes)
 {
     for (char c : bytes) {
-        if ((unsigned char)c >= 0x80)
+        if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     }
     return true;

@@ -123,9 +123,9 @@ TEST_F(TExportFormTest, OneQuestionnaireAndTheMacrosIntoAnEmptyDevice)
 
     EXPECT_EQ(get(QuestionnaireFolder + QStringLiteral("Tank.qtn")), desktopExport(QStringLiteral("Tank")));
     EXPECT_FALSE(exists(QuestionnaireFolder + QStringLiteral("Other.qtn")));
-    const QByteArray list = get(DeviceQuestionnaireList::Path());
-    EXPECT_EQ(list.size(), 28);
-    EXPECT_EQ(list, DeviceQuestionnaireList::Write({QStringLiteral("Tank.qtn")}));
+    const QByteArray written = get(DeviceQuestionnaireList::Path());
+    EXPECT_EQ(written.size(), 28);
+    EXPECT_EQ(written, DeviceQuestionnaireList::Write({QStringLiteral("Tank.qtn")}));
     // The handheld matches names without case: the old file is replaced in place.
     EXPECT_EQ(get(MacroFolder + QStringLiteral("site.mcr")),
               DeviceMacroFile::Write({QStringLiteral("first"), QStringLiteral("second")}));

@@ -71,11 +71,11 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return !form->ListingRunning; }));
         ASSERT_TRUE(RunUntil([this] { return jobs.Count() == 0; }));
     }
-    QTreeWidgetItem *node(const QString &project, const QString &survey = QString()) const
+    QTreeWidgetItem *node(const QString &projectName, const QString &survey = QString()) const
     {
         for (int i = 0; i < form->ProjectView->topLevelItemCount(); ++i) {
             QTreeWidgetItem *p = form->ProjectView->topLevelItem(i);
-            if (p->text(0) != project)
+            if (p->text(0) != projectName)
                 continue;
             if (survey.isEmpty())
                 return p;

@@ -2,7 +2,7 @@
 
 #include "common/TempDir.h"
 #include "common/TestFiles.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
 #include "exchange/forms/TMergeFormDialog.h"

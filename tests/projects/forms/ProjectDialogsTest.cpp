@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral("A project named 'Smith' is already in the project list."),
                         QStringLiteral("Project Name")},
         ProjectFormCase{"good name", QStringLiteral("Jones"), QStringLiteral("/jobs"), QString(), QString()}),
-    [](const ::testing::TestParamInfo<ProjectFormCase> &info) {
-        std::string name = info.param.label;
+    [](const ::testing::TestParamInfo<ProjectFormCase> &paramInfo) {
+        std::string name = paramInfo.param.label;
         for (char &ch : name)
             if (ch == ' ')
                 ch = '_';

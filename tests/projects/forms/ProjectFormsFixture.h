@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TempDir.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 #include "platform/forms/DialogRunner.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "platform/forms/DialogRunner.h"
 #include "projects/ProjectStoreFixture.h"
 #include "projects/ResponseClass.h"
@@ -32,8 +32,8 @@
 // One question of a test questionnaire.
 struct TestQuestion
 {
-    TestQuestion(int type = 1, quint32 section = 0, const QString &text = {}, const QStringList &choices = {})
-        : type(type), section(section), text(text), choices(choices)
+    TestQuestion(int typeCode = 1, quint32 sectionCode = 0, const QString &questionText = {}, const QStringList &choiceTexts = {})
+        : type(typeCode), section(sectionCode), text(questionText), choices(choiceTexts)
     {
     }
     int type = 1;

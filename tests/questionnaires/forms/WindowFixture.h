@@ -1,7 +1,7 @@
 #pragma once
 
 #include "questionnaires/QuestionnaireFixture.h"
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 #include "documents/RtfText.h"
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/MdiChild.h"

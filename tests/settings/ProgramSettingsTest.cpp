@@ -1,7 +1,7 @@
-#include "core/ProgramSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include "platform/RegIniFile.h"
-#include "core/SettingsDefaults.h"
+#include "settings/SettingsDefaults.h"
 
 #include "common/TempDir.h"
 
