@@ -244,11 +244,15 @@ TEST_F(TExportFormTest, TheDialogStaysOpenWhileTheExportRuns)
         if (text != QStringLiteral("Exporting...") || tried)
             return;
         tried = true;
+        // The device has answered. The time-out is shortened only now: a
+        // short one from the start warns whenever a busy machine takes longer
+        // to connect. Shortening restarts a timer that still runs.
+        form->Timeout->setInterval(30);
+        Idle(100); // past the interval while the export writes
         buttonsOff = !form->CloseBtn->isEnabled() && !form->ExportBtn->isEnabled();
         form->close();
         stayedOpen = form->isVisible();
     });
-    form->Timeout->setInterval(30);
     exportAndWait();
     EXPECT_TRUE(tried);
     EXPECT_TRUE(buttonsOff);

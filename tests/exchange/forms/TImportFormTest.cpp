@@ -387,7 +387,6 @@ TEST_F(TImportFormTest, TimeOutWarnsWhileTheDeviceIsMissingAndCloseSuspendsTheLi
 
 TEST_F(TImportFormTest, NoWarningOnceTheDeviceHasAnsweredAndCloseEndsTheListing)
 {
-    form->Timeout->setInterval(30);
     bool triedClose = false;
     bool closeEnabled = false;
     bool closed = false;
@@ -395,6 +394,10 @@ TEST_F(TImportFormTest, NoWarningOnceTheDeviceHasAnsweredAndCloseEndsTheListing)
         if (text != QStringLiteral("Getting Project Listing...") || triedClose)
             return;
         triedClose = true;
+        // The device has answered. The time-out is shortened only now: a
+        // short one from the start warns whenever a busy machine takes longer
+        // to connect. Shortening restarts a timer that still runs.
+        form->Timeout->setInterval(30);
         Idle(100); // past the interval while the listing reads
         closeEnabled = form->CloseBtn->isEnabled();
         Click(form->ToolBar->widgetForAction(form->CloseBtn));
