@@ -322,8 +322,10 @@ TEST_F(TImportFormTest, AProjectImportBringsInTheRestAndNamesTheBadSurvey)
     EXPECT_EQ(surveyRows(), 1);
     const QStringList errors = shown(QStringLiteral("Error"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("'North'")));
-    EXPECT_FALSE(errors[0].contains(QStringLiteral("'South'")));
+    EXPECT_EQ(errors[0], QStringLiteral("These surveys have not been imported:\n\n"
+                                        "The questionnaire 'Other' of the survey 'North' could not be located.\n"
+                                        "The survey has not been imported."));
+    EXPECT_EQ(prompts.shown().last().icon, PromptService::Error);
     EXPECT_TRUE(shown(QStringLiteral("Imported Successfully")).isEmpty());
 }
 
