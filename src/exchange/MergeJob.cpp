@@ -213,7 +213,7 @@ void MergeJob::MergeSurveyIntoWord()
 
     ShowStatus(QStringLiteral("Loading report template..."));
     ReportTexts = ReportStream();
-    ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire, SurveyAnswers->QuestionNums);
+    ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums());
     progress.SetProgressPosition(0);
 
     ShowStatus(QStringLiteral("Opening Word..."));
@@ -231,9 +231,9 @@ void MergeJob::MergeSurveyIntoWord()
         return;
     }
 
-    ProgressMax = SurveyAnswers->nQuestions;
+    ProgressMax = SurveyAnswers->QuestionCount();
     progress.SetProgressMaximum(ProgressMax);
-    ShowStatus(QStringLiteral("Merging response to '") + SurveyAnswers->Questionnaire + QStringLiteral("'..."));
+    ShowStatus(QStringLiteral("Merging response to '") + SurveyAnswers->Questionnaire() + QStringLiteral("'..."));
 
     const int headings = mergeHeadings();
     if (bar)
@@ -272,7 +272,7 @@ int MergeJob::mergeHeadings()
     // Each heading finds its question through one index made for the run:
     // the first question, in questionnaire order, with that report section.
     QHash<QString, int> questionOfSection;
-    const int count = SurveyAnswers ? SurveyAnswers->nQuestions : 0;
+    const int count = SurveyAnswers ? SurveyAnswers->QuestionCount() : 0;
     for (int i = 0; i < count; ++i) {
         const SurveyResponse view = SurveyAnswers->ResponseAt(i);
         if (view.Question && view.Answer && !questionOfSection.contains(view.Question->ReportSection))

@@ -166,7 +166,7 @@ void QuestionnaireOutput::WriteQuestionnaireAnswers(WordEngine &engine, ReportCl
     ReportStream reportTexts;
     // A survey whose questionnaire is gone leaves no questions: the section is empty.
     if (survey.GetResponsesFromFile(surveyID))
-        reportTexts.LoadReportTexts(questionDB, survey.QuestionnaireName, survey.QuestionNums);
+        reportTexts.LoadReportTexts(questionDB, survey.QuestionnaireName(), survey.QuestionNums());
     // The heading stays: the section begins on the paragraph after it.
     engine.EndOfLine();
     engine.LineDown();
@@ -206,7 +206,7 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
         } else {
             const Outcome loaded = survey.GetResponsesFromFile(MergeSurveyID);
             if (loaded)
-                reportTexts.LoadReportTexts(questionDB, survey.QuestionnaireName, survey.QuestionNums);
+                reportTexts.LoadReportTexts(questionDB, survey.QuestionnaireName(), survey.QuestionNums());
             else if (owner.ShowError)
                 owner.ShowError(loaded.Text(), loaded.Caption());
         }

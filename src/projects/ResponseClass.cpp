@@ -68,14 +68,14 @@ Outcome ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress 
         const bool found = row.Next();
         trace(QStringLiteral("ID read"), id, 66);
         storedQuestionnaire = found ? row.Text(0) : QString();
-        Questionnaire = storedQuestionnaire;
-        trace(QStringLiteral("Questionnaire name read"), Questionnaire, 68);
-        Standard = found ? row.Text(1) : QString();
-        trace(QStringLiteral("Standard read"), Standard, 70);
-        SurveyName = found ? row.Text(2) : QString();
-        trace(QStringLiteral("Survey name read"), SurveyName, 72);
-        ReportTemplate = found ? row.Text(3) : QString();
-        trace(QStringLiteral("Report template read"), ReportTemplate, 74);
+        m_questionnaire = storedQuestionnaire;
+        trace(QStringLiteral("Questionnaire name read"), m_questionnaire, 68);
+        m_standard = found ? row.Text(1) : QString();
+        trace(QStringLiteral("Standard read"), m_standard, 70);
+        m_surveyName = found ? row.Text(2) : QString();
+        trace(QStringLiteral("Survey name read"), m_surveyName, 72);
+        m_reportTemplate = found ? row.Text(3) : QString();
+        trace(QStringLiteral("Report template read"), m_reportTemplate, 74);
         storedCount = found ? row.Int(4) : 0;
         trace(QStringLiteral("Number of questions"), QString::number(storedCount), 76);
     }
@@ -84,23 +84,21 @@ Outcome ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress 
         storedCount = 0;
     }
     m_answers.clear();
-    nQuestions = 0;
 
     if (!OpenQuestionFile(storedQuestionnaire, progress)) {
-        Questionnaire.clear();
-        Standard.clear();
-        ReportTemplate.clear();
-        nQuestions = 0;
+        m_questionnaire.clear();
+        m_standard.clear();
+        m_reportTemplate.clear();
         return Outcome::Failed(QuestionnaireMissingText(storedQuestionnaire), ErrorCaption, Outcome::ErrorIcon);
     }
     if (progress) {
-        progress->SetStatusText(QStringLiteral("Loading responses to '") + Questionnaire + QStringLiteral("'..."));
-        progress->SetProgressMaximum(nQuestions);
+        progress->SetStatusText(QStringLiteral("Loading responses to '") + m_questionnaire + QStringLiteral("'..."));
+        progress->SetProgressMaximum(QuestionCount());
         progress->SetProgressPosition(0);
     }
     readAnswerRows(surveyID, storedCount);
     if (progress) {
-        progress->SetProgressPosition(nQuestions);
+        progress->SetProgressPosition(QuestionCount());
         progress->SetStatusText(QStringLiteral("Loading report template..."));
     }
     trace(QStringLiteral("GetResponsesFromFile()"), QStringLiteral("FileOpen"), 209);
@@ -186,17 +184,17 @@ bool ResponseClass::OpenQuestionFile(const QString &name, LoadProgress *progress
     trace(QStringLiteral("OpenQuestionFile()"), name, 344);
     SQList row;
     if (name.isEmpty() || !QuestionnaireDatabase::ReadQuestionnaireRow(m_questionDB, name, row) || row.Name.isEmpty()) {
-        Questionnaire.clear();
-        Standard.clear();
-        ReportTemplate.clear();
-        nQuestions = 0;
+        m_questionnaire.clear();
+        m_standard.clear();
+        m_reportTemplate.clear();
+        m_questionnaireName.clear();
         m_questions.clear();
-        QuestionNums.clear();
+        m_questionNums.clear();
         return false;
     }
-    Questionnaire = row.Name;
-    Standard = row.Standard;
-    ReportTemplate = row.ReportTemplate;
+    m_questionnaire = row.Name;
+    m_standard = row.Standard;
+    m_reportTemplate = row.ReportTemplate;
 
     std::vector<qint32> nums;
     const std::vector<tagRQuestion> read = QuestionnaireDatabase::ReadQuestions(m_questionDB, name, &nums);
@@ -215,17 +213,16 @@ bool ResponseClass::OpenQuestionFile(const QString &name, LoadProgress *progress
         if (progress)
             progress->StepProgress();
     }
-    QuestionNums = std::move(nums);
+    m_questionNums = std::move(nums);
     // The questions read are what the survey walks; a stored count that
     // disagrees with them would index past the end.
     if (row.NumberOfQuestions != qint32(m_questions.size()))
         trace(QStringLiteral("Number of questions"),
               QStringLiteral("%1 stored, %2 read").arg(row.NumberOfQuestions).arg(m_questions.size()), 0);
-    nQuestions = qint32(m_questions.size());
     trace(QStringLiteral("OpenQuestionFile()"), QStringLiteral("FileOpen"), 424);
-    if (m_answers.size() < size_t(nQuestions))
-        m_answers.resize(size_t(nQuestions));
-    QuestionnaireName = name;
+    if (m_answers.size() < m_questions.size())
+        m_answers.resize(m_questions.size());
+    m_questionnaireName = name;
     return true;
 }
 
@@ -248,7 +245,7 @@ Outcome ResponseClass::SaveResponsesToFile(qint32 surveyID, LoadProgress *progre
         for (const char *table : {"SurveyStrings", "SurveyInts", "SurveyBools", "Visited"})
             m_dataDB.Execute(QStringLiteral("DELETE FROM %1 WHERE SurveyID = ?").arg(QLatin1String(table)), {surveyID});
         m_dataDB.Execute(QStringLiteral("UPDATE Surveys SET ReportTemplate = ?, nQuestions = ? WHERE SurveyID = ?"),
-                         {ReportTemplate, nQuestions, surveyID});
+                         {m_reportTemplate, qint32(m_questions.size()), surveyID});
         if (progress) {
             progress->SetProgressPosition(0);
             progress->SetProgressMaximum(int(m_answers.size()));
@@ -312,7 +309,12 @@ void ResponseClass::Close()
 {
     m_questions.clear();
     m_answers.clear();
-    QuestionNums.clear();
+    m_questionNums.clear();
+    m_surveyName.clear();
+    m_questionnaire.clear();
+    m_standard.clear();
+    m_reportTemplate.clear();
+    m_questionnaireName.clear();
     m_current = 0;
     trace(QStringLiteral("Close()"), QString(), 33);
     Q_EMIT closed();

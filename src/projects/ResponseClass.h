@@ -28,15 +28,17 @@ public:
     // database; the log receives the load's trace lines when given.
     ResponseClass(Database &dataDB, Database &questionDB, const AppLog *log = nullptr, QObject *parent = nullptr);
 
-    QString SurveyName;
-    QString Questionnaire;
-    QString Standard;
-    QString QuestionnaireName; // the name last loaded by OpenQuestionFile
-    QString ReportTemplate;
-    qint32 nQuestions = 0;
+    // The survey's header as last loaded: its name, its questionnaire's
+    // stored name, standard and report template.
+    const QString &SurveyName() const { return m_surveyName; }
+    const QString &Questionnaire() const { return m_questionnaire; }
+    const QString &Standard() const { return m_standard; }
+    const QString &ReportTemplate() const { return m_reportTemplate; }
+    // The name last loaded by OpenQuestionFile, as it was asked for.
+    const QString &QuestionnaireName() const { return m_questionnaireName; }
     // The stored QuestionNum of each entry of Questions: what
     // ReportStream::LoadReportTexts takes so that report text i is question i's.
-    std::vector<qint32> QuestionNums;
+    const std::vector<qint32> &QuestionNums() const { return m_questionNums; }
 
     // Loads the survey's answers and its questionnaire. Refused with the
     // questionnaire-not-located message when the questionnaire is gone.
@@ -107,6 +109,12 @@ private:
     Database &m_dataDB;
     Database &m_questionDB;
     const AppLog *m_log;
+    QString m_surveyName;
+    QString m_questionnaire;
+    QString m_standard;
+    QString m_questionnaireName;
+    QString m_reportTemplate;
+    std::vector<qint32> m_questionNums;
     std::vector<SQuestion> m_questions;
     std::vector<SAnswer> m_answers;
     int m_current = 0;

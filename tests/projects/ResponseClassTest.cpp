@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <climits>
+#include <functional>
 
 namespace {
 SAnswer answerWith(const QString &text, int instances)
@@ -177,9 +178,8 @@ TEST_F(ResponseClassTest, CountsComeFromTheQuestionsRead)
     const qint32 grown = addSurvey(QStringLiteral("G"), QStringLiteral("Grown"), 10);
     ResponseClass survey(dataDB, questionDB);
     ASSERT_TRUE(survey.GetResponsesFromFile(grown).Ok());
-    EXPECT_EQ(survey.nQuestions, 12);
-    EXPECT_EQ(survey.AnswerCount(), 12);
     EXPECT_EQ(survey.QuestionCount(), 12);
+    EXPECT_EQ(survey.AnswerCount(), 12);
     ASSERT_TRUE(survey.SaveResponsesToFile(grown).Ok());
     EXPECT_EQ(dataDB.QueryValue(QStringLiteral("SELECT nQuestions FROM Surveys WHERE SurveyID = ?"), {grown}).toInt(), 12);
 
@@ -189,7 +189,7 @@ TEST_F(ResponseClassTest, CountsComeFromTheQuestionsRead)
     dataDB.Execute(QStringLiteral("INSERT INTO SurveyStrings VALUES (?, 5, 0, 'kept')"), {more});
     ResponseClass big(dataDB, questionDB);
     ASSERT_TRUE(big.GetResponsesFromFile(more).Ok());
-    EXPECT_EQ(big.nQuestions, 3);
+    EXPECT_EQ(big.QuestionCount(), 3);
     ASSERT_EQ(big.AnswerCount(), 6);
     EXPECT_EQ(big.AnswerAt(5).Strings[0], QStringLiteral("kept"));
 }
@@ -203,9 +203,65 @@ TEST_F(ResponseClassTest, AMissingQuestionnaireIsReportedByItsStoredName)
     EXPECT_EQ(result.Text(), QStringLiteral("The questionnaire 'Deleted one' could not be located.\nThe response will now close."));
     EXPECT_EQ(result.Caption(), QStringLiteral("Error"));
     EXPECT_EQ(result.MessageIcon(), Outcome::ErrorIcon);
-    EXPECT_TRUE(survey.Questionnaire.isEmpty());
-    EXPECT_EQ(survey.nQuestions, 0);
+    EXPECT_TRUE(survey.Questionnaire().isEmpty());
+    EXPECT_EQ(survey.QuestionCount(), 0);
     EXPECT_FALSE(survey.OpenQuestionFile(QStringLiteral("Deleted one")));
+}
+
+TEST_F(ResponseClassTest, TheHeaderFollowsTheLoadAndTheClose)
+{
+    // The questionnaire row holds its own standard and template; those of
+    // the questionnaire win over the survey's stored copy.
+    addQuestionnaire(QStringLiteral("Site"), 2);
+    questionDB.Execute(QStringLiteral("UPDATE Questionnaires SET Standard = 'E1527-21', ReportTemplate = 'c:/site.doc' "
+                                      "WHERE Name = 'Site'"));
+    const qint32 site = addSurvey(QStringLiteral("c:\\jobs\\Elm"), QStringLiteral("Site"), 2);
+    const qint32 lost = addSurvey(QStringLiteral("Lost"), QStringLiteral("Deleted one"));
+
+    struct Header
+    {
+        QString survey, questionnaire, standard, reportTemplate, questionnaireName;
+        int questions;
+        std::vector<qint32> nums;
+    };
+    const auto header = [](const ResponseClass &s) {
+        return Header{s.SurveyName(), s.Questionnaire(), s.Standard(), s.ReportTemplate(), s.QuestionnaireName(),
+                      s.QuestionCount(), s.QuestionNums()};
+    };
+    const Header loaded{QStringLiteral("c:\\jobs\\Elm"), QStringLiteral("Site"), QStringLiteral("E1527-21"),
+                        QStringLiteral("c:/site.doc"), QStringLiteral("Site"), 2, {0, 1}};
+    const Header empty{QString(), QString(), QString(), QString(), QString(), 0, {}};
+
+    ResponseClass survey(dataDB, questionDB);
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        Header expected;
+    };
+    const std::vector<Step> steps = {
+        {"load", [&] { ASSERT_TRUE(survey.GetResponsesFromFile(site).Ok()); }, loaded},
+        {"close", [&] { survey.Close(); }, empty},
+        {"load again", [&] { ASSERT_TRUE(survey.GetResponsesFromFile(site).Ok()); }, loaded},
+        // A failed load keeps the survey's name but no questionnaire, and
+        // nothing of the survey loaded before it.
+        {"load of a survey whose questionnaire is gone",
+         [&] { ASSERT_FALSE(survey.GetResponsesFromFile(lost).Ok()); },
+         Header{QStringLiteral("Lost"), QString(), QString(), QString(), QString(), 0, {}}},
+        {"close after the failure", [&] { survey.Close(); }, empty},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const Header got = header(survey);
+        EXPECT_EQ(got.survey, step.expected.survey);
+        EXPECT_EQ(got.questionnaire, step.expected.questionnaire);
+        EXPECT_EQ(got.standard, step.expected.standard);
+        EXPECT_EQ(got.reportTemplate, step.expected.reportTemplate);
+        EXPECT_EQ(got.questionnaireName, step.expected.questionnaireName);
+        EXPECT_EQ(got.questions, step.expected.questions);
+        EXPECT_EQ(got.nums, step.expected.nums);
+    }
 }
 
 TEST_F(ResponseClassTest, MultipleChoiceTextsFillUpWithEmptyTexts)
@@ -215,11 +271,11 @@ TEST_F(ResponseClassTest, MultipleChoiceTextsFillUpWithEmptyTexts)
         questionDB.Execute(QStringLiteral("INSERT INTO MultipleAnswers VALUES (1, 'Choices', 0, 0, ?)"), {QString::fromLatin1(text)});
     ResponseClass survey(dataDB, questionDB);
     ASSERT_TRUE(survey.OpenQuestionFile(QStringLiteral("Choices")));
-    EXPECT_EQ(survey.QuestionnaireName, QStringLiteral("Choices"));
+    EXPECT_EQ(survey.QuestionnaireName(), QStringLiteral("Choices"));
     EXPECT_EQ(survey.QuestionAt(0).MultipleAnswer,
               (std::array<QString, 5>{QStringLiteral("one"), QStringLiteral("two"), QString(), QString(), QString()}));
     EXPECT_EQ(survey.AnswerCount(), 1);
-    EXPECT_EQ(survey.QuestionNums, std::vector<qint32>{0});
+    EXPECT_EQ(survey.QuestionNums(), std::vector<qint32>{0});
 }
 
 TEST_F(ResponseClassTest, SaveIsAllOrNothing)

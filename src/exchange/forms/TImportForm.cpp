@@ -490,29 +490,24 @@ UserProject *TImportForm::OpenProject() const
     return project && project->IsOpen() ? project : nullptr;
 }
 
-bool TImportForm::ImportRecord(int index, QString *failure)
+Outcome TImportForm::ImportRecord(int index)
 {
     UserProject *project = OpenProject();
     if (index < 0 || size_t(index) >= ListedSurveys.size())
-        return false;
+        return Outcome::Failed();
     tagPOCKET_RESPONSE_INFO &record = ListedSurveys[size_t(index)];
-    if (!project) {
-        *failure = QStringLiteral("No project is open.\nThe survey '%1' has not been imported.").arg(record.SurveyName);
-        return false;
-    }
-    const Outcome result = HandheldImport::ImportSurveyFile(m_files, *project, record, m_host.Questionnaires());
-    if (!result)
-        *failure = result.Text();
-    return bool(result);
+    if (!project)
+        return Outcome::Failed(
+            QStringLiteral("No project is open.\nThe survey '%1' has not been imported.").arg(record.SurveyName),
+            QStringLiteral("Error"), Outcome::ErrorIcon);
+    return HandheldImport::ImportSurveyFile(m_files, *project, record, m_host.Questionnaires());
 }
 
 void TImportForm::ImportSurveyFile(ImportThread &job)
 {
-    QString failure;
-    const bool ok = ImportRecord(job.Target, &failure);
-    m_importOk[&job] = ok;
-    if (!ok && !failure.isEmpty())
-        MessageBox(this, failure, QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
+    const Outcome result = ImportRecord(job.Target);
+    m_importOk[&job] = result.Ok();
+    ShowOutcome(this, result);
 }
 
 void TImportForm::ImportProjectSurveys(ImportThread &job)
@@ -520,9 +515,9 @@ void TImportForm::ImportProjectSurveys(ImportThread &job)
     QStringList failures;
     if (job.Target >= 0 && size_t(job.Target) < m_groups.size()) {
         for (int index : m_groups[size_t(job.Target)]) {
-            QString failure;
-            if (!ImportRecord(index, &failure))
-                failures << failure;
+            const Outcome result = ImportRecord(index);
+            if (!result)
+                failures << result.Text();
         }
     }
     m_importOk[&job] = failures.isEmpty();

@@ -3,6 +3,7 @@
 #include "DeviceJobDialog.h"
 #include "exchange/tagPOCKET_RESPONSE_INFO.h"
 #include "exchange/TransferMode.h"
+#include "platform/Outcome.h"
 #include "questionnaires/QuestionnaireModel.h"
 
 #include <deque>
@@ -103,7 +104,9 @@ private:
     void RunStep(ImportThread &job, TransferStep step);
     void AddDeviceProjectNode(ImportThread &job, const QString &name);
     void AddDeviceSurveyNode(ImportThread &job, const tagPOCKET_RESPONSE_INFO &record);
-    bool ImportRecord(int index, QString *failure);
+    // Brings one listed survey into the open project; a failure carries
+    // the message the user is shown (none for a record that is gone).
+    Outcome ImportRecord(int index);
     void ImportSurveyFile(ImportThread &job);
     void ImportProjectSurveys(ImportThread &job);
     void ImportCompleted(ImportThread &job);

@@ -451,13 +451,13 @@ bool TResponseForm::LoadSurvey()
     bool ok = CommandBoundary::Run(
         [&] {
             ReportPage = 0;
-            setCaption(SurveyAnswers.Questionnaire + QStringLiteral(" - [") + afterLastBackslash(SurveyName)
+            setCaption(SurveyAnswers.Questionnaire() + QStringLiteral(" - [") + afterLastBackslash(SurveyName)
                        + QStringLiteral("]"));
-            NumResponses->setText(QString::number(SurveyAnswers.nQuestions));
-            Standard->setText(SurveyAnswers.Standard);
-            Name->setText(SurveyAnswers.Questionnaire);
-            QuestionnaireName = SurveyAnswers.Questionnaire;
-            ReportTexts.LoadReportTexts(*m_context.QuestionDB, QuestionnaireName, SurveyAnswers.QuestionNums, &progress);
+            NumResponses->setText(QString::number(SurveyAnswers.QuestionCount()));
+            Standard->setText(SurveyAnswers.Standard());
+            Name->setText(SurveyAnswers.Questionnaire());
+            QuestionnaireName = SurveyAnswers.Questionnaire();
+            ReportTexts.LoadReportTexts(*m_context.QuestionDB, QuestionnaireName, SurveyAnswers.QuestionNums(), &progress);
             BuildIndexTree();
         },
         this);
@@ -520,7 +520,7 @@ void TResponseForm::BuildIndexTree()
     IndexTree->clear();
     CurrentNode = nullptr;
     const QuestionnaireOutline outline = QuestionnaireDatabase::ReadSections(*m_context.QuestionDB, QuestionnaireName);
-    RootNode = new QTreeWidgetItem(IndexTree, QStringList{SurveyAnswers.Questionnaire});
+    RootNode = new QTreeWidgetItem(IndexTree, QStringList{SurveyAnswers.Questionnaire()});
     setNodeImage(RootNode, NodeRootImage);
     std::vector<std::vector<QTreeWidgetItem *>> subsections;
     for (const SSection &section : outline) {
@@ -534,7 +534,7 @@ void TResponseForm::BuildIndexTree()
         }
         subsections.push_back(std::move(subs));
     }
-    const int count = std::min<qint64>(SurveyAnswers.nQuestions, qint64(SurveyAnswers.QuestionCount()));
+    const int count = SurveyAnswers.QuestionCount();
     for (int q = 0; q < count; ++q) {
         const SQuestion &question = SurveyAnswers.QuestionAt(q);
         if (subsections.empty())

@@ -328,8 +328,7 @@ void TResponseForm::CheckAnswersBtnClick()
     auto form = std::make_unique<TAnswerListForm>(this);
     // Read straight from the lists: the question shown stays the current
     // one, so the next store still goes to it.
-    const size_t count = std::min({size_t(std::max(SurveyAnswers.nQuestions, 0)), SurveyAnswers.Questions().size(),
-                                   SurveyAnswers.Answers().size()});
+    const size_t count = std::min(SurveyAnswers.Questions().size(), SurveyAnswers.Answers().size());
     for (size_t q = 0; q < count; ++q) {
         if (!SurveyAnswers.Answers()[q].Visited)
             form->QuestionList->addItem(SurveyAnswers.Questions()[q].Question);

@@ -275,6 +275,37 @@ TEST_F(TImportFormTest, WithNoProjectOpenItFirstOffersToOpenOne)
     EXPECT_EQ(surveyRows(), 1);
 }
 
+TEST_F(TImportFormTest, AProjectClosedBeforeTheImportRunsSaysWhichSurveysWereNotImported)
+{
+    const QString north = QStringLiteral("No project is open.\nThe survey 'North' has not been imported.");
+    const QString south = QStringLiteral("No project is open.\nThe survey 'South' has not been imported.");
+    const struct {
+        const char *name;
+        QString survey; // empty: the whole project
+        QString message;
+    } cases[] = {
+        {"one survey", QStringLiteral("North"), north},
+        {"a project", QString(),
+         QStringLiteral("These surveys have not been imported:\n\n") + north + QStringLiteral("\n\n") + south},
+    };
+    getProjects();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        project->LoadProject(QStringLiteral("Desk"), projectDir);
+        ASSERT_TRUE(project->IsOpen());
+        select(node(QStringLiteral("Site A"), c.survey));
+        // The project goes while the job waits for the handheld.
+        Click(form->ImportProject);
+        project->UnloadProject();
+        ASSERT_TRUE(RunUntil([this] { return jobs.Count() == 0; }));
+        EXPECT_EQ(shown(QStringLiteral("Error")), QStringList{c.message});
+        EXPECT_EQ(prompts.shown().last().icon, PromptService::Error);
+        EXPECT_TRUE(shown(QStringLiteral("Imported Successfully")).isEmpty());
+        EXPECT_EQ(openRequests, 0);
+    }
+}
+
 TEST_F(TImportFormTest, RefusedSurveysLeaveNoRowAndSayWhy)
 {
     struct Case {
@@ -322,8 +353,10 @@ TEST_F(TImportFormTest, AProjectImportBringsInTheRestAndNamesTheBadSurvey)
     EXPECT_EQ(surveyRows(), 1);
     const QStringList errors = shown(QStringLiteral("Error"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("'North'")));
-    EXPECT_FALSE(errors[0].contains(QStringLiteral("'South'")));
+    EXPECT_EQ(errors[0], QStringLiteral("These surveys have not been imported:\n\n"
+                                        "The questionnaire 'Other' of the survey 'North' could not be located.\n"
+                                        "The survey has not been imported."));
+    EXPECT_EQ(prompts.shown().last().icon, PromptService::Error);
     EXPECT_TRUE(shown(QStringLiteral("Imported Successfully")).isEmpty());
 }
 
