@@ -3,6 +3,7 @@
 #include "documents/RtfCodePage.h"
 #include "documents/RtfEditor.h"
 #include "documents/RtfEmitter.h"
+#include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "documents/RtfTokenizer.h"
 #include "projects/SAnswer.h"
@@ -59,6 +60,7 @@ HeadingShape readHeading(QByteArrayView heading)
 {
     HeadingShape h;
     std::vector<Tok> toks;
+    toks.reserve(size_t(heading.size() / 8));
     {
         RtfTokenizer tok(heading);
         for (;;) {
@@ -237,10 +239,20 @@ struct AnswerShape {
 AnswerShape readAnswer(QByteArrayView answer, bool table)
 {
     AnswerShape shape;
-    RtfEditor editor;
-    if (!editor.LoadFromBuffer(answer))
-        return shape;
-    const RtfDocument &doc = editor.Document();
+    // RTF is read straight into a document, as the editor would read it;
+    // only plain text needs the editor to become one.
+    RtfDocument doc;
+    if (RtfText::IsRtf(answer)) {
+        RtfReaderOptions options;
+        options.lenient = true;
+        if (!RtfReader(options).Read(answer, &doc))
+            return shape;
+    } else {
+        RtfEditor editor;
+        if (!editor.LoadFromBuffer(answer))
+            return shape;
+        doc = std::move(editor.Document());
+    }
     std::vector<Segment> &segments = shape.segments;
     int breaks = 0;
     bool cellBreak = false;

@@ -27,16 +27,18 @@ const QString FileCreationCaption = QStringLiteral("File Creation Error");
 // written by our editor) become "?".
 QByteArray toStoredBytes(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte per character, written in place: this runs for every report
+    // text of a merge.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *to = out.data();
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         if (c < 0x80) {
-            out += char(c);
+            *to++ = char(c);
             continue;
         }
         const int b = Cp1252::Encode(c);
-        out += b < 0 ? '?' : char(b);
+        *to++ = b < 0 ? '?' : char(b);
     }
     return out;
 }

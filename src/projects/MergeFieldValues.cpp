@@ -8,6 +8,7 @@
 #include "projects/ResponseClass.h"
 #include "questionnaires/QuestionTypes.h"
 
+#include <string_view>
 #include <vector>
 
 const std::array<const char *, 10> MergeFieldValues::PropertyUseNames = {
@@ -203,6 +204,12 @@ QByteArray MergeFieldValues::FindMergeField(QByteArrayView text, qsizetype &star
     if (from < 0)
         from = 0;
     if (from > text.size())
+        return QByteArray();
+    // A field group opens with the control word \field, which is never
+    // escaped: without those bytes there is nothing to read (most report
+    // texts, and every text's rest after its last field).
+    const std::string_view rest(text.data() + from, size_t(text.size() - from));
+    if (rest.find("\\field") == std::string_view::npos)
         return QByteArray();
     FieldScan scan{text, from};
     qsizetype s = 0;
