@@ -459,11 +459,12 @@ QByteArray MergeJob::ExpandMergeFields(const SurveyResponse &view, const QString
     while (from <= out.size()) {
         qsizetype start = 0;
         qsizetype length = 0;
-        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from);
+        QString name;
+        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from, name);
         if (group.isEmpty() || length <= 0)
             break;
         const bool blankAfter = start + length < out.size() && out[start + length] == '\\';
-        const int index = MergeFieldValues::MatchMergeFieldName(MergeFieldValues::ExtractMergeFieldName(group));
+        const int index = MergeFieldValues::MatchMergeFieldName(name);
         const QByteArray value =
             ExpandedValue(view, index, response, type, blankAfter, AttachmentPaths, AttachmentIsPicture);
         out.replace(start, length, value);

@@ -69,7 +69,7 @@ struct FieldScan {
     // True with the field's byte range when a merge field's group closed;
     // false at the end of the text, with `found` telling whether a merge
     // field had begun.
-    bool run(qsizetype &start, qsizetype &end, bool &found)
+    bool run(qsizetype &start, qsizetype &end, bool &found, QString *instruction = nullptr)
     {
         found = false;
         RtfLimits limits;
@@ -113,6 +113,8 @@ struct FieldScan {
                     if (mergeAt == int(open.size()) - 1) {
                         start = from + open.back().start;
                         end = from + t.end;
+                        if (instruction)
+                            *instruction = open.back().instruction;
                         return true;
                     }
                     open.pop_back();
@@ -193,6 +195,24 @@ QString firstInstruction(QByteArrayView group)
     }
 }
 
+// The field's name in a merge-field instruction, without quotes; empty when
+// the instruction is no merge field's.
+QString nameOfInstruction(const QString &raw)
+{
+    const QString instruction = raw.trimmed();
+    if (!isMergeInstruction(instruction))
+        return QString();
+    QString rest = instruction.sliced(kMergeField.size()).trimmed();
+    if (rest.startsWith(u'"')) {
+        const qsizetype close = rest.indexOf(u'"', 1);
+        return close < 0 ? rest.sliced(1) : rest.sliced(1, close - 1);
+    }
+    qsizetype i = 0;
+    while (i < rest.size() && !rest[i].isSpace())
+        ++i;
+    return rest.left(i);
+}
+
 QString intText(qint32 value)
 {
     return QString::number(value);
@@ -200,6 +220,21 @@ QString intText(qint32 value)
 } // namespace
 
 QByteArray MergeFieldValues::FindMergeField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from)
+{
+    return findField(text, start, length, from, nullptr);
+}
+
+QByteArray MergeFieldValues::FindMergeField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from,
+                                            QString &name)
+{
+    QString instruction;
+    QByteArray group = findField(text, start, length, from, &instruction);
+    name = group.isEmpty() ? QString() : nameOfInstruction(instruction);
+    return group;
+}
+
+QByteArray MergeFieldValues::findField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from,
+                                       QString *instruction)
 {
     if (from < 0)
         from = 0;
@@ -215,7 +250,7 @@ QByteArray MergeFieldValues::FindMergeField(QByteArrayView text, qsizetype &star
     qsizetype s = 0;
     qsizetype e = 0;
     bool found = false;
-    if (scan.run(s, e, found)) {
+    if (scan.run(s, e, found, instruction)) {
         start = s;
         length = e - s;
         return text.sliced(s, length - 1).toByteArray();
@@ -229,18 +264,7 @@ QByteArray MergeFieldValues::FindMergeField(QByteArrayView text, qsizetype &star
 
 QString MergeFieldValues::ExtractMergeFieldName(QByteArrayView group)
 {
-    const QString instruction = firstInstruction(group).trimmed();
-    if (!isMergeInstruction(instruction))
-        return QString();
-    QString rest = instruction.sliced(kMergeField.size()).trimmed();
-    if (rest.startsWith(u'"')) {
-        const qsizetype close = rest.indexOf(u'"', 1);
-        return close < 0 ? rest.sliced(1) : rest.sliced(1, close - 1);
-    }
-    qsizetype i = 0;
-    while (i < rest.size() && !rest[i].isSpace())
-        ++i;
-    return rest.left(i);
+    return nameOfInstruction(firstInstruction(group));
 }
 
 int MergeFieldValues::MatchMergeFieldName(const QString &name)
