@@ -291,17 +291,28 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
         tabInLine = false;
     };
     auto add = [&](const QString &text, const RtfCharFormat &format) {
-        for (QChar c : text) {
+        auto breaksText = [&](QChar c) { return c == u'\r' || c == u'\n' || (table && c == u'\t'); };
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = text[i];
             if (c == u'\r' || c == u'\n') {
                 lineEnd();
+                ++i;
                 continue;
             }
             if (table && c == u'\t') {
                 flush();
                 cellBreak = true;
                 tabInLine = true;
+                ++i;
                 continue;
             }
+            // The characters up to the next break share the item's format:
+            // they go into the segment at once.
+            qsizetype j = i + 1;
+            while (j < n && !breaksText(text[j]))
+                ++j;
             if (open && (current.bold != format.bold || current.italic != format.italic
                          || current.underline != format.underline))
                 flush();
@@ -312,7 +323,8 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
                 current.underline = format.underline;
                 open = true;
             }
-            current.text += c;
+            current.text += QStringView(text).sliced(i, j - i);
+            i = j;
         }
     };
     for (size_t p = 0; p < doc.paragraphs.size(); ++p) {
