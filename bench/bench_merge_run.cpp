@@ -1,8 +1,11 @@
 // The whole merge of one survey (answers and report texts loaded from the
 // databases, every heading matched to its question, field values filled in,
-// the texts pasted, the report saved) beside LibreOffice doing no more than
-// converting the same template to RTF. The survey has 500 questions; the
-// template has 200 headings, each the report section of one question.
+// the texts pasted, the report saved) beside two baselines: the word engine
+// alone doing the same finds, copies and pastes of the same texts (what the
+// merge adds must cost at most half of that again), and LibreOffice doing no
+// more than converting the template to RTF. The surveys have 500, 2,000 and
+// 8,000 questions; their templates 200, 800 and 3,200 headings, each the
+// report section of one question; the cost per heading stays flat.
 
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
@@ -20,11 +23,13 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <map>
 
 namespace {
 
-constexpr int QuestionCount = 500;
-constexpr int HeadingCount = 200;
+// Headings and questions of each size.
+constexpr std::pair<int, int> Sizes[] = {{200, 500}, {800, 2000}, {3200, 8000}};
 
 // The dialog's side: nothing shown, and No to the completion question, so
 // no user is timed.
@@ -42,19 +47,40 @@ public:
     std::vector<RInfo> entries;
 };
 
+// Records the texts the merge pastes, in order, for the engine-alone loop.
+class RecordingEngine : public RtfWordEngine
+{
+public:
+    explicit RecordingEngine(std::vector<QByteArray> *pasted)
+        : RtfWordEngine([](const QUrl &) { return true; }), m_pasted(pasted) {}
+    void EditPasteSpecial() override
+    {
+        m_pasted->push_back(ClipboardRtf());
+        RtfWordEngine::EditPasteSpecial();
+    }
+
+private:
+    std::vector<QByteArray> *m_pasted;
+};
+
 struct Fixture {
+    int HeadingCount = 0;
+    int QuestionCount = 0;
     QTemporaryDir dir;
     QString templatePath;
     QString outputPath;
+    QString baselinePath;
     QString projectDir;
     Database dataDB;
     Database questionDB;
     ProjectList list;
     std::unique_ptr<UserProject> project;
     qint32 surveyID = 0;
+    // What the merge pastes under each heading, in document order.
+    std::vector<QByteArray> pasted;
     bool ok = false;
 
-    Fixture()
+    Fixture(int headings, int questions) : HeadingCount(headings), QuestionCount(questions)
     {
         const QString mainDir = dir.filePath(QStringLiteral("db"));
         projectDir = dir.filePath(QStringLiteral("jobs"));
@@ -77,6 +103,7 @@ struct Fixture {
         rtf += "}";
         templatePath = dir.filePath(QStringLiteral("template.rtf"));
         outputPath = QDir(projectDir).filePath(QStringLiteral("merged.doc"));
+        baselinePath = QDir(projectDir).filePath(QStringLiteral("engine-alone.doc"));
         QFile file(templatePath);
         if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
             return;
@@ -88,6 +115,7 @@ struct Fixture {
         const QString text = QStringLiteral(
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n\\pard\\plain\\f0\\fs22 The answer is "
             "{\\field{\\*\\fldinst{MERGEFIELD \"Description\" }}#\\'abDescription\\'bb} and more words.\\par\r\n}");
+        Transaction rows(questionDB);
         for (int q = 0; q < QuestionCount; ++q) {
             // Questions beyond the template's headings match nothing, as in a
             // real questionnaire with questions for other templates.
@@ -98,6 +126,7 @@ struct Fixture {
                                "VALUES ('1', 'Q', ?, 0, ?)"),
                                {q, text});
         }
+        rows.Commit();
         SQList questionnaire;
         questionnaire.Name = QStringLiteral("Q");
         questionnaire.Standard = QStringLiteral("ASTM");
@@ -112,17 +141,36 @@ struct Fixture {
             a.Strings[0] = QStringLiteral("value %1 \u2013 na\u00efve").arg(q);
             survey.StoreAnswer(q, a);
         }
-        ok = survey.SaveResponsesToFile(surveyID).Ok();
+        if (!survey.SaveResponsesToFile(surveyID).Ok())
+            return;
+        // One merge through an engine that records what it pastes.
+        QuietOwner owner;
+        const ScopedWordEngineFactory factory(
+            [this] { return std::unique_ptr<WordEngine>(new RecordingEngine(&pasted)); });
+        MergeJob job(dataDB, questionDB, MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), QString()});
+        job.SetForm(&owner);
+        job.SetSurveyID(surveyID);
+        job.SetReportTemplate(templatePath);
+        job.SetOutputDocument(outputPath);
+        job.Execute();
+        ok = owner.messages.isEmpty() && int(pasted.size()) == HeadingCount;
     }
 };
 
-Fixture &fixture()
+Fixture &fixture(int headings, int questions)
 {
-    static Fixture f;
-    return f;
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    std::unique_ptr<Fixture> &f = made[headings];
+    if (!f)
+        f = std::make_unique<Fixture>(headings, questions);
+    return *f;
 }
 
-double g_mergeSeconds = 0;
+// Seconds per run, by number of headings: wall clock and CPU.
+std::map<int, double> g_mergeSeconds;
+std::map<int, double> g_engineSeconds;
+std::map<int, double> g_mergeCpu;
+std::map<int, double> g_engineCpu;
 double g_officeSeconds = 0;
 
 double seconds(std::chrono::steady_clock::duration d)
@@ -130,9 +178,18 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// The process's CPU time: the ratio is taken from it, since the wall clock
+// also counts the disk and, on a shared machine, the other processes.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void MergeSurvey(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    Fixture &f = fixture(int(state.range(0)), int(state.range(1)));
     if (!f.ok) {
         state.SkipWithError("the fixture could not be made");
         return;
@@ -141,22 +198,76 @@ void MergeSurvey(benchmark::State &state)
     const ScopedWordEngineFactory factory(
         [] { return std::unique_ptr<WordEngine>(new RtfWordEngine([](const QUrl &) { return true; })); });
     double total = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
         MergeJob job(f.dataDB, f.questionDB, MergeJob::Settings{f.projectDir, QStringLiteral("Phase 1 ESA"), QString()});
         job.SetForm(&owner);
         job.SetSurveyID(f.surveyID);
         job.SetReportTemplate(f.templatePath);
         job.SetOutputDocument(f.outputPath);
         job.Execute();
+        cpu += cpuSeconds() - cpuStart;
         total += seconds(std::chrono::steady_clock::now() - start);
     }
     if (!owner.messages.isEmpty())
         state.SkipWithError(owner.messages.first().toStdString().c_str());
     QFile out(f.outputPath);
-    if (!out.open(QIODevice::ReadOnly) || !out.readAll().contains("value 199"))
+    if (!out.open(QIODevice::ReadOnly) || !out.readAll().contains("value " + QByteArray::number(f.HeadingCount - 1)))
         state.SkipWithError("the report lacks the answers");
-    g_mergeSeconds = total / double(state.iterations());
+    g_mergeSeconds[f.HeadingCount] = total / double(state.iterations());
+    g_mergeCpu[f.HeadingCount] = cpu / double(state.iterations());
+    state.counters["cpu_us_per_heading"] = cpu / double(state.iterations()) / f.HeadingCount * 1e6;
+}
+
+// The word engine's own loop: the merge's finds, copies and moves, and
+// pastes of the very texts the merge pasted, from opening the template to
+// saving the report; no answers, no report texts, no fields.
+void EngineAlone(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)), int(state.range(1)));
+    if (!f.ok) {
+        state.SkipWithError("the fixture could not be made");
+        return;
+    }
+    double total = 0;
+    double cpu = 0;
+    size_t pastes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
+        RtfWordEngine word([](const QUrl &) { return true; });
+        word.FileOpen(f.templatePath);
+        word.StartOfDocument();
+        word.EditFindClearFormatting();
+        word.EditFindStyle(QStringLiteral("Phase 1 ESA"));
+        word.EditFind();
+        pastes = 0;
+        while (word.EditFindFound() != 0) {
+            const int s = word.GetSelStartPos();
+            const int e = word.GetSelEndPos();
+            benchmark::DoNotOptimize(word.GetText(s, e));
+            word.EditCopy();
+            benchmark::DoNotOptimize(word.ClipboardRtf());
+            word.EndOfLine();
+            word.LineDown();
+            if (pastes < f.pasted.size()) {
+                word.SetClipboardRtf(f.pasted[pastes++]);
+                word.EditPasteSpecial();
+            }
+            word.EditFind();
+        }
+        word.FileSaveAs(f.baselinePath);
+        word.FileExit(WordEngine::DoNotSaveChanges);
+        cpu += cpuSeconds() - cpuStart;
+        total += seconds(std::chrono::steady_clock::now() - start);
+    }
+    if (pastes != f.pasted.size())
+        state.SkipWithError("the engine did not find every heading");
+    g_engineSeconds[f.HeadingCount] = total / double(state.iterations());
+    g_engineCpu[f.HeadingCount] = cpu / double(state.iterations());
+    state.counters["cpu_us_per_heading"] = cpu / double(state.iterations()) / f.HeadingCount * 1e6;
 }
 
 void ConvertWithLibreOffice(benchmark::State &state)
@@ -165,7 +276,7 @@ void ConvertWithLibreOffice(benchmark::State &state)
         state.SkipWithError("LibreOffice (soffice) is not installed");
         return;
     }
-    Fixture &f = fixture();
+    Fixture &f = fixture(Sizes[0].first, Sizes[0].second);
     static LibreOfficeConverter converter;
     try {
         converter.ToRtf(f.templatePath); // makes LibreOffice's profile, outside the timing
@@ -182,7 +293,14 @@ void ConvertWithLibreOffice(benchmark::State &state)
     g_officeSeconds = total / double(state.iterations());
 }
 
-BENCHMARK(MergeSurvey)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void sizes(benchmark::internal::Benchmark *b)
+{
+    for (const auto &[headings, questions] : Sizes)
+        b->Args({headings, questions});
+}
+
+BENCHMARK(MergeSurvey)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EngineAlone)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -195,10 +313,22 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_mergeSeconds > 0 && g_officeSeconds > 0)
-        std::printf("\n%d questions into %d headings: merge %.1f ms, LibreOffice %.1f ms per conversion: merge %.0fx "
+    std::printf("\n");
+    for (const auto &[headings, questions] : Sizes) {
+        if (!g_mergeCpu.count(headings) || !g_engineCpu.count(headings))
+            continue;
+        const double merge = g_mergeCpu[headings];
+        const double engine = g_engineCpu[headings];
+        std::printf("%5d questions into %4d headings, CPU: merge %.2f ms (%.1f us per heading), engine alone %.2f ms "
+                    "(%.1f us per heading): %.2fx (target: at most 1.5x); wall clock %.2f / %.2f ms\n",
+                    questions, headings, merge * 1e3, merge / headings * 1e6, engine * 1e3, engine / headings * 1e6,
+                    merge / engine, g_mergeSeconds[headings] * 1e3, g_engineSeconds[headings] * 1e3);
+    }
+    const int first = Sizes[0].first;
+    if (g_mergeSeconds.count(first) && g_officeSeconds > 0)
+        std::printf("%d questions into %d headings: merge %.1f ms, LibreOffice %.1f ms per conversion: merge %.0fx "
                     "faster (target: at least 20x)\n",
-                    QuestionCount, HeadingCount, g_mergeSeconds * 1000, g_officeSeconds * 1000,
-                    g_officeSeconds / g_mergeSeconds);
+                    Sizes[0].second, first, g_mergeSeconds[first] * 1000, g_officeSeconds * 1000,
+                    g_officeSeconds / g_mergeSeconds[first]);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "documents/RtfCodePage.h"
 #include "documents/RtfEditor.h"
 #include "documents/RtfEmitter.h"
+#include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "documents/RtfTokenizer.h"
 #include "projects/SAnswer.h"
@@ -59,6 +60,7 @@ HeadingShape readHeading(QByteArrayView heading)
 {
     HeadingShape h;
     std::vector<Tok> toks;
+    toks.reserve(size_t(heading.size() / 8));
     {
         RtfTokenizer tok(heading);
         for (;;) {
@@ -237,10 +239,20 @@ struct AnswerShape {
 AnswerShape readAnswer(QByteArrayView answer, bool table)
 {
     AnswerShape shape;
-    RtfEditor editor;
-    if (!editor.LoadFromBuffer(answer))
-        return shape;
-    const RtfDocument &doc = editor.Document();
+    // RTF is read straight into a document, as the editor would read it;
+    // only plain text needs the editor to become one.
+    RtfDocument doc;
+    if (RtfText::IsRtf(answer)) {
+        RtfReaderOptions options;
+        options.lenient = true;
+        if (!RtfReader(options).Read(answer, &doc))
+            return shape;
+    } else {
+        RtfEditor editor;
+        if (!editor.LoadFromBuffer(answer))
+            return shape;
+        doc = std::move(editor.Document());
+    }
     std::vector<Segment> &segments = shape.segments;
     int breaks = 0;
     bool cellBreak = false;
@@ -279,17 +291,28 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
         tabInLine = false;
     };
     auto add = [&](const QString &text, const RtfCharFormat &format) {
-        for (QChar c : text) {
+        auto breaksText = [&](QChar c) { return c == u'\r' || c == u'\n' || (table && c == u'\t'); };
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = text[i];
             if (c == u'\r' || c == u'\n') {
                 lineEnd();
+                ++i;
                 continue;
             }
             if (table && c == u'\t') {
                 flush();
                 cellBreak = true;
                 tabInLine = true;
+                ++i;
                 continue;
             }
+            // The characters up to the next break share the item's format:
+            // they go into the segment at once.
+            qsizetype j = i + 1;
+            while (j < n && !breaksText(text[j]))
+                ++j;
             if (open && (current.bold != format.bold || current.italic != format.italic
                          || current.underline != format.underline))
                 flush();
@@ -300,7 +323,8 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
                 current.underline = format.underline;
                 open = true;
             }
-            current.text += c;
+            current.text += QStringView(text).sliced(i, j - i);
+            i = j;
         }
     };
     for (size_t p = 0; p < doc.paragraphs.size(); ++p) {

@@ -27,16 +27,18 @@ const QString FileCreationCaption = QStringLiteral("File Creation Error");
 // written by our editor) become "?".
 QByteArray toStoredBytes(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte per character, written in place: this runs for every report
+    // text of a merge.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *to = out.data();
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         if (c < 0x80) {
-            out += char(c);
+            *to++ = char(c);
             continue;
         }
         const int b = Cp1252::Encode(c);
-        out += b < 0 ? '?' : char(b);
+        *to++ = b < 0 ? '?' : char(b);
     }
     return out;
 }
@@ -457,11 +459,12 @@ QByteArray MergeJob::ExpandMergeFields(const SurveyResponse &view, const QString
     while (from <= out.size()) {
         qsizetype start = 0;
         qsizetype length = 0;
-        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from);
+        QString name;
+        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from, name);
         if (group.isEmpty() || length <= 0)
             break;
         const bool blankAfter = start + length < out.size() && out[start + length] == '\\';
-        const int index = MergeFieldValues::MatchMergeFieldName(MergeFieldValues::ExtractMergeFieldName(group));
+        const int index = MergeFieldValues::MatchMergeFieldName(name);
         const QByteArray value =
             ExpandedValue(view, index, response, type, blankAfter, AttachmentPaths, AttachmentIsPicture);
         out.replace(start, length, value);

@@ -8,6 +8,7 @@
 #include "projects/ResponseClass.h"
 #include "questionnaires/QuestionTypes.h"
 
+#include <string_view>
 #include <vector>
 
 const std::array<const char *, 10> MergeFieldValues::PropertyUseNames = {
@@ -68,7 +69,7 @@ struct FieldScan {
     // True with the field's byte range when a merge field's group closed;
     // false at the end of the text, with `found` telling whether a merge
     // field had begun.
-    bool run(qsizetype &start, qsizetype &end, bool &found)
+    bool run(qsizetype &start, qsizetype &end, bool &found, QString *instruction = nullptr)
     {
         found = false;
         RtfLimits limits;
@@ -112,6 +113,8 @@ struct FieldScan {
                     if (mergeAt == int(open.size()) - 1) {
                         start = from + open.back().start;
                         end = from + t.end;
+                        if (instruction)
+                            *instruction = open.back().instruction;
                         return true;
                     }
                     open.pop_back();
@@ -192,6 +195,24 @@ QString firstInstruction(QByteArrayView group)
     }
 }
 
+// The field's name in a merge-field instruction, without quotes; empty when
+// the instruction is no merge field's.
+QString nameOfInstruction(const QString &raw)
+{
+    const QString instruction = raw.trimmed();
+    if (!isMergeInstruction(instruction))
+        return QString();
+    QString rest = instruction.sliced(kMergeField.size()).trimmed();
+    if (rest.startsWith(u'"')) {
+        const qsizetype close = rest.indexOf(u'"', 1);
+        return close < 0 ? rest.sliced(1) : rest.sliced(1, close - 1);
+    }
+    qsizetype i = 0;
+    while (i < rest.size() && !rest[i].isSpace())
+        ++i;
+    return rest.left(i);
+}
+
 QString intText(qint32 value)
 {
     return QString::number(value);
@@ -200,15 +221,36 @@ QString intText(qint32 value)
 
 QByteArray MergeFieldValues::FindMergeField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from)
 {
+    return findField(text, start, length, from, nullptr);
+}
+
+QByteArray MergeFieldValues::FindMergeField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from,
+                                            QString &name)
+{
+    QString instruction;
+    QByteArray group = findField(text, start, length, from, &instruction);
+    name = group.isEmpty() ? QString() : nameOfInstruction(instruction);
+    return group;
+}
+
+QByteArray MergeFieldValues::findField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from,
+                                       QString *instruction)
+{
     if (from < 0)
         from = 0;
     if (from > text.size())
+        return QByteArray();
+    // A field group opens with the control word \field, which is never
+    // escaped: without those bytes there is nothing to read (most report
+    // texts, and every text's rest after its last field).
+    const std::string_view rest(text.data() + from, size_t(text.size() - from));
+    if (rest.find("\\field") == std::string_view::npos)
         return QByteArray();
     FieldScan scan{text, from};
     qsizetype s = 0;
     qsizetype e = 0;
     bool found = false;
-    if (scan.run(s, e, found)) {
+    if (scan.run(s, e, found, instruction)) {
         start = s;
         length = e - s;
         return text.sliced(s, length - 1).toByteArray();
@@ -222,18 +264,7 @@ QByteArray MergeFieldValues::FindMergeField(QByteArrayView text, qsizetype &star
 
 QString MergeFieldValues::ExtractMergeFieldName(QByteArrayView group)
 {
-    const QString instruction = firstInstruction(group).trimmed();
-    if (!isMergeInstruction(instruction))
-        return QString();
-    QString rest = instruction.sliced(kMergeField.size()).trimmed();
-    if (rest.startsWith(u'"')) {
-        const qsizetype close = rest.indexOf(u'"', 1);
-        return close < 0 ? rest.sliced(1) : rest.sliced(1, close - 1);
-    }
-    qsizetype i = 0;
-    while (i < rest.size() && !rest[i].isSpace())
-        ++i;
-    return rest.left(i);
+    return nameOfInstruction(firstInstruction(group));
 }
 
 int MergeFieldValues::MatchMergeFieldName(const QString &name)

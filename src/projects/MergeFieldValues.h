@@ -28,6 +28,11 @@ public:
     // both as they were; a merge field whose group never closes gives the
     // empty text with both 0.
     static QByteArray FindMergeField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from = 0);
+    // The same, with the field's name (what ExtractMergeFieldName gives for
+    // the group) taken from the same reading of the text; empty with the
+    // group.
+    static QByteArray FindMergeField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from,
+                                     QString &name);
     // The field's name from its instruction, without quotes; empty when the
     // group holds no merge-field instruction.
     static QString ExtractMergeFieldName(QByteArrayView group);
@@ -49,4 +54,8 @@ public:
     // The numbered list of the checked property uses (flags 0 to 9), as an
     // RTF fragment that closes every group it opens.
     static QByteArray PropertyUseList(const std::array<bool, 10> &flags);
+
+private:
+    static QByteArray findField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from,
+                                QString *instruction);
 };

@@ -73,11 +73,22 @@ TEST(FindMergeField, EdgeCases)
         {"MERGEFIELD only as text is no field", reportText("MERGEFIELD Age }}}}"), Untouched, "", ""},
         {"a field whose instruction is another word", reportText("{\\field{\\*\\fldinst{MERGEFIELDX Age }}#}"), Untouched,
          "", ""},
+        {"an escaped backslash before field is text", reportText("\\\\field{\\*\\fldinst{MERGEFIELD Age }}#"), Untouched,
+         "", ""},
+        {"an instruction spelt with an escaped byte", reportText("{\\field{\\*\\fldinst{\\'4dERGEFIELD Age }}#}"),
+         Found, "{\\field{\\*\\fldinst{\\'4dERGEFIELD Age }}#}", "Age"},
     };
     for (const Case &c : cases) {
         qsizetype start = -1, length = -1;
         const QByteArray group = MergeFieldValues::FindMergeField(c.text, start, length);
         EXPECT_EQ(MergeFieldValues::ExtractMergeFieldName(group), QString::fromLatin1(c.name)) << c.what;
+        // The name read in the same pass as the search is the same name.
+        qsizetype namedStart = -1, namedLength = -1;
+        QString name = QStringLiteral("stale");
+        EXPECT_EQ(MergeFieldValues::FindMergeField(c.text, namedStart, namedLength, 0, name), group) << c.what;
+        EXPECT_EQ(name, QString::fromLatin1(c.name)) << c.what;
+        EXPECT_EQ(namedStart, start) << c.what;
+        EXPECT_EQ(namedLength, length) << c.what;
         switch (c.outcome) {
         case Found:
             EXPECT_EQ(start, c.text.indexOf(c.group)) << c.what;
