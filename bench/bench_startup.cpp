@@ -3,6 +3,10 @@
 // same program (so nothing is warm: fonts, styles, icons, the databases), which
 // times from just after the application object exists until the main window
 // gets its first paint event, and prints the time for the benchmark to take.
+// The starts use the offscreen platform unless QT_QPA_PLATFORM names another;
+// for a real X server run it as
+//   xvfb-run -a env QT_QPA_PLATFORM=xcb bench_startup
+// where both windows also pay for talking to the server.
 #include "app/DesktopServices.h"
 #include "app/forms/ProgramWindows.h"
 #include "documents/RtfWordEngine.h"

@@ -25,7 +25,7 @@ MainProjects::Host MainProjectsHost::For(TMainForm &mainForm, const MainQuestion
         mainForm.AddRecentItem(name, RecentLists::ProjectKind, QString());
     };
     host.SelectDirectory = [&mainForm](const QString &start) -> std::optional<QString> {
-        TSelectDirForm &picker = *mainForm.SelectDirForm;
+        TSelectDirForm &picker = *mainForm.SelectDirForm();
         picker.SetCurrentDir(start);
         if (DialogRunner::Exec(picker) != QDialog::Accepted)
             return std::nullopt;

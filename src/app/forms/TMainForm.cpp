@@ -93,9 +93,7 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     buildPopups();
     m_currentPopup = MainPopup;
 
-    AboutBox = new TAboutBox(programFolder, this);
-    PreferencesForm = new TPreferencesForm(this);
-    SelectDirForm = new TSelectDirForm(this);
+    m_programFolder = programFolder;
 
     RebuildResourcesMenu();
     RebuildRecentMenus();
@@ -130,6 +128,27 @@ void TMainForm::SetExchangeCommands(ExchangeCommands *commands)
 void TMainForm::SetSplash(QWidget *splash)
 {
     m_splash = splash;
+}
+
+TAboutBox *TMainForm::AboutBox()
+{
+    if (!m_aboutBox)
+        m_aboutBox = new TAboutBox(m_programFolder, this);
+    return m_aboutBox;
+}
+
+TPreferencesForm *TMainForm::PreferencesForm()
+{
+    if (!m_preferencesForm)
+        m_preferencesForm = new TPreferencesForm(this);
+    return m_preferencesForm;
+}
+
+TSelectDirForm *TMainForm::SelectDirForm()
+{
+    if (!m_selectDirForm)
+        m_selectDirForm = new TSelectDirForm(this);
+    return m_selectDirForm;
 }
 
 QAction *TMainForm::Action(const QString &name) const

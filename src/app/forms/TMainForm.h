@@ -87,9 +87,11 @@ public:
     QMenu *SurveyRecent;
     // The project tree's right-click menu, made up for the node under the pointer.
     QMenu *ProjectTreePopup;
-    TAboutBox *AboutBox;
-    TPreferencesForm *PreferencesForm;
-    TSelectDirForm *SelectDirForm;
+    // Dialogs made when first opened: few sessions open them, and each
+    // costs its widgets at start.
+    TAboutBox *AboutBox();
+    TPreferencesForm *PreferencesForm();
+    TSelectDirForm *SelectDirForm();
 
     // A menu item or toolbar button by its component name.
     QAction *Action(const QString &name) const;
@@ -209,5 +211,9 @@ private:
     QAction *m_deleteSurveyItem = nullptr;
     QAction *m_closeProjectItem = nullptr;
     QMenu *m_currentPopup = nullptr;
+    QString m_programFolder;
+    TAboutBox *m_aboutBox = nullptr;             // children of the window, made on demand
+    TPreferencesForm *m_preferencesForm = nullptr;
+    TSelectDirForm *m_selectDirForm = nullptr;
     QToolButton *m_openButton = nullptr;
 };

@@ -249,8 +249,9 @@ void TMainForm::WindowMinimizeItemClick()
 
 void TMainForm::HelpAboutItemClick()
 {
-    AboutBox->ProgramTitle = ProgramName;
-    AboutBox->exec();
+    TAboutBox &box = *AboutBox();
+    box.ProgramTitle = ProgramName;
+    box.exec();
 }
 
 void TMainForm::Contents1Click()
@@ -288,11 +289,12 @@ void TMainForm::SelectResourceClick(int tag)
 
 void TMainForm::PreferencesMenuItemClick()
 {
-    PreferencesForm->SetStore(m_store.get());
-    PreferencesForm->FormActivate(Settings);
-    if (PreferencesForm->exec() != QDialog::Accepted)
+    TPreferencesForm &form = *PreferencesForm();
+    form.SetStore(m_store.get());
+    form.FormActivate(Settings);
+    if (form.exec() != QDialog::Accepted)
         return;
-    ApplyPreferences(PreferencesForm->Result());
+    ApplyPreferences(form.Result());
 }
 
 void TMainForm::TemplateOptionOneClick(int tag)

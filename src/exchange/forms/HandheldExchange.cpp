@@ -4,10 +4,29 @@
 #include "platform/forms/DialogRunner.h"
 
 HandheldExchange::HandheldExchange(TImportForm::Host importHost, TExportForm::Host exportHost, QWidget *window)
-    : m_import(new TImportForm(std::move(importHost), window)), m_export(new TExportForm(std::move(exportHost), window))
+    : m_importHost(std::move(importHost)), m_exportHost(std::move(exportHost)), m_window(window)
 {
-    m_import->setModal(true);
-    m_export->setModal(true);
+}
+
+TImportForm *HandheldExchange::ImportForm()
+{
+    // Made once: one the window has deleted stays gone.
+    if (!m_importMade && m_window) {
+        m_importMade = true;
+        m_import = new TImportForm(m_importHost, m_window);
+        m_import->setModal(true);
+    }
+    return m_import;
+}
+
+TExportForm *HandheldExchange::ExportForm()
+{
+    if (!m_exportMade && m_window) {
+        m_exportMade = true;
+        m_export = new TExportForm(m_exportHost, m_window);
+        m_export->setModal(true);
+    }
+    return m_export;
 }
 
 HandheldExchange::~HandheldExchange()
@@ -23,16 +42,17 @@ bool HandheldExchange::Provides(Command command) const
 
 void HandheldExchange::ImportFromHandheld()
 {
-    if (!m_import)
+    TImportForm *form = ImportForm();
+    if (!form)
         return;
-    m_import->ClearTree();
-    DialogRunner::Exec(*m_import);
+    form->ClearTree();
+    DialogRunner::Exec(*form);
 }
 
 void HandheldExchange::ExportToHandheld()
 {
-    if (m_export)
-        DialogRunner::Exec(*m_export);
+    if (TExportForm *form = ExportForm())
+        DialogRunner::Exec(*form);
 }
 
 void HandheldExchange::MergeSelection()

@@ -34,11 +34,7 @@ MainProjects::MainProjects(Database &projectDB, Database &dataDB, const ProgramS
 {
     if (m_host.Tree)
         m_view.Observe(&CurrentProject);
-    m_projectForm = new TProjectForm(m_host.Window);
-    m_projectForm->SetIsListed([this](const QString &name) { return List.Contains(name); });
-    m_openForm = new TOpenProjectForm(List, m_host.SelectDirectory, m_host.Window);
-    m_newSurveyForm = new TNewSurveyForm(m_host.Window);
-    m_macroEditor = new TMacroEditor(m_projectDB, m_host.Window);
+    // The dialogs are made when first needed: the main window shows sooner.
 }
 
 MainProjects::~MainProjects()
@@ -50,23 +46,33 @@ MainProjects::~MainProjects()
     delete m_macroEditor.data();
 }
 
-TProjectForm *MainProjects::ProjectForm() const
+TProjectForm *MainProjects::ProjectForm()
 {
+    if (!m_projectForm) {
+        m_projectForm = new TProjectForm(m_host.Window);
+        m_projectForm->SetIsListed([this](const QString &name) { return List.Contains(name); });
+    }
     return m_projectForm.data();
 }
 
-TOpenProjectForm *MainProjects::OpenProjectForm() const
+TOpenProjectForm *MainProjects::OpenProjectForm()
 {
+    if (!m_openForm)
+        m_openForm = new TOpenProjectForm(List, m_host.SelectDirectory, m_host.Window);
     return m_openForm.data();
 }
 
-TNewSurveyForm *MainProjects::NewSurveyForm() const
+TNewSurveyForm *MainProjects::NewSurveyForm()
 {
+    if (!m_newSurveyForm)
+        m_newSurveyForm = new TNewSurveyForm(m_host.Window);
     return m_newSurveyForm.data();
 }
 
-TMacroEditor *MainProjects::MacroEditor() const
+TMacroEditor *MainProjects::MacroEditor()
 {
+    if (!m_macroEditor)
+        m_macroEditor = new TMacroEditor(m_projectDB, m_host.Window);
     return m_macroEditor.data();
 }
 
@@ -186,8 +192,8 @@ ProjectCommands::OpenResult MainProjects::OpenRecentProject(const QString &name)
 
 std::optional<ProjectCommands::Location> MainProjects::SelectProjectForExport()
 {
-    m_openForm->SetMode(TOpenProjectForm::Mode::Export);
-    const int entry = m_openForm->Pick();
+    OpenProjectForm()->SetMode(TOpenProjectForm::Mode::Export);
+    const int entry = OpenProjectForm()->Pick();
     if (entry < 0)
         return std::nullopt;
     const SPList &chosen = List.ProjectEntries[size_t(entry)];
@@ -196,14 +202,14 @@ std::optional<ProjectCommands::Location> MainProjects::SelectProjectForExport()
 
 bool MainProjects::CreateProject(const QString &proposedName)
 {
-    m_projectForm->Prepare(proposedName, m_settings.ProjectDirectory);
+    ProjectForm()->Prepare(proposedName, m_settings.ProjectDirectory);
     // Checked again: the dialog may have been closed other than by its OK.
-    if (DialogRunner::Exec(*m_projectForm) != QDialog::Accepted || !m_projectForm->CheckEntries())
+    if (DialogRunner::Exec(*ProjectForm()) != QDialog::Accepted || !ProjectForm()->CheckEntries())
         return false;
     if (!CloseSurveyWindows())
         return false;
-    const QString name = m_projectForm->ProjectName->text();
-    const Outcome result = CurrentProject.CreateProject(name, m_projectForm->ProjectLocation->text(),
+    const QString name = ProjectForm()->ProjectName->text();
+    const Outcome result = CurrentProject.CreateProject(name, ProjectForm()->ProjectLocation->text(),
                                                               m_settings.MainDatabaseDirectory, List);
     if (!result) {
         ShowOutcome(m_host.Window, result);
@@ -220,8 +226,8 @@ void MainProjects::NewProject()
 
 void MainProjects::OpenProject()
 {
-    m_openForm->SetMode(TOpenProjectForm::Mode::Open);
-    const int entry = m_openForm->Pick();
+    OpenProjectForm()->SetMode(TOpenProjectForm::Mode::Open);
+    const int entry = OpenProjectForm()->Pick();
     if (entry < 0)
         return;
     const SPList chosen = List.ProjectEntries[size_t(entry)];
@@ -273,8 +279,8 @@ void MainProjects::deleteDatabaseFile(const SPList &entry)
 
 void MainProjects::DeleteProject()
 {
-    m_openForm->SetMode(TOpenProjectForm::Mode::Delete);
-    const int entry = m_openForm->Pick();
+    OpenProjectForm()->SetMode(TOpenProjectForm::Mode::Delete);
+    const int entry = OpenProjectForm()->Pick();
     if (entry < 0)
         return;
     const SPList chosen = List.ProjectEntries[size_t(entry)];
@@ -298,7 +304,7 @@ SurveyChild *MainProjects::openSurveyWindow(const QString &name, qint32 surveyID
 {
     if (!m_host.MakeSurveyWindow)
         return nullptr;
-    SurveyChild *window = m_host.MakeSurveyWindow(name, surveyID, m_macroEditor);
+    SurveyChild *window = m_host.MakeSurveyWindow(name, surveyID, MacroEditor());
     if (!window)
         return nullptr;
     window->SetSurveyIdentity(surveyID, CurrentProject.DatabasePath());
@@ -331,11 +337,11 @@ void MainProjects::NewSurvey()
         return;
     const SQList questionnaire = m_host.Questionnaires->QuestionnaireEntries[size_t(entry)];
 
-    m_newSurveyForm->Name->clear();
-    m_newSurveyForm->Name->setFocus();
-    if (DialogRunner::Exec(*m_newSurveyForm) != QDialog::Accepted)
+    NewSurveyForm()->Name->clear();
+    NewSurveyForm()->Name->setFocus();
+    if (DialogRunner::Exec(*NewSurveyForm()) != QDialog::Accepted)
         return;
-    const QString name = m_newSurveyForm->Name->text();
+    const QString name = NewSurveyForm()->Name->text();
     if (name.trimmed().isEmpty())
         return;
 
@@ -388,6 +394,6 @@ void MainProjects::OpenSelectedSurvey()
 
 void MainProjects::EditMacros()
 {
-    m_macroEditor->QuestionDirectory = m_settings.QuestionDirectory;
-    m_macroEditor->ShowModal(TMacroEditor::Mode::Editor);
+    MacroEditor()->QuestionDirectory = m_settings.QuestionDirectory;
+    MacroEditor()->ShowModal(TMacroEditor::Mode::Editor);
 }

@@ -54,11 +54,12 @@ public:
     ProjectList List;
     UserProject CurrentProject;
 
-    TProjectForm *ProjectForm() const;
-    TOpenProjectForm *OpenProjectForm() const;
-    TNewSurveyForm *NewSurveyForm() const;
-    // The text-macro editor on the main database, made once and reused.
-    TMacroEditor *MacroEditor() const;
+    // The dialogs, each made when first used and then reused; the text-macro
+    // editor works on the main database.
+    TProjectForm *ProjectForm();
+    TOpenProjectForm *OpenProjectForm();
+    TNewSurveyForm *NewSurveyForm();
+    TMacroEditor *MacroEditor();
     ProjectTreeView &View() { return m_view; }
 
     // ProjectCommands
@@ -101,6 +102,7 @@ private:
     const ProgramSettings &m_settings;
     Host m_host;
     ProjectTreeView m_view;
+    // Made on first use.
     QPointer<TProjectForm> m_projectForm;
     QPointer<TOpenProjectForm> m_openForm;
     QPointer<TNewSurveyForm> m_newSurveyForm;

@@ -7,6 +7,7 @@
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/DialogRunner.h"
+#include "platform/forms/StandardIcon.h"
 #include "projects/MacroFile.h"
 
 #include <QAbstractItemDelegate>
@@ -35,7 +36,7 @@ const QString MacroSuffix = QStringLiteral("mcb");
 QAction *toolButton(QToolBar *bar, const QString &objectName, const QString &hint, QStyle::StandardPixmap icon,
                     int tag)
 {
-    QAction *action = bar->addAction(QApplication::style()->standardIcon(icon), hint);
+    QAction *action = bar->addAction(StandardIcon::Get(icon), hint); // decoded when first drawn
     action->setObjectName(objectName);
     action->setToolTip(hint);
     action->setProperty(TagProperty, tag);

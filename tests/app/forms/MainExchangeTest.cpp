@@ -217,3 +217,28 @@ TEST_F(MainExchangeTest, ImportAsNewProjectBringsTheSurveysIntoTheNewProject)
         << prompts.service.messageTexts().join(u'|').toStdString();
     EXPECT_TRUE(form->Action(QStringLiteral("CloseProject"))->isEnabled());
 }
+
+// Neither handheld dialog is made at start; each is made by its own command
+// the first time and the same one comes up again.
+TEST_F(MainExchangeTest, EachHandheldDialogIsMadeByItsFirstShowing)
+{
+    EXPECT_TRUE(form->findChildren<TImportForm *>().isEmpty());
+    EXPECT_TRUE(form->findChildren<TExportForm *>().isEmpty());
+    QList<QDialog *> shown;
+    DialogRunner::ScopedHook hook([&](QDialog &dialog) {
+        shown << &dialog;
+        return int(QDialog::Rejected);
+    });
+    for (int run = 0; run < 2; ++run)
+        form->Action(QStringLiteral("ExportToPocketPCBtn"))->trigger();
+    EXPECT_EQ(form->findChildren<TExportForm *>().size(), 1);
+    EXPECT_TRUE(form->findChildren<TImportForm *>().isEmpty());
+    for (int run = 0; run < 2; ++run)
+        form->Action(QStringLiteral("ImportResponse"))->trigger();
+    EXPECT_EQ(form->findChildren<TImportForm *>().size(), 1);
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(shown[2], shown[3]);
+    EXPECT_EQ(shown[0], exchange->ExportForm());
+    EXPECT_EQ(shown[2], exchange->ImportForm());
+}

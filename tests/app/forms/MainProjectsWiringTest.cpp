@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <deque>
 #include <gtest/gtest.h>
@@ -281,4 +282,43 @@ TEST_F(MainProjectsWiringTest, ASurveyOpensInOneSurveyWindowThatClosesWithItsPro
     QCoreApplication::processEvents();
     EXPECT_FALSE(projects->IsProjectOpen());
     EXPECT_TRUE(form->Children().isEmpty());
+}
+
+// The dialogs behind the menus cost nothing at start: none exists until its
+// command runs, each is then made once and reused, and Escape closes it.
+TEST_F(MainProjectsWiringTest, DialogsAreMadeWhenTheirCommandFirstRunsThenReused)
+{
+    EXPECT_TRUE(form->findChildren<QDialog *>().isEmpty());
+    projects->AddProjectEntry(QStringLiteral("Smith"), dir.file(QStringLiteral("Smith"))); // for the project picker
+
+    const struct {
+        const char *command;
+        const char *dialog;
+    } cases[] = {
+        {"PreferencesMenuItem1", "PreferencesForm"},
+        {"HelpAboutItem1", "AboutBox"},
+        {"EditMacros1", "MacroEditor"},
+        {"FileNewProject1", "ProjectForm"},
+        {"FileOpenProject1", "OpenProjectForm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        QList<QDialog *> shown;
+        auto escape = [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown << dialog;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &press);
+        };
+        for (int run = 0; run < 2; ++run) {
+            QTimer::singleShot(0, form.get(), escape);
+            form->Action(QString::fromLatin1(c.command))->trigger();
+        }
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0], shown[1]);
+        EXPECT_EQ(shown[0]->objectName(), QString::fromLatin1(c.dialog));
+        EXPECT_FALSE(shown[0]->isVisible());
+    }
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
 }

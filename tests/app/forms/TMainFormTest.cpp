@@ -257,11 +257,11 @@ TEST_F(MainFormTest, CaptionComesFromProgramIni)
     auto form = makeForm();
     form->FormCreate();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Acme, Inc. \\ Site Reports"));
-    QTimer::singleShot(0, form->AboutBox, &QDialog::accept);
+    QTimer::singleShot(0, form->AboutBox(), &QDialog::accept);
     form->HelpAboutItemClick();
-    EXPECT_EQ(form->AboutBox->ProgramLabel->text(), QStringLiteral("Acme, Inc. \\ Site Reports"));
-    EXPECT_EQ(form->AboutBox->Version->text(), QStringLiteral("Version 1.06"));
-    EXPECT_EQ(form->AboutBox->windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(form->AboutBox()->ProgramLabel->text(), QStringLiteral("Acme, Inc. \\ Site Reports"));
+    EXPECT_EQ(form->AboutBox()->Version->text(), QStringLiteral("Version 1.06"));
+    EXPECT_EQ(form->AboutBox()->windowTitle(), QStringLiteral("About"));
 }
 
 TEST_F(MainFormTest, CommandsWithoutAnImplementationStayDisabled)
@@ -437,11 +437,11 @@ TEST_F(MainFormTest, PreferencesApplyWholeOrNotAtAll)
 
     // A missing questionnaire folder is refused; the dialog stays up and is cancelled.
     QTimer::singleShot(0, form.get(), [&] {
-        form->PreferencesForm->SectionHeader->setText(QStringLiteral("Changed"));
-        form->PreferencesForm->QuestionDir->setText(dir.file(QStringLiteral("missing")));
-        form->PreferencesForm->OkBtnClick();
-        EXPECT_TRUE(form->PreferencesForm->isVisible());
-        form->PreferencesForm->reject();
+        form->PreferencesForm()->SectionHeader->setText(QStringLiteral("Changed"));
+        form->PreferencesForm()->QuestionDir->setText(dir.file(QStringLiteral("missing")));
+        form->PreferencesForm()->OkBtnClick();
+        EXPECT_TRUE(form->PreferencesForm()->isVisible());
+        form->PreferencesForm()->reject();
     });
     form->PreferencesMenuItemClick();
     EXPECT_EQ(form->Settings, before);
@@ -453,12 +453,12 @@ TEST_F(MainFormTest, PreferencesApplyWholeOrNotAtAll)
     const QString other = dir.file(QStringLiteral("other"));
     ASSERT_FALSE(BlankDatabases::CreateMissing(other).isEmpty());
     QTimer::singleShot(0, form.get(), [&] {
-        form->PreferencesForm->SectionHeader->setText(QStringLiteral("Changed"));
-        form->PreferencesForm->QuestionDir->setText(other);
-        form->PreferencesForm->ContentsEdit->setText(QStringLiteral("Diesel"));
-        form->PreferencesForm->Button2Click();
-        form->PreferencesForm->ResourceGrid->setRowCount(1);
-        form->PreferencesForm->OkBtnClick();
+        form->PreferencesForm()->SectionHeader->setText(QStringLiteral("Changed"));
+        form->PreferencesForm()->QuestionDir->setText(other);
+        form->PreferencesForm()->ContentsEdit->setText(QStringLiteral("Diesel"));
+        form->PreferencesForm()->Button2Click();
+        form->PreferencesForm()->ResourceGrid->setRowCount(1);
+        form->PreferencesForm()->OkBtnClick();
     });
     form->PreferencesMenuItemClick();
     EXPECT_EQ(form->Settings.SectionHeaderName, QStringLiteral("Changed"));
@@ -842,13 +842,13 @@ TEST_F(MainFormTest, SplashGoesWhenTheWindowFirstShowsAndPicturesComeFromTheirFo
     EXPECT_TRUE(splash.isNull());
 
     // The about box looks beside the program only.
-    form->AboutBox->FormActivate();
-    EXPECT_EQ(form->AboutBox->Image1->pixmap().size(), QSize(361, 273));
+    form->AboutBox()->FormActivate();
+    EXPECT_EQ(form->AboutBox()->Image1->pixmap().size(), QSize(361, 273));
     QImage other(30, 15, QImage::Format_RGB32);
     other.fill(Qt::blue);
     ASSERT_TRUE(other.save(QDir(programFolder).filePath(QStringLiteral("image.bmp")), "BMP"));
-    form->AboutBox->FormActivate();
-    EXPECT_EQ(form->AboutBox->Image1->pixmap().size(), QSize(30, 15));
+    form->AboutBox()->FormActivate();
+    EXPECT_EQ(form->AboutBox()->Image1->pixmap().size(), QSize(30, 15));
     QDir::setCurrent(previous);
 }
 
