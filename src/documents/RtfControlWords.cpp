@@ -129,7 +129,7 @@ public:
         RtfControlWord word;
     };
 
-    Table()
+    [[gnu::noinline, gnu::cold]] Table()
     {
         for (auto w : kCharWords)
             slot(w).word.flags |= W::KeptChar;
@@ -181,11 +181,20 @@ const Table &table()
 
 } // namespace
 
-RtfControlWord RtfControlWords::Find(std::string_view word)
+namespace {
+// Out of line, so that the lookup of a known word (nearly every word) does
+// not pay for the registers the letter tests need.
+[[gnu::noinline]] RtfControlWord unknownWord(std::string_view word)
 {
-    if (const Table::Slot *s = table().find(word))
-        return s->word;
     RtfControlWord unknown;
     unknown.flags = shapeFlags(word);
     return unknown;
+}
+} // namespace
+
+RtfControlWord RtfControlWords::Find(std::string_view word)
+{
+    if (const Table::Slot *s = table().find(word)) [[likely]]
+        return s->word;
+    return unknownWord(word);
 }

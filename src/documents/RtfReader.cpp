@@ -1106,10 +1106,12 @@ void Parser::bytes(std::string_view b)
     }
     if (!page && top().dest == Dest::Body) {
         // Code page 1252 is Latin-1 outside 0x80-0x9F: most text goes in whole.
-        bool latin1 = true;
-        for (const char c : b)
-            latin1 &= !(static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0);
-        if (latin1) {
+        // Written so that the compiler checks whole vectors of bytes at once.
+        const auto *u = reinterpret_cast<const unsigned char *>(b.data());
+        unsigned char high = 0;
+        for (size_t i = 0; i < b.size(); ++i)
+            high |= static_cast<unsigned char>(u[i] - 0x80u) < 0x20u ? 1 : 0;
+        if (!high) {
             startBody();
             bodyText().append(QLatin1StringView(b.data(), qsizetype(b.size())));
             return;

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxParamDigits = 10;
@@ -208,6 +212,27 @@ void RtfTokenizer::readRaw(RtfToken &t, qsizetype maxText)
             const qsizetype limit = m_size - m_pos > maxText ? m_pos + maxText : m_size;
             const unsigned char *u = reinterpret_cast<const unsigned char *>(d);
             qsizetype e = m_pos + 1;
+#ifdef __SSE2__
+            // Sixteen bytes at a time while none of them ends the run.
+            {
+                const __m128i backslash = _mm_set1_epi8('\\'), lbrace = _mm_set1_epi8('{'),
+                              rbrace = _mm_set1_epi8('}'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                              zero = _mm_setzero_si128();
+                while (e + 16 <= limit) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + e));
+                    const __m128i stop = _mm_or_si128(
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, lbrace)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, rbrace), _mm_cmpeq_epi8(v, cr))),
+                        _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, zero)));
+                    const int mask = _mm_movemask_epi8(stop);
+                    if (mask) {
+                        e += __builtin_ctz(unsigned(mask));
+                        break;
+                    }
+                    e += 16;
+                }
+            }
+#endif
             while (e + 4 <= limit && !(kClass[u[e]] & Stop) && !(kClass[u[e + 1]] & Stop)
                    && !(kClass[u[e + 2]] & Stop) && !(kClass[u[e + 3]] & Stop))
                 e += 4;

@@ -121,3 +121,36 @@ TEST(RtfTokenizer, OffsetsCoverTheSource)
 }
 
 } // namespace
+
+// Long text runs are scanned many bytes at a time: every byte that ends a
+// run must end it wherever it stands in the run, also in the run's last
+// bytes and when the run ends the input.
+TEST(RtfTokenizer, TextRunEndsAtEveryStopWherever)
+{
+    const struct {
+        char stop;
+        const char *after; // what the tokens after the run read
+    } stops[] = {{'\\', "s:~"}, {'{', "{ t:~"}, {'}', "} t:~"}, {'\r', "t:~"}, {'\n', "t:~"}, {'\0', "t:~"}};
+    for (const auto &s : stops) {
+        for (int length = 1; length <= 40; ++length) {
+            std::string input(size_t(length), 'a');
+            input[size_t(length - 1)] = 'z';
+            input += s.stop;
+            input += "~";
+            const std::string expected = "t:" + std::string(size_t(length - 1), 'a') + "z " + s.after;
+            EXPECT_EQ(describe(input), expected) << "stop " << int(s.stop) << " after " << length << " bytes";
+        }
+    }
+    for (int length = 1; length <= 40; ++length) {
+        const std::string run(size_t(length), 'q');
+        EXPECT_EQ(describe(run), "t:" + run) << length;
+    }
+}
+
+// A \uc fallback that ends inside a long run takes only its own bytes.
+TEST(RtfTokenizer, FallbackEndsInsideLongRun)
+{
+    const std::string rest(40, 'r');
+    EXPECT_EQ(describe("\\uc12\\u233 " + std::string(12, 'f') + rest), "w:uc12 u:233 t:" + rest);
+    EXPECT_EQ(describe("\\uc3\\u233 abc" + rest + "}"), "w:uc3 u:233 t:" + rest + " }");
+}
