@@ -96,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         marked.Strings[1] = QStringLiteral("a <<Picture: /p/1.jpg>> b <<File: /f>>\r\n");
         marked.Strings[3] = QStringLiteral("<<File: no end");
         const SurveyResponse markedView{&marked, &question, 1};
-        const QByteArray e = job.ExpandMergeFields(markedView, QString::fromLatin1(report), size > 1 ? data[1] % 8 : 0,
+        const QByteArray merged = job.ExpandMergeFields(markedView, QString::fromLatin1(report), size > 1 ? data[1] % 8 : 0,
                                                    question.Type);
         check(job.AttachmentPaths.size() == job.AttachmentIsPicture.size(), "attachment lists differ", report);
-        check(!reportReads || readsStrictly(e), "merge-expanded report text does not read", report);
+        check(!reportReads || readsStrictly(merged), "merge-expanded report text does not read", report);
     }
     const QByteArray row = AnswerRtf::BuildRtfTable({"{ a }", " \\cell {" + report.left(64) + "}"});
     check(!row.isEmpty(), "no table row", report);

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray out = RtfWriter::Write(*doc, w);
         if (!out.contains("\\bin")) {
             for (char c : out)
-                check((unsigned char)c < 0x80, "writer output is not 7-bit");
+                check(static_cast<unsigned char>(c) < 0x80, "writer output is not 7-bit");
         }
         RtfReaderOptions strict;
         strict.limits = limits;
