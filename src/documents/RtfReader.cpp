@@ -335,6 +335,16 @@ private:
 
     QString decodeBytes(std::string_view b);
     void emitBytes(RtfEmitter &e, std::string_view b, bool escaped = false);
+    // Text bytes of a copy (a kept group, a field's own copy) wait for the
+    // next token of another kind: in a multi-byte code page a lead byte may
+    // come as \'hh and its trail byte as the text after it, and the copy
+    // must decode the two as one character, as the text itself is decoded.
+    struct HeldBytes {
+        std::string bytes;
+        std::string escaped; // '1' where the byte came as \'hh
+    };
+    void copyBytes(RtfEmitter &e, HeldBytes &held, std::string_view b, bool escaped, QString *text);
+    void releaseBytes(RtfEmitter &e, HeldBytes &held, QString *text);
     void startCapture(const RtfToken &t, std::string_view firstWord, bool hasParam, qint32 param,
                       bool keepText);
     void captureToken(const RtfToken &t);
@@ -389,6 +399,7 @@ private:
     bool m_captureKeepText = false;
     QByteArray m_captureRaw;
     RtfEmitter m_captureOut{&m_captureRaw};
+    HeldBytes m_captureHeld;
     QString m_captureText;
     Dest m_captureOwner = Dest::Body;
 
@@ -401,6 +412,7 @@ private:
     RtfInline m_field;
     QByteArray m_fieldRaw;
     RtfEmitter m_fieldOut{&m_fieldRaw};
+    HeldBytes m_fieldHeld;
     QString m_fieldResult;
 
     RtfPicture m_pict;
@@ -496,14 +508,46 @@ void Parser::shadow(const RtfToken &t)
     RtfEmitter &e = m_fieldOut;
     switch (t.type) {
     // Text goes through the field's code page; everything else as it stands.
-    case RtfToken::Text: emitBytes(e, t.data); break;
+    case RtfToken::Text: copyBytes(e, m_fieldHeld, t.data, false, nullptr); break;
     case RtfToken::HexByte: {
         const char b = char(t.byte);
-        emitBytes(e, std::string_view(&b, 1), true);
+        copyBytes(e, m_fieldHeld, std::string_view(&b, 1), true, nullptr);
         break;
     }
-    default: e.Token(t); break;
+    default:
+        releaseBytes(e, m_fieldHeld, nullptr);
+        e.Token(t);
+        break;
     }
+}
+
+void Parser::copyBytes(RtfEmitter &e, HeldBytes &held, std::string_view b, bool escaped, QString *text)
+{
+    if (m_docPage && m_docPage->MultiByte()) {
+        held.bytes.append(b);
+        held.escaped.append(b.size(), escaped ? '1' : '0');
+        return;
+    }
+    emitBytes(e, b, escaped);
+    if (text)
+        text->append(decodeBytes(b));
+}
+
+void Parser::releaseBytes(RtfEmitter &e, HeldBytes &held, QString *text)
+{
+    if (held.bytes.empty())
+        return;
+    const std::string_view b = held.bytes;
+    if (std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+        for (size_t i = 0; i < b.size(); ++i)
+            emitBytes(e, b.substr(i, 1), held.escaped[i] == '1');
+    } else {
+        emitBytes(e, b);
+    }
+    if (text)
+        text->append(decodeBytes(b));
+    held.bytes.clear();
+    held.escaped.clear();
 }
 
 QString Parser::decodeBytes(std::string_view b)
@@ -552,6 +596,11 @@ bool Parser::handle(const RtfToken &t)
         top().para = m_rootPara;
     }
     if (m_inField) {
+        // The field's copy decodes each run of text bytes whole; its result
+        // text must be decoded in the same runs, or a read of the copy would
+        // not give the same text.
+        if (t.type != RtfToken::Text && t.type != RtfToken::HexByte)
+            flush();
         shadow(t);
         if (m_fieldRaw.size() > m_options.limits.maxFieldText * 8)
             return failAt(QStringLiteral("A field is too long."), t.offset);
@@ -1383,6 +1432,8 @@ void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool has
 void Parser::captureToken(const RtfToken &t)
 {
     RtfEmitter &e = m_captureOut;
+    if (t.type != RtfToken::Text && t.type != RtfToken::HexByte)
+        releaseBytes(e, m_captureHeld, m_captureKeepText ? &m_captureText : nullptr);
     switch (t.type) {
     case RtfToken::GroupStart:
         e.Open();
@@ -1410,15 +1461,11 @@ void Parser::captureToken(const RtfToken &t)
             m_captureText.append(QLatin1Char(t.symbol));
         return;
     case RtfToken::Text:
-        emitBytes(e, t.data);
-        if (m_captureKeepText)
-            m_captureText.append(decodeBytes(t.data));
+        copyBytes(e, m_captureHeld, t.data, false, m_captureKeepText ? &m_captureText : nullptr);
         return;
     case RtfToken::HexByte: {
         const char b = char(t.byte);
-        emitBytes(e, std::string_view(&b, 1), true);
-        if (m_captureKeepText)
-            m_captureText.append(decodeBytes(std::string_view(&b, 1)));
+        copyBytes(e, m_captureHeld, std::string_view(&b, 1), true, m_captureKeepText ? &m_captureText : nullptr);
         return;
     }
     case RtfToken::Unicode:
