@@ -334,6 +334,7 @@ private:
     void pushItem(RtfInline &&item);
 
     QString decodeBytes(std::string_view b);
+    bool readsAsAscii(std::string_view b) const;
     void emitBytes(RtfEmitter &e, std::string_view b, bool escaped = false);
     // Text bytes of a copy (a kept group, a field's own copy) wait for the
     // next token of another kind: in a multi-byte code page a lead byte may
@@ -538,7 +539,7 @@ void Parser::releaseBytes(RtfEmitter &e, HeldBytes &held, QString *text)
     if (held.bytes.empty())
         return;
     const std::string_view b = held.bytes;
-    if (std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+    if (readsAsAscii(b)) {
         for (size_t i = 0; i < b.size(); ++i)
             emitBytes(e, b.substr(i, 1), held.escaped[i] == '1');
     } else {
@@ -548,6 +549,16 @@ void Parser::releaseBytes(RtfEmitter &e, HeldBytes &held, QString *text)
         text->append(decodeBytes(b));
     held.bytes.clear();
     held.escaped.clear();
+}
+
+bool Parser::readsAsAscii(std::string_view b) const
+{
+    // Not every code page reads ASCII bytes as ASCII (the EBCDIC ones read
+    // none of them so).
+    return std::all_of(b.begin(), b.end(), [this](char c) {
+        const unsigned char u = (unsigned char)c;
+        return u < 0x80 && (!m_docPage || m_docPage->DecodeByte(u) == u);
+    });
 }
 
 QString Parser::decodeBytes(std::string_view b)
@@ -565,8 +576,7 @@ void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
 {
     // Kept groups are written in code page 1252 whatever the document's was:
     // bytes of another code page become \u characters.
-    const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return (unsigned char)c < 0x80; });
-    if (!m_docPage || ascii) {
+    if (!m_docPage || readsAsAscii(b)) {
         if (escaped)
             e.Byte((unsigned char)b[0]);
         else

@@ -155,4 +155,52 @@ TEST(RtfCodePages, LeadByteAtAGroupsEndReadsBackTheSame)
     }
 }
 
+// Some code pages a document may name read ASCII bytes as other characters
+// (the EBCDIC ones). Text copied as it stands into a kept group or a field
+// kept whole must still read back as what the document's code page says.
+TEST(RtfCodePages, CodePageReadingAsciiBytesOtherwiseReadsBackTheSame)
+{
+    struct Place {
+        const char *what;
+        const char *body;
+        bool shown; // "Ab0" is in the document's text
+    } places[] = {
+        {"unclosed field kept whole", "{\\field{\\fldrslt{Ab0\\par", true},
+        {"result of a field kept whole", "\\pard {\\field{\\*\\fldinst PAGE }{\\fldrslt {\\pn}Ab0}}\\par", true},
+        {"instruction of a field kept whole", "\\pard {\\field{\\*\\fldinst Ab0 }{\\fldrslt {\\pn}x}}\\par", false},
+        {"escaped bytes in a field kept whole", "\\pard {\\field{\\*\\fldinst PAGE }{\\fldrslt {\\pn}\\'41\\'62\\'30}}\\par",
+         true},
+        {"kept group with its own text", "\\pard{\\pntext Ab0}Text\\par", false},
+        {"unknown kept group", "\\pard Text{\\*\\mykept Ab0}\\par", false},
+        {"body text", "\\pard Ab0\\par", true},
+    };
+    int tried = 0;
+    for (const int codePage : {37, 500, 875, 1025, 1026}) {
+        const RtfCodePage *page = RtfCodePage::Get(codePage);
+        if (!page || page->DecodeByte('0') == u'0')
+            continue;
+        ++tried;
+        const QString text = page->Decode("Ab0");
+        for (const Place &place : places) {
+            SCOPED_TRACE(std::to_string(codePage) + ": " + place.what);
+            const QByteArray rtf = "{\\rtf1\\ansicpg" + QByteArray::number(codePage) + " " + place.body + "}";
+            RtfReaderOptions lenient;
+            lenient.lenient = true;
+            RtfReader reader(lenient);
+            RtfDocument doc;
+            ASSERT_TRUE(reader.Read(rtf, &doc)) << reader.ErrorString().toStdString();
+            if (place.shown) {
+                EXPECT_TRUE(doc.PlainText().contains(text)) << doc.PlainText().toStdString();
+            }
+            const QByteArray once = RtfWriter::Write(doc);
+            RtfDocument again;
+            ASSERT_TRUE(RtfReader().Read(once, &again)) << once.toStdString();
+            EXPECT_TRUE(again == doc) << once.toStdString();
+            EXPECT_EQ(RtfWriter::Write(again), once);
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no such code page on this platform";
+}
+
 } // namespace
