@@ -334,7 +334,18 @@ private:
     void pushItem(RtfInline &&item);
 
     QString decodeBytes(std::string_view b);
+    bool readsAsAscii(std::string_view b) const;
     void emitBytes(RtfEmitter &e, std::string_view b, bool escaped = false);
+    // Text bytes of a copy (a kept group, a field's own copy) wait for the
+    // next token of another kind: in a multi-byte code page a lead byte may
+    // come as \'hh and its trail byte as the text after it, and the copy
+    // must decode the two as one character, as the text itself is decoded.
+    struct HeldBytes {
+        std::string bytes;
+        std::string escaped; // '1' where the byte came as \'hh
+    };
+    void copyBytes(RtfEmitter &e, HeldBytes &held, std::string_view b, bool escaped, QString *text);
+    void releaseBytes(RtfEmitter &e, HeldBytes &held, QString *text);
     void startCapture(const RtfToken &t, std::string_view firstWord, bool hasParam, qint32 param,
                       bool keepText);
     void captureToken(const RtfToken &t);
@@ -389,6 +400,7 @@ private:
     bool m_captureKeepText = false;
     QByteArray m_captureRaw;
     RtfEmitter m_captureOut{&m_captureRaw};
+    HeldBytes m_captureHeld;
     QString m_captureText;
     Dest m_captureOwner = Dest::Body;
 
@@ -401,6 +413,7 @@ private:
     RtfInline m_field;
     QByteArray m_fieldRaw;
     RtfEmitter m_fieldOut{&m_fieldRaw};
+    HeldBytes m_fieldHeld;
     QString m_fieldResult;
 
     RtfPicture m_pict;
@@ -496,14 +509,56 @@ void Parser::shadow(const RtfToken &t)
     RtfEmitter &e = m_fieldOut;
     switch (t.type) {
     // Text goes through the field's code page; everything else as it stands.
-    case RtfToken::Text: emitBytes(e, t.data); break;
+    case RtfToken::Text: copyBytes(e, m_fieldHeld, t.data, false, nullptr); break;
     case RtfToken::HexByte: {
         const char b = char(t.byte);
-        emitBytes(e, std::string_view(&b, 1), true);
+        copyBytes(e, m_fieldHeld, std::string_view(&b, 1), true, nullptr);
         break;
     }
-    default: e.Token(t); break;
+    default:
+        releaseBytes(e, m_fieldHeld, nullptr);
+        e.Token(t);
+        break;
     }
+}
+
+void Parser::copyBytes(RtfEmitter &e, HeldBytes &held, std::string_view b, bool escaped, QString *text)
+{
+    if (m_docPage && m_docPage->MultiByte()) {
+        held.bytes.append(b);
+        held.escaped.append(b.size(), escaped ? '1' : '0');
+        return;
+    }
+    emitBytes(e, b, escaped);
+    if (text)
+        text->append(decodeBytes(b));
+}
+
+void Parser::releaseBytes(RtfEmitter &e, HeldBytes &held, QString *text)
+{
+    if (held.bytes.empty())
+        return;
+    const std::string_view b = held.bytes;
+    if (readsAsAscii(b)) {
+        for (size_t i = 0; i < b.size(); ++i)
+            emitBytes(e, b.substr(i, 1), held.escaped[i] == '1');
+    } else {
+        emitBytes(e, b);
+    }
+    if (text)
+        text->append(decodeBytes(b));
+    held.bytes.clear();
+    held.escaped.clear();
+}
+
+bool Parser::readsAsAscii(std::string_view b) const
+{
+    // Not every code page reads ASCII bytes as ASCII (the EBCDIC ones read
+    // none of them so).
+    return std::all_of(b.begin(), b.end(), [this](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u < 0x80 && (!m_docPage || m_docPage->DecodeByte(u) == u);
+    });
 }
 
 QString Parser::decodeBytes(std::string_view b)
@@ -521,8 +576,7 @@ void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
 {
     // Kept groups are written in code page 1252 whatever the document's was:
     // bytes of another code page become \u characters.
-    const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!m_docPage || ascii) {
+    if (!m_docPage || readsAsAscii(b)) {
         if (escaped)
             e.Byte(static_cast<unsigned char>(b[0]));
         else
@@ -552,6 +606,11 @@ bool Parser::handle(const RtfToken &t)
         top().para = m_rootPara;
     }
     if (m_inField) {
+        // The field's copy decodes each run of text bytes whole; its result
+        // text must be decoded in the same runs, or a read of the copy would
+        // not give the same text.
+        if (t.type != RtfToken::Text && t.type != RtfToken::HexByte)
+            flush();
         shadow(t);
         if (m_fieldRaw.size() > m_options.limits.maxFieldText * 8)
             return failAt(QStringLiteral("A field is too long."), t.offset);
@@ -1385,6 +1444,8 @@ void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool has
 void Parser::captureToken(const RtfToken &t)
 {
     RtfEmitter &e = m_captureOut;
+    if (t.type != RtfToken::Text && t.type != RtfToken::HexByte)
+        releaseBytes(e, m_captureHeld, m_captureKeepText ? &m_captureText : nullptr);
     switch (t.type) {
     case RtfToken::GroupStart:
         e.Open();
@@ -1412,15 +1473,11 @@ void Parser::captureToken(const RtfToken &t)
             m_captureText.append(QLatin1Char(t.symbol));
         return;
     case RtfToken::Text:
-        emitBytes(e, t.data);
-        if (m_captureKeepText)
-            m_captureText.append(decodeBytes(t.data));
+        copyBytes(e, m_captureHeld, t.data, false, m_captureKeepText ? &m_captureText : nullptr);
         return;
     case RtfToken::HexByte: {
         const char b = char(t.byte);
-        emitBytes(e, std::string_view(&b, 1), true);
-        if (m_captureKeepText)
-            m_captureText.append(decodeBytes(std::string_view(&b, 1)));
+        copyBytes(e, m_captureHeld, std::string_view(&b, 1), true, m_captureKeepText ? &m_captureText : nullptr);
         return;
     }
     case RtfToken::Unicode:
