@@ -47,6 +47,15 @@ constexpr std::string_view kKeptDestinations[] = {
     "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpgrp", "subject",
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
 };
+// A border's line style, width and colour: they follow the border word
+// they belong to.
+constexpr std::string_view kBorderWords[] = {
+    "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
+    "brdremboss", "brdrengrave", "brdrframe", "brdrhair", "brdrinset", "brdrnil", "brdrnone", "brdroutset",
+    "brdrs", "brdrsh", "brdrth", "brdrthtnlg", "brdrthtnmg", "brdrthtnsg", "brdrtnthlg", "brdrtnthmg",
+    "brdrtnthsg", "brdrtnthtnlg", "brdrtnthtnmg", "brdrtnthtnsg", "brdrtriple", "brdrw", "brdrwavy",
+    "brdrwavydb",
+};
 // Words that mean something only inside a picture, a shape or a field.
 constexpr std::string_view kOrphanWords[] = {
     "blipuid", "bliptag", "blipupi", "dibitmap", "emfblip", "fldinst", "fldrslt", "jpegblip", "picbmp", "picbpp", "piccropb",
@@ -139,6 +148,8 @@ public:
             slot(w).word.flags |= W::KeptDestination;
         for (auto w : kOrphanWords)
             slot(w).word.flags |= W::Orphan;
+        for (auto w : kBorderWords)
+            slot(w).word.flags |= W::BorderLine;
         for (const auto &[w, ch] : kSpecial)
             slot(w).word.special = ch;
         for (const auto &[w, id] : kIds)

@@ -19,6 +19,7 @@ struct RtfControlWord {
         Orphan = 8,          // means something only inside a picture, shape or field
         RowWord = 16,        // part of a table row's definition
         BorderPrefix = 32,   // begins with "brdr"
+        BorderLine = 64,     // a border's line style, width or colour (\brdrs, \brdrw, \brdrcf...)
     };
     Id id = Unknown;
     unsigned char flags = 0;

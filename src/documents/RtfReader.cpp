@@ -14,20 +14,6 @@
 
 namespace {
 
-// Line-style words that follow a border word and belong to it.
-constexpr std::string_view kBorderWords[] = {
-    "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
-    "brdremboss", "brdrengrave", "brdrframe", "brdrhair", "brdrinset", "brdrnil", "brdrnone", "brdroutset",
-    "brdrs", "brdrsh", "brdrth", "brdrthtnlg", "brdrthtnmg", "brdrthtnsg", "brdrtnthlg", "brdrtnthmg",
-    "brdrtnthsg", "brdrtnthtnlg", "brdrtnthtnmg", "brdrtnthtnsg", "brdrtriple", "brdrw", "brdrwavy",
-    "brdrwavydb",
-};
-
-bool isBorderLineWord(std::string_view word)
-{
-    return std::binary_search(std::begin(kBorderWords), std::end(kBorderWords), word);
-}
-
 void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
 {
     // "\name" and its parameter in one append (names have at most 32 letters).
@@ -910,7 +896,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     if (k.id == RtfControlWord::UnicodeSkip || k.id == RtfControlWord::Unicode)
         return true; // handled by the tokenizer; the writer sets \uc itself
     flush();
-    if (m_borderList && isBorderLineWord(w)) {
+    if (m_borderList && (k.flags & RtfControlWord::BorderLine)) {
         appendWord(*m_borderList, w, has, p);
         return true;
     }
