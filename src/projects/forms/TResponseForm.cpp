@@ -652,15 +652,22 @@ void TResponseForm::storeShownControls()
         return;
     const int index = SurveyAnswers.CurrentIndex();
     const SAnswer &answer = SurveyAnswers.AnswerAt(index);
-    int entry = -1;
-    if (GroupTabs && !answer.Instances.empty()) {
-        entry = GroupTabs->currentIndex();
-        if (entry < 0 || size_t(entry) >= answer.Instances.size())
-            return;
-    }
-    SAnswer values = entry < 0 ? answer : answer.Instances[size_t(entry)];
+    const std::optional<int> entry = shownEntry(answer);
+    if (!entry)
+        return;
+    SAnswer values = *entry < 0 ? answer : answer.Instances[size_t(*entry)];
     ControlsToAnswer(values);
-    SurveyAnswers.StoreValues(index, entry, values);
+    SurveyAnswers.StoreValues(index, *entry, values);
+}
+
+std::optional<int> TResponseForm::shownEntry(const SAnswer &answer) const
+{
+    if (!GroupTabs || answer.Instances.empty())
+        return -1;
+    const int entry = GroupTabs->currentIndex();
+    if (entry < 0 || size_t(entry) >= answer.Instances.size())
+        return std::nullopt;
+    return entry;
 }
 
 void TResponseForm::StoreCurrentAnswer()

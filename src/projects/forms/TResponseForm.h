@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -231,6 +232,10 @@ private:
     void setCloseItemEnabled(bool enabled);
     void setCaption(const QString &caption);
     void storeShownControls();
+    // Which entry of the answer the panel shows: -1 for the answer itself,
+    // k for entry k of its repeated group; none when the group's tab is on
+    // no entry.
+    std::optional<int> shownEntry(const SAnswer &answer) const;
     void refreshPreview();
     void connectDocument();
     QTreeWidgetItem *nodeOfQuestion(int index) const;

@@ -110,15 +110,14 @@ SAnswer TResponseForm::previewRow()
     if (index < 0 || index >= SurveyAnswers.AnswerCount())
         return SAnswer();
     const SAnswer &answer = SurveyAnswers.AnswerAt(index);
-    SAnswer row = answer;
-    if (GroupTabs && !answer.Instances.empty()) {
-        const int tab = GroupTabs->currentIndex();
-        if (tab < 0 || size_t(tab) >= answer.Instances.size())
-            return SAnswer();
-        // An entry goes to the report with its group's entry count.
-        row = answer.Instances[size_t(tab)];
-        row.InstanceCount = answer.InstanceCount;
-    }
+    const std::optional<int> entry = shownEntry(answer);
+    if (!entry)
+        return SAnswer();
+    if (*entry < 0)
+        return answer;
+    // An entry goes to the report with its group's entry count.
+    SAnswer row = answer.Instances[size_t(*entry)];
+    row.InstanceCount = answer.InstanceCount;
     return row;
 }
 
