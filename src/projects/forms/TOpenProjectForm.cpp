@@ -4,10 +4,10 @@
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/DialogRunner.h"
+#include "platform/forms/EnterPicksRow.h"
 #include "projects/ProjectList.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -69,7 +69,7 @@ TOpenProjectForm::TOpenProjectForm(ProjectList &list, SelectDirectory selectDire
     CommandBoundary::Connect(ProjectGrid, &QTableWidget::currentCellChanged, this,
                              [this](int row, int column, int, int) { ProjectGridSelectCell(row, column); });
     CommandBoundary::Connect(ChangeBtn, &QToolButton::clicked, this, &TOpenProjectForm::ChangeBtnClick);
-    ProjectGrid->installEventFilter(this);
+    EnterPicksRow::Install(ProjectGrid, this, [this] { ProjectGridDblClick(); });
     SetMode(Mode::Open);
 }
 
@@ -167,18 +167,4 @@ void TOpenProjectForm::ChangeBtnClick()
         return;
     m_list.SetDirectory(entry, *folder);
     ProjectGrid->item(entry, DirectoryColumn)->setText(*folder);
-}
-
-bool TOpenProjectForm::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter on the grid picks the selected row, as a double click does.
-    if (watched == ProjectGrid && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            CommandBoundary::Run([this] { ProjectGridDblClick(); }, this);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

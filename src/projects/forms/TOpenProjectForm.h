@@ -47,9 +47,6 @@ public:
     static constexpr int ProjectColumn = 0;
     static constexpr int DirectoryColumn = 1;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     ProjectList &m_list;
     SelectDirectory m_selectDirectory;

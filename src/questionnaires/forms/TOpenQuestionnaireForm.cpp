@@ -1,5 +1,6 @@
 #include "TOpenQuestionnaireForm.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/EnterPicksRow.h"
 
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
@@ -7,7 +8,6 @@
 
 #include <QStyle>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QSizeGrip>
 #include <QTableWidget>
 #include <QToolBar>
@@ -62,21 +62,7 @@ TOpenQuestionnaireForm::TOpenQuestionnaireForm(const QuestionnaireList &list, QW
     CommandBoundary::Connect(OkBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::OkBtnClick);
     CommandBoundary::Connect(HelpBtn, &QAction::triggered, this, &TOpenQuestionnaireForm::HelpBtnClick);
     CommandBoundary::Connect(List, &QTableWidget::cellDoubleClicked, this, &TOpenQuestionnaireForm::ListDblClick);
-    List->installEventFilter(this);
-}
-
-bool TOpenQuestionnaireForm::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter on the list picks the selected row, as a double click does.
-    if (watched == List && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            CommandBoundary::Run([this] { ListDblClick(); }, this);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    EnterPicksRow::Install(List, this, [this] { ListDblClick(); });
 }
 
 void TOpenQuestionnaireForm::FormActivate()

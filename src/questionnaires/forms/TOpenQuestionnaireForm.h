@@ -32,9 +32,6 @@ public:
     // is elided in the middle, where two similar names differ least often.
     static constexpr int MaxNameWidth = 360;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     const QuestionnaireList &m_list;
     int m_nameColumnWidth = 0; // the name column's narrowest width
