@@ -4,6 +4,7 @@
 //   LibreOffice: soffice --headless --convert-to rtf (profile already made)
 // The template has 200 headings in the section header style.
 
+#include "HeadingLoop.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfText.h"
 #include "documents/RtfWordEngine.h"
@@ -73,24 +74,7 @@ void MergeWithEngine(benchmark::State &state)
         const auto start = std::chrono::steady_clock::now();
         RtfWordEngine word([](const QUrl &) { return true; });
         word.FileOpen(f.templatePath);
-        word.StartOfDocument();
-        word.EditFindClearFormatting();
-        word.EditFindStyle(QStringLiteral("Phase 1 ESA"));
-        word.EditFind();
-        headings = 0;
-        while (word.EditFindFound() != 0) {
-            const int s = word.GetSelStartPos();
-            const int e = word.GetSelEndPos();
-            benchmark::DoNotOptimize(word.GetText(s, e));
-            word.EditCopy();
-            benchmark::DoNotOptimize(word.ClipboardRtf());
-            word.EndOfLine();
-            word.LineDown();
-            word.SetClipboardRtf(f.fragment);
-            word.EditPasteSpecial();
-            word.EditFind();
-            ++headings;
-        }
+        headings = RunHeadingLoop(word, [&] { return &f.fragment; });
         word.FileSaveAs(f.outputPath);
         word.FileExit(WordEngine::DoNotSaveChanges);
         total += seconds(std::chrono::steady_clock::now() - start);

@@ -4,6 +4,7 @@
 // heading at 500, 2,000 and 8,000 headings stays within 2x, and 2,000
 // headings take under 100 ms (Release build).
 
+#include "HeadingLoop.h"
 #include "documents/RtfText.h"
 #include "documents/RtfWordEngine.h"
 
@@ -67,24 +68,7 @@ void MergeLoop(benchmark::State &state)
         word.FileOpen(path);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        word.StartOfDocument();
-        word.EditFindClearFormatting();
-        word.EditFindStyle(QStringLiteral("Phase 1 ESA"));
-        word.EditFind();
-        headings = 0;
-        while (word.EditFindFound() != 0) {
-            const int s = word.GetSelStartPos();
-            const int e = word.GetSelEndPos();
-            benchmark::DoNotOptimize(word.GetText(s, e));
-            word.EditCopy();
-            benchmark::DoNotOptimize(word.ClipboardRtf());
-            word.EndOfLine();
-            word.LineDown();
-            word.SetClipboardRtf(answer());
-            word.EditPasteSpecial();
-            word.EditFind();
-            ++headings;
-        }
+        headings = RunHeadingLoop(word, [] { return &answer(); });
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         word.FileExit(WordEngine::DoNotSaveChanges);

@@ -7,6 +7,7 @@
 // 8,000 questions; their templates 200, 800 and 3,200 headings, each the
 // report section of one question; the cost per heading stays flat.
 
+#include "HeadingLoop.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
 #include "exchange/MergeJob.h"
@@ -239,25 +240,10 @@ void EngineAlone(benchmark::State &state)
         const double cpuStart = cpuSeconds();
         RtfWordEngine word([](const QUrl &) { return true; });
         word.FileOpen(f.templatePath);
-        word.StartOfDocument();
-        word.EditFindClearFormatting();
-        word.EditFindStyle(QStringLiteral("Phase 1 ESA"));
-        word.EditFind();
         pastes = 0;
-        while (word.EditFindFound() != 0) {
-            const int s = word.GetSelStartPos();
-            const int e = word.GetSelEndPos();
-            benchmark::DoNotOptimize(word.GetText(s, e));
-            word.EditCopy();
-            benchmark::DoNotOptimize(word.ClipboardRtf());
-            word.EndOfLine();
-            word.LineDown();
-            if (pastes < f.pasted.size()) {
-                word.SetClipboardRtf(f.pasted[pastes++]);
-                word.EditPasteSpecial();
-            }
-            word.EditFind();
-        }
+        RunHeadingLoop(word, [&]() -> const QByteArray * {
+            return pastes < f.pasted.size() ? &f.pasted[pastes++] : nullptr;
+        });
         word.FileSaveAs(f.baselinePath);
         word.FileExit(WordEngine::DoNotSaveChanges);
         cpu += cpuSeconds() - cpuStart;
