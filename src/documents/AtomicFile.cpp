@@ -3,6 +3,7 @@
 #include "WordEngineError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -47,4 +48,23 @@ void AtomicFile::WriteOrThrow(const QString &path, const QByteArray &data)
     QString error;
     if (!Write(path, data, &error))
         throw WordEngineError(error);
+}
+
+void AtomicFile::RemoveLeftovers(const QString &path)
+{
+    const QFileInfo output(path);
+    const QString name = output.fileName();
+    if (name.isEmpty())
+        return;
+    const QDir dir = output.absoluteDir();
+    const QDir::Filters filter = QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive;
+    for (const QFileInfo &entry : dir.entryInfoList({name + QStringLiteral(".??????")}, filter)) {
+        const QString tail = entry.fileName().mid(name.size() + 1);
+        bool saveName = tail.size() == 6;
+        for (const QChar c : tail)
+            saveName = saveName && c.unicode() < 0x80 && c.isLetterOrNumber();
+        // Never through a link: only files of the folder itself go.
+        if (saveName && !entry.isSymLink())
+            QFile::remove(entry.filePath());
+    }
 }

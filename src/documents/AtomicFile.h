@@ -18,4 +18,8 @@ public:
     [[nodiscard]] static bool Replace(const QString &path, const QByteArray &data, QString *reason);
     // The same as Write, throwing WordEngineError with the message on failure.
     static void WriteOrThrow(const QString &path, const QByteArray &data);
+    // Removes what writes of the file killed between writing and renaming
+    // left beside it: files named as the file plus "." and six letters or
+    // digits. Links and other names stay.
+    static void RemoveLeftovers(const QString &path);
 };

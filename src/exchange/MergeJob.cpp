@@ -2,6 +2,7 @@
 
 #include "AnswerRtf.h"
 #include "projects/MergeFieldValues.h"
+#include "documents/AtomicFile.h"
 #include "documents/WordEngine.h"
 #include "platform/AppLog.h"
 #include "platform/Cp1252.h"
@@ -201,7 +202,7 @@ void MergeJob::MergeSurveyIntoWord()
         Message(creationError, FileCreationCaption);
         return;
     }
-    RemoveLeftoverSaves(OutputPath);
+    AtomicFile::RemoveLeftovers(OutputPath);
 
     ShowStatus(QStringLiteral("Initializing..."));
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
@@ -562,24 +563,6 @@ QString MergeJob::LocateTemplate(const QString &stored, const QString &reportDir
             match = entry.filePath();
     }
     return match;
-}
-
-void MergeJob::RemoveLeftoverSaves(const QString &outputPath)
-{
-    const QFileInfo output(outputPath);
-    const QString name = output.fileName();
-    if (name.isEmpty())
-        return;
-    const QDir dir = output.absoluteDir();
-    for (const QFileInfo &entry : dir.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString tail = entry.fileName().mid(name.size() + 1);
-        bool saveName = tail.size() == 6;
-        for (const QChar c : tail)
-            saveName = saveName && c.unicode() < 0x80 && c.isLetterOrNumber();
-        // Never through a link: only files of the folder itself go.
-        if (saveName && !entry.isSymLink() && entry.fileName().size() == name.size() + 7)
-            QFile::remove(entry.filePath());
-    }
 }
 
 QString MergeJob::SafeFileName(const QString &name)

@@ -115,10 +115,6 @@ public:
     // of the same name (compared without case) in `reportDirectory`; empty
     // when neither exists. `tried` gets the second place looked at.
     static QString LocateTemplate(const QString &stored, const QString &reportDirectory, QString *tried = nullptr);
-    // Removes what an earlier save of the output left behind when it was
-    // killed between writing and renaming: files named after the output
-    // with a dot and six letters or digits added, in the output's folder.
-    static void RemoveLeftoverSaves(const QString &outputPath);
 
     // Job control.
     MergeOwner *OwnerForm = nullptr;

@@ -1,6 +1,7 @@
 #include "MergeJob.h"
 
 #include "QuestionnaireOutput.h"
+#include "documents/AtomicFile.h"
 #include "documents/WordEngine.h"
 
 namespace {
@@ -27,7 +28,7 @@ void MergeJob::WriteQuestionnaireAnswers()
 
 void MergeJob::OutputQuestionnaireToWord()
 {
-    RemoveLeftoverSaves(QuestionnaireOutput::FullOutputPath(OutputPath, m_settings.ProjectDirectory));
+    AtomicFile::RemoveLeftovers(QuestionnaireOutput::FullOutputPath(OutputPath, m_settings.ProjectDirectory));
     QuestionnaireOutput output;
     output.BlankOutput = BlankOutput;
     output.QuestionnaireName = QuestionnaireName;
