@@ -121,7 +121,7 @@ void MergeJob::Execute()
     m_running = true;
     SkippedInsertions.clear();
     try {
-        if (TransferMode == tmMergeAll)
+        if (Mode == tmMergeAll)
             MergeAllSurveys();
         else if (BlankOutput || (OwnerForm && OwnerForm->QuestionOnlyChecked()))
             OutputQuestionnaireToWord(); // the blank form has no QuestionOnly to read
@@ -249,7 +249,7 @@ void MergeJob::MergeSurveyIntoWord()
                 QStringLiteral("Merge Document"), Outcome::WarningIcon);
         return;
     }
-    finish(TransferMode != tmMergeAll);
+    finish(Mode != tmMergeAll);
 }
 
 int MergeJob::mergeHeadings()

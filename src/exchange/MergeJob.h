@@ -48,7 +48,7 @@ public:
     MergeJob &operator=(const MergeJob &) = delete;
 
     void SetForm(MergeOwner *owner) { OwnerForm = owner; }
-    void SetMode(::TransferMode mode) { TransferMode = mode; }
+    void SetMode(TransferMode mode) { Mode = mode; }
     void SetOutputDocument(const QString &path) { OutputPath = path; }
     void SetReportTemplate(const QString &path) { TemplatePath = path; }
     void SetSurveyID(qint32 id) { MergeSurveyID = id; }
@@ -118,7 +118,7 @@ public:
 
     // Job control.
     MergeOwner *OwnerForm = nullptr;
-    ::TransferMode TransferMode = tmMergeSurvey;
+    TransferMode Mode = tmMergeSurvey;
     QString StatusText;
 
     // Merge.

@@ -35,7 +35,7 @@ void MergeJob::OutputQuestionnaireToWord()
     output.MergeSurveyID = MergeSurveyID;
     output.OutputPath = OutputPath;
     output.ProjectDirectory = m_settings.ProjectDirectory;
-    output.TransferMode = TransferMode;
+    output.Mode = Mode;
     output.ExpandMergeFields = expanderOf(*this);
 
     QuestionnaireOutput::Owner owner;

@@ -257,7 +257,7 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
     }
     // Saved: a failure from here on loses nothing; only one to show the
     // document is told, as such.
-    const bool show = TransferMode != tmMergeAll && owner.AskYesNo
+    const bool show = Mode != tmMergeAll && owner.AskYesNo
         && owner.AskYesNo(CompletedText(path), QStringLiteral("Merge Complete"));
     if (!show) {
         quit();

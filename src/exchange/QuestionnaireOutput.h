@@ -69,7 +69,7 @@ public:
     qint32 MergeSurveyID = 0;  // questions and answers: the survey
     QString OutputPath;        // a bare name or relative path is taken from ProjectDirectory
     QString ProjectDirectory;
-    ::TransferMode TransferMode = tmMergeSurvey;
+    TransferMode Mode = tmMergeSurvey;
 
     // The output as a full path: a path without a folder, or a relative
     // one, is taken from the project directory.

@@ -328,7 +328,7 @@ TEST_F(QuestionnaireDocumentsTest, MergeAllAsksNothingAndQuitsEachTime)
     told.yes = true;
     for (const char *name : {"One.doc", "Two.doc"}) {
         QuestionnaireOutput out = job(false, QString::fromUtf8(name));
-        out.TransferMode = tmMergeAll;
+        out.Mode = tmMergeAll;
         ASSERT_TRUE(out.OutputQuestionnaireToWord(dataDB, questionDB, told.owner()));
     }
     EXPECT_TRUE(told.questions.isEmpty());
