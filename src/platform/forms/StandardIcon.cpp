@@ -1,10 +1,12 @@
 #include "StandardIcon.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QProxyStyle>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,12 +21,21 @@ bool onlyFallbackTheme()
     return QIcon::themeName() == QLatin1String("hicolor");
 }
 
+// The style under any proxies, which may hand out these very icons.
+QStyle *ownStyle()
+{
+    QStyle *style = QApplication::style();
+    while (auto *proxy = qobject_cast<QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return style;
+}
+
 QIcon styleIcon(QStyle::StandardPixmap which)
 {
     const bool skipTheme = onlyFallbackTheme() && QGuiApplication::desktopSettingsAware();
     if (skipTheme)
         QGuiApplication::setDesktopSettingsAware(false);
-    QIcon icon = QApplication::style()->standardIcon(which);
+    QIcon icon = ownStyle()->standardIcon(which);
     if (skipTheme)
         QGuiApplication::setDesktopSettingsAware(true);
     return icon;
@@ -78,7 +89,7 @@ constexpr StyleFile styleFiles[] = {
 const StyleFile *styleFile(QStyle::StandardPixmap which)
 {
     if (!(QIcon::themeName().isEmpty() || onlyFallbackTheme())
-        || QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        || ownStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         return nullptr;
     for (const StyleFile &file : styleFiles) {
         if (file.which == which)
@@ -155,10 +166,14 @@ private:
         const int side = file->sizes[pick];
         QIcon &icon = pictureIcons()[pick];
         if (icon.isNull()) {
-            const QString path = filePath(file->name, side);
-            if (!QFile::exists(path))
+            // Read as PNG outright: guessing the format would first load
+            // every image plugin Qt has to ask each whether it is theirs.
+            QImageReader reader(filePath(file->name, side), QByteArrayLiteral("png"));
+            reader.setAutoDetectImageFormat(false);
+            QImage image;
+            if (!reader.read(&image) || image.size() != QSize(side, side))
                 return made(m_which);
-            icon.addFile(path, QSize(side, side));
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
         }
         return icon;
     }
