@@ -7,6 +7,11 @@
 // for a real X server run it as
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb bench_startup
 // where both windows also pay for talking to the server.
+// Each pair is measured twice: from just after the application object exists
+// (what the program itself can change), and over the whole process, from the
+// moment the benchmark starts the child until the first paint (loading and
+// binding the libraries, the platform plugin, the application object), so
+// that no cost can hide by moving in front of the application object.
 #include "app/DesktopServices.h"
 #include "app/forms/ProgramWindows.h"
 #include "documents/RtfWordEngine.h"
@@ -21,7 +26,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -57,8 +64,15 @@ qint64 untilFirstPaint(QWidget *window, QElapsedTimer &timer)
     return watch.painted ? elapsed : -1;
 }
 
-// One start in this process; prints the nanoseconds to the first paint.
-int startOnce(const char *what, const char *folder, int argc, char **argv)
+qint64 monotonicNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One start in this process; prints the nanoseconds to the first paint from
+// the application object, then from `launched` (the monotonic clock's reading
+// when the benchmark started this process).
+int startOnce(const char *what, const char *folder, qint64 launched, int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -85,7 +99,8 @@ int startOnce(const char *what, const char *folder, int argc, char **argv)
         }
         AppServices::Install(nullptr);
     }
-    std::printf("%lld\n", static_cast<long long>(elapsed));
+    const qint64 whole = monotonicNow() - launched;
+    std::printf("%lld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(whole));
     return elapsed < 0 ? 1 : 0;
 }
 
@@ -107,38 +122,58 @@ const QTemporaryDir &programFolder()
     return *dir;
 }
 
-void startInChild(benchmark::State &state, const char *what)
+enum class Span { FromApplication, WholeProcess };
+
+void startInChild(benchmark::State &state, const char *what, Span span)
 {
     const QString folder = programFolder().path();
     for (auto _ : state) {
         QProcess child;
-        child.start(self, {QStringLiteral("--start"), QString::fromLatin1(what), folder});
+        // The last argument is the clock's reading as the child is started.
+        child.start(self, {QStringLiteral("--start"), QString::fromLatin1(what), folder, QString::number(monotonicNow())});
         if (!child.waitForFinished(60000) || child.exitCode() != 0) {
             state.SkipWithError("the start did not reach its first paint");
             return;
         }
-        const qint64 ns = child.readAllStandardOutput().trimmed().split('\n').last().toLongLong();
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        if (figures.size() != 2) {
+            state.SkipWithError("the start printed no times");
+            return;
+        }
+        const qint64 ns = figures.at(span == Span::FromApplication ? 0 : 1).toLongLong();
         state.SetIterationTime(double(ns) / 1e9);
     }
 }
 
 void BM_Startup_EmptyQtMainWindow(benchmark::State &state)
 {
-    startInChild(state, "empty");
+    startInChild(state, "empty", Span::FromApplication);
 }
 BENCHMARK(BM_Startup_EmptyQtMainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_Startup_MainWindow(benchmark::State &state)
 {
-    startInChild(state, "program");
+    startInChild(state, "program", Span::FromApplication);
 }
 BENCHMARK(BM_Startup_MainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_Startup_EmptyQtMainWindow_WholeProcess(benchmark::State &state)
+{
+    startInChild(state, "empty", Span::WholeProcess);
+}
+BENCHMARK(BM_Startup_EmptyQtMainWindow_WholeProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_Startup_MainWindow_WholeProcess(benchmark::State &state)
+{
+    startInChild(state, "program", Span::WholeProcess);
+}
+BENCHMARK(BM_Startup_MainWindow_WholeProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc >= 4 && std::strcmp(argv[1], "--start") == 0)
-        return startOnce(argv[2], argv[3], argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "--start") == 0)
+        return startOnce(argv[2], argv[3], std::strtoll(argv[4], nullptr, 10), argc, argv);
     self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,22 @@
 #include "ProgramWindows.h"
 
+#include "LazyIconStyle.h"
 #include "MainExchangeHost.h"
 #include "MainProjectsHost.h"
 #include "MainQuestionsHost.h"
 #include "exchange/forms/TBlankQuestionnaireForm.h"
 
+namespace {
+// The program's style must be in place before the first toolbar is made.
+const TMainForm::Environment &withProgramStyle(const TMainForm::Environment &environment)
+{
+    LazyIconStyle::Install();
+    return environment;
+}
+} // namespace
+
 ProgramWindows::ProgramWindows(const TMainForm::Environment &environment)
-    : m_mainForm(environment),
+    : m_mainForm(withProgramStyle(environment)),
       m_questionnaires(m_mainForm.QuestionDB, m_mainForm.Settings, &m_mainForm.ProgramLog, MainQuestionsHost::For(m_mainForm)),
       m_projects(m_mainForm.ProjectDB, m_mainForm.DataDB, m_mainForm.Settings,
                  MainProjectsHost::For(m_mainForm, &m_questionnaires))
