@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projects/AnswerCodes.h"
+#include "AnswerRtf.h"
 #include "MergeOwner.h"
 #include "RInfo.h"
 #include "ReportClipboard.h"
@@ -178,4 +179,6 @@ private:
     Settings m_settings;
     const AppLog *m_log;
     bool m_running = false;
+    // Rewrites the answers of the survey being merged.
+    AnswerRtf m_rewriter;
 };
