@@ -211,7 +211,10 @@ void MergeJob::MergeSurveyIntoWord()
     m_rewriter = AnswerRtf();
     ShowStatus(QStringLiteral("Loading survey responses..."));
     SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
-    const Outcome loaded = SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress);
+    // The answers are read when a heading first needs them (see readAnswerBlock).
+    const Outcome loaded =
+        SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress, ResponseClass::AnswerRows::Later);
+    m_answerBlocksRead.assign(size_t(SurveyAnswers->QuestionCount() / AnswerBlock + 1), false);
     if (loaded.HasMessage())
         Message(loaded.Text(), loaded.Caption(), loaded.MessageIcon());
 
@@ -303,6 +306,7 @@ int MergeJob::mergeHeadings()
             const auto match = questionOfSection.constFind(t);
             if (match != questionOfSection.cend()) {
                 const int i = *match;
+                readAnswerBlock(i);
                 SurveyAnswers->SelectResponse(i, CurrentResponse);
                 AnswerCodeList = AnswerCodes::BuildAnswerCodes(CurrentResponse);
                 if (CurrentResponse.Question->Type & 0x10000)
@@ -316,6 +320,15 @@ int MergeJob::mergeHeadings()
             bar->StepProgress();
     }
     return headings;
+}
+
+void MergeJob::readAnswerBlock(int i)
+{
+    const size_t block = size_t(i / AnswerBlock);
+    if (block >= m_answerBlocksRead.size() || m_answerBlocksRead[block])
+        return;
+    m_answerBlocksRead[block] = true;
+    SurveyAnswers->LoadAnswers(MergeSurveyID, int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
 }
 
 bool MergeJob::finish(bool ask)
