@@ -58,6 +58,23 @@ struct HeadingShape {
     std::map<int, Font> fonts;
 };
 
+// A word of the heading's text group: its size, language and colour words
+// are kept for the answer's runs (the colour reset), its \\par noted.
+void keepWord(const RtfToken &t, QByteArray &kept, bool &endsParagraph)
+{
+    const std::string_view w = t.data;
+    if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
+        kept += '\\';
+        kept += QByteArray(w.data(), qsizetype(w.size()));
+        if (t.hasParam)
+            kept += QByteArray::number(t.param);
+    } else if (w.find("cf") != std::string_view::npos) {
+        kept += "\\cf0";
+    } else if (w == "par") {
+        endsParagraph = true;
+    }
+}
+
 HeadingShape readHeading(QByteArrayView heading)
 {
     HeadingShape h;
@@ -207,20 +224,8 @@ HeadingShape readHeading(QByteArrayView heading)
             j = skipGroup(j) - 1;
             continue;
         }
-        const RtfToken &t = toks[j].t;
-        if (t.type != RtfToken::ControlWord)
-            continue;
-        const std::string_view w = t.data;
-        if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
-            h.kept += '\\';
-            h.kept += QByteArray(w.data(), qsizetype(w.size()));
-            if (t.hasParam)
-                h.kept += QByteArray::number(t.param);
-        } else if (w.find("cf") != std::string_view::npos) {
-            h.kept += "\\cf0";
-        } else if (w == "par") {
-            h.endsParagraph = true;
-        }
+        if (toks[j].t.type == RtfToken::ControlWord)
+            keepWord(toks[j].t, h.kept, h.endsParagraph);
     }
     return h;
 }
@@ -587,6 +592,7 @@ void appendItem(std::vector<RtfInline> &items, RtfInline item)
 
 struct AnswerRtf::Frame {
     bool usable = false;
+    TextAnswer shape; // the heading around the answer, no segments
     TextEncoding enc;
     RtfDocument header; // the tables, no paragraphs
     std::vector<RtfParagraph> leading;  // paragraphs before the answer's
@@ -601,6 +607,7 @@ namespace {
 std::shared_ptr<const AnswerRtf::Frame> readFrame(const TextAnswer &shape)
 {
     auto frame = std::make_shared<AnswerRtf::Frame>();
+    frame->shape = shape;
     frame->enc = shape.enc;
     TextAnswer probe = shape;
     probe.segments.clear();
@@ -656,6 +663,40 @@ std::shared_ptr<const AnswerRtf::Frame> readFrame(const TextAnswer &shape)
     return frame;
 }
 
+// Whether the heading is the frame's heading with another text group in it:
+// the same bytes before and after a group of words and text alone (no group
+// or destination in it) with the frame's kept words and paragraph mark.
+// Read as a whole it would give the same shape, so it is not read again.
+bool inFrame(QByteArrayView heading, const TextAnswer &shape)
+{
+    const qsizetype b = shape.before.size();
+    const qsizetype a = shape.after.size();
+    if (heading.size() < b + a + 2 || !heading.startsWith(shape.before) || !heading.endsWith(shape.after))
+        return false;
+    const QByteArrayView group = heading.sliced(b, heading.size() - b - a);
+    if (group.front() != '{' || group.back() != '}')
+        return false;
+    const QByteArrayView inner = group.sliced(1, group.size() - 2);
+    if (inner.contains('{') || inner.contains('}') || inner.contains("\\*"))
+        return false;
+    QByteArray kept;
+    bool endsParagraph = false;
+    RtfTokenizer tok(group);
+    for (;;) {
+        const RtfToken t = tok.Next();
+        if (t.type == RtfToken::End)
+            break;
+        if (t.type == RtfToken::Error || t.type == RtfToken::Binary)
+            return false;
+        if (t.type != RtfToken::ControlWord)
+            continue;
+        if (isDestinationWord(t.data))
+            return false;
+        keepWord(t, kept, endsParagraph);
+    }
+    return kept == shape.kept && endsParagraph == shape.endsParagraph;
+}
+
 // The document the answer's RTF reads as, built from its frame; null when
 // a character of it is one the frame did not show.
 std::shared_ptr<const RtfDocument> documentOf(const AnswerRtf::Frame &frame, const std::vector<Segment> &segments)
@@ -700,28 +741,40 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
 AnswerRtf::Fragment AnswerRtf::Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
                                        const SAnswer &ownAnswer)
 {
-    const HeadingShape h = readHeading(heading);
-    if (!h.hasPard)
-        return Fragment();
-    AnswerShape a = readAnswer(answer, table);
-    if (table || a.segments.empty()) {
-        QByteArray rtf = rewrite(h, heading, std::move(a), firstRow, table, ownAnswer);
+    std::shared_ptr<const Frame> frame;
+    if (!table && m_lastFrame && inFrame(heading, m_lastFrame->shape)) {
+        // The headings of one style differ in their text only.
+        frame = m_lastFrame;
+    } else {
+        const HeadingShape h = readHeading(heading);
+        if (!h.hasPard)
+            return Fragment();
+        if (table) {
+            QByteArray rtf = rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
+            return Fragment{nullptr, [rtf] { return rtf; }};
+        }
+        TextAnswer shape{heading.first(h.insertAt).toByteArray(), heading.sliced(h.groupEnd).toByteArray(), h.kept,
+                         h.endsParagraph, encodingFor(h, h.fontAtInsert), {}};
+        const QByteArray key =
+            shape.before + '\0' + shape.after + '\0' + shape.kept + (shape.endsParagraph ? '1' : '0');
+        auto found = m_frames.find(key);
+        if (found == m_frames.end()) {
+            // A run's headings share few frames; a run with many keeps only the latest.
+            if (m_frames.size() >= 64)
+                m_frames.clear();
+            found = m_frames.emplace(key, readFrame(shape)).first;
+        }
+        frame = found->second;
+    }
+    m_lastFrame = frame;
+    AnswerShape a = readAnswer(answer, false);
+    TextAnswer text = frame->shape;
+    if (a.segments.empty()) {
+        QByteArray rtf = text.before + "{ }" + text.after;
         return Fragment{nullptr, [rtf] { return rtf; }};
     }
-    TextAnswer text{heading.first(h.insertAt).toByteArray(), heading.sliced(h.groupEnd).toByteArray(), h.kept,
-                    h.endsParagraph, encodingFor(h, h.fontAtInsert), std::move(a.segments)};
-    const QByteArray key = text.before + '\0' + text.after + '\0' + text.kept + (text.endsParagraph ? '1' : '0');
-    auto found = m_frames.find(key);
-    if (found == m_frames.end()) {
-        // A run's headings share few frames; a run with many keeps only the latest.
-        if (m_frames.size() >= 64)
-            m_frames.clear();
-        TextAnswer shape = text;
-        shape.segments.clear();
-        found = m_frames.emplace(key, readFrame(shape)).first;
-    }
-    const Frame &frame = *found->second;
-    std::shared_ptr<const RtfDocument> document = frame.usable ? documentOf(frame, text.segments) : nullptr;
+    text.segments = std::move(a.segments);
+    std::shared_ptr<const RtfDocument> document = frame->usable ? documentOf(*frame, text.segments) : nullptr;
     return Fragment{std::move(document), [text = std::move(text)] { return text.Write(); }};
 }
 

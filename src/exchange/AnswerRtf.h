@@ -56,4 +56,5 @@ public:
 
 private:
     std::map<QByteArray, std::shared_ptr<const Frame>> m_frames;
+    std::shared_ptr<const Frame> m_lastFrame; // the frame of the heading before
 };

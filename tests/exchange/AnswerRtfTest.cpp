@@ -411,6 +411,17 @@ TEST(AnswerRtfFragment, ReadsAsItsRtfWouldRead)
     auto typed = [](const QString &text) { return RtfText::FromPlainText(text); };
     const Case cases[] = {
         {"plain text under a heading that ends its paragraph", kHeading, "The site is vacant.", true},
+        // The headings that follow differ from the one before in their text
+        // group only.
+        {"another heading's text in the same words", kHeadingStart + "{\\fs24\\lang1033\\cf6\\b Records\r\n\\par }}",
+         answerRtf("{\\b Bold} tail"), true},
+        {"a heading whose text group has other words", kHeadingStart + "{\\fs20\\b Records\r\n\\par }}", "Text", true},
+        {"a heading whose text group does not end the paragraph", kHeadingStart + "{\\fs20\\b Records}\r\n\\par }",
+         "Text", true},
+        {"a heading whose text group holds a group", kHeadingStart + "{\\fs24\\lang1033\\cf6 Site {\\i Plan}\r\n\\par }}",
+         "Text", true},
+        {"a heading whose text group holds a destination",
+         kHeadingStart + "{\\fs24\\lang1033\\cf6 Site{\\*\\bkmkstart b}\r\n\\par }}", "Text", true},
         {"runs in every format, several paragraphs and a blank line", kHeading,
          answerRtf("{\\b Bold} {\\i italic {\\ul all}} plain\\par\r\n\\par\r\n{\\ul under} {\\b\\i end}"), true},
         {"blank lines before the text", kHeading, answerRtf("\\par\r\n\\par\r\nAfter two blank lines"), true},
