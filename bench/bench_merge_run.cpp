@@ -251,6 +251,13 @@ void EngineAlone(benchmark::State &state)
     }
     if (pastes != f.pasted.size())
         state.SkipWithError("the engine did not find every heading");
+    // The merge hands the engine its texts already read; what it saved must
+    // be what the engine makes of the same texts read from their RTF.
+    QFile merged(f.outputPath);
+    QFile alone(f.baselinePath);
+    if (merged.exists() && (!merged.open(QIODevice::ReadOnly) || !alone.open(QIODevice::ReadOnly)
+                            || merged.readAll() != alone.readAll()))
+        state.SkipWithError("the merged report differs from the engine's own");
     g_engineSeconds[f.HeadingCount] = total / double(state.iterations());
     g_engineCpu[f.HeadingCount] = cpu / double(state.iterations());
     state.counters["cpu_us_per_heading"] = cpu / double(state.iterations()) / f.HeadingCount * 1e6;

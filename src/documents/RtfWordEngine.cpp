@@ -791,6 +791,11 @@ void RtfWordEngine::insertFragment(const RtfDocument &original)
 void RtfWordEngine::pasteSlot(const char *command)
 {
     Document();
+    // A fragment the caller already read goes in as it stands.
+    if (const std::shared_ptr<const RtfDocument> held = ClipboardFragment()) {
+        pasteFragment(*held);
+        return;
+    }
     QByteArray rtf = ClipboardRtf();
     // Clipboard data may carry its terminating zero.
     const qsizetype zero = rtf.indexOf('\0');
@@ -804,6 +809,11 @@ void RtfWordEngine::pasteSlot(const char *command)
     // never past the fragment's own end (what follows a cut is not text).
     const RtfDocument fragment = parseRtf(
         rtf, true, QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)), true);
+    pasteFragment(fragment);
+}
+
+void RtfWordEngine::pasteFragment(const RtfDocument &fragment)
+{
     insertFragment(fragment);
     const RtfDocument &doc = *m_document;
     const Span at = spanAt(m_selStart);

@@ -102,6 +102,9 @@ private:
     void insertPictureOnOwnLine(const RtfDocument &picture);
     void insertFileOnOwnLine(const RtfDocument &file);
     void pasteSlot(const char *command);
+    // Inserts a pasted fragment and notes where a paste that ended its
+    // paragraph left the insertion point.
+    void pasteFragment(const RtfDocument &fragment);
     void clampSelection();
     // The paragraph holding a position: its index, start and length.
     struct Span {

@@ -6,10 +6,12 @@
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "documents/RtfTokenizer.h"
+#include "platform/Cp1252.h"
 #include "projects/SAnswer.h"
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -55,6 +57,23 @@ struct HeadingShape {
     };
     std::map<int, Font> fonts;
 };
+
+// A word of the heading's text group: its size, language and colour words
+// are kept for the answer's runs (the colour reset), its \\par noted.
+void keepWord(const RtfToken &t, QByteArray &kept, bool &endsParagraph)
+{
+    const std::string_view w = t.data;
+    if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
+        kept += '\\';
+        kept += QByteArray(w.data(), qsizetype(w.size()));
+        if (t.hasParam)
+            kept += QByteArray::number(t.param);
+    } else if (w.find("cf") != std::string_view::npos) {
+        kept += "\\cf0";
+    } else if (w == "par") {
+        endsParagraph = true;
+    }
+}
 
 HeadingShape readHeading(QByteArrayView heading)
 {
@@ -205,20 +224,8 @@ HeadingShape readHeading(QByteArrayView heading)
             j = skipGroup(j) - 1;
             continue;
         }
-        const RtfToken &t = toks[j].t;
-        if (t.type != RtfToken::ControlWord)
-            continue;
-        const std::string_view w = t.data;
-        if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
-            h.kept += '\\';
-            h.kept += QByteArray(w.data(), qsizetype(w.size()));
-            if (t.hasParam)
-                h.kept += QByteArray::number(t.param);
-        } else if (w.find("cf") != std::string_view::npos) {
-            h.kept += "\\cf0";
-        } else if (w == "par") {
-            h.endsParagraph = true;
-        }
+        if (toks[j].t.type == RtfToken::ControlWord)
+            keepWord(toks[j].t, h.kept, h.endsParagraph);
     }
     return h;
 }
@@ -437,32 +444,40 @@ std::vector<std::vector<Segment>> cellsOf(std::vector<Segment> segments)
     }
     return cells;
 }
-} // namespace
 
-QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
-                                       const SAnswer &ownAnswer)
+// An answer of text runs in place of the heading's text group.
+struct TextAnswer {
+    QByteArray before;
+    QByteArray after;
+    QByteArray kept;
+    bool endsParagraph = false;
+    TextEncoding enc;
+    std::vector<Segment> segments;
+
+    QByteArray Write() const
+    {
+        QByteArray runs;
+        for (const Segment &s : segments)
+            runs += runOf(s, kept, false, enc);
+        // The text group carried the heading's paragraph mark: the answer
+        // ends its paragraph the same way.
+        if (endsParagraph)
+            runs.insert(runs.size() - 1, "\r\n\\par");
+        return before + runs + after;
+    }
+};
+
+QByteArray rewrite(const HeadingShape &h, QByteArrayView heading, AnswerShape a, bool firstRow, bool table,
+                   const SAnswer &ownAnswer)
 {
-    const HeadingShape h = readHeading(heading);
-    if (!h.hasPard)
-        return QByteArray();
-    const AnswerShape a = readAnswer(answer, table);
-
     const QByteArray before = heading.first(h.insertAt).toByteArray();
     const QByteArray after = heading.sliced(h.groupEnd).toByteArray();
     if (a.segments.empty() || (table && ownAnswer.Instances.empty()))
         return before + "{ }" + after;
 
-    if (!table) {
-        const TextEncoding enc = encodingFor(h, h.fontAtInsert);
-        QByteArray runs;
-        for (const Segment &s : a.segments)
-            runs += runOf(s, h.kept, false, enc);
-        // The text group carried the heading's paragraph mark: the answer
-        // ends its paragraph the same way.
-        if (h.endsParagraph)
-            runs.insert(runs.size() - 1, "\r\n\\par");
-        return before + runs + after;
-    }
+    if (!table)
+        return TextAnswer{before, after, h.kept, h.endsParagraph, encodingFor(h, h.fontAtInsert), std::move(a.segments)}
+            .Write();
 
     // Table: one cell per tab-separated stretch of a line; a cell in several
     // formats holds one run per format. The rows start with \plain: their
@@ -479,7 +494,7 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
         for (qsizetype k = 1; k < part.size(); ++k)
             part[k].prepend("\\cell ");
         // Each row in a group of its own: the row closes it.
-        return "{" + BuildRtfTable(part);
+        return "{" + AnswerRtf::BuildRtfTable(part);
     };
     QList<QByteArray> headerCells;
     QList<QByteArray> data;
@@ -509,6 +524,258 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
     const QByteArray tail = h.pardGroupClose >= 0 ? heading.sliced(h.pardGroupClose).toByteArray()
                                                   : QByteArray(h.pardDepth, '}');
     return head + rows + tail;
+}
+
+// The runs of a frame's reading: one for each mix of bold, italic and
+// underline, each in a paragraph of its own, so that one reading shows every
+// run's format, how a paragraph mark inside the runs ends a paragraph, and
+// how each character the runs may hold reads back.
+constexpr int RunKinds = 8;
+
+int kindOf(const Segment &s)
+{
+    return (s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (s.underline ? 4 : 0);
+}
+
+const QString &probeCharacters()
+{
+    static const QString characters = [] {
+        QString text;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            text += QChar(c);
+        text += QStringLiteral("MERGEFIELD");
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char16_t c = Cp1252::Decode(static_cast<unsigned char>(b));
+            if (c >= 0xA0 && c != 0xAD && Cp1252::Encode(c) == b)
+                text += QChar(c);
+        }
+        text += QChar(char16_t(0x4E2D)); // never a byte of a single-byte code page: \uN
+        return text;
+    }();
+    return characters;
+}
+
+QString probeText(int kind)
+{
+    return QChar(char16_t(u'A' + kind)) + probeCharacters();
+}
+
+// Whether a character of the answer reads back as itself the way the probe
+// showed: printable ASCII, and beyond it what goes as \uN or as a byte of
+// code page 1252.
+bool probedCharacter(char16_t c, const TextEncoding &enc)
+{
+    if (c >= 0x20 && c < 0x7F)
+        return true;
+    if (c < 0xA1 || c == 0xAD || c == 0x2011 || c == 0x2028 || c == 0x2029 || QChar::isSurrogate(c) || c >= 0xFFF0)
+        return false;
+    if (enc.unicodeOnly)
+        return true;
+    const int b = enc.page ? enc.page->Encode(c) : Cp1252::Encode(c);
+    if (b < 0)
+        return true;
+    return !enc.page && Cp1252::Decode(static_cast<unsigned char>(b)) == c;
+}
+
+// A text item appended as the reader appends it: joined to a text before it
+// in the same format.
+void appendItem(std::vector<RtfInline> &items, RtfInline item)
+{
+    if (item.kind == RtfInline::Text && !items.empty() && items.back().kind == RtfInline::Text
+        && items.back().format == item.format) {
+        items.back().text += item.text;
+        return;
+    }
+    items.push_back(std::move(item));
+}
+} // namespace
+
+struct AnswerRtf::Frame {
+    bool usable = false;
+    TextAnswer shape; // the heading around the answer, no segments
+    TextEncoding enc;
+    RtfDocument header; // the tables, no paragraphs
+    std::vector<RtfParagraph> leading;  // paragraphs before the answer's
+    std::vector<RtfParagraph> trailing; // and after them
+    RtfParagraph first;  // the answer's first paragraph, with what precedes the answer in it
+    RtfParagraph middle; // a paragraph the answer ends, empty
+    RtfParagraph last;   // the answer's last paragraph, with what follows the answer in it
+    std::array<RtfCharFormat, RunKinds> formats;
+};
+
+namespace {
+std::shared_ptr<const AnswerRtf::Frame> readFrame(const TextAnswer &shape)
+{
+    auto frame = std::make_shared<AnswerRtf::Frame>();
+    frame->shape = shape;
+    frame->enc = shape.enc;
+    TextAnswer probe = shape;
+    probe.segments.clear();
+    for (int kind = 0; kind < RunKinds; ++kind) {
+        Segment s;
+        s.bold = kind & 1;
+        s.italic = kind & 2;
+        s.underline = kind & 4;
+        s.breaks = kind == 0 ? 0 : 1;
+        s.text = probeText(kind);
+        probe.segments.push_back(std::move(s));
+    }
+    // Read as the engine reads a pasted text.
+    RtfReaderOptions options;
+    options.lenient = true;
+    options.endAtDocumentEnd = true;
+    RtfDocument doc;
+    if (!RtfReader(options).Read(probe.Write(), &doc))
+        return frame;
+    const size_t n = doc.paragraphs.size();
+    size_t at = 0;
+    while (at < n && (doc.paragraphs[at].items.empty() || doc.paragraphs[at].items.back().text != probeText(0)))
+        ++at;
+    if (at + RunKinds > n)
+        return frame;
+    auto probeItem = [&](const RtfInline &item, int kind) {
+        return item.kind == RtfInline::Text && item.text == probeText(kind);
+    };
+    const RtfParagraph &first = doc.paragraphs[at];
+    const RtfParagraph &last = doc.paragraphs[at + RunKinds - 1];
+    for (int kind = 0; kind < RunKinds; ++kind) {
+        const RtfParagraph &p = doc.paragraphs[at + size_t(kind)];
+        const bool middle = kind > 0 && kind < RunKinds - 1;
+        const RtfInline &item = kind == 0 ? p.items.back() : p.items.front();
+        if (!probeItem(item, kind) || (middle && p.items.size() != 1) || p.format != first.format
+            || p.rowDefinition != first.rowDefinition || (kind < RunKinds - 1 && p.end != RtfParagraph::Par))
+            return frame;
+        frame->formats[size_t(kind)] = item.format;
+    }
+    for (size_t i = 0; i < at; ++i)
+        frame->leading.push_back(doc.paragraphs[i]);
+    for (size_t i = at + RunKinds; i < n; ++i)
+        frame->trailing.push_back(doc.paragraphs[i]);
+    frame->first = first;
+    frame->first.items.pop_back();
+    frame->middle = doc.paragraphs[at + 1];
+    frame->middle.items.clear();
+    frame->last = last;
+    frame->last.items.erase(frame->last.items.begin());
+    doc.paragraphs.clear();
+    frame->header = std::move(doc);
+    frame->usable = true;
+    return frame;
+}
+
+// Whether the heading is the frame's heading with another text group in it:
+// the same bytes before and after a group of words and text alone (no group
+// or destination in it) with the frame's kept words and paragraph mark.
+// Read as a whole it would give the same shape, so it is not read again.
+bool inFrame(QByteArrayView heading, const TextAnswer &shape)
+{
+    const qsizetype b = shape.before.size();
+    const qsizetype a = shape.after.size();
+    if (heading.size() < b + a + 2 || !heading.startsWith(shape.before) || !heading.endsWith(shape.after))
+        return false;
+    const QByteArrayView group = heading.sliced(b, heading.size() - b - a);
+    if (group.front() != '{' || group.back() != '}')
+        return false;
+    const QByteArrayView inner = group.sliced(1, group.size() - 2);
+    if (inner.contains('{') || inner.contains('}') || inner.contains("\\*"))
+        return false;
+    QByteArray kept;
+    bool endsParagraph = false;
+    RtfTokenizer tok(group);
+    for (;;) {
+        const RtfToken t = tok.Next();
+        if (t.type == RtfToken::End)
+            break;
+        if (t.type == RtfToken::Error || t.type == RtfToken::Binary)
+            return false;
+        if (t.type != RtfToken::ControlWord)
+            continue;
+        if (isDestinationWord(t.data))
+            return false;
+        keepWord(t, kept, endsParagraph);
+    }
+    return kept == shape.kept && endsParagraph == shape.endsParagraph;
+}
+
+// The document the answer's RTF reads as, built from its frame; null when
+// a character of it is one the frame did not show.
+std::shared_ptr<const RtfDocument> documentOf(const AnswerRtf::Frame &frame, const std::vector<Segment> &segments)
+{
+    for (const Segment &s : segments)
+        for (const QChar c : s.text)
+            if (!probedCharacter(c.unicode(), frame.enc))
+                return nullptr;
+    auto doc = std::make_shared<RtfDocument>(frame.header);
+    for (const RtfParagraph &p : frame.leading)
+        doc->paragraphs.push_back(p);
+    RtfParagraph current = frame.first;
+    for (const Segment &s : segments) {
+        for (int k = 0; k < s.breaks; ++k) {
+            doc->paragraphs.push_back(std::move(current));
+            current = frame.middle;
+        }
+        RtfInline item;
+        item.format = frame.formats[size_t(kindOf(s))];
+        item.text = s.text;
+        appendItem(current.items, std::move(item));
+    }
+    for (const RtfInline &item : frame.last.items)
+        appendItem(current.items, item);
+    current.end = frame.last.end;
+    doc->paragraphs.push_back(std::move(current));
+    for (const RtfParagraph &p : frame.trailing)
+        doc->paragraphs.push_back(p);
+    return doc;
+}
+} // namespace
+
+QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
+                                       const SAnswer &ownAnswer)
+{
+    const HeadingShape h = readHeading(heading);
+    if (!h.hasPard)
+        return QByteArray();
+    return rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
+}
+
+AnswerRtf::Fragment AnswerRtf::Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
+                                       const SAnswer &ownAnswer)
+{
+    std::shared_ptr<const Frame> frame;
+    if (!table && m_lastFrame && inFrame(heading, m_lastFrame->shape)) {
+        // The headings of one style differ in their text only.
+        frame = m_lastFrame;
+    } else {
+        const HeadingShape h = readHeading(heading);
+        if (!h.hasPard)
+            return Fragment();
+        if (table) {
+            QByteArray rtf = rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
+            return Fragment{nullptr, [rtf] { return rtf; }};
+        }
+        TextAnswer shape{heading.first(h.insertAt).toByteArray(), heading.sliced(h.groupEnd).toByteArray(), h.kept,
+                         h.endsParagraph, encodingFor(h, h.fontAtInsert), {}};
+        const QByteArray key =
+            shape.before + '\0' + shape.after + '\0' + shape.kept + (shape.endsParagraph ? '1' : '0');
+        auto found = m_frames.find(key);
+        if (found == m_frames.end()) {
+            // A run's headings share few frames; a run with many keeps only the latest.
+            if (m_frames.size() >= 64)
+                m_frames.clear();
+            found = m_frames.emplace(key, readFrame(shape)).first;
+        }
+        frame = found->second;
+    }
+    m_lastFrame = frame;
+    AnswerShape a = readAnswer(answer, false);
+    TextAnswer text = frame->shape;
+    if (a.segments.empty()) {
+        QByteArray rtf = text.before + "{ }" + text.after;
+        return Fragment{nullptr, [rtf] { return rtf; }};
+    }
+    text.segments = std::move(a.segments);
+    std::shared_ptr<const RtfDocument> document = frame->usable ? documentOf(*frame, text.segments) : nullptr;
+    return Fragment{std::move(document), [text = std::move(text)] { return text.Write(); }};
 }
 
 QByteArray AnswerRtf::BuildRtfTable(const QList<QByteArray> &cells)

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <functional>
+#include <map>
+#include <memory>
 
+class RtfDocument;
 struct SAnswer;
 
 // The RTF pasted into the report: an answer's text shaped after the heading
@@ -28,4 +32,29 @@ public:
     // stand, their own "\cell " separators included. The row closes one
     // group more than it opens: it is the tail of a group that holds it.
     static QByteArray BuildRtfTable(const QList<QByteArray> &cells);
+
+    // A rewritten answer as it goes into the engine's clipboard slot.
+    struct Fragment {
+        // What the RTF reads as, when that could be made without reading
+        // the RTF; null otherwise.
+        std::shared_ptr<const RtfDocument> document;
+        // Writes RewriteAnswerRtf's RTF; empty when there is nothing to
+        // paste (the heading has no \pard).
+        std::function<QByteArray()> rtf;
+    };
+    // RewriteAnswerRtf for the headings of one run. An answer of text runs
+    // becomes its document at once: the heading with the answer's place
+    // marked (its frame) is read once for every heading that shares it, and
+    // the answer's runs are put in the place. Tables, and characters whose
+    // reading the frame did not show, leave the document null.
+    Fragment Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
+                     const SAnswer &ownAnswer);
+
+    // A frame read once: the document around the answer's runs and the
+    // format each kind of run reads with there.
+    struct Frame;
+
+private:
+    std::map<QByteArray, std::shared_ptr<const Frame>> m_frames;
+    std::shared_ptr<const Frame> m_lastFrame; // the frame of the heading before
 };

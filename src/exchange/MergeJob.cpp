@@ -208,9 +208,13 @@ void MergeJob::MergeSurveyIntoWord()
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
     OwnerProgress progress(bar);
 
+    m_rewriter = AnswerRtf();
     ShowStatus(QStringLiteral("Loading survey responses..."));
     SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
-    const Outcome loaded = SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress);
+    // The answers are read when a heading first needs them (see readAnswerBlock).
+    const Outcome loaded =
+        SurveyAnswers->GetResponsesFromFile(MergeSurveyID, &progress, ResponseClass::AnswerRows::Later);
+    m_answerBlocksRead.assign(size_t(SurveyAnswers->QuestionCount() / AnswerBlock + 1), false);
     if (loaded.HasMessage())
         Message(loaded.Text(), loaded.Caption(), loaded.MessageIcon());
 
@@ -302,6 +306,7 @@ int MergeJob::mergeHeadings()
             const auto match = questionOfSection.constFind(t);
             if (match != questionOfSection.cend()) {
                 const int i = *match;
+                readAnswerBlock(i);
                 SurveyAnswers->SelectResponse(i, CurrentResponse);
                 AnswerCodeList = AnswerCodes::BuildAnswerCodes(CurrentResponse);
                 if (CurrentResponse.Question->Type & 0x10000)
@@ -315,6 +320,15 @@ int MergeJob::mergeHeadings()
             bar->StepProgress();
     }
     return headings;
+}
+
+void MergeJob::readAnswerBlock(int i)
+{
+    const size_t block = size_t(i / AnswerBlock);
+    if (block >= m_answerBlocksRead.size() || m_answerBlocksRead[block])
+        return;
+    m_answerBlocksRead[block] = true;
+    SurveyAnswers->LoadAnswers(MergeSurveyID, int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
 }
 
 bool MergeJob::finish(bool ask)
@@ -408,12 +422,17 @@ void MergeJob::writeAnswers(int q, Writer writer)
             Clipboard.HeaderTail = FoundHeading;
             if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
                 Clipboard.AnswerText = ReportClipboard::NotApplicable;
-            const QByteArray rtf = AnswerRtf::RewriteAnswerRtf(header, Clipboard.AnswerText, firstRow, table, main);
-            if (rtf.isEmpty()) {
+            AnswerRtf::Fragment fragment = m_rewriter.Rewrite(header, Clipboard.AnswerText, firstRow, table, main);
+            if (!fragment.rtf) {
                 Trace(QStringLiteral("Nothing to paste"), CurrentResponse.Question->ReportSection);
                 continue;
             }
-            ReportClipboard::PutRtf(engine, rtf);
+            // A fragment made as its RTF reads goes in without being read
+            // again; the RTF is written only if the engine asks for it.
+            if (fragment.document)
+                engine.SetClipboardFragment(std::move(fragment.document), std::move(fragment.rtf));
+            else
+                ReportClipboard::PutRtf(engine, fragment.rtf());
             pasteWithAttachments(q, response);
         }
         p += size_t(count) + 1;

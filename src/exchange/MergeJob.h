@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projects/AnswerCodes.h"
+#include "AnswerRtf.h"
 #include "MergeOwner.h"
 #include "RInfo.h"
 #include "ReportClipboard.h"
@@ -170,6 +171,10 @@ private:
     bool pasteWithAttachments(int q, int code);
     // Returns the number of headings found; -1 when the style is missing.
     int mergeHeadings();
+    // Reads the answers of the block holding question i, unless read: the
+    // answers of questions the template has no heading for are never read.
+    void readAnswerBlock(int i);
+    static constexpr int AnswerBlock = 64;
     bool finish(bool ask);
     void warnSkipped();
 
@@ -178,4 +183,7 @@ private:
     Settings m_settings;
     const AppLog *m_log;
     bool m_running = false;
+    // Rewrites the answers of the survey being merged.
+    AnswerRtf m_rewriter;
+    std::vector<bool> m_answerBlocksRead;
 };

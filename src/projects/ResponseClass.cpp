@@ -53,7 +53,7 @@ void ResponseClass::setModified(bool modified)
     Q_EMIT modifiedChanged(modified);
 }
 
-Outcome ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress)
+Outcome ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress, AnswerRows rows)
 {
     const QString id = QString::number(surveyID);
     trace(QStringLiteral("GetResponsesFromFile()"), id, 42);
@@ -96,7 +96,8 @@ Outcome ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress 
         progress->SetProgressMaximum(QuestionCount());
         progress->SetProgressPosition(0);
     }
-    readAnswerRows(surveyID, storedCount);
+    if (rows == AnswerRows::All)
+        readAnswerRows(surveyID, storedCount);
     if (progress) {
         progress->SetProgressPosition(QuestionCount());
         progress->SetStatusText(QStringLiteral("Loading report template..."));
@@ -107,8 +108,20 @@ Outcome ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress 
     return Outcome();
 }
 
-void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
+void ResponseClass::LoadAnswers(qint32 surveyID, int first, int last)
 {
+    first = std::max(first, 0);
+    last = std::min(last, QuestionCount());
+    if (first < last)
+        readAnswerRows(surveyID, 0, first, last);
+}
+
+void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount, int first, int last)
+{
+    const bool ranged = last >= 0;
+    const QVariantList selected = ranged ? QVariantList{surveyID, first, last} : QVariantList{surveyID};
+    // The same order within the range: the index holds it.
+    const QString range = ranged ? QStringLiteral(" AND AnswerNum >= ? AND AnswerNum < ?") : QString();
     // Answers past the questionnaire's questions (a survey stored with more)
     // are made only as far as the survey holds rows for them, so a damaged
     // count never makes millions of empty answers.
@@ -139,15 +152,19 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
     // which holds a survey's rows by answer and then by rowid: no sort, and
     // of two rows for the same slot the later written still wins.
     {
-        auto q = m_dataDB.Query(QStringLiteral("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? ORDER BY Answer"), {surveyID});
+        auto q = m_dataDB.Query(ranged ? QStringLiteral("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? AND Answer >= ? "
+                                                        "AND Answer < ? ORDER BY Answer")
+                                       : QStringLiteral("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? ORDER BY Answer"),
+                                selected);
         while (q.Next()) {
             if (SAnswer *a = answerAt(q.Int(0), "Visited"))
                 a->Visited = q.Int(1) != 0;
         }
     }
     {
-        auto q = m_dataDB.Query(QStringLiteral(
-            "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ? ORDER BY AnswerNum, rowid"), {surveyID});
+        auto q = m_dataDB.Query(QStringLiteral("SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ?") + range
+                                    + QStringLiteral(" ORDER BY AnswerNum, rowid"),
+                                selected);
         while (q.Next()) {
             SAnswer *a = answerAt(q.Int(0), "SurveyStrings");
             int slot = 0;
@@ -156,8 +173,9 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
         }
     }
     {
-        auto q = m_dataDB.Query(QStringLiteral(
-            "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ? ORDER BY AnswerNum, rowid"), {surveyID});
+        auto q = m_dataDB.Query(QStringLiteral("SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ?") + range
+                                    + QStringLiteral(" ORDER BY AnswerNum, rowid"),
+                                selected);
         while (q.Next()) {
             SAnswer *a = answerAt(q.Int(0), "SurveyInts");
             int slot = 0;
@@ -166,8 +184,9 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
         }
     }
     {
-        auto q = m_dataDB.Query(QStringLiteral(
-            "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ? ORDER BY AnswerNum, rowid"), {surveyID});
+        auto q = m_dataDB.Query(QStringLiteral("SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ?") + range
+                                    + QStringLiteral(" ORDER BY AnswerNum, rowid"),
+                                selected);
         while (q.Next()) {
             SAnswer *a = answerAt(q.Int(0), "SurveyBools");
             int slot = 0;
@@ -175,8 +194,9 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount)
                 t->Bools[size_t(slot)] = q.Int(2) != 0;
         }
     }
-    for (SAnswer &answer : m_answers)
-        answer.InstanceCount = qint32(answer.Instances.size());
+    const size_t end = ranged ? std::min(size_t(last), m_answers.size()) : m_answers.size();
+    for (size_t i = ranged ? size_t(first) : 0; i < end; ++i)
+        m_answers[i].InstanceCount = qint32(m_answers[i].Instances.size());
 }
 
 bool ResponseClass::OpenQuestionFile(const QString &name, LoadProgress *progress)

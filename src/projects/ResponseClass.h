@@ -43,7 +43,14 @@ public:
     // Loads the survey's answers and its questionnaire. Refused with the
     // questionnaire-not-located message when the questionnaire is gone.
     // Database errors are thrown.
-    Outcome GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress = nullptr);
+    // With AnswerRows::Later the answers are left empty, for a caller that
+    // needs only some of them and reads those with LoadAnswers.
+    enum class AnswerRows { All, Later };
+    Outcome GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress = nullptr,
+                                 AnswerRows rows = AnswerRows::All);
+    // Reads the stored values of the answers first to last - 1 (clamped to
+    // the questions) as GetResponsesFromFile reads them.
+    void LoadAnswers(qint32 surveyID, int first, int last);
     // Loads the named questionnaire's header and questions; false (and no
     // message) when no questionnaire has the name.
     bool OpenQuestionFile(const QString &name, LoadProgress *progress = nullptr);
@@ -103,7 +110,8 @@ Q_SIGNALS:
 private:
     void trace(const QString &label, const QString &text, qint32 line) const;
     void setModified(bool modified);
-    void readAnswerRows(qint32 surveyID, qint64 storedCount);
+    // Every row of the survey, or (last >= 0) those of answers first to last - 1.
+    void readAnswerRows(qint32 surveyID, qint64 storedCount, int first = 0, int last = -1);
     void answerEdited(int index);
 
     Database &m_dataDB;

@@ -7,6 +7,7 @@
 #include "documents/RtfText.h"
 #include "documents/RtfReader.h"
 #include "documents/RtfWordEngine.h"
+#include "documents/RtfWriter.h"
 #include "projects/SAnswer.h"
 
 #include <QFile>
@@ -368,4 +369,114 @@ TEST(RewriteAnswerRtf, MergedTextsReadByLibreOffice)
             << "cells, charset " << charset << ": " << nonEmpty(read[k]).join(QLatin1Char('|')).toStdString();
         ++k;
     }
+}
+
+namespace {
+// The heading paragraphs our word processor copies from a template.
+QList<QByteArray> copiedHeadings(const TempDir &dir)
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\r\n"
+        "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs28\\sbasedon0\\snext0 Phase 1 ESA;}}\r\n"
+        "\\pard\\plain\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs28 Section 1\\par\r\n"
+        "\\pard\\plain\\s0\\f0\\fs24 Body {\\b bold} \\'e9t\\'e9.\\par\r\n"
+        "\\pard\\plain\\s1\\sb240\\sa60\\keepn\\b\\f1\\fs28 Section {\\i 2}\\par\r\n}";
+    const QString path = dir.file(QStringLiteral("headings.rtf"));
+    if (!writeFile(path, rtf))
+        return {};
+    RtfWordEngine engine;
+    engine.FileOpen(path);
+    engine.EditFindClearFormatting();
+    engine.EditFindStyle(QStringLiteral("Phase 1 ESA"));
+    QList<QByteArray> copies;
+    for (engine.EditFind(); engine.EditFindFound() != 0; engine.EditFind()) {
+        engine.EditCopy();
+        copies << engine.ClipboardRtf();
+    }
+    return copies;
+}
+} // namespace
+
+TEST(AnswerRtfFragment, ReadsAsItsRtfWouldRead)
+{
+    TempDir dir;
+    const QList<QByteArray> copied = copiedHeadings(dir);
+    ASSERT_EQ(copied.size(), 2);
+    struct Case {
+        const char *what;
+        QByteArray heading;
+        QByteArray answer; // RTF, or plain ASCII text
+        bool made;         // the document is made without reading the RTF
+    };
+    auto typed = [](const QString &text) { return RtfText::FromPlainText(text); };
+    const Case cases[] = {
+        {"plain text under a heading that ends its paragraph", kHeading, "The site is vacant.", true},
+        // The headings that follow differ from the one before in their text
+        // group only.
+        {"another heading's text in the same words", kHeadingStart + "{\\fs24\\lang1033\\cf6\\b Records\r\n\\par }}",
+         answerRtf("{\\b Bold} tail"), true},
+        {"a heading whose text group has other words", kHeadingStart + "{\\fs20\\b Records\r\n\\par }}", "Text", true},
+        {"a heading whose text group does not end the paragraph", kHeadingStart + "{\\fs20\\b Records}\r\n\\par }",
+         "Text", true},
+        {"a heading whose text group holds a group", kHeadingStart + "{\\fs24\\lang1033\\cf6 Site {\\i Plan}\r\n\\par }}",
+         "Text", true},
+        {"a heading whose text group holds a destination",
+         kHeadingStart + "{\\fs24\\lang1033\\cf6 Site{\\*\\bkmkstart b}\r\n\\par }}", "Text", true},
+        {"runs in every format, several paragraphs and a blank line", kHeading,
+         answerRtf("{\\b Bold} {\\i italic {\\ul all}} plain\\par\r\n\\par\r\n{\\ul under} {\\b\\i end}"), true},
+        {"blank lines before the text", kHeading, answerRtf("\\par\r\n\\par\r\nAfter two blank lines"), true},
+        {"typed text with line ends", kHeading, "line one\r\nline two\r\n\r\nline four", true},
+        {"braces, backslashes and the field keyword in the text", kHeading, "a {b} c\\d MERGEFIELD x", true},
+        {"characters of code page 1252 in a font of that charset", headingInCharset(0),
+         typed(QStringLiteral("caf\u00e9 na\u00efve Stra\u00dfe \u2019\u201cq\u201d \u2013 \u20ac")), true},
+        {"characters no code page of the font holds", headingInCharset(204),
+         typed(QStringLiteral("ok \u4e2d\u6587 \u00e9")), true},
+        {"Cyrillic as bytes of the font's own code page", headingInCharset(204),
+         typed(QStringLiteral("\u0416\u0438\u043b\u043e\u0439")), false},
+        {"a heading without a font table", "{\\rtf1\\pard\\plain {\\fs24 Heading\\par }}",
+         typed(QStringLiteral("\u00e9 and \u4e2d")), true},
+        {"a second run after the heading's text group", kFonts + "\\pard\\plain \\s1 {\\b Section }{\\i 5}\\par }",
+         answerRtf("Answer {\\i in italics}"), true},
+        {"text before the heading's text group, in the format of a plain run", kFonts + "\\pard\\plain Site {\\b Section}\\par }",
+         "Answer", false},
+        {"the first of two groups replaced, the second kept after the answer", kFonts + "\\pard\\plain {\\i Site }{\\b Section}\\par }",
+         "Answer", true},
+        {"copied heading", copied[0], answerRtf("{\\b Tank:} none.\\par\r\nChecked 1998."), true},
+        {"another copied heading of the same style", copied[1], "One line", true},
+        {"the first copied heading again", copied[0], "Again", true},
+        {"a tab in the text", kHeading, "a\tb", false},
+        {"a non-breaking space", kHeading, typed(QStringLiteral("a\u00a0b")), false},
+        {"a character outside the basic plane", kHeading, typed(QStringLiteral("clef \U0001D11E")), false},
+        {"an empty answer", kHeading, "", false},
+    };
+    RtfReaderOptions options;
+    options.lenient = true;
+    options.endAtDocumentEnd = true;
+    AnswerRtf rewriter; // one for every case: the copied headings share their frame
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray &answer = c.answer;
+        const AnswerRtf::Fragment fragment = rewriter.Rewrite(c.heading, answer, false, false, SAnswer{});
+        ASSERT_TRUE(fragment.rtf);
+        const QByteArray rtf = fragment.rtf();
+        EXPECT_EQ(rtf, AnswerRtf::RewriteAnswerRtf(c.heading, answer, false, false, SAnswer{}));
+        EXPECT_EQ(fragment.document != nullptr, c.made);
+        if (!fragment.document)
+            continue;
+        RtfDocument read;
+        ASSERT_TRUE(RtfReader(options).Read(rtf, &read)) << rtf.toStdString();
+        EXPECT_TRUE(*fragment.document == read) << rtf.toStdString() << "\nmade:\n"
+                                                << RtfWriter::Write(*fragment.document).toStdString() << "\nread:\n"
+                                                << RtfWriter::Write(read).toStdString();
+    }
+
+    // Tables are written as RTF only; a heading without \pard has nothing
+    // to paste.
+    const AnswerRtf::Fragment table = rewriter.Rewrite(kHeading, answerRtf("T1\\tab 500"), true, true, withInstances(1));
+    EXPECT_EQ(table.document, nullptr);
+    ASSERT_TRUE(table.rtf);
+    EXPECT_EQ(table.rtf(), AnswerRtf::RewriteAnswerRtf(kHeading, answerRtf("T1\\tab 500"), true, true, withInstances(1)));
+    const AnswerRtf::Fragment none = rewriter.Rewrite(kFonts + "{\\b no paragraph}}", "text", false, false, SAnswer{});
+    EXPECT_FALSE(none.rtf);
+    EXPECT_EQ(none.document, nullptr);
 }

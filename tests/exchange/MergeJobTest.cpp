@@ -619,3 +619,44 @@ TEST_F(MergeFixture, RealEngineRefusesAttachmentsThatAreNotWhatTheySay)
     ASSERT_TRUE(doc.has_value());
     EXPECT_TRUE(doc->PlainText().contains(QStringLiteral("Photos:")));
 }
+
+TEST_F(MergeFixture, RealEngineMergesAnswersFromAcrossTheSurveyInTheTemplatesOrder)
+{
+    // The answers are read a block of questions at a time as headings need
+    // them: headings out of question order, on both sides of a block's
+    // edge, and the last question each get their own answer.
+    RtfWordEngine::InstallAsDefault([](const QUrl &) { return true; });
+    const int questions = 140;
+    const int headings[] = {139, 0, 64, 63, 65, 127, 128};
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1 Phase 1 ESA;}}\r\n";
+    for (const int q : headings)
+        rtf += "\\pard\\plain\\s1\\f0\\fs28\\b Section " + QByteArray::number(q + 1) + "\\par\r\n\\pard\\plain\\f0\\fs22 Body "
+               + QByteArray::number(q + 1) + ".\\par\r\n";
+    writeTemplate(rtf + "}");
+    {
+        Transaction rows(questionDB);
+        for (int q = 0; q < questions; ++q)
+            addQuestion(q, 5, QStringLiteral("Section %1").arg(q + 1), {reportRtf("Answer " + field("Description"))});
+        finishQuestionnaire();
+        rows.Commit();
+    }
+    const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
+        for (size_t q = 0; q < answers.size(); ++q)
+            answers[q].Strings[0] = QStringLiteral("value %1").arg(q);
+    });
+    const QString out = QDir(projectDir).filePath(QStringLiteral("S.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, out);
+    WordEngine::InstallFactory({});
+    const auto doc = RtfReader::Parse(readFile(out));
+    ASSERT_TRUE(doc.has_value());
+    QStringList lines = doc->PlainText().split(QStringLiteral("\r\n"));
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    QStringList expected;
+    for (const int q : headings)
+        expected << QStringLiteral("Section %1").arg(q + 1) << QStringLiteral("Answer value %1").arg(q)
+                 << QStringLiteral("Body %1.").arg(q + 1);
+    EXPECT_EQ(lines, expected);
+}

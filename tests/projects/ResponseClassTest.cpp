@@ -80,6 +80,49 @@ TEST_F(ResponseClassTest, SavedAnswersLoadBackEqual)
     }
 }
 
+TEST_F(ResponseClassTest, AnswersReadLaterByRangeEqualTheFullLoad)
+{
+    {
+        ResponseClass survey(dataDB, questionDB);
+        ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+        for (int i = 0; i < 3; ++i) {
+            SAnswer a = answerWith(QStringLiteral("answer %1").arg(i), i + 1);
+            a.Ints[i] = 10 + i;
+            a.Bools[i] = true;
+            a.Visited = i != 1;
+            survey.StoreAnswer(i, a);
+        }
+        ASSERT_TRUE(survey.SaveResponsesToFile(id).Ok());
+    }
+    // A row written later for answer 1 wins within a range as it does in
+    // the full load.
+    dataDB.Execute(QStringLiteral("INSERT INTO SurveyStrings VALUES (?, 1, 0, 'rewritten')"), {id});
+    ResponseClass full(dataDB, questionDB);
+    ASSERT_TRUE(full.GetResponsesFromFile(id).Ok());
+    ASSERT_EQ(full.AnswerAt(1).Strings[0], QStringLiteral("rewritten"));
+
+    ResponseClass later(dataDB, questionDB);
+    ASSERT_TRUE(later.GetResponsesFromFile(id, nullptr, ResponseClass::AnswerRows::Later).Ok());
+    ASSERT_EQ(later.AnswerCount(), 3);
+    ASSERT_EQ(later.QuestionCount(), 3);
+    const struct {
+        int first;
+        int last;
+        std::vector<bool> read; // which answers hold their rows afterwards
+    } steps[] = {
+        {0, 0, {false, false, false}},
+        {1, 2, {false, true, false}},
+        {-5, 1, {true, true, false}}, // clamped to the questions
+        {2, 99, {true, true, true}},
+    };
+    for (const auto &step : steps) {
+        later.LoadAnswers(id, step.first, step.last);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(later.AnswerAt(i), step.read[size_t(i)] ? full.AnswerAt(i) : SAnswer{})
+                << step.first << ".." << step.last << ": answer " << i;
+    }
+}
+
 TEST_F(ResponseClassTest, RowsWrittenForOneAnswer)
 {
     addQuestionnaire(QStringLiteral("One"), 1);
