@@ -13,6 +13,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
@@ -292,6 +296,24 @@ private:
         return false;
     }
     State &top() { return m_stack.back(); }
+    // Words of up to eight letters are known by their packed letters alone:
+    // the few a document repeats are remembered here, saving the table's call.
+    struct KnownWord {
+        quint64 prefix = 0; // 0: none (a word has at least one letter)
+        RtfControlWord word;
+    };
+    std::array<KnownWord, 256> m_known{};
+    RtfControlWord lookUp(const RtfToken &t)
+    {
+        if (t.data.size() > 8)
+            return RtfControlWords::Find(t.data, t.prefix);
+        KnownWord &known = m_known[size_t((t.prefix * 0x9E3779B97F4A7C15ull) >> 56)];
+        if (known.prefix != t.prefix) {
+            known.prefix = t.prefix;
+            known.word = RtfControlWords::Find(t.data, t.prefix);
+        }
+        return known.word;
+    }
 
     bool handle(const RtfToken &t);
     bool groupEnd(const RtfToken &t);
@@ -647,7 +669,7 @@ bool Parser::handle(const RtfToken &t)
     case RtfToken::GroupEnd:
         return groupEnd(t);
     case RtfToken::ControlWord: {
-        const RtfControlWord k = RtfControlWords::Find(t.data, t.prefix);
+        const RtfControlWord k = lookUp(t);
         if (top().fresh)
             return firstWord(t, k);
         return word(t, k);
@@ -1175,7 +1197,16 @@ void Parser::bytes(std::string_view b)
         // Written so that the compiler checks whole vectors of bytes at once.
         const auto *u = reinterpret_cast<const unsigned char *>(b.data());
         unsigned char high = 0;
-        for (size_t i = 0; i < b.size(); ++i)
+        size_t i = 0;
+#ifdef __SSE2__
+        // Sixteen at a time: as signed bytes, 0x80-0x9F are those below -96.
+        const __m128i limit = _mm_set1_epi8(-96);
+        __m128i any = _mm_setzero_si128();
+        for (; i + 16 <= b.size(); i += 16)
+            any = _mm_or_si128(any, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i)), limit));
+        high = _mm_movemask_epi8(any) != 0;
+#endif
+        for (; i < b.size(); ++i)
             high |= static_cast<unsigned char>(u[i] - 0x80u) < 0x20u ? 1 : 0;
         if (!high) {
             startBody();
