@@ -5,7 +5,7 @@
 
 // What the reader knows about one control word, found with a single lookup
 // instead of chains of string comparisons.
-struct RtfControlWord {
+struct alignas(8) RtfControlWord { // eight bytes: passed and returned in one register
     // Words the reader interprets in body text.
     enum Id : unsigned char {
         Unknown, Plain, Bold, Italic, Underline, UnderlineNone, Font, FontSize, Color,

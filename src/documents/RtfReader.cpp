@@ -169,7 +169,7 @@ private:
     size_t m_used = 0;
 };
 
-bool applyCharWord(WordListCache &cache, RtfCharFormat &f, const RtfControlWord &k, std::string_view w, bool has,
+[[gnu::always_inline]] inline bool applyCharWord(WordListCache &cache, RtfCharFormat &f, const RtfControlWord &k, std::string_view w, bool has,
                    qint32 p)
 {
     switch (k.id) {
@@ -210,7 +210,7 @@ bool applyCharWord(WordListCache &cache, RtfCharFormat &f, const RtfControlWord 
     return false;
 }
 
-bool applyParaWord(WordListCache &cache, RtfParaFormat &f, const RtfControlWord &k, std::string_view w, bool has,
+[[gnu::always_inline]] inline bool applyParaWord(WordListCache &cache, RtfParaFormat &f, const RtfControlWord &k, std::string_view w, bool has,
                    qint32 p)
 {
     switch (k.id) {

@@ -303,7 +303,8 @@ void RtfTokenizer::readWord(RtfToken &t, qsizetype p)
     // The letters, at most 32 of them.
     const unsigned char *u = reinterpret_cast<const unsigned char *>(d);
     qsizetype w = p + 1;
-#ifdef __SSE2__
+    bool prefixDone = false;
+#if defined(__SSE2__) && defined(__x86_64__)
     if (m_size - p >= 16) {
         // Sixteen bytes at once: letters are those that, lower-cased and
         // moved down by 'a', fall below 26.
@@ -311,27 +312,30 @@ void RtfTokenizer::readWord(RtfToken &t, qsizetype p)
         const __m128i shifted = _mm_add_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(char(0x80 - 'a')));
         const __m128i letters = _mm_cmplt_epi8(shifted, _mm_set1_epi8(char(-128 + 26)));
         const unsigned others = ~unsigned(_mm_movemask_epi8(letters)) & 0xFFFFu;
-        w = others ? p + __builtin_ctz(others) : p + 16;
+        if (others && __builtin_ctz(others) <= 8) {
+            // The common case: a word of at most eight letters, all in hand.
+            const int n = __builtin_ctz(others);
+            w = p + n;
+            t.prefix = quint64(_mm_cvtsi128_si64(v)) & (~quint64(0) >> (64 - 8 * n));
+            prefixDone = true;
+        } else {
+            w = others ? p + __builtin_ctz(others) : p + 16;
+        }
     }
 #endif
-    const qsizetype lettersEnd = m_size - p > kMaxWordLength ? p + kMaxWordLength : m_size;
-    if (w - p == 16 || w == p + 1) {
-        while (w < lettersEnd && kClass[u[w]] == Letter)
-            ++w;
+    if (!prefixDone) {
+        if (w - p == 16 || w == p + 1) {
+            const qsizetype lettersEnd = m_size - p > kMaxWordLength ? p + kMaxWordLength : m_size;
+            while (w < lettersEnd && kClass[u[w]] == Letter)
+                ++w;
+            if (w < m_size && w - p == kMaxWordLength && kClass[u[w]] == Letter)
+                return fail(t, QStringLiteral("A control word is longer than 32 letters."), m_pos);
+        }
+        for (qsizetype i = 0; i < w - p && i < 8; ++i)
+            t.prefix |= quint64(u[p + i]) << (8 * i);
     }
-    if (w < m_size && w - p == kMaxWordLength && kClass[u[w]] == Letter)
-        return fail(t, QStringLiteral("A control word is longer than 32 letters."), m_pos);
-    const size_t length = size_t(w - p);
     t.type = RtfToken::ControlWord;
-    t.data = std::string_view(d + p, length);
-    if (length <= 8 && m_size - p >= 8) {
-        quint64 prefix;
-        memcpy(&prefix, d + p, 8);
-        t.prefix = length == 8 ? prefix : prefix & ((quint64(1) << (8 * length)) - 1);
-    } else {
-        for (size_t i = 0; i < length && i < 8; ++i)
-            t.prefix |= quint64(u[p + qsizetype(i)]) << (8 * i);
-    }
+    t.data = std::string_view(d + p, size_t(w - p));
     // The parameter: an optional minus and at most ten digits.
     qsizetype q = w;
     if (q < m_size) {
