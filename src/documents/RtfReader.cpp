@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #ifdef __SSE2__
@@ -247,6 +248,63 @@ private:
     return false;
 }
 
+// The open text item's characters, in a buffer kept from run to run: the
+// item gets them in storage of their own size when it ends.
+class RunText
+{
+public:
+    void clear() { m_size = 0; }
+    void append(QStringView text) { memcpy(extend(size_t(text.size())), text.utf16(), size_t(text.size()) * 2); }
+    // Bytes that read as the same code points (ASCII and Latin-1).
+    void appendLatin1(std::string_view b)
+    {
+        const size_t n = b.size();
+        char16_t *out = extend(n);
+        const auto *in = reinterpret_cast<const unsigned char *>(b.data());
+#ifdef __SSE2__
+        if (n >= 16) {
+            // Sixteen at a time, the last sixteen overlapping the ones before.
+            const __m128i zero = _mm_setzero_si128();
+            for (size_t i = 0;; i += 16) {
+                if (i + 16 > n)
+                    i = n - 16;
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+                if (i + 16 == n)
+                    return;
+            }
+        }
+#endif
+        for (size_t i = 0; i < n; ++i)
+            out[i] = in[i];
+    }
+    QString take() const
+    {
+        return QString(reinterpret_cast<const QChar *>(m_size ? m_data.get() : u""), qsizetype(m_size));
+    }
+
+private:
+    char16_t *extend(size_t n)
+    {
+        if (m_size + n > m_capacity) {
+            const size_t capacity = std::max(m_size + n, m_capacity * 2 + 64);
+            auto data = std::make_unique_for_overwrite<char16_t[]>(capacity);
+            if (m_size)
+                memcpy(data.get(), m_data.get(), m_size * 2);
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        char16_t *at = m_data.get() + m_size;
+        m_size += n;
+        return at;
+    }
+
+    std::unique_ptr<char16_t[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 enum class Dest : unsigned char {
     Body,        // document text
     FontTable,
@@ -329,7 +387,7 @@ private:
     void pushParagraph();
     void intern(QByteArray &list);
     void addRaw(const QByteArray &raw, const QString &text);
-    QString &bodyText();
+    RunText &bodyText();
     void closeRun();
     void pushItem(RtfInline &&item);
 
@@ -393,7 +451,7 @@ private:
     };
     std::array<Interned, 16> m_lastInterned;
     WordListCache m_words;
-    QString m_runText; // the open text item's characters
+    RunText m_runText; // the open text item's characters
     bool m_runOpen = false;
     // The current row definition is built in a buffer of its own; the
     // paragraphs get one shared copy of each different definition.
@@ -1199,18 +1257,24 @@ void Parser::bytes(std::string_view b)
         unsigned char high = 0;
         size_t i = 0;
 #ifdef __SSE2__
-        // Sixteen at a time: as signed bytes, 0x80-0x9F are those below -96.
-        const __m128i limit = _mm_set1_epi8(-96);
-        __m128i any = _mm_setzero_si128();
-        for (; i + 16 <= b.size(); i += 16)
-            any = _mm_or_si128(any, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i)), limit));
-        high = _mm_movemask_epi8(any) != 0;
+        if (b.size() >= 16) {
+            // Sixteen at a time (the last sixteen overlapping the ones
+            // before): as signed bytes, 0x80-0x9F are those below -96.
+            const __m128i limit = _mm_set1_epi8(-96);
+            __m128i any = _mm_setzero_si128();
+            for (; i + 16 <= b.size(); i += 16)
+                any = _mm_or_si128(any, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i)), limit));
+            if (i < b.size())
+                any = _mm_or_si128(any, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(u + b.size() - 16)), limit));
+            high = _mm_movemask_epi8(any) != 0;
+            i = b.size();
+        }
 #endif
         for (; i < b.size(); ++i)
             high |= static_cast<unsigned char>(u[i] - 0x80u) < 0x20u ? 1 : 0;
         if (!high) {
             startBody();
-            bodyText().append(QLatin1StringView(b.data(), qsizetype(b.size())));
+            bodyText().appendLatin1(b);
             return;
         }
     }
@@ -1235,14 +1299,12 @@ void Parser::flush()
     appendText(s);
 }
 
-QString &Parser::bodyText()
+RunText &Parser::bodyText()
 {
-    // The last text item's characters collect in a buffer kept from run to
-    // run; the item gets them in storage of their own size when it ends.
     std::vector<RtfInline> &items = m_para.items;
     if (!items.empty() && items.back().kind == RtfInline::Text && items.back().format == top().chr) {
         if (!m_runOpen) {
-            m_runText.resize(0);
+            m_runText.clear();
             m_runText.append(items.back().text);
             m_runOpen = true;
         }
@@ -1252,7 +1314,7 @@ QString &Parser::bodyText()
     RtfInline item;
     item.format = top().chr;
     items.push_back(std::move(item));
-    m_runText.resize(0);
+    m_runText.clear();
     m_runOpen = true;
     return m_runText;
 }
@@ -1262,8 +1324,8 @@ void Parser::closeRun()
     if (!m_runOpen)
         return;
     m_runOpen = false;
-    m_para.items.back().text = QString(m_runText.constData(), m_runText.size());
-    m_runText.resize(0);
+    m_para.items.back().text = m_runText.take();
+    m_runText.clear();
 }
 
 void Parser::pushItem(RtfInline &&item)
