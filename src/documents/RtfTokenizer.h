@@ -72,7 +72,7 @@ private:
     // Inlined into Next: one call per token.
     [[gnu::always_inline]] inline void nextUnpaired(RtfToken &t);
     [[gnu::always_inline]] inline void readRaw(RtfToken &t, qsizetype maxText);
-    void readWord(RtfToken &t, qsizetype p);
+    [[gnu::always_inline]] inline void readWord(RtfToken &t, qsizetype p);
     void fail(RtfToken &t, const QString &message, qsizetype offset);
     void nextPaired(RtfToken &t);
 
