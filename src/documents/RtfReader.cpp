@@ -254,11 +254,17 @@ class RunText
 {
 public:
     void clear() { m_size = 0; }
-    void append(QStringView text) { memcpy(extend(size_t(text.size())), text.utf16(), size_t(text.size()) * 2); }
+    void append(QStringView text)
+    {
+        if (!text.isEmpty())
+            memcpy(extend(size_t(text.size())), text.utf16(), size_t(text.size()) * 2);
+    }
     // Bytes that read as the same code points (ASCII and Latin-1).
     void appendLatin1(std::string_view b)
     {
         const size_t n = b.size();
+        if (n == 0)
+            return;
         char16_t *out = extend(n);
         const auto *in = reinterpret_cast<const unsigned char *>(b.data());
 #ifdef __SSE2__
