@@ -184,6 +184,7 @@ private:
         // in one place cost little on average.
         const size_t grow = std::max(count - gap(), size() / 2 + 8);
         const size_t tail = m_data.size() - m_gapEnd;
+        m_data.reserve(m_data.size() + grow); // exactly: the gap is the growth room, the vector needs none of its own
         m_data.resize(m_data.size() + grow);
         std::move_backward(m_data.begin() + difference_type(m_gapEnd), m_data.begin() + difference_type(m_gapEnd + tail),
                            m_data.end());

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -80,6 +83,23 @@ constexpr std::pair<std::string_view, W::Id> kIds[] = {
     {"sb", W::SpaceBefore}, {"sa", W::SpaceAfter}, {"intbl", W::InTable}, {"itap", W::TableDepth},
     {"uc", W::UnicodeSkip}, {"u", W::Unicode}, {"par", W::Par}, {"nestcell", W::NestCell},
     {"nestrow", W::NestRow}, {"cell", W::Cell}, {"row", W::Row}, {"sect", W::Sect}, {"trowd", W::RowDefaults},
+    {"fonttbl", W::FontTable}, {"colortbl", W::ColorTable}, {"stylesheet", W::StyleSheet}, {"field", W::FieldGroup},
+    {"fldinst", W::FieldInstruction}, {"fldrslt", W::FieldResult}, {"pict", W::Picture}, {"shppict", W::ShapePicture},
+    {"nonshppict", W::NonShapePicture}, {"object", W::Object}, {"shp", W::Shape},
+    {"nesttableprops", W::NestTableProps}, {"nonesttables", W::NoNestTables}, {"chbrdr", W::CharBorder},
+};
+// Row and cell words that writers put in every row: in the table, so that
+// their flags are found without looking at their letters each time.
+constexpr std::string_view kRowWords[] = {
+    "cellx", "irow", "irowband", "lastrow", "ltrrow", "rtlrow", "trgaph", "trleft", "trql", "trqc", "trqr",
+    "trrh", "trhdr", "trkeep", "trautofit", "trftsWidth", "trwWidth", "trftsWidthB", "trftsWidthA", "trwWidthB",
+    "trwWidthA", "trpaddl", "trpaddt", "trpaddb", "trpaddr", "trpaddfl", "trpaddft", "trpaddfb", "trpaddfr",
+    "trspdl", "trspdt", "trspdb", "trspdr", "trspdfl", "trspdft", "trspdfb", "trspdfr", "trbrdrt", "trbrdrl",
+    "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv", "tblind", "tblindtype", "tblrsid", "tbllkhdrrows",
+    "tbllklastrow", "tbllkhdrcols", "tbllklastcol", "tbllknocolband", "tbllknorowband", "clbrdrt", "clbrdrl",
+    "clbrdrb", "clbrdrr", "clvertalt", "clvertalc", "clvertalb", "clftsWidth", "clwWidth", "clpadl", "clpadt",
+    "clpadb", "clpadr", "clpadfl", "clpadft", "clpadfb", "clpadfr", "clcbpat", "clcfpat", "clshdng", "clmgf",
+    "clmrg", "clvmgf", "clvmrg", "cltxlrtb", "cltxtbrl", "clNoWrap", "clhidemark", "clshdrawnil",
 };
 
 bool startsWith(std::string_view w, std::string_view prefix) { return w.substr(0, prefix.size()) == prefix; }
@@ -105,41 +125,27 @@ unsigned char shapeFlags(std::string_view w)
     return f;
 }
 
-// The length and five letters (first two, middle, last two), mixed: enough
-// to spread the table's words without a loop over every letter.
-inline uint32_t hashWord(std::string_view w)
+// The first eight letters and the length, mixed.
+inline uint32_t hashWord(uint64_t prefix, size_t n)
 {
-    const size_t n = w.size();
-    if (n == 0)
-        return 0;
-    const auto at = [&](size_t i) { return uint64_t(static_cast<unsigned char>(w[i])); };
-    const uint64_t a = uint64_t(n) | at(0) << 8 | at(n > 1 ? 1 : 0) << 16 | at(n / 2) << 24
-        | at(n > 1 ? n - 2 : 0) << 32 | at(n - 1) << 40;
-    return uint32_t((a * 0x9E3779B97F4A7C15ull) >> 40);
-}
-
-inline bool sameWord(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
+    return uint32_t(((prefix ^ uint64_t(n) << 59) * 0x9E3779B97F4A7C15ull) >> 40);
 }
 
 class Table
 {
 public:
-    static constexpr size_t kSize = 1024; // a power of two, well over twice the words
-    struct Slot {
-        std::string_view name;
+    static constexpr size_t kSize = 4096; // a power of two, many times the words
+    static constexpr size_t kMaxEntries = 1023;
+    struct Entry {
         RtfControlWord word;
+        unsigned char length = 0;
+        uint64_t prefix = 0;
+        char name[32] = {};
     };
 
     [[gnu::noinline, gnu::cold]] Table()
     {
+        m_entries.resize(1); // number 0: no word
         for (auto w : kCharWords)
             slot(w).word.flags |= W::KeptChar;
         for (auto w : kParaWords)
@@ -154,34 +160,49 @@ public:
             slot(w).word.special = ch;
         for (const auto &[w, id] : kIds)
             slot(w).word.id = id;
+        for (auto w : kRowWords)
+            slot(w);
     }
 
-    const Slot *find(std::string_view w) const
+    const Entry *find(std::string_view w, uint64_t prefix) const
     {
-        for (size_t i = hashWord(w) & (kSize - 1);; i = (i + 1) & (kSize - 1)) {
-            const Slot &s = m_slots[i];
-            if (s.name.empty())
+        const size_t n = w.size();
+        for (size_t i = hashWord(prefix, n) & (kSize - 1);; i = (i + 1) & (kSize - 1)) {
+            const unsigned short e = m_index[i];
+            if (e == 0)
                 return nullptr;
-            if (sameWord(s.name, w))
-                return &s;
+            const Entry &entry = m_entries[e];
+            if (entry.prefix == prefix && entry.length == n
+                && (n <= 8 || memcmp(entry.name + 8, w.data() + 8, n - 8) == 0))
+                return &entry;
         }
     }
 
 private:
-    Slot &slot(std::string_view w)
+    Entry &slot(std::string_view w)
     {
-        size_t i = hashWord(w) & (kSize - 1);
-        while (!m_slots[i].name.empty() && m_slots[i].name != w)
+        size_t i = hashWord(RtfControlWords::Prefix(w), w.size()) & (kSize - 1);
+        while (m_index[i] != 0) {
+            Entry &e = m_entries[m_index[i]];
+            if (std::string_view(e.name, e.length) == w)
+                return e;
             i = (i + 1) & (kSize - 1);
-        Slot &s = m_slots[i];
-        if (s.name.empty()) {
-            s.name = w;
-            s.word.flags = shapeFlags(w);
         }
-        return s;
+        if (m_entries.size() > kMaxEntries || w.size() > sizeof(Entry::name))
+            std::abort(); // the lists above outgrew the table
+        Entry e;
+        e.length = static_cast<unsigned char>(w.size());
+        memcpy(e.name, w.data(), w.size());
+        e.prefix = RtfControlWords::Prefix(w);
+        e.word.flags = shapeFlags(w);
+        e.word.number = static_cast<unsigned short>(m_entries.size());
+        m_index[i] = e.word.number;
+        m_entries.push_back(e);
+        return m_entries.back();
     }
 
-    std::array<Slot, kSize> m_slots{};
+    std::array<unsigned short, kSize> m_index{};
+    std::vector<Entry> m_entries;
 };
 
 const Table &table()
@@ -203,9 +224,22 @@ namespace {
 }
 } // namespace
 
+quint64 RtfControlWords::Prefix(std::string_view word)
+{
+    quint64 prefix = 0;
+    for (size_t i = 0; i < word.size() && i < 8; ++i)
+        prefix |= quint64(static_cast<unsigned char>(word[i])) << (8 * i);
+    return prefix;
+}
+
 RtfControlWord RtfControlWords::Find(std::string_view word)
 {
-    if (const Table::Slot *s = table().find(word)) [[likely]]
-        return s->word;
+    return Find(word, Prefix(word));
+}
+
+RtfControlWord RtfControlWords::Find(std::string_view word, quint64 prefix)
+{
+    if (const Table::Entry *e = table().find(word, prefix)) [[likely]]
+        return e->word;
     return unknownWord(word);
 }

@@ -5,12 +5,18 @@
 #include "RtfControlWords.h"
 #include "RtfEmitter.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -63,30 +69,24 @@ void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 para
 // Runs and paragraphs apply the same words to the same lists over and over
 // (LibreOffice repeats a dozen in every run's group): the result of one
 // word on one list is kept, and the same list (the same shared data) with
-// the same word gets the kept result without the work or a new copy.
+// the same word gets the kept result without the work or a new copy. Words
+// enter by their number in the table of control words, not their letters.
 class WordListCache
 {
 public:
     enum Op : unsigned char { Set, Append };
 
-    void apply(Op op, QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+    void apply(Op op, QByteArray &list, const RtfControlWord &k, std::string_view name, bool hasParam, qint32 param)
     {
-        if (name.size() > kMaxName) {
-            run(op, list, name, hasParam, param); // longer than any control word; not kept
+        if (k.number == 0) {
+            run(op, list, name, hasParam, param); // not in the table; not kept
             return;
         }
         const quintptr key = quintptr(list.constData());
-        // The name enters by its length and its first, middle and last letters:
-        // enough to spread the few words a document uses, at no loop's cost.
-        const size_t len = name.size();
-        const uint64_t letters = len == 0 ? 0
-            : uint64_t(static_cast<unsigned char>(name[0])) | uint64_t(static_cast<unsigned char>(name[len / 2])) << 8
-                | uint64_t(static_cast<unsigned char>(name[len - 1])) << 16 | uint64_t(len) << 24;
+        const uint32_t word = uint32_t(k.number) | uint32_t(op) << 16 | uint32_t(hasParam) << 17;
         uint64_t h = (uint64_t(key) ^ uint64_t(list.size()) << 48) * 0x9E3779B97F4A7C15ull;
-        h ^= (uint64_t(quint32(param)) | uint64_t(hasParam) << 32 | uint64_t(op) << 33 | letters << 34)
-            * 0xC2B2AE3D27D4EB4Full;
+        h ^= (uint64_t(quint32(param)) | uint64_t(word) << 32) * 0xC2B2AE3D27D4EB4Full;
         h ^= h >> 29;
-        h *= 0x9E3779B97F4A7C15ull;
         if (m_slots.empty())
             m_slots.resize(64);
         const size_t mask = m_slots.size() - 1;
@@ -95,19 +95,18 @@ public:
             Slot &s = m_slots[i];
             if (!s.used)
                 break;
-            if (s.op == op && s.hasParam == hasParam && s.param == param && quintptr(s.in.constData()) == key
-                && s.in.size() == list.size() && s.nameLength == len && memcmp(s.name, name.data(), len) == 0) {
-                list = s.out;
+            if (s.word == word && s.param == param && s.key == key && s.size == list.size()) {
+                if (s.out.constData() != list.constData())
+                    list = s.out;
                 return;
             }
         }
         Slot s;
         s.used = true;
-        s.op = op;
-        s.hasParam = hasParam;
+        s.word = word;
         s.param = param;
-        memcpy(s.name, name.data(), name.size());
-        s.nameLength = static_cast<unsigned char>(name.size());
+        s.key = key;
+        s.size = list.size();
         s.hash = h;
         s.in = list; // held, so that its data cannot be freed and reused
         run(op, list, name, hasParam, param);
@@ -127,15 +126,13 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxName = 32;
     static constexpr size_t kMaxSlots = 16384;
     struct Slot {
         bool used = false;
-        Op op = Set;
-        bool hasParam = false;
-        unsigned char nameLength = 0;
+        uint32_t word = 0;
         qint32 param = 0;
-        char name[kMaxName];
+        quintptr key = 0;
+        qsizetype size = 0;
         QByteArray in;
         QByteArray out;
         uint64_t hash = 0;
@@ -173,7 +170,7 @@ private:
     size_t m_used = 0;
 };
 
-bool applyCharWord(WordListCache &cache, RtfCharFormat &f, const RtfControlWord &k, std::string_view w, bool has,
+[[gnu::always_inline]] inline bool applyCharWord(WordListCache &cache, RtfCharFormat &f, const RtfControlWord &k, std::string_view w, bool has,
                    qint32 p)
 {
     switch (k.id) {
@@ -208,13 +205,13 @@ bool applyCharWord(WordListCache &cache, RtfCharFormat &f, const RtfControlWord 
     default: break;
     }
     if (k.flags & RtfControlWord::KeptChar) {
-        cache.apply(WordListCache::Set, f.extra, w, has, p);
+        cache.apply(WordListCache::Set, f.extra, k, w, has, p);
         return true;
     }
     return false;
 }
 
-bool applyParaWord(WordListCache &cache, RtfParaFormat &f, const RtfControlWord &k, std::string_view w, bool has,
+[[gnu::always_inline]] inline bool applyParaWord(WordListCache &cache, RtfParaFormat &f, const RtfControlWord &k, std::string_view w, bool has,
                    qint32 p)
 {
     switch (k.id) {
@@ -245,11 +242,74 @@ bool applyParaWord(WordListCache &cache, RtfParaFormat &f, const RtfControlWord 
     default: break;
     }
     if (k.flags & RtfControlWord::KeptPara) {
-        cache.apply(WordListCache::Append, f.extra, w, has, p);
+        cache.apply(WordListCache::Append, f.extra, k, w, has, p);
         return true;
     }
     return false;
 }
+
+// The open text item's characters, in a buffer kept from run to run: the
+// item gets them in storage of their own size when it ends.
+class RunText
+{
+public:
+    void clear() { m_size = 0; }
+    void append(QStringView text)
+    {
+        if (!text.isEmpty())
+            memcpy(extend(size_t(text.size())), text.utf16(), size_t(text.size()) * 2);
+    }
+    // Bytes that read as the same code points (ASCII and Latin-1).
+    void appendLatin1(std::string_view b)
+    {
+        const size_t n = b.size();
+        if (n == 0)
+            return;
+        char16_t *out = extend(n);
+        const auto *in = reinterpret_cast<const unsigned char *>(b.data());
+#ifdef __SSE2__
+        if (n >= 16) {
+            // Sixteen at a time, the last sixteen overlapping the ones before.
+            const __m128i zero = _mm_setzero_si128();
+            for (size_t i = 0;; i += 16) {
+                if (i + 16 > n)
+                    i = n - 16;
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+                if (i + 16 == n)
+                    return;
+            }
+        }
+#endif
+        for (size_t i = 0; i < n; ++i)
+            out[i] = in[i];
+    }
+    QString take() const
+    {
+        return QString(reinterpret_cast<const QChar *>(m_size ? m_data.get() : u""), qsizetype(m_size));
+    }
+
+private:
+    char16_t *extend(size_t n)
+    {
+        if (m_size + n > m_capacity) {
+            const size_t capacity = std::max(m_size + n, m_capacity * 2 + 64);
+            auto data = std::make_unique_for_overwrite<char16_t[]>(capacity);
+            if (m_size)
+                memcpy(data.get(), m_data.get(), m_size * 2);
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        char16_t *at = m_data.get() + m_size;
+        m_size += n;
+        return at;
+    }
+
+    std::unique_ptr<char16_t[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
 
 enum class Dest : unsigned char {
     Body,        // document text
@@ -300,6 +360,24 @@ private:
         return false;
     }
     State &top() { return m_stack.back(); }
+    // Words of up to eight letters are known by their packed letters alone:
+    // the few a document repeats are remembered here, saving the table's call.
+    struct KnownWord {
+        quint64 prefix = 0; // 0: none (a word has at least one letter)
+        RtfControlWord word;
+    };
+    std::array<KnownWord, 256> m_known{};
+    RtfControlWord lookUp(const RtfToken &t)
+    {
+        if (t.data.size() > 8)
+            return RtfControlWords::Find(t.data, t.prefix);
+        KnownWord &known = m_known[size_t((t.prefix * 0x9E3779B97F4A7C15ull) >> 56)];
+        if (known.prefix != t.prefix) {
+            known.prefix = t.prefix;
+            known.word = RtfControlWords::Find(t.data, t.prefix);
+        }
+        return known.word;
+    }
 
     bool handle(const RtfToken &t);
     bool groupEnd(const RtfToken &t);
@@ -315,7 +393,7 @@ private:
     void pushParagraph();
     void intern(QByteArray &list);
     void addRaw(const QByteArray &raw, const QString &text);
-    QString &bodyText();
+    RunText &bodyText();
     void closeRun();
     void pushItem(RtfInline &&item);
 
@@ -373,11 +451,38 @@ private:
 
     RtfParagraph m_para; // its items vector is reused from paragraph to paragraph
     QSet<QByteArray> m_interned;
+    struct Interned {
+        QByteArray from;
+        QByteArray to;
+    };
+    std::array<Interned, 16> m_lastInterned;
     WordListCache m_words;
-    QString m_runText; // the open text item's characters
+    RunText m_runText; // the open text item's characters
     bool m_runOpen = false;
-    QByteArray m_rowDef;
-    const QByteArray m_rowStart = QByteArrayLiteral("\\trowd"); // one start, so that alike rows meet the same lists
+    // The current row definition is built in a buffer of its own; the
+    // paragraphs get one shared copy of each different definition.
+    std::string m_rowDef;
+    QByteArray m_rowDefShared;
+    bool m_rowDefChanged = false;
+    QHash<QByteArrayView, QByteArray> m_rowDefs; // each key views its value
+    const QByteArray &rowDefinition();
+    void startRowDefinition()
+    {
+        m_rowDef.assign("\\trowd");
+        m_rowDefChanged = true;
+    }
+    void appendRowWord(std::string_view name, bool hasParam, qint32 param)
+    {
+        char buf[48];
+        char *o = buf;
+        *o++ = '\\';
+        memcpy(o, name.data(), name.size());
+        o += name.size();
+        if (hasParam)
+            o = std::to_chars(o, buf + sizeof buf, param).ptr;
+        m_rowDef.append(buf, size_t(o - buf));
+        m_rowDefChanged = true;
+    }
     bool m_inRowDef = false;
 
     // Kept group being copied.
@@ -480,7 +585,7 @@ bool Parser::run()
         m_para.format = m_rootPara;
         m_para.end = RtfParagraph::None;
         if (m_para.format.inTable)
-            m_para.rowDefinition = m_rowDef;
+            m_para.rowDefinition = rowDefinition();
         pushParagraph();
     }
     // Paragraphs were normalized as they ended; only empty unended ones at
@@ -628,7 +733,7 @@ bool Parser::handle(const RtfToken &t)
     case RtfToken::GroupEnd:
         return groupEnd(t);
     case RtfToken::ControlWord: {
-        const RtfControlWord k = RtfControlWords::Find(t.data);
+        const RtfControlWord k = lookUp(t);
         if (top().fresh)
             return firstWord(t, k);
         return word(t, k);
@@ -759,32 +864,33 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         return capture(false);
     switch (parent) {
     case Dest::ShpPict:
-        if (w != "pict") {
+        if (k.id != RtfControlWord::Picture) {
             s.dest = Dest::Ignore; // only its picture counts
             return true;
         }
         [[fallthrough]];
     case Dest::Body:
         // A document has one table of each kind; another one is kept as it stands.
-        if (w == "fonttbl" && parent == Dest::Body && !m_doc->hasFontTable) {
+        if (k.id == RtfControlWord::FontTable && parent == Dest::Body && !m_doc->hasFontTable) {
             s.dest = Dest::FontTable;
             m_doc->hasFontTable = true;
             return true;
         }
-        if (w == "colortbl" && parent == Dest::Body && !m_doc->hasColorTable) {
+        if (k.id == RtfControlWord::ColorTable && parent == Dest::Body && !m_doc->hasColorTable) {
             s.dest = Dest::ColorTable;
             m_doc->hasColorTable = true;
             return true;
         }
-        if (w == "stylesheet" && parent == Dest::Body && !m_doc->hasStyleSheet) {
+        if (k.id == RtfControlWord::StyleSheet && parent == Dest::Body && !m_doc->hasStyleSheet) {
             s.dest = Dest::StyleSheet;
             m_doc->hasStyleSheet = true;
             return true;
         }
-        if (w == "fonttbl" || w == "colortbl" || w == "stylesheet")
+        if (k.id == RtfControlWord::FontTable || k.id == RtfControlWord::ColorTable
+            || k.id == RtfControlWord::StyleSheet)
             return capture(false);
-        if (w == "field" && parent == Dest::Body && !m_inField) { startField(t); return true; }
-        if (w == "pict") {
+        if (k.id == RtfControlWord::FieldGroup && parent == Dest::Body && !m_inField) { startField(t); return true; }
+        if (k.id == RtfControlWord::Picture) {
             startBody();
             s.dest = Dest::Picture;
             m_inPicture = true;
@@ -793,10 +899,10 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
             m_pictNibble = -1;
             return true;
         }
-        if (w == "shppict" && s.starred) { s.dest = Dest::ShpPict; return true; }
+        if (k.id == RtfControlWord::ShapePicture && s.starred) { s.dest = Dest::ShpPict; return true; }
         // Nested tables are read as their cells' paragraphs: the nested row's
         // properties and the text for readers without nested tables go.
-        if (w == "nesttableprops" || w == "nonesttables") {
+        if (k.id == RtfControlWord::NestTableProps || k.id == RtfControlWord::NoNestTables) {
             s.dest = Dest::Ignore;
             return true;
         }
@@ -828,8 +934,8 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
             return capture(false);
         return word(t, k);
     case Dest::Field:
-        if (w == "fldinst") { s.dest = Dest::FieldInst; return true; }
-        if (w == "fldrslt") { s.dest = Dest::FieldResult; return true; }
+        if (k.id == RtfControlWord::FieldInstruction) { s.dest = Dest::FieldInst; return true; }
+        if (k.id == RtfControlWord::FieldResult) { s.dest = Dest::FieldResult; return true; }
         return capture(false);
     case Dest::FieldInst:
         if (w == "formfield" && s.starred) {
@@ -837,7 +943,7 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
             m_fieldHasFormField = true;
             return true;
         }
-        if (w == "field") {
+        if (k.id == RtfControlWord::FieldGroup) {
             m_fieldComplex = true;
             s.dest = Dest::NestedField;
             return true;
@@ -852,12 +958,14 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         }
         return word(t, k);
     case Dest::FieldResult:
-        if (w == "field") {
+        if (k.id == RtfControlWord::FieldGroup) {
             m_fieldComplex = true;
             s.dest = Dest::NestedField;
             return true;
         }
-        if (w == "pict" || w == "shppict" || w == "nonshppict" || w == "object" || w == "shp") {
+        if (k.id == RtfControlWord::Picture || k.id == RtfControlWord::ShapePicture
+            || k.id == RtfControlWord::NonShapePicture || k.id == RtfControlWord::Object
+            || k.id == RtfControlWord::Shape) {
             m_fieldComplex = true;
             s.dest = Dest::Ignore;
             return true;
@@ -869,7 +977,7 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         }
         return word(t, k);
     case Dest::NestedField:
-        if (w == "fldrslt") { s.dest = Dest::FieldResult; return true; }
+        if (k.id == RtfControlWord::FieldResult) { s.dest = Dest::FieldResult; return true; }
         s.dest = Dest::Ignore;
         return true;
     case Dest::FormField:
@@ -944,7 +1052,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
             m_style.basedOn = p;
         } else if (w == "snext" && has) {
             m_style.next = p;
-        } else if (w == "chbrdr") {
+        } else if (k.id == RtfControlWord::CharBorder) {
             appendWord(m_style.chr.extra, w, has, p);
             m_borderList = &m_style.chr.extra;
         } else if (!applyCharWord(m_words, m_style.chr, k, w, has, p) && !applyParaWord(m_words, m_style.para, k, w, has, p)) {
@@ -987,7 +1095,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
 
     // Body text and field results.
     if (applyCharWord(m_words, s.chr, k, w, has, p)) {
-        if (w == "chbrdr")
+        if (k.id == RtfControlWord::CharBorder)
             m_borderList = &s.chr.extra;
         if (k.id == RtfControlWord::Plain) {
             s.plain = true;
@@ -1007,16 +1115,15 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     }
     if (k.id == RtfControlWord::RowDefaults) {
         startBody();
-        m_rowDef = m_rowStart;
+        startRowDefinition();
         m_inRowDef = true;
         return true;
     }
     if ((k.flags & RtfControlWord::RowWord) && (m_inRowDef || !(k.flags & RtfControlWord::BorderPrefix))) {
         startBody();
-        if (m_rowDef.isEmpty())
-            m_rowDef = m_rowStart; // a row definition always starts afresh
-        // Rows defined alike share one definition.
-        m_words.apply(WordListCache::Append, m_rowDef, w, has, p);
+        if (m_rowDef.empty())
+            startRowDefinition(); // a row definition always starts afresh
+        appendRowWord(w, has, p);
         m_inRowDef = true;
         return true;
     }
@@ -1154,11 +1261,26 @@ void Parser::bytes(std::string_view b)
         // Written so that the compiler checks whole vectors of bytes at once.
         const auto *u = reinterpret_cast<const unsigned char *>(b.data());
         unsigned char high = 0;
-        for (size_t i = 0; i < b.size(); ++i)
+        size_t i = 0;
+#ifdef __SSE2__
+        if (b.size() >= 16) {
+            // Sixteen at a time (the last sixteen overlapping the ones
+            // before): as signed bytes, 0x80-0x9F are those below -96.
+            const __m128i limit = _mm_set1_epi8(-96);
+            __m128i any = _mm_setzero_si128();
+            for (; i + 16 <= b.size(); i += 16)
+                any = _mm_or_si128(any, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i)), limit));
+            if (i < b.size())
+                any = _mm_or_si128(any, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(u + b.size() - 16)), limit));
+            high = _mm_movemask_epi8(any) != 0;
+            i = b.size();
+        }
+#endif
+        for (; i < b.size(); ++i)
             high |= static_cast<unsigned char>(u[i] - 0x80u) < 0x20u ? 1 : 0;
         if (!high) {
             startBody();
-            bodyText().append(QLatin1StringView(b.data(), qsizetype(b.size())));
+            bodyText().appendLatin1(b);
             return;
         }
     }
@@ -1183,14 +1305,12 @@ void Parser::flush()
     appendText(s);
 }
 
-QString &Parser::bodyText()
+RunText &Parser::bodyText()
 {
-    // The last text item's characters collect in a buffer kept from run to
-    // run; the item gets them in storage of their own size when it ends.
     std::vector<RtfInline> &items = m_para.items;
     if (!items.empty() && items.back().kind == RtfInline::Text && items.back().format == top().chr) {
         if (!m_runOpen) {
-            m_runText.resize(0);
+            m_runText.clear();
             m_runText.append(items.back().text);
             m_runOpen = true;
         }
@@ -1200,7 +1320,7 @@ QString &Parser::bodyText()
     RtfInline item;
     item.format = top().chr;
     items.push_back(std::move(item));
-    m_runText.resize(0);
+    m_runText.clear();
     m_runOpen = true;
     return m_runText;
 }
@@ -1210,8 +1330,8 @@ void Parser::closeRun()
     if (!m_runOpen)
         return;
     m_runOpen = false;
-    m_para.items.back().text = QString(m_runText.constData(), m_runText.size());
-    m_runText.resize(0);
+    m_para.items.back().text = m_runText.take();
+    m_runText.clear();
 }
 
 void Parser::pushItem(RtfInline &&item)
@@ -1337,10 +1457,32 @@ void Parser::endParagraph(RtfParagraph::End end)
     m_para.format = top().para;
     m_para.end = end;
     if (m_para.format.inTable || end == RtfParagraph::Cell || end == RtfParagraph::Row)
-        m_para.rowDefinition = m_rowDef;
+        m_para.rowDefinition = rowDefinition();
     else
         m_para.rowDefinition.clear();
     pushParagraph();
+}
+
+const QByteArray &Parser::rowDefinition()
+{
+    // Rows defined alike share one definition.
+    if (!m_rowDefChanged)
+        return m_rowDefShared;
+    m_rowDefChanged = false;
+    if (m_rowDef.empty()) {
+        m_rowDefShared = QByteArray();
+        return m_rowDefShared;
+    }
+    const QByteArrayView def(m_rowDef.data(), qsizetype(m_rowDef.size()));
+    const auto it = m_rowDefs.constFind(def);
+    if (it != m_rowDefs.cend()) {
+        m_rowDefShared = *it;
+        return m_rowDefShared;
+    }
+    m_rowDefShared = def.toByteArray(); // its own storage, of its own size
+    if (m_rowDefs.size() < 4096)
+        m_rowDefs.insert(QByteArrayView(m_rowDefShared), m_rowDefShared);
+    return m_rowDefShared;
 }
 
 void Parser::intern(QByteArray &list)
@@ -1348,11 +1490,21 @@ void Parser::intern(QByteArray &list)
     // Runs and paragraphs repeat a handful of kept-word lists: one copy each.
     if (list.isEmpty())
         return;
+    // Most lists come from the word cache, already shared: the last few seen
+    // are remembered by their storage, and their storage is held meanwhile.
+    Interned &seen = m_lastInterned[(quintptr(list.constData()) >> 4) % m_lastInterned.size()];
+    if (seen.from.constData() == list.constData() && seen.from.size() == list.size()) {
+        if (seen.to.constData() != list.constData())
+            list = seen.to;
+        return;
+    }
+    seen.from = list;
     const auto it = m_interned.constFind(list);
     if (it != m_interned.cend())
         list = *it;
     else if (m_interned.size() < 4096)
         m_interned.insert(list);
+    seen.to = list;
 }
 
 void Parser::pushParagraph()
@@ -1449,7 +1601,7 @@ void Parser::captureToken(const RtfToken &t)
         else
             e.Word(t.data);
         if (m_captureKeepText) {
-            if (const char16_t ch = RtfControlWords::Find(t.data).special)
+            if (const char16_t ch = RtfControlWords::Find(t.data, t.prefix).special)
                 m_captureText.append(QChar(ch));
         }
         return;

@@ -1,6 +1,7 @@
 #include "RtfTokenizer.h"
 
 #include <array>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -48,6 +49,85 @@ RtfTokenizer::RtfTokenizer(QByteArrayView input, const RtfLimits &limits)
 {
     m_uc.reserve(64);
     m_uc.push_back(1);
+}
+
+void RtfTokenizer::readWord(RtfToken &t, qsizetype p)
+{
+    const char *d = m_data;
+    // The letters, at most 32 of them.
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(d);
+    qsizetype w = p + 1;
+    bool prefixDone = false;
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (m_size - p >= 16) {
+        // Sixteen bytes at once: letters are those that, lower-cased and
+        // moved down by 'a', fall below 26.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + p));
+        const __m128i shifted = _mm_add_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(char(0x80 - 'a')));
+        const __m128i letters = _mm_cmplt_epi8(shifted, _mm_set1_epi8(char(-128 + 26)));
+        const unsigned others = ~unsigned(_mm_movemask_epi8(letters)) & 0xFFFFu;
+        if (others && __builtin_ctz(others) <= 8) {
+            // The common case: a word of at most eight letters, all in hand.
+            const int n = __builtin_ctz(others);
+            w = p + n;
+            t.prefix = quint64(_mm_cvtsi128_si64(v)) & (~quint64(0) >> (64 - 8 * n));
+            prefixDone = true;
+        } else {
+            w = others ? p + __builtin_ctz(others) : p + 16;
+        }
+    }
+#endif
+    if (!prefixDone) {
+        if (w - p == 16 || w == p + 1) {
+            const qsizetype lettersEnd = m_size - p > kMaxWordLength ? p + kMaxWordLength : m_size;
+            while (w < lettersEnd && kClass[u[w]] == Letter)
+                ++w;
+            if (w < m_size && w - p == kMaxWordLength && kClass[u[w]] == Letter)
+                return fail(t, QStringLiteral("A control word is longer than 32 letters."), m_pos);
+        }
+        for (qsizetype i = 0; i < w - p && i < 8; ++i)
+            t.prefix |= quint64(u[p + i]) << (8 * i);
+    }
+    t.type = RtfToken::ControlWord;
+    t.data = std::string_view(d + p, size_t(w - p));
+    // The parameter: an optional minus and at most ten digits.
+    qsizetype q = w;
+    if (q < m_size) {
+        bool negative = false;
+        if (u[q] == '-' && q + 1 < m_size && isDigit(d[q + 1])) {
+            negative = true;
+            ++q;
+        }
+        if (isDigit(d[q])) {
+            const qsizetype digitsEnd = m_size - q > kMaxParamDigits ? q + kMaxParamDigits : m_size;
+            quint64 value = 0;
+            while (q < digitsEnd && isDigit(d[q])) {
+                value = value * 10 + quint64(u[q] - '0');
+                ++q;
+            }
+            if ((q < m_size && q == digitsEnd && isDigit(d[q]))
+                || value > (negative ? 2147483648ULL : 2147483647ULL))
+                return fail(t, QStringLiteral("A control word's parameter is too large."), m_pos);
+            t.hasParam = true;
+            t.param = negative ? qint32(-qint64(value)) : qint32(value);
+        }
+    }
+    if (q < m_size && d[q] == ' ')
+        ++q;
+    m_pos = q;
+    if (t.data.size() == 3 && t.data == "bin") {
+        if (t.hasParam && t.param < 0)
+            return fail(t, QStringLiteral("A \\bin length is negative."), t.offset);
+        const qint64 len = t.hasParam ? t.param : 0;
+        if (len > m_limits.maxBinary)
+            return fail(t, QStringLiteral("A \\bin block is too large."), t.offset);
+        if (len > m_size - m_pos)
+            return fail(t, QStringLiteral("The text ends inside a \\bin block."), t.offset);
+        t.type = RtfToken::Binary;
+        t.data = std::string_view(d + m_pos, size_t(len));
+        m_pos += len;
+    }
+    t.end = m_pos;
 }
 
 void RtfTokenizer::fail(RtfToken &t, const QString &message, qsizetype offset)
@@ -280,6 +360,7 @@ void RtfTokenizer::readRaw(RtfToken &t, qsizetype maxText)
                 // A backslash before a line end is a paragraph mark.
                 t.type = RtfToken::ControlWord;
                 t.data = "par";
+                t.prefix = quint64('p') | quint64('a') << 8 | quint64('r') << 16;
                 m_pos = p + 1;
                 t.end = m_pos;
                 return;
@@ -290,54 +371,8 @@ void RtfTokenizer::readRaw(RtfToken &t, qsizetype maxText)
             t.end = m_pos;
             return;
         }
-        qsizetype w = p;
-        while (w < m_size && isLetter(d[w])) {
-            if (w - p >= kMaxWordLength)
-                return fail(t, QStringLiteral("A control word is longer than 32 letters."), m_pos);
-            ++w;
-        }
-        t.type = RtfToken::ControlWord;
-        t.data = std::string_view(d + p, size_t(w - p));
-        qsizetype q = w;
-        bool negative = false;
-        if (q < m_size && d[q] == '-' && q + 1 < m_size && isDigit(d[q + 1])) {
-            negative = true;
-            ++q;
-        }
-        if (q < m_size && isDigit(d[q])) {
-            qint64 value = 0;
-            int digits = 0;
-            while (q < m_size && isDigit(d[q])) {
-                if (++digits > kMaxParamDigits)
-                    return fail(t, QStringLiteral("A control word's parameter is too large."), m_pos);
-                value = value * 10 + (d[q] - '0');
-                ++q;
-            }
-            if (negative)
-                value = -value;
-            if (value > 2147483647LL || value < -2147483648LL)
-                return fail(t, QStringLiteral("A control word's parameter is too large."), m_pos);
-            t.hasParam = true;
-            t.param = qint32(value);
-        } else if (negative) {
-            q = w;
-        }
-        if (q < m_size && d[q] == ' ')
-            ++q;
-        m_pos = q;
-        if (t.data.size() == 3 && t.data == "bin") {
-            if (t.hasParam && t.param < 0)
-                return fail(t, QStringLiteral("A \\bin length is negative."), t.offset);
-            const qint64 len = t.hasParam ? t.param : 0;
-            if (len > m_limits.maxBinary)
-                return fail(t, QStringLiteral("A \\bin block is too large."), t.offset);
-            if (len > m_size - m_pos)
-                return fail(t, QStringLiteral("The text ends inside a \\bin block."), t.offset);
-            t.type = RtfToken::Binary;
-            t.data = std::string_view(d + m_pos, size_t(len));
-            m_pos += len;
-        }
-        t.end = m_pos;
+        readWord(t, p);
         return;
     }
 }
+

@@ -35,6 +35,9 @@ struct RtfToken {
     qint32 param = 0;
     char32_t codePoint = 0;
     std::string_view data;
+    // A control word's first eight letters, the first in the lowest byte
+    // (zero bytes after a shorter word): a key for a quick lookup.
+    quint64 prefix = 0;
     qsizetype offset = 0; // first byte of the token in the input
     qsizetype end = 0;    // one past its last byte
 };
@@ -66,8 +69,10 @@ public:
     qsizetype ErrorOffset() const { return m_errorOffset; }
 
 private:
-    void nextUnpaired(RtfToken &t);
-    void readRaw(RtfToken &t, qsizetype maxText);
+    // Inlined into Next: one call per token.
+    [[gnu::always_inline]] inline void nextUnpaired(RtfToken &t);
+    [[gnu::always_inline]] inline void readRaw(RtfToken &t, qsizetype maxText);
+    [[gnu::always_inline]] inline void readWord(RtfToken &t, qsizetype p);
     void fail(RtfToken &t, const QString &message, qsizetype offset);
     void nextPaired(RtfToken &t);
 

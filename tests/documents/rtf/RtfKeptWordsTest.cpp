@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include <string>
 #include <vector>
 
@@ -116,6 +119,37 @@ TEST(RtfControlWordsTable, KnownAndUnknownWords)
         EXPECT_EQ(k.id, c.id);
         EXPECT_EQ(unsigned(k.flags), c.flags);
         EXPECT_EQ(k.special, c.special);
+    }
+}
+
+// The lookup by packed letters finds what the lookup by the word finds;
+// each word of the table has a number of its own, other words none. Words
+// longer than eight letters that share their first eight are told apart.
+TEST(RtfControlWordsTable, LookupByPackedLetters)
+{
+    const struct {
+        const char *word;
+        bool known;
+    } cases[] = {
+        {"b", true}, {"plain", true}, {"lang", true}, {"langfe", true}, {"langfenp", true},
+        {"langfenpx", false}, {"brdrtnthtnlg", true}, {"brdrtnthtnmg", true}, {"brdrtnthtnsg", true},
+        {"tbllkhdrrows", true}, {"tbllkhdrcols", true}, {"tbllkhdrxxxx", false}, {"trowd", true},
+        {"cellx", true}, {"trpaddfl", true}, {"nesttableprops", true}, {"zzzunknown", false},
+        {"abcdefghijklmnopqrstuvwxyzabcdef", false},
+    };
+    std::set<unsigned> numbers;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        const RtfControlWord byWord = RtfControlWords::Find(c.word);
+        const RtfControlWord byPrefix = RtfControlWords::Find(c.word, RtfControlWords::Prefix(c.word));
+        EXPECT_EQ(byPrefix.id, byWord.id);
+        EXPECT_EQ(byPrefix.flags, byWord.flags);
+        EXPECT_EQ(byPrefix.special, byWord.special);
+        EXPECT_EQ(byPrefix.number, byWord.number);
+        EXPECT_EQ(byWord.number != 0, c.known);
+        if (byWord.number != 0) {
+            EXPECT_TRUE(numbers.insert(byWord.number).second) << "number shared";
+        }
     }
 }
 

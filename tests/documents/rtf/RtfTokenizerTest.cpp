@@ -154,3 +154,36 @@ TEST(RtfTokenizer, FallbackEndsInsideLongRun)
     EXPECT_EQ(describe("\\uc12\\u233 " + std::string(12, 'f') + rest), "w:uc12 u:233 t:" + rest);
     EXPECT_EQ(describe("\\uc3\\u233 abc" + rest + "}"), "w:uc3 u:233 t:" + rest + " }");
 }
+
+// A control word's letters are scanned many at a time and its first eight
+// packed for the lookup: every length up to the limit, with and without a
+// parameter, far from the input's end and right at it, reads the same.
+TEST(RtfTokenizer, ControlWordsOfEveryLengthWherever)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFG";
+    for (size_t length = 1; length <= 33; ++length) {
+        const std::string name = letters.substr(0, length);
+        for (const std::string &param : {std::string(), std::string("-12"), std::string("7")}) {
+            for (const std::string &after : {std::string(), std::string(" "), std::string("}"),
+                                             std::string(" text that runs on past sixteen bytes")}) {
+                const std::string input = "\\" + name + param + after;
+                SCOPED_TRACE(input);
+                RtfTokenizer tok(QByteArrayView(input.data(), qsizetype(input.size())));
+                const RtfToken t = tok.Next();
+                if (length > 32) {
+                    EXPECT_EQ(t.type, RtfToken::Error);
+                    continue;
+                }
+                ASSERT_EQ(t.type, RtfToken::ControlWord);
+                EXPECT_EQ(std::string(t.data), name);
+                EXPECT_EQ(t.hasParam, !param.empty());
+                if (!param.empty())
+                    EXPECT_EQ(t.param, std::stoi(param));
+                quint64 prefix = 0;
+                for (size_t i = 0; i < name.size() && i < 8; ++i)
+                    prefix |= quint64(static_cast<unsigned char>(name[i])) << (8 * i);
+                EXPECT_EQ(t.prefix, prefix);
+            }
+        }
+    }
+}
