@@ -177,8 +177,9 @@ TEST(RtfTokenizer, ControlWordsOfEveryLengthWherever)
                 ASSERT_EQ(t.type, RtfToken::ControlWord);
                 EXPECT_EQ(std::string(t.data), name);
                 EXPECT_EQ(t.hasParam, !param.empty());
-                if (!param.empty())
+                if (!param.empty()) {
                     EXPECT_EQ(t.param, std::stoi(param));
+                }
                 quint64 prefix = 0;
                 for (size_t i = 0; i < name.size() && i < 8; ++i)
                     prefix |= quint64(static_cast<unsigned char>(name[i])) << (8 * i);
