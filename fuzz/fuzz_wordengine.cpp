@@ -4,6 +4,7 @@
 // document stays one the engine can save and read again.
 //
 // The first byte chooses the commands; the rest is the RTF.
+#include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
 
 #include <QDir>
@@ -35,9 +36,14 @@ struct Setup {
     QString templatePath = dir.filePath(QStringLiteral("template.rtf"));
     QString inputPath = dir.filePath(QStringLiteral("input.rtf"));
     QString savedPath = dir.filePath(QStringLiteral("saved.rtf"));
+    // Inputs that look like Word or OpenDocument files would start
+    // LibreOffice, seconds each: the engine is given a converter whose
+    // program is missing, so they take the engine's error path at once.
+    std::shared_ptr<LibreOfficeConverter> converter = std::make_shared<LibreOfficeConverter>(dir.path());
 
     Setup()
     {
+        converter->SetProgram(dir.filePath(QStringLiteral("no-libreoffice")));
         QFile file(templatePath);
         if (file.open(QIODevice::WriteOnly))
             file.write(Template);
@@ -67,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray rtf(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     Setup &s = setup();
     RtfWordEngine word([](const QUrl &) { return true; });
+    word.SetConverter(s.converter);
     try {
         word.FileOpen(s.templatePath);
         if (mode & 8) {
