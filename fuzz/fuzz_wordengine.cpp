@@ -4,6 +4,7 @@
 // document stays one the engine can save and read again.
 //
 // The first byte chooses the commands; the rest is the RTF.
+#include "FuzzerFlags.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
 
@@ -64,6 +65,12 @@ void write(const QString &path, const QByteArray &data)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    addRtfFuzzerFlags(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
