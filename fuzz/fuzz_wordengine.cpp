@@ -42,12 +42,20 @@ struct Setup {
     // program is missing, so they take the engine's error path at once.
     std::shared_ptr<LibreOfficeConverter> converter = std::make_shared<LibreOfficeConverter>(dir.path());
 
+    // The template as the engine opens it, read once: each input starts
+    // from a copy instead of reading and parsing the file again.
+    RtfDocument templateDocument;
+
     Setup()
     {
         converter->SetProgram(dir.filePath(QStringLiteral("no-libreoffice")));
         QFile file(templatePath);
         if (file.open(QIODevice::WriteOnly))
             file.write(Template);
+        file.close();
+        RtfWordEngine word([](const QUrl &) { return true; });
+        word.FileOpen(templatePath);
+        templateDocument = word.Document();
     }
 };
 
@@ -82,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     RtfWordEngine word([](const QUrl &) { return true; });
     word.SetConverter(s.converter);
     try {
-        word.FileOpen(s.templatePath);
+        word.OpenDocument(s.templateDocument, s.templatePath);
         if (mode & 8) {
             write(s.inputPath, rtf);
             try {
