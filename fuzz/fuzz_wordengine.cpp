@@ -104,6 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         word.EditFind();
         for (int round = 0; word.EditFindFound() != 0 && round < 8; ++round) {
             word.GetText(word.GetSelStartPos(), word.GetSelEndPos());
+            // Bits 5 to 7 pass over the template's three headings (above
+            // body text, above a table row, at the document's end): each
+            // place still takes the pastes of half the inputs, and an input
+            // costs one and a half pastes on average instead of three.
+            if (round < 3 && ((mode >> (5 + round)) & 1) != 0) {
+                word.EditFind();
+                continue;
+            }
             word.EditCopy();
             if (mode & 1) {
                 word.EndOfLine();
