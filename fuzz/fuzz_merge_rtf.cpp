@@ -4,6 +4,7 @@
 // heading. Nothing may crash or run on without end; a report text the strict
 // reader accepts stays readable whatever values its fields take, and so does
 // a heading after the answer went in. Each property is checked once per input.
+#include "FuzzerFlags.h"
 #include "documents/RtfReader.h"
 #include "platform/Database.h"
 #include "exchange/AnswerRtf.h"
@@ -50,6 +51,12 @@ QByteArray expand(const QByteArray &text, const SurveyResponse &view, int index)
     return out;
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    addRtfFuzzerFlags(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -3,6 +3,7 @@
 // Each property is checked once per input (parse, write, parse again,
 // compare); the input's own bits choose the writer's form, so the mutations
 // reach all of them without every input paying for each.
+#include "FuzzerFlags.h"
 #include "documents/RtfDocument.h"
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
@@ -26,6 +27,12 @@ void check(bool condition, const char *what)
 // only slow every round.
 constexpr size_t kMaxInput = 64 * 1024;
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    addRtfFuzzerFlags(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

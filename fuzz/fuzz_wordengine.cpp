@@ -4,6 +4,8 @@
 // document stays one the engine can save and read again.
 //
 // The first byte chooses the commands; the rest is the RTF.
+#include "FuzzerFlags.h"
+#include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
 
 #include <QDir>
@@ -35,12 +37,25 @@ struct Setup {
     QString templatePath = dir.filePath(QStringLiteral("template.rtf"));
     QString inputPath = dir.filePath(QStringLiteral("input.rtf"));
     QString savedPath = dir.filePath(QStringLiteral("saved.rtf"));
+    // Inputs that look like Word or OpenDocument files would start
+    // LibreOffice, seconds each: the engine is given a converter whose
+    // program is missing, so they take the engine's error path at once.
+    std::shared_ptr<LibreOfficeConverter> converter = std::make_shared<LibreOfficeConverter>(dir.path());
+
+    // The template as the engine opens it, read once: each input starts
+    // from a copy instead of reading and parsing the file again.
+    RtfDocument templateDocument;
 
     Setup()
     {
+        converter->SetProgram(dir.filePath(QStringLiteral("no-libreoffice")));
         QFile file(templatePath);
         if (file.open(QIODevice::WriteOnly))
             file.write(Template);
+        file.close();
+        RtfWordEngine word([](const QUrl &) { return true; });
+        word.FileOpen(templatePath);
+        templateDocument = word.Document();
     }
 };
 
@@ -59,6 +74,12 @@ void write(const QString &path, const QByteArray &data)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    addRtfFuzzerFlags(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0 || size > 64 * 1024)
@@ -67,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray rtf(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     Setup &s = setup();
     RtfWordEngine word([](const QUrl &) { return true; });
+    word.SetConverter(s.converter);
     try {
-        word.FileOpen(s.templatePath);
+        word.OpenDocument(s.templateDocument, s.templatePath);
         if (mode & 8) {
             write(s.inputPath, rtf);
             try {
@@ -82,6 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         word.EditFind();
         for (int round = 0; word.EditFindFound() != 0 && round < 8; ++round) {
             word.GetText(word.GetSelStartPos(), word.GetSelEndPos());
+            // Bits 5 to 7 pass over the template's three headings (above
+            // body text, above a table row, at the document's end): each
+            // place still takes the pastes of half the inputs, and an input
+            // costs one and a half pastes on average instead of three.
+            if (round < 3 && ((mode >> (5 + round)) & 1) != 0) {
+                word.EditFind();
+                continue;
+            }
             word.EditCopy();
             if (mode & 1) {
                 word.EndOfLine();

@@ -543,6 +543,20 @@ void RtfWordEngine::FileOpen(const QString &path)
     m_pastedEnd = -1;
 }
 
+void RtfWordEngine::OpenDocument(RtfDocument document, const QString &path)
+{
+    requireRunning();
+    ensureParagraph(document);
+    m_document = std::move(document);
+    m_positions.Reset();
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_origin = Origin::Rtf;
+    m_modified = false;
+    m_selStart = m_selEnd = 0;
+    m_found = false;
+    m_pastedEnd = -1;
+}
+
 void RtfWordEngine::FileNew()
 {
     requireRunning();

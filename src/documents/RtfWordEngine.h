@@ -59,6 +59,11 @@ public:
     // minus left and right margins, 6.5 inches unless the document says.
     static int TextWidth(const RtfDocument &document);
 
+    // The document as FileOpen leaves it after reading the RTF file at path,
+    // from a document already read: a caller starting many runs from one
+    // template reads it once (FileOpen in one engine, then its Document()).
+    void OpenDocument(RtfDocument document, const QString &path);
+
     // --- the engine ---
     void FileOpen(const QString &path) override;
     void FileNew() override;

@@ -325,6 +325,53 @@ TEST(RtfWordEngine, CopyAndPasteKeepCp1252AndUnicodeText)
     EXPECT_EQ(readDocument(saved).PlainText(), heading + QStringLiteral("\r\n") + typed + QStringLiteral("\r\n\r\n"));
 }
 
+TEST(RtfWordEngine, OpensADocumentAlreadyReadAsFromItsFile)
+{
+    TempDir dir;
+    const QString path = templateFile(dir);
+    TestEngine opened;
+    opened->FileOpen(path);
+
+    // The other engine had a document of its own, with a find done and the
+    // selection moved: none of that may linger.
+    TestEngine word;
+    word->FileOpen(TestFiles::Write(dir.file(QStringLiteral("other.rtf")),
+                                    "{\\rtf1\\ansi{\\stylesheet{\\s1 Phase 1 ESA;}}\\pard\\s1 A much longer first heading\\par"
+                                    "\\pard Body\\par}"));
+    word->EditFindStyle(QStringLiteral("Phase 1 ESA"));
+    word->EditFind();
+    ASSERT_NE(word->EditFindFound(), 0);
+    word->SetClipboardRtf(answer(QStringLiteral("Pasted\r")));
+    word->EditPaste();
+    ASSERT_TRUE(word->IsModified());
+
+    word->OpenDocument(opened->Document(), path);
+    EXPECT_EQ(word->Document(), opened->Document());
+    EXPECT_EQ(word->FilePath(), opened->FilePath());
+    EXPECT_FALSE(word->IsModified());
+    EXPECT_EQ(word->EditFindFound(), 0);
+    EXPECT_EQ(word->GetSelStartPos(), 0);
+    EXPECT_EQ(word->GetSelEndPos(), 0);
+    const int length = word->Document().Length();
+    EXPECT_EQ(word->GetText(0, length), opened->GetText(0, length));
+    EXPECT_EQ(findHeadings(word.engine, QStringLiteral("Phase 1 ESA")),
+              findHeadings(opened.engine, QStringLiteral("Phase 1 ESA")));
+
+    // Saved under its own name, as a document opened from RTF is.
+    word->SetClipboardRtf(answer(QStringLiteral("Added\r")));
+    word->EditPaste();
+    word->FileSave();
+    EXPECT_TRUE(readDocument(path).PlainText().contains(QStringLiteral("Added")));
+
+    // A document without paragraphs gets one, as an empty file does.
+    word->OpenDocument(RtfDocument(), path);
+    EXPECT_EQ(word->Document().paragraphs.size(), 1u);
+    EXPECT_EQ(word->GetText(0, word->Document().Length()), QStringLiteral("\r"));
+
+    word->FileExit(WordEngine::DoNotSaveChanges);
+    EXPECT_FALSE(errorOf([&] { word->OpenDocument(opened->Document(), path); }).isEmpty());
+}
+
 TEST(RtfWordEngine, SavesAsRtfAndNeverOverConvertedOrTextFiles)
 {
     TempDir dir;

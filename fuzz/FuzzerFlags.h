@@ -1,0 +1,32 @@
+#pragma once
+
+// libFuzzer flags a target runs with unless its command line says
+// otherwise. LLVMFuzzerInitialize may change the arguments before libFuzzer
+// reads them; the defaults go in front, so a flag given on the command line
+// still wins (the last of a name counts), and every way of running the
+// target (tools/test.sh, by hand, a merge) gets them.
+#include <initializer_list>
+#include <vector>
+
+inline void addDefaultFuzzerFlags(int *argc, char ***argv, std::initializer_list<const char *> flags)
+{
+    static std::vector<char *> args;
+    args.assign(*argv, *argv + 1);
+    for (const char *flag : flags)
+        args.push_back(const_cast<char *>(flag));
+    args.insert(args.end(), *argv + 1, *argv + *argc);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+}
+
+// The RTF targets reach tens of thousands of features, most of them often.
+// libFuzzer's scheduler keeps every feature seen fewer than 255 times as
+// "rare" and searches that list linearly for each feature of each input:
+// that search and its bookkeeping took a third of these targets' time.
+// Counting a feature rare up to 8 times still favours the inputs that reach
+// new code, at a fraction of the cost.
+inline void addRtfFuzzerFlags(int *argc, char ***argv)
+{
+    addDefaultFuzzerFlags(argc, argv, {"-entropic_feature_frequency_threshold=8"});
+}
