@@ -809,9 +809,10 @@ bool Parser::symbol(const RtfToken &t)
 {
     State &s = top();
     // A backslash before a control character or a byte outside ASCII is no
-    // control symbol of RTF; it stands for nothing (and is never written),
-    // so it does not end a group's first place either.
-    if (t.symbol < 0x20 || t.symbol > 0x7E)
+    // control symbol of RTF, nor is a \' without its hex digits; each stands
+    // for nothing (and is never written), so it does not end a group's first
+    // place either.
+    if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
         return true;
     if (t.symbol == '*') {
         if (s.fresh)
@@ -832,12 +833,10 @@ bool Parser::symbol(const RtfToken &t)
         appendText(QStringView(&ch, 1));
         return true;
     }
-    if (t.symbol == ';' || t.symbol == '\'') {
-        // "\;" in a table ends an entry like ";"; a broken \' stands for nothing.
-        if (t.symbol == ';') {
-            const char b = ';';
-            bytes(std::string_view(&b, 1));
-        }
+    if (t.symbol == ';') {
+        // "\;" in a table ends an entry like ";".
+        const char b = ';';
+        bytes(std::string_view(&b, 1));
         return true;
     }
     flush();
