@@ -82,10 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int length = doc->Length();
         (void)doc->PlainText();
         (void)doc->TextBetween(length / 3, length);
+        // A copied range reads back, or the document with it inserted does:
+        // the input's first byte chooses which, as the last one chose the
+        // writer's form, so each input reads one more document, not two.
         const RtfDocument copy = doc->CopyRange(length / 4, length / 2);
-        check(RtfReader::Parse(RtfWriter::Write(copy)).has_value(), "copied range does not read back");
-        doc->InsertDocument(length / 2, copy);
-        check(RtfReader::Parse(RtfWriter::Write(*doc)).has_value(), "document with insertion does not read back");
+        if (size && (data[0] & 1)) {
+            check(RtfReader::Parse(RtfWriter::Write(copy)).has_value(), "copied range does not read back");
+        } else {
+            doc->InsertDocument(length / 2, copy);
+            check(RtfReader::Parse(RtfWriter::Write(*doc)).has_value(),
+                  "document with insertion does not read back");
+        }
     }
     (void)RtfText::ShiftLeftIndents(input, 1440);
     return 0;
