@@ -12,6 +12,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -30,8 +31,13 @@ bool isDestinationWord(std::string_view w)
         "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "fldinst", "pntext", "pntxta", "pntxtb", "pn", "xmlnstbl",
         "latentstyles", "themedata", "colorschememapping", "datastore", "footnote", "annotation",
     };
+    // Every word of a heading's text group is asked about: most are short
+    // formatting words, and no destination is shorter than "pn" or longer
+    // than "colorschememapping".
+    if (w.size() < 2 || w.size() > 18)
+        return false;
     for (std::string_view d : words)
-        if (w == d)
+        if (w.size() == d.size() && w.front() == d.front() && w == d)
             return true;
     return false;
 }
@@ -65,9 +71,12 @@ void keepWord(const RtfToken &t, QByteArray &kept, bool &endsParagraph)
     const std::string_view w = t.data;
     if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
         kept += '\\';
-        kept += QByteArray(w.data(), qsizetype(w.size()));
-        if (t.hasParam)
-            kept += QByteArray::number(t.param);
+        kept += QByteArrayView(w.data(), qsizetype(w.size()));
+        if (t.hasParam) {
+            char digits[24];
+            const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(t.param));
+            kept += QByteArrayView(digits, n);
+        }
     } else if (w.find("cf") != std::string_view::npos) {
         kept += "\\cf0";
     } else if (w == "par") {

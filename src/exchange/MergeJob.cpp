@@ -220,7 +220,12 @@ void MergeJob::MergeSurveyIntoWord()
 
     ShowStatus(QStringLiteral("Loading report template..."));
     ReportTexts = ReportStream();
-    ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums());
+    // Report texts, too, are read a block at a time with the answers; only
+    // numbers out of order make them be read all at once.
+    m_reportTextsByBlock =
+        ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(), 0, 0);
+    if (!m_reportTextsByBlock)
+        ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums());
     progress.SetProgressPosition(0);
 
     ShowStatus(QStringLiteral("Opening Word..."));
@@ -329,6 +334,9 @@ void MergeJob::readAnswerBlock(int i)
         return;
     m_answerBlocksRead[block] = true;
     SurveyAnswers->LoadAnswers(MergeSurveyID, int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
+    if (m_reportTextsByBlock)
+        ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(),
+                                    int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
 }
 
 bool MergeJob::finish(bool ask)

@@ -171,8 +171,9 @@ private:
     bool pasteWithAttachments(int q, int code);
     // Returns the number of headings found; -1 when the style is missing.
     int mergeHeadings();
-    // Reads the answers of the block holding question i, unless read: the
-    // answers of questions the template has no heading for are never read.
+    // Reads the answers (and report texts) of the block holding question i,
+    // unless read: those of questions the template has no heading for are
+    // never read.
     void readAnswerBlock(int i);
     static constexpr int AnswerBlock = 64;
     bool finish(bool ask);
@@ -186,4 +187,5 @@ private:
     // Rewrites the answers of the survey being merged.
     AnswerRtf m_rewriter;
     std::vector<bool> m_answerBlocksRead;
+    bool m_reportTextsByBlock = false; // report texts read with the answers' blocks
 };

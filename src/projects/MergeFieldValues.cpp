@@ -29,9 +29,9 @@ struct OpenField {
     QString instruction;
 };
 
-bool isMergeInstruction(const QString &instruction)
+bool isMergeInstruction(QStringView instruction)
 {
-    const QString t = instruction.trimmed();
+    const QStringView t = instruction.trimmed();
     return t.startsWith(kMergeField) && (t.size() == kMergeField.size() || t[kMergeField.size()].isSpace()
                                          || t[kMergeField.size()] == u'"');
 }
@@ -39,10 +39,15 @@ bool isMergeInstruction(const QString &instruction)
 void appendText(QString &to, const RtfToken &t)
 {
     switch (t.type) {
-    case RtfToken::Text:
+    case RtfToken::Text: {
+        // Decoded in place: an instruction's text comes a run at a time.
+        const qsizetype at = to.size();
+        to.resize(at + qsizetype(t.data.size()));
+        QChar *out = to.data() + at;
         for (char c : t.data)
-            to += QChar(Cp1252::Decode(static_cast<unsigned char>(c)));
+            *out++ = QChar(Cp1252::Decode(static_cast<unsigned char>(c)));
         break;
+    }
     case RtfToken::HexByte:
         to += QChar(Cp1252::Decode(t.byte));
         break;
@@ -199,18 +204,19 @@ QString firstInstruction(QByteArrayView group)
 // the instruction is no merge field's.
 QString nameOfInstruction(const QString &raw)
 {
-    const QString instruction = raw.trimmed();
+    // Views until the name itself: this runs for every field of a merge.
+    const QStringView instruction = QStringView(raw).trimmed();
     if (!isMergeInstruction(instruction))
         return QString();
-    QString rest = instruction.sliced(kMergeField.size()).trimmed();
+    const QStringView rest = instruction.sliced(kMergeField.size()).trimmed();
     if (rest.startsWith(u'"')) {
         const qsizetype close = rest.indexOf(u'"', 1);
-        return close < 0 ? rest.sliced(1) : rest.sliced(1, close - 1);
+        return (close < 0 ? rest.sliced(1) : rest.sliced(1, close - 1)).toString();
     }
     qsizetype i = 0;
     while (i < rest.size() && !rest[i].isSpace())
         ++i;
-    return rest.left(i);
+    return rest.left(i).toString();
 }
 
 QString intText(qint32 value)

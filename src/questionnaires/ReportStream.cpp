@@ -2,6 +2,7 @@
 
 #include "LoadProgress.h"
 #include "platform/Database.h"
+#include "platform/Statement.h"
 
 #include <QHash>
 #include <climits>
@@ -31,16 +32,54 @@ void ReportStream::LoadReportTexts(Database &db, const QString &name, const std:
             target.insert(questionNums[size_t(i)], i);
 
     std::vector<CharPointer> entries(static_cast<size_t>(n));
-    std::vector<std::array<bool, 6>> seen(size_t(n), std::array<bool, 6>{});
     if (progress) {
         progress->SetProgressMaximum(n);
         progress->SetProgressPosition(0);
     }
-    // One pass over the questionnaire's rows, in question then insertion
-    // order; the first row of a (question, response) pair wins.
     auto rows = db.Query(QStringLiteral(
         "SELECT QuestionNum, AnswerNum, ReportText FROM Reports WHERE Name = ? ORDER BY QuestionNum, rowid"),
         {name.isEmpty() ? QVariant() : QVariant(name)});
+    readRows(db, name, rows, target, entries, progress);
+    if (progress)
+        progress->SetProgressPosition(n);
+    m_entries = std::move(entries);
+}
+
+bool ReportStream::LoadReportTexts(Database &db, const QString &name, const std::vector<qint32> &questionNums,
+                                   int first, int last)
+{
+    const int n = int(questionNums.size());
+    first = qMax(first, 0);
+    last = qMin(last, n);
+    for (int i = 1; i < n; ++i)
+        if (questionNums[size_t(i)] <= questionNums[size_t(i - 1)])
+            return false;
+    if (m_entries.size() < size_t(n))
+        m_entries.resize(size_t(n));
+    if (first >= last)
+        return true;
+    QHash<qint32, int> target;
+    target.reserve(last - first);
+    for (int i = first; i < last; ++i)
+        target.insert(questionNums[size_t(i)], i);
+    // The rows of the range's question numbers, in the order the whole
+    // questionnaire's reading takes them.
+    auto rows = db.Query(QStringLiteral("SELECT QuestionNum, AnswerNum, ReportText FROM Reports WHERE Name = ? "
+                                        "AND QuestionNum >= ? AND QuestionNum <= ? ORDER BY QuestionNum, rowid"),
+                         {name.isEmpty() ? QVariant() : QVariant(name), questionNums[size_t(first)],
+                          questionNums[size_t(last - 1)]});
+    for (int i = first; i < last; ++i)
+        m_entries[size_t(i)] = CharPointer();
+    readRows(db, name, rows, target, m_entries, nullptr);
+    return true;
+}
+
+void ReportStream::readRows(Database &db, const QString &name, Statement &rows, const QHash<qint32, int> &target,
+                            std::vector<CharPointer> &entries, LoadProgress *progress)
+{
+    std::vector<std::array<bool, 6>> seen(entries.size(), std::array<bool, 6>{});
+    // One pass over the questionnaire's rows, in question then insertion
+    // order; the first row of a (question, response) pair wins.
     qint64 lastQuestion = -1;
     bool haveLast = false;
     while (true) {
@@ -69,9 +108,6 @@ void ReportStream::LoadReportTexts(Database &db, const QString &name, const std:
         done = true;
         entries[size_t(it.value())].Texts[size_t(an)] = rows.Text(2);
     }
-    if (progress)
-        progress->SetProgressPosition(n);
-    m_entries = std::move(entries);
 }
 
 void ReportStream::ensure(int q)

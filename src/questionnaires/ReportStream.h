@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <vector>
 
 class Database;
+class Statement;
 class LoadProgress;
 
 // The six report texts of one question, by response number 0 to 5. Each is
@@ -32,6 +34,12 @@ public:
     // A number that appears twice gets its texts only the first time.
     void LoadReportTexts(Database &db, const QString &name, const std::vector<qint32> &questionNums,
                          LoadProgress *progress = nullptr);
+    // Entries first to last - 1 of that load alone, read from their own rows;
+    // the entries grow to the numbers' count and the others stay as they
+    // are. Refused (false, nothing read) unless the numbers rise strictly,
+    // as the questionnaire stores them.
+    bool LoadReportTexts(Database &db, const QString &name, const std::vector<qint32> &questionNums, int first,
+                         int last);
 
     // A negative q or a gives a null text. Otherwise the entries are first
     // extended to q + 1; a above 5 gives an empty text.
@@ -61,6 +69,8 @@ public:
     bool operator==(const ReportStream &) const = default;
 
 private:
+    static void readRows(Database &db, const QString &name, Statement &rows, const QHash<qint32, int> &target,
+                         std::vector<CharPointer> &entries, LoadProgress *progress);
     void ensure(int q);
     std::vector<CharPointer> m_entries;
 };

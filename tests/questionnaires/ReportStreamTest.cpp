@@ -136,3 +136,54 @@ TEST_F(ReportStreamLoad, RowsArePlacedByNumbersNotByPosition)
     EXPECT_EQ(mapped.GetReportText(1, 0), QStringLiteral("{no such question}"));
     EXPECT_TRUE(mapped.GetReportText(2, 0).isEmpty()); // a repeated number gets them once
 }
+
+TEST_F(ReportStreamLoad, RangesReadOneByOneEqualTheWholeLoad)
+{
+    // Rows out of order, a repeated response, a response out of range, a
+    // question with no number in the list and one between two listed.
+    addRow(QStringLiteral("Q"), 7, 1, QStringLiteral("{7.1}"));
+    addRow(QStringLiteral("Q"), 0, 0, QStringLiteral("{0.0}"));
+    addRow(QStringLiteral("Q"), 2, 3, QStringLiteral("{2.3}"));
+    addRow(QStringLiteral("Q"), 2, 3, QStringLiteral("{2.3 again}"));
+    addRow(QStringLiteral("Q"), 2, 9, QStringLiteral("{bad}"));
+    addRow(QStringLiteral("Q"), 3, 0, QStringLiteral("{not listed}"));
+    addRow(QStringLiteral("Q"), 9, 5, QStringLiteral("{9.5}"));
+    addRow(QStringLiteral("Q"), 0, 5, QStringLiteral("{0.5}"));
+    addRow(QStringLiteral("Other"), 2, 0, QStringLiteral("{other}"));
+    const std::vector<qint32> nums{0, 2, 7, 9, 12};
+    ReportStream whole;
+    whole.LoadReportTexts(db, QStringLiteral("Q"), nums);
+
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, int>> ranges;
+    };
+    const Case cases[] = {
+        {"one at a time", {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {"blocks of two, last one past the end", {{0, 2}, {2, 4}, {4, 6}}},
+        {"out of order, one read twice", {{3, 5}, {0, 3}, {3, 5}}},
+        {"all at once, from before the start", {{-4, 5}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportStream parts;
+        for (const auto &[first, last] : c.ranges)
+            ASSERT_TRUE(parts.LoadReportTexts(db, QStringLiteral("Q"), nums, first, last));
+        EXPECT_EQ(parts.Entries(), whole.Entries());
+    }
+
+    // Only the range is read; the other entries stay as they are.
+    ReportStream some;
+    ASSERT_TRUE(some.LoadReportTexts(db, QStringLiteral("Q"), nums, 1, 2));
+    ASSERT_EQ(some.Count(), 5);
+    EXPECT_EQ(some.GetReportText(1, 3), QStringLiteral("{2.3}"));
+    EXPECT_TRUE(some.GetReportText(0, 0).isEmpty());
+    EXPECT_TRUE(some.GetReportText(2, 1).isEmpty());
+
+    // Numbers that do not rise are refused before anything is read.
+    for (const std::vector<qint32> &bad : {std::vector<qint32>{0, 4, 4}, std::vector<qint32>{2, 0}}) {
+        ReportStream refused;
+        EXPECT_FALSE(refused.LoadReportTexts(db, QStringLiteral("Q"), bad, 0, 2));
+        EXPECT_EQ(refused.Count(), 0);
+    }
+}
