@@ -606,6 +606,15 @@ void Parser::shadow(const RtfToken &t)
         copyBytes(e, m_fieldHeld, std::string_view(&b, 1), true, nullptr);
         break;
     }
+    case RtfToken::ControlSymbol:
+        // "\;" reads as the byte ';' of the field's code page; where that
+        // is no ';' (EBCDIC), the copy, written in 1252, gets the character
+        // it reads as.
+        if (t.symbol == ';' && !readsAsAscii(";")) {
+            copyBytes(e, m_fieldHeld, ";", false, nullptr);
+            break;
+        }
+        [[fallthrough]];
     default:
         releaseBytes(e, m_fieldHeld, nullptr);
         e.Token(t);

@@ -216,6 +216,7 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf{\\fonttbl{\\f0\\fcharset2tb}\n}\xffr{\\stylesheet{\\\\b",
         "{\\rtf{\\field{\\fldinst{\\*\\\x01\\p{\\field", // a backslash before a control character
         "{\\rtf{\\field{\\fldinst{\\field{\\'\\fldrslt t", // a \\' without its digits inside a nested field
+        "{\\rtf\\ansicpg1025{\\field{\\fldrslt\\par\\;", // "\\;" in a field's result, in an EBCDIC code page
         // A nested table, read as paragraphs of the outer cell.
         "{\\rtf1\\trowd\\cellx100\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx50\\nestrow}"
         "{\\nonesttables\\par}\\pard\\intbl b\\cell\\row}",
