@@ -20,17 +20,24 @@
 
 namespace {
 
-void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+// "\name" and its parameter, made in a buffer so that it goes into a list
+// in one append (names have at most 32 letters); returns its length.
+using WordBuffer = char[48];
+size_t formatWord(WordBuffer &buf, std::string_view name, bool hasParam, qint32 param)
 {
-    // "\name" and its parameter in one append (names have at most 32 letters).
-    char buf[48];
     char *o = buf;
     *o++ = '\\';
     memcpy(o, name.data(), name.size());
     o += name.size();
     if (hasParam)
         o = std::to_chars(o, buf + sizeof buf, param).ptr;
-    list.append(buf, qsizetype(o - buf));
+    return size_t(o - buf);
+}
+
+void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+{
+    WordBuffer buf;
+    list.append(buf, qsizetype(formatWord(buf, name, hasParam, param)));
 }
 
 // Removes an earlier setting of the same word from a canonical word list and
@@ -473,14 +480,8 @@ private:
     }
     void appendRowWord(std::string_view name, bool hasParam, qint32 param)
     {
-        char buf[48];
-        char *o = buf;
-        *o++ = '\\';
-        memcpy(o, name.data(), name.size());
-        o += name.size();
-        if (hasParam)
-            o = std::to_chars(o, buf + sizeof buf, param).ptr;
-        m_rowDef.append(buf, size_t(o - buf));
+        WordBuffer buf;
+        m_rowDef.append(buf, formatWord(buf, name, hasParam, param));
         m_rowDefChanged = true;
     }
     bool m_inRowDef = false;
