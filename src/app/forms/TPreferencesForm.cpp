@@ -1,6 +1,7 @@
 #include "TPreferencesForm.h"
 #include "platform/forms/CommandBoundary.h"
 
+#include "platform/forms/DialogButtons.h"
 #include "platform/forms/DirectoryEdit.h"
 #include "app/AppServices.h"
 #include "app/SettingsCheck.h"
@@ -45,13 +46,7 @@ TPreferencesForm::TPreferencesForm(QWidget *parent)
     Pages->addTab(buildGeneralPage(), QStringLiteral("General"));
     Pages->addTab(buildResourcesPage(), QStringLiteral("Resources"));
 
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    HelpBtn = new QPushButton(QStringLiteral("Help"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
     CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TPreferencesForm::OkBtnClick);
     CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, &TPreferencesForm::HelpBtnClick);

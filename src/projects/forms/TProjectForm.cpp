@@ -3,6 +3,7 @@
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/DialogButtons.h"
 #include "platform/forms/DirectoryEdit.h"
 #include "projects/ProjectDatabaseTransfer.h"
 #include "projects/UserProject.h"
@@ -39,13 +40,7 @@ TProjectForm::TProjectForm(QWidget *parent) : QDialog(parent)
     ProjectLocation->setObjectName(QStringLiteral("ProjectLocation"));
     folderLabel->setBuddy(ProjectLocation->lineEdit());
 
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    HelpBtn = new QPushButton(QStringLiteral("Help"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
 
     auto *grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);

@@ -3,6 +3,7 @@
 
 #include "documents/DocumentKind.h"
 #include "platform/HelpSystem.h"
+#include "platform/forms/DialogButtons.h"
 #include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireList.h"
@@ -39,13 +40,7 @@ TNewQuestionnaireForm::TNewQuestionnaireForm(const QuestionnaireList *list, cons
     panelLayout->setContentsMargins(2, 2, 2, 2);
     panelLayout->addWidget(ToolbarButton971);
     panelLayout->addWidget(Template, 1);
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    HelpBtn = new QPushButton(QStringLiteral("Help"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);

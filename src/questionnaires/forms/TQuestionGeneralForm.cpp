@@ -3,6 +3,7 @@
 
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
+#include "platform/forms/DialogButtons.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -26,13 +27,7 @@ TQuestionGeneralForm::TQuestionGeneralForm(QWidget *parent)
     ReportBtn = new QToolButton(this);
     ReportBtn->setObjectName(QStringLiteral("ReportBtn"));
     ReportBtn->setText(QStringLiteral("..."));
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    HelpBtn = new QPushButton(QStringLiteral("Help"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
 
     auto *report = new QHBoxLayout;
     report->addWidget(ReportEdit, 1);
