@@ -35,12 +35,7 @@ constexpr std::string_view kParaWords[] = {
     "phpg", "posnegx", "posnegy", "posx", "posxc", "posxi", "posxl", "posxo", "posxr", "posy", "posyb", "posyc",
     "posyil", "posyin", "posyout", "posyt", "pvmrg", "pvpara", "pvpg", "wraparound", "wrapdefault",
     "wrapthrough", "wraptight",
-    // Borders.
-    "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
-    "brdremboss", "brdrengrave", "brdrframe", "brdrhair", "brdrinset", "brdrnil", "brdrnone", "brdroutset",
-    "brdrs", "brdrsh", "brdrth", "brdrthtnlg", "brdrthtnmg", "brdrthtnsg", "brdrtnthlg", "brdrtnthmg",
-    "brdrtnthsg", "brdrtnthtnlg", "brdrtnthtnmg", "brdrtnthtnsg", "brdrtriple", "brdrw", "brdrwavy",
-    "brdrwavydb",
+    // and the border line words below.
 };
 constexpr std::string_view kKeptDestinations[] = {
     "annotation", "atnid", "author", "buptim", "colorschememapping", "comment", "company", "creatim",
@@ -50,8 +45,8 @@ constexpr std::string_view kKeptDestinations[] = {
     "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpgrp", "subject",
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
 };
-// A border's line style, width and colour: they follow the border word
-// they belong to.
+// A border's line style, width and colour: paragraph words that follow the
+// border word they belong to.
 constexpr std::string_view kBorderWords[] = {
     "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
     "brdremboss", "brdrengrave", "brdrframe", "brdrhair", "brdrinset", "brdrnil", "brdrnone", "brdroutset",
@@ -155,7 +150,7 @@ public:
         for (auto w : kOrphanWords)
             slot(w).word.flags |= W::Orphan;
         for (auto w : kBorderWords)
-            slot(w).word.flags |= W::BorderLine;
+            slot(w).word.flags |= W::KeptPara | W::BorderLine;
         for (const auto &[w, ch] : kSpecial)
             slot(w).word.special = ch;
         for (const auto &[w, id] : kIds)
