@@ -533,24 +533,22 @@ void RtfWordEngine::FileOpen(const QString &path)
         if (DocumentKind::NeedsConversion(source.kind))
             origin = Origin::Converted;
     }
-    m_document = std::move(doc);
-    m_positions.Reset();
-    m_path = QFileInfo(path).absoluteFilePath();
-    m_origin = origin;
-    m_modified = false;
-    m_selStart = m_selEnd = 0;
-    m_found = false;
-    m_pastedEnd = -1;
+    adopt(std::move(doc), path, origin);
 }
 
 void RtfWordEngine::OpenDocument(RtfDocument document, const QString &path)
 {
     requireRunning();
     ensureParagraph(document);
+    adopt(std::move(document), path, Origin::Rtf);
+}
+
+void RtfWordEngine::adopt(RtfDocument document, const QString &path, Origin origin)
+{
     m_document = std::move(document);
     m_positions.Reset();
     m_path = QFileInfo(path).absoluteFilePath();
-    m_origin = Origin::Rtf;
+    m_origin = origin;
     m_modified = false;
     m_selStart = m_selEnd = 0;
     m_found = false;

@@ -106,6 +106,9 @@ private:
     // Inserts a picture or a file's paragraphs after a pasted text.
     void insertPictureOnOwnLine(const RtfDocument &picture);
     void insertFileOnOwnLine(const RtfDocument &file);
+    // Makes `document`, opened from `path`, the engine's document, with the
+    // insertion point at its start and nothing found or modified.
+    void adopt(RtfDocument document, const QString &path, Origin origin);
     void pasteSlot(const char *command);
     // Inserts a pasted fragment and notes where a paste that ended its
     // paragraph left the insertion point.
