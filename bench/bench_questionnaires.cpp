@@ -3,6 +3,7 @@
 // a bare SQLite baseline that reads or writes the same rows with prepared
 // statements in one transaction.
 #include "projects/BlankDatabases.h"
+#include "BareConnection.h"
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 #include "questionnaires/QuestionnaireDatabase.h"
@@ -19,21 +20,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <QFile>
-#include <map>
 #include <sqlite3.h>
 
 namespace {
-
-// The baseline's own connection to the same file, opened once and kept, so
-// it pays no more for opening than the program's connection does.
-sqlite3 *bareConnection(const Database &db)
-{
-    static std::map<QString, sqlite3 *> connections;
-    sqlite3 *&connection = connections[db.DatabaseFile()];
-    if (!connection)
-        sqlite3_open_v2(QFile::encodeName(db.DatabaseFile()).constData(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-    return connection;
-}
 
 constexpr int Sections = 20, Subsections = 5, PerSubsection = 20; // 2,000 questions
 const QString Name = QStringLiteral("Generated Phase I");
@@ -272,7 +261,7 @@ void BM_Load_BareSqlite(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state) {
-        BareQuestionnaire q = bareRead(bareConnection(w.db));
+        BareQuestionnaire q = bareRead(BareConnection(w.db));
         if (q.questions.size() != 2000)
             state.SkipWithError("wrong question count");
         benchmark::DoNotOptimize(q);
@@ -294,7 +283,7 @@ void BM_Save_BareSqlite(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state)
-        bareWrite(bareConnection(w.db), w.header.Questions, w.header.ReportTexts.Entries(), w.tree);
+        bareWrite(BareConnection(w.db), w.header.Questions, w.header.ReportTexts.Entries(), w.tree);
 }
 BENCHMARK(BM_Save_BareSqlite)->Unit(benchmark::kMillisecond);
 
@@ -334,12 +323,12 @@ void BM_ExportImport_BareSqlite(benchmark::State &state)
         state.PauseTiming();
         QuestionnaireDatabase::DeleteQuestionnaire(w.other, QString(), Name);
         state.ResumeTiming();
-        BareQuestionnaire q = bareRead(bareConnection(w.db));
+        BareQuestionnaire q = bareRead(BareConnection(w.db));
         for (size_t i = 0; i < q.questions.size(); ++i) {
             const qint32 packed = q.questions[i].QuestionSection;
             q.sections[size_t(SectionIndexOf(packed))].Subsections[size_t(SubsectionIndexOf(packed))].Questions.push_back(qint32(i));
         }
-        bareWrite(bareConnection(w.other), q.questions, q.texts, q.sections);
+        bareWrite(BareConnection(w.other), q.questions, q.texts, q.sections);
     }
 }
 BENCHMARK(BM_ExportImport_BareSqlite)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 // surveys of 200, 2,000 and 20,000 such answers, each next to a bare read
 // of the same rows in no particular order; the set-up checks that every
 // loaded answer equals what the rowid-ordered loader read before.
+#include "BareConnection.h"
 #include "platform/Database.h"
 #include "projects/BlankDatabases.h"
 #include "projects/ProjectList.h"
@@ -23,17 +24,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// The baseline's own connection to the same file, opened once and kept, so
-// it pays no more for opening than the program's connection does.
-sqlite3 *bareConnection(const Database &db)
-{
-    static std::map<QString, sqlite3 *> connections;
-    sqlite3 *&connection = connections[db.DatabaseFile()];
-    if (!connection)
-        sqlite3_open_v2(QFile::encodeName(db.DatabaseFile()).constData(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-    return connection;
-}
 
 constexpr int Answers = 2000;
 
@@ -222,7 +212,7 @@ void BM_Survey_BareSqlite(benchmark::State &state)
 {
     World &w = world();
     for (auto _ : state)
-        bareWrite(bareConnection(w.dataDB), w.id, w.survey.Answers());
+        bareWrite(BareConnection(w.dataDB), w.id, w.survey.Answers());
 }
 BENCHMARK(BM_Survey_BareSqlite)->Unit(benchmark::kMillisecond);
 
