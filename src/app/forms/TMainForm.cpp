@@ -10,6 +10,7 @@
 #include "platform/forms/MdiChild.h"
 #include "platform/forms/StandardIcon.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
+#include "StartupWarmUp.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "TSelectDirForm.h"
@@ -85,7 +86,6 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
         if (m_currentPopup)
             m_currentPopup->popup(MdiArea->mapToGlobal(position));
     });
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     buildProjectWindow();
     buildMenus();
@@ -98,6 +98,11 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     RebuildResourcesMenu();
     RebuildRecentMenus();
     UpdateCommandAvailability();
+
+    // The status bar measures its font as it is made: the first use of a
+    // font, after everything above that needs none.
+    StartupWarmUp::WaitForFonts();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
 }
 
 TMainForm::~TMainForm()

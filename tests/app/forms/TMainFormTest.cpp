@@ -9,6 +9,7 @@
 #include "platform/forms/DirectoryEdit.h"
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
+#include "app/forms/StartupWarmUp.h"
 #include "app/forms/TSplash.h"
 #include "exchange/ImportThread.h"
 #include "exchange/RapiBinding.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -850,6 +853,47 @@ TEST_F(MainFormTest, SplashGoesWhenTheWindowFirstShowsAndPicturesComeFromTheirFo
     form->AboutBox()->FormActivate();
     EXPECT_EQ(form->AboutBox()->Image1->pixmap().size(), QSize(30, 15));
     QDir::setCurrent(previous);
+}
+
+// Built while the font configuration is read on the warm-up's thread, the
+// splash and the main window come up as they always do: the status bar is
+// there from the start and shows the hint of the toolbar button under the
+// mouse, the splash's labels fit their text.
+TEST_F(MainFormTest, WindowsBuiltWhileFontsAreReadComeUpWhole)
+{
+    StartupWarmUp warmUp;
+    warmUp.ApplicationReady();
+    QPointer<TSplash> splash = new TSplash;
+    const QList<QLabel *> labels = splash->findChildren<QLabel *>();
+    int texts = 0;
+    for (const QLabel *label : labels) {
+        if (label->text().isEmpty())
+            continue;
+        ++texts;
+        EXPECT_EQ(label->size(), label->sizeHint()) << label->text().toStdString();
+    }
+    EXPECT_EQ(texts, 2);
+
+    auto form = makeForm();
+    auto *bar = form->findChild<QStatusBar *>(QStringLiteral("StatusBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(form->statusBar(), bar);
+    form->SetSplash(splash);
+    form->FormCreate();
+    form->show();
+    EXPECT_TRUE(splash.isNull());
+
+    QAction *save = form->Action(QStringLiteral("SaveBtn"));
+    QToolButton *button = nullptr;
+    for (QObject *object : save->associatedObjects()) {
+        if (auto *b = qobject_cast<QToolButton *>(object))
+            button = b;
+    }
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(button->parentWidget(), &enter);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(bar->currentMessage(), save->statusTip());
 }
 
 // Help > Contents with no help file (or no program for it) says so, naming

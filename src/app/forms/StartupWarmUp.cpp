@@ -1,0 +1,94 @@
+#include "StartupWarmUp.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QStringList>
+#include <QImage>
+#include <QPainter>
+
+#ifdef RD_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace {
+StartupWarmUp *running = nullptr; // set and read by the main thread only
+
+// Qt's painting splits a long line or a wide fill among helper threads,
+// which it starts the first time; the main window's toolbars are the first
+// such painting, and starting the threads then delays the first frame.
+void startPaintingHelpers()
+{
+    QImage image(1024, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QColor(0, 0, 0, 60));
+    painter.drawLine(0, 0, image.width() - 1, 0);
+}
+} // namespace
+
+StartupWarmUp::StartupWarmUp()
+{
+    running = this;
+    m_thread = std::thread([this] { run(); });
+}
+
+StartupWarmUp::~StartupWarmUp()
+{
+    finish();
+    if (running == this)
+        running = nullptr;
+}
+
+void StartupWarmUp::finish()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ending = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void StartupWarmUp::ApplicationReady()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_applicationReady = true;
+    }
+    m_changed.notify_all();
+    // The thread works with the application's fonts and painting: it ends
+    // before the application object does.
+    qAddPostRoutine([] {
+        if (running)
+            running->finish();
+    });
+}
+
+void StartupWarmUp::WaitForFonts()
+{
+    if (!running)
+        return;
+    std::unique_lock<std::mutex> lock(running->m_mutex);
+    running->m_changed.wait(lock, [] { return running->m_fontsConfigured; });
+}
+
+void StartupWarmUp::run()
+{
+#ifdef RD_HAVE_FONTCONFIG
+    // The configuration Qt's font list is read from. fontconfig keeps it for
+    // the process; Qt's own call then finds it made.
+    FcInit();
+#endif
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_fontsConfigured = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return m_applicationReady || m_ending; });
+    if (m_ending)
+        return;
+    lock.unlock();
+    // Qt's font list may be used from any thread; a main thread that needs
+    // it before it is filled waits on Qt's own lock.
+    QFontDatabase::families();
+    startPaintingHelpers();
+}
