@@ -1,7 +1,12 @@
 #include "StartupWarmUp.h"
 
-#include <QCoreApplication>
+#include "TMainForm.h"
+#include "platform/forms/StandardIcon.h"
+
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QImage>
 #include <QPainter>
@@ -48,20 +53,38 @@ void StartupWarmUp::finish()
     m_changed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_pictures.joinable())
+        m_pictures.join();
 }
 
 void StartupWarmUp::ApplicationReady()
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_applicationReady)
+            return;
         m_applicationReady = true;
     }
     m_changed.notify_all();
-    // The thread works with the application's fonts and painting: it ends
-    // before the application object does.
+    // The threads work with the application's fonts, pictures and painting:
+    // they end before the application object does.
     qAddPostRoutine([] {
         if (running)
             running->finish();
+    });
+}
+
+void StartupWarmUp::ReadAheadToolbarPictures()
+{
+    if (!running || running->m_pictures.joinable())
+        return;
+    // The size the toolbars draw their pictures at asks the style, which
+    // belongs to this thread.
+    const int extent = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+    const QSize size = QSize(extent, extent) * qApp->devicePixelRatio();
+    running->m_pictures = std::thread([size] {
+        for (QStyle::StandardPixmap which : TMainForm::ToolbarPictures())
+            StandardIcon::ReadAhead(which, size);
     });
 }
 
@@ -90,5 +113,8 @@ void StartupWarmUp::run()
     // Qt's font list may be used from any thread; a main thread that needs
     // it before it is filled waits on Qt's own lock.
     QFontDatabase::families();
+    // The fonts that stand in for characters the application's font lacks
+    // are looked up once for the process; the main thread then finds them.
+    QFontMetrics(QGuiApplication::font()).height();
     startPaintingHelpers();
 }

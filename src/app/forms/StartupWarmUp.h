@@ -12,10 +12,12 @@
 // and lists are read.
 //
 // Made at the top of main(), before the application object. Once told that
-// the application object exists, the thread goes on to fill Qt's font list
-// and to start the helper threads Qt's painting hands long lines to. The
-// main thread calls WaitForFonts() before its first use of a font, so that
-// the configuration is never read twice at once.
+// the application object exists, the thread goes on to fill Qt's font list,
+// to look up the fonts that stand in for characters the application's font
+// lacks, and to start the helper threads Qt's painting hands long lines to.
+// Once the program's style is in place, a second thread reads the main
+// window's toolbar pictures. The main thread calls WaitForFonts() before its
+// first use of a font, so that the configuration is never read twice at once.
 class StartupWarmUp
 {
 public:
@@ -26,6 +28,9 @@ public:
 
     // The application object exists: the work that needs it may start.
     void ApplicationReady();
+    // The program's style is in place: reads the main window's toolbar
+    // pictures on a thread of their own. Nothing when no warm-up runs.
+    static void ReadAheadToolbarPictures();
     // Returns once the font configuration is read; at once when no
     // warm-up runs.
     static void WaitForFonts();
@@ -40,4 +45,5 @@ private:
     bool m_applicationReady = false;
     bool m_ending = false;
     std::thread m_thread;
+    std::thread m_pictures;
 };

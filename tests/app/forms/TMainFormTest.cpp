@@ -7,6 +7,7 @@
 #include "projects/BlankDatabases.h"
 #include "projects/DatabaseLocations.h"
 #include "platform/forms/DirectoryEdit.h"
+#include "platform/forms/StandardIcon.h"
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
 #include "app/forms/StartupWarmUp.h"
@@ -894,6 +895,31 @@ TEST_F(MainFormTest, WindowsBuiltWhileFontsAreReadComeUpWhole)
     QApplication::sendEvent(button->parentWidget(), &enter);
     QApplication::sendEvent(button, &enter);
     EXPECT_EQ(bar->currentMessage(), save->statusTip());
+}
+
+// The pictures read ahead at the start are those the toolbars shown at the
+// start draw: each button's picture is one of them.
+TEST_F(MainFormTest, ThePicturesReadAheadAreThoseOfTheToolbars)
+{
+    auto form = makeForm();
+    form->FormCreate();
+    form->show();
+    const QSize size(24, 24);
+    QList<QImage> readAhead;
+    for (QStyle::StandardPixmap which : TMainForm::ToolbarPictures())
+        readAhead << StandardIcon::Get(which).pixmap(size).toImage();
+    int buttons = 0;
+    for (const QToolBar *bar : form->findChildren<QToolBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction *action : bar->actions()) {
+            if (action->icon().isNull())
+                continue;
+            ++buttons;
+            EXPECT_TRUE(readAhead.contains(action->icon().pixmap(size).toImage())) << action->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(buttons, 14);
 }
 
 // Help > Contents with no help file (or no program for it) says so, naming
