@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QImage>
 #include <QPainter>
+#include <system_error>
 
 #ifdef RD_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -33,8 +34,12 @@ void startPaintingHelpers()
 
 StartupWarmUp::StartupWarmUp()
 {
-    running = this;
-    m_thread = std::thread([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+        running = this;
+    } catch (const std::system_error &) {
+        // No thread to spare: the fonts are read where first used, as ever.
+    }
 }
 
 StartupWarmUp::~StartupWarmUp()
@@ -82,10 +87,14 @@ void StartupWarmUp::ReadAheadToolbarPictures()
     // belongs to this thread.
     const int extent = QApplication::style()->pixelMetric(QStyle::PM_ToolBarIconSize);
     const QSize size = QSize(extent, extent) * qApp->devicePixelRatio();
-    running->m_pictures = std::thread([size] {
-        for (QStyle::StandardPixmap which : TMainForm::ToolbarPictures())
-            StandardIcon::ReadAhead(which, size);
-    });
+    try {
+        running->m_pictures = std::thread([size] {
+            for (QStyle::StandardPixmap which : TMainForm::ToolbarPictures())
+                StandardIcon::ReadAhead(which, size);
+        });
+    } catch (const std::system_error &) {
+        // The pictures are read where first drawn.
+    }
 }
 
 void StartupWarmUp::WaitForFonts()
