@@ -41,6 +41,7 @@
 #include <QTreeWidget>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 // Menu contents as text: separators "-", submenus "Title>".
@@ -895,6 +896,30 @@ TEST_F(MainFormTest, WindowsBuiltWhileFontsAreReadComeUpWhole)
     QApplication::sendEvent(button->parentWidget(), &enter);
     QApplication::sendEvent(button, &enter);
     EXPECT_EQ(bar->currentMessage(), save->statusTip());
+}
+
+// The window the warm-up helps paint is the window painted without it, pixel
+// for pixel: the status bar made last, the toolbar pictures read ahead.
+TEST_F(MainFormTest, AWindowBuiltWhileTheWarmUpRunsLooksTheSame)
+{
+    auto grab = [this](bool warm) {
+        std::optional<StartupWarmUp> warmUp;
+        if (warm) {
+            warmUp.emplace();
+            warmUp->ApplicationReady();
+            StartupWarmUp::ReadAheadToolbarPictures();
+        }
+        auto form = makeForm();
+        form->FormCreate();
+        form->resize(900, 500);
+        form->show();
+        processEvents();
+        return form->grab().toImage();
+    };
+    const QImage warm = grab(true);
+    const QImage plain = grab(false);
+    EXPECT_EQ(warm.size(), QSize(900, 500));
+    EXPECT_TRUE(warm == plain);
 }
 
 // The pictures read ahead at the start are those the toolbars shown at the
