@@ -14,6 +14,7 @@
 // that no cost can hide by moving in front of the application object.
 #include "app/DesktopServices.h"
 #include "app/forms/ProgramWindows.h"
+#include "app/forms/StartupWarmUp.h"
 #include "documents/RtfWordEngine.h"
 #include "projects/BlankDatabases.h"
 
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 // Notes the first paint of any widget of one window.
@@ -74,11 +76,20 @@ qint64 monotonicNow()
 // when the benchmark started this process).
 int startOnce(const char *what, const char *folder, qint64 launched, int argc, char **argv)
 {
+    // As in the program's main(): the work the first paint needs starts on a
+    // thread of its own before the application object. The empty window
+    // shows no text and needs none of it.
+    const bool empty = std::strcmp(what, "empty") == 0;
+    std::optional<StartupWarmUp> warmUp;
+    if (!empty)
+        warmUp.emplace();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (warmUp)
+        warmUp->ApplicationReady();
     qint64 elapsed = -1;
     QElapsedTimer timer;
-    if (std::strcmp(what, "empty") == 0) {
+    if (empty) {
         timer.start();
         QMainWindow window;
         window.showMaximized();

@@ -1,6 +1,7 @@
 // The program's entry point: splash window, services, main window, message loop.
 #include "app/DesktopServices.h"
 #include "app/forms/ProgramWindows.h"
+#include "app/forms/StartupWarmUp.h"
 #include "app/forms/TSplash.h"
 #include "platform/PromptService.h"
 #include "documents/RtfWordEngine.h"
@@ -12,8 +13,12 @@
 
 int main(int argc, char **argv)
 {
+    // Reads the font configuration while the application object and the
+    // windows are made.
+    StartupWarmUp warmUp;
     // Shows any error that escapes an event handler instead of ending the program.
     ReportdeskApplication app(argc, argv);
+    warmUp.ApplicationReady();
 
     // Visible at once, while everything else is created.
     auto *splash = new TSplash;

@@ -4,6 +4,7 @@
 #include "MainExchangeHost.h"
 #include "MainProjectsHost.h"
 #include "MainQuestionsHost.h"
+#include "StartupWarmUp.h"
 #include "exchange/forms/TBlankQuestionnaireForm.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 const TMainForm::Environment &withProgramStyle(const TMainForm::Environment &environment)
 {
     LazyIconStyle::Install();
+    StartupWarmUp::ReadAheadToolbarPictures();
     return environment;
 }
 } // namespace

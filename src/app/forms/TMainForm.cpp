@@ -10,6 +10,7 @@
 #include "platform/forms/MdiChild.h"
 #include "platform/forms/StandardIcon.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
+#include "StartupWarmUp.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
 #include "TSelectDirForm.h"
@@ -85,7 +86,6 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
         if (m_currentPopup)
             m_currentPopup->popup(MdiArea->mapToGlobal(position));
     });
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     buildProjectWindow();
     buildMenus();
@@ -98,6 +98,24 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     RebuildResourcesMenu();
     RebuildRecentMenus();
     UpdateCommandAvailability();
+
+    // The status bar measures its font as it is made: the first use of a
+    // font, after everything above that needs none.
+    StartupWarmUp::WaitForFonts();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+}
+
+const QList<QStyle::StandardPixmap> &TMainForm::ToolbarPictures()
+{
+    // Those of the toolbars shown at the start; the project window's own
+    // toolbar shows once a project opens.
+    static const QList<QStyle::StandardPixmap> pictures = {
+        QStyle::SP_FileDialogNewFolder, QStyle::SP_DirOpenIcon,        QStyle::SP_DirClosedIcon,
+        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView, QStyle::SP_ArrowDown,
+        QStyle::SP_TitleBarCloseButton, QStyle::SP_MessageBoxInformation, QStyle::SP_DialogHelpButton,
+        QStyle::SP_FileIcon,            QStyle::SP_DialogOpenButton,   QStyle::SP_DialogCloseButton,
+        QStyle::SP_DialogSaveButton,    QStyle::SP_DriveFDIcon,        QStyle::SP_ArrowUp};
+    return pictures;
 }
 
 TMainForm::~TMainForm()

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyle>
 #include <array>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     static constexpr int MergeFieldCount = 35;
 
     explicit TMainForm(const Environment &environment = Environment(), QWidget *parent = nullptr);
+
+    // The style pictures its toolbars show, read ahead while the program starts.
+    static const QList<QStyle::StandardPixmap> &ToolbarPictures();
     ~TMainForm() override;
 
     void SetQuestionnaireCommands(QuestionnaireCommands *commands);

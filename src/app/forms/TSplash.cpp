@@ -1,6 +1,7 @@
 #include "TSplash.h"
 
 #include "Artwork.h"
+#include "StartupWarmUp.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -24,6 +25,8 @@ TSplash::TSplash(QWidget *parent)
     Image1->setScaledContents(false);
     Image1->move(1, 1);
 
+    // The labels below measure their text: the first use of a font.
+    StartupWarmUp::WaitForFonts();
     auto *version = new QLabel(QStringLiteral("Version 1.06"), panel);
     auto *maker = new QLabel(QStringLiteral("Velmora"), panel);
     for (QLabel *label : {version, maker}) {

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QHash>
 #include <QIconEngine>
+#include <QMutex>
 #include <QPainter>
 #include <QProxyStyle>
 #include <algorithm>
@@ -103,6 +104,44 @@ QString filePath(const char *stem, int size)
     return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(stem)).arg(size);
 }
 
+// The file the style's own icon would draw from at this size: the smallest
+// covering the area asked for, else the largest.
+int fileSide(const StyleFile &file, const QSize &size)
+{
+    const double wanted = double(size.width()) * double(size.height());
+    size_t pick = 0;
+    for (size_t i = 0; i < file.sizes.size() && file.sizes[i] > 0; ++i) {
+        pick = i;
+        if (double(file.sizes[i]) * double(file.sizes[i]) >= wanted)
+            break;
+    }
+    return file.sizes[pick];
+}
+
+// Null when the file cannot be read or is not the size its name says.
+QImage readFile(const StyleFile &file, int side)
+{
+    // Read as PNG outright: guessing the format would first load every
+    // image plugin Qt has to ask each whether it is theirs.
+    QImageReader reader(filePath(file.name, side), QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (!reader.read(&image) || image.size() != QSize(side, side))
+        return QImage();
+    return image;
+}
+
+// Files read ahead on another thread, each taken by its first drawing.
+struct ReadAheadFiles {
+    QMutex mutex;
+    QHash<QString, QImage> images;
+};
+ReadAheadFiles &readAhead()
+{
+    static ReadAheadFiles files;
+    return files;
+}
+
 class LazyStandardIconEngine : public QIconEngine
 {
 public:
@@ -156,22 +195,19 @@ private:
         const StyleFile *file = styleFile(m_which);
         if (!file)
             return made(m_which);
-        const double wanted = double(size.width()) * double(size.height());
-        size_t pick = 0;
-        for (size_t i = 0; i < file->sizes.size() && file->sizes[i] > 0; ++i) {
-            pick = i;
-            if (double(file->sizes[i]) * double(file->sizes[i]) >= wanted)
-                break;
-        }
-        const int side = file->sizes[pick];
+        const int side = fileSide(*file, size);
+        const size_t pick = size_t(std::find(file->sizes.begin(), file->sizes.end(), side) - file->sizes.begin());
         QIcon &icon = pictureIcons()[pick];
         if (icon.isNull()) {
-            // Read as PNG outright: guessing the format would first load
-            // every image plugin Qt has to ask each whether it is theirs.
-            QImageReader reader(filePath(file->name, side), QByteArrayLiteral("png"));
-            reader.setAutoDetectImageFormat(false);
             QImage image;
-            if (!reader.read(&image) || image.size() != QSize(side, side))
+            {
+                ReadAheadFiles &ahead = readAhead();
+                const QMutexLocker lock(&ahead.mutex);
+                image = ahead.images.take(filePath(file->name, side));
+            }
+            if (image.isNull())
+                image = readFile(*file, side);
+            if (image.isNull())
                 return made(m_which);
             icon.addPixmap(QPixmap::fromImage(std::move(image)));
         }
@@ -191,4 +227,27 @@ private:
 QIcon StandardIcon::Get(QStyle::StandardPixmap which)
 {
     return QIcon(new LazyStandardIconEngine(which));
+}
+
+void StandardIcon::ReadAhead(QStyle::StandardPixmap which, const QSize &size)
+{
+    // The style is not asked here (it belongs to the main thread): a file
+    // read for a picture the style then draws another way is never taken.
+    const auto file = std::find_if(std::begin(styleFiles), std::end(styleFiles),
+                                   [which](const StyleFile &f) { return f.which == which; });
+    if (file == std::end(styleFiles))
+        return;
+    const int side = fileSide(*file, size);
+    const QString path = filePath(file->name, side);
+    ReadAheadFiles &ahead = readAhead();
+    {
+        const QMutexLocker lock(&ahead.mutex);
+        if (ahead.images.contains(path))
+            return;
+    }
+    QImage image = readFile(*file, side);
+    if (image.isNull())
+        return;
+    const QMutexLocker lock(&ahead.mutex);
+    ahead.images.insert(path, std::move(image));
 }

@@ -12,4 +12,8 @@ class StandardIcon
 {
 public:
     static QIcon Get(QStyle::StandardPixmap which);
+    // Reads, on any thread, the file a drawing of the picture `size` device
+    // pixels large will read, so that the drawing finds it read. Does nothing
+    // for pictures the style draws another way.
+    static void ReadAhead(QStyle::StandardPixmap which, const QSize &size);
 };

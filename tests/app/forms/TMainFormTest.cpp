@@ -7,8 +7,10 @@
 #include "projects/BlankDatabases.h"
 #include "projects/DatabaseLocations.h"
 #include "platform/forms/DirectoryEdit.h"
+#include "platform/forms/StandardIcon.h"
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
+#include "app/forms/StartupWarmUp.h"
 #include "app/forms/TSplash.h"
 #include "exchange/ImportThread.h"
 #include "exchange/RapiBinding.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -37,6 +41,7 @@
 #include <QTreeWidget>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 // Menu contents as text: separators "-", submenus "Title>".
@@ -850,6 +855,96 @@ TEST_F(MainFormTest, SplashGoesWhenTheWindowFirstShowsAndPicturesComeFromTheirFo
     form->AboutBox()->FormActivate();
     EXPECT_EQ(form->AboutBox()->Image1->pixmap().size(), QSize(30, 15));
     QDir::setCurrent(previous);
+}
+
+// Built while the font configuration is read on the warm-up's thread, the
+// splash and the main window come up as they always do: the status bar is
+// there from the start and shows the hint of the toolbar button under the
+// mouse, the splash's labels fit their text.
+TEST_F(MainFormTest, WindowsBuiltWhileFontsAreReadComeUpWhole)
+{
+    StartupWarmUp warmUp;
+    warmUp.ApplicationReady();
+    QPointer<TSplash> splash = new TSplash;
+    const QList<QLabel *> labels = splash->findChildren<QLabel *>();
+    int texts = 0;
+    for (const QLabel *label : labels) {
+        if (label->text().isEmpty())
+            continue;
+        ++texts;
+        EXPECT_EQ(label->size(), label->sizeHint()) << label->text().toStdString();
+    }
+    EXPECT_EQ(texts, 2);
+
+    auto form = makeForm();
+    auto *bar = form->findChild<QStatusBar *>(QStringLiteral("StatusBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(form->statusBar(), bar);
+    form->SetSplash(splash);
+    form->FormCreate();
+    form->show();
+    EXPECT_TRUE(splash.isNull());
+
+    QAction *save = form->Action(QStringLiteral("SaveBtn"));
+    QToolButton *button = nullptr;
+    for (QObject *object : save->associatedObjects()) {
+        if (auto *b = qobject_cast<QToolButton *>(object))
+            button = b;
+    }
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(button->parentWidget(), &enter);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(bar->currentMessage(), save->statusTip());
+}
+
+// The window the warm-up helps paint is the window painted without it, pixel
+// for pixel: the status bar made last, the toolbar pictures read ahead.
+TEST_F(MainFormTest, AWindowBuiltWhileTheWarmUpRunsLooksTheSame)
+{
+    auto grab = [this](bool warm) {
+        std::optional<StartupWarmUp> warmUp;
+        if (warm) {
+            warmUp.emplace();
+            warmUp->ApplicationReady();
+            StartupWarmUp::ReadAheadToolbarPictures();
+        }
+        auto form = makeForm();
+        form->FormCreate();
+        form->resize(900, 500);
+        form->show();
+        processEvents();
+        return form->grab().toImage();
+    };
+    const QImage warm = grab(true);
+    const QImage plain = grab(false);
+    EXPECT_EQ(warm.size(), QSize(900, 500));
+    EXPECT_TRUE(warm == plain);
+}
+
+// The pictures read ahead at the start are those the toolbars shown at the
+// start draw: each button's picture is one of them.
+TEST_F(MainFormTest, ThePicturesReadAheadAreThoseOfTheToolbars)
+{
+    auto form = makeForm();
+    form->FormCreate();
+    form->show();
+    const QSize size(24, 24);
+    QList<QImage> readAhead;
+    for (QStyle::StandardPixmap which : TMainForm::ToolbarPictures())
+        readAhead << StandardIcon::Get(which).pixmap(size).toImage();
+    int buttons = 0;
+    for (const QToolBar *bar : form->findChildren<QToolBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction *action : bar->actions()) {
+            if (action->icon().isNull())
+                continue;
+            ++buttons;
+            EXPECT_TRUE(readAhead.contains(action->icon().pixmap(size).toImage())) << action->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(buttons, 14);
 }
 
 // Help > Contents with no help file (or no program for it) says so, naming
