@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the program and the tests need.
 set -euo pipefail
 packages=(build-essential cmake ninja-build clang libclang-rt-14-dev
-          qt6-base-dev libgl-dev libsqlite3-dev sqlite3
+          qt6-base-dev libgl-dev libfontconfig-dev libsqlite3-dev sqlite3
           libgtest-dev libgmock-dev libbenchmark-dev
           libreoffice-writer-nogui xdg-utils python3)
 missing=()
