@@ -178,7 +178,7 @@ QString RtfParagraph::Text() const
     QString s;
     for (const RtfInline &i : items) {
         if (i.kind == RtfInline::Text || i.kind == RtfInline::Field)
-            s += i.text;
+            i.text.AppendTo(s);
         else if (i.kind == RtfInline::CheckBox || i.kind == RtfInline::Picture)
             s += kObject;
     }
@@ -758,18 +758,34 @@ void RtfDocument::Normalize(int first, int count)
     for (int pi = std::max(first, 0); pi < endIndex; ++pi) {
         std::vector<RtfInline> &items = paragraphs[size_t(pi)].items;
         size_t out = 0;
+        // Texts joined into one are collected first, so that a long row of
+        // them costs their length once.
+        QString joined;
+        bool joining = false;
+        auto endJoin = [&]() {
+            if (joining)
+                items[out - 1].text = joined;
+            joining = false;
+        };
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].kind == RtfInline::Text && items[i].text.isEmpty())
                 continue;
             if (out > 0 && items[i].kind == RtfInline::Text && items[out - 1].kind == RtfInline::Text
                 && items[out - 1].format == items[i].format) {
-                items[out - 1].text += items[i].text;
+                if (!joining) {
+                    joined.clear();
+                    items[out - 1].text.AppendTo(joined);
+                    joining = true;
+                }
+                items[i].text.AppendTo(joined);
                 continue;
             }
+            endJoin();
             if (out != i)
                 items[out] = std::move(items[i]);
             ++out;
         }
+        endJoin();
         items.resize(out);
     }
     while (!paragraphs.empty() && paragraphs.back().end == RtfParagraph::None && paragraphs.back().items.empty())

@@ -1537,18 +1537,30 @@ void Parser::pushParagraph()
     // RtfDocument::Normalize would: empty texts dropped, equal neighbours joined).
     std::vector<RtfInline> items;
     items.reserve(m_para.items.size());
+    bool joining = false; // m_runText collects the texts joined into items.back()
     for (RtfInline &item : m_para.items) {
         if (item.kind == RtfInline::Text) {
             if (item.text.isEmpty())
                 continue;
             if (!items.empty() && items.back().kind == RtfInline::Text && items.back().format == item.format) {
-                items.back().text += item.text;
+                if (!joining) {
+                    m_runText.clear();
+                    m_runText.append(items.back().text);
+                    joining = true;
+                }
+                m_runText.append(item.text);
                 continue;
             }
         }
+        if (joining)
+            items.back().text = m_runText.take();
+        joining = false;
         intern(item.format.extra);
         items.push_back(std::move(item));
     }
+    if (joining)
+        items.back().text = m_runText.take();
+    m_runText.clear();
     m_para.items.clear();
     intern(m_para.format.extra);
     RtfParagraph para;

@@ -191,4 +191,36 @@ TEST(CompactText, ReaderCollectsRunsInEitherForm)
     }
 }
 
+// Neighbouring texts of one format become one text, whatever form each had;
+// texts with nothing in them go, other items stay where they were.
+TEST(CompactText, NormalizeJoinsRowsOfTexts)
+{
+    RtfCharFormat plain, bold;
+    bold.SetBold(true);
+    auto text = [](const RtfCharFormat &f, const QString &t) {
+        RtfInline i;
+        i.format = f;
+        i.text = t;
+        return i;
+    };
+    RtfInline field;
+    field.kind = RtfInline::Field;
+    field.format = plain;
+    field.text = QStringLiteral("shown");
+    RtfDocument doc;
+    RtfParagraph p;
+    p.items = {text(plain, QStringLiteral("a")), text(plain, QStringLiteral("\u00e9")), text(bold, QString()),
+               text(plain, QStringLiteral("\u20ac")), text(plain, QStringLiteral("b")), field,
+               text(plain, QStringLiteral("x")), text(bold, QStringLiteral("y")), text(bold, QStringLiteral("z"))};
+    doc.paragraphs.push_back(p);
+    doc.Normalize();
+    const std::vector<RtfInline> &items = doc.paragraphs[0].items;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].text.toString(), QStringLiteral("a\u00e9\u20acb"));
+    EXPECT_EQ(items[1].kind, RtfInline::Field);
+    EXPECT_EQ(items[2].text.toString(), QStringLiteral("x"));
+    EXPECT_EQ(items[3].text.toString(), QStringLiteral("yz"));
+    EXPECT_TRUE(items[3].format.bold);
+}
+
 } // namespace
