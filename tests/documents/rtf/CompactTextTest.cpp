@@ -1,3 +1,5 @@
+#include "RtfTestSupport.h"
+
 #include "documents/CompactText.h"
 #include "documents/RtfCodePage.h"
 #include "documents/RtfDocument.h"

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <ostream>
 #include <string>
 
 #include "common/TempDir.h"
@@ -15,6 +16,12 @@ inline QByteArray readFixture(const QString &name)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+// A run's text in failure messages as its characters.
+inline void PrintTo(const CompactText &text, std::ostream *out)
+{
+    *out << '"' << text.toString().toStdString() << '"';
 }
 
 // A readable description of a document, for failure messages.
