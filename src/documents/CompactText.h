@@ -48,7 +48,6 @@ public:
     QStringView Utf16() const;
     QChar at(qsizetype i) const;
     QChar operator[](qsizetype i) const { return at(i); }
-    QChar back() const { return at(size() - 1); }
 
     QString toString() const;
     operator QString() const { return toString(); }
