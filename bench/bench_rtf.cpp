@@ -238,6 +238,22 @@ void BM_WriteRtf(benchmark::State &state)
 }
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
 
+// Reading the runs' text back, as the word engine's GetText and the
+// merge's look at a document: the whole text-heavy document as plain text.
+void BM_PlainText(benchmark::State &state)
+{
+    RtfDocument doc;
+    RtfReader().Read(document(0), &doc);
+    qsizetype characters = 0;
+    for (auto _ : state) {
+        const QString text = doc.TextBetween(0, doc.Length());
+        characters = text.size();
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * characters);
+}
+BENCHMARK(BM_PlainText)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -139,7 +139,7 @@ int RtfInline::Length() const
     case Raw:
         // A field kept as it stands (its result holds more fields or
         // paragraphs) shows its result's text; other kept groups show nothing.
-        return raw.startsWith("{\\field") ? int(text.size()) : 0;
+        return Object().raw.startsWith("{\\field") ? int(text.size()) : 0;
     }
     return 0;
 }
@@ -178,7 +178,7 @@ QString RtfParagraph::Text() const
     QString s;
     for (const RtfInline &i : items) {
         if (i.kind == RtfInline::Text || i.kind == RtfInline::Field)
-            s += i.text;
+            i.text.AppendTo(s);
         else if (i.kind == RtfInline::CheckBox || i.kind == RtfInline::Picture)
             s += kObject;
     }
@@ -267,7 +267,11 @@ QString RtfDocument::PlainText() const
     for (const RtfParagraph &p : paragraphs) {
         for (const RtfInline &i : p.items) {
             if (i.kind == RtfInline::Text || i.kind == RtfInline::Field || i.kind == RtfInline::Raw) {
-                for (QChar c : i.text) {
+                if (i.text.IsLatin1()) { // no line separators among these
+                    i.text.AppendTo(s);
+                    continue;
+                }
+                for (QChar c : i.text.Utf16()) {
                     if (c.unicode() == 0x2028)
                         s += QStringLiteral("\r\n");
                     else
@@ -352,7 +356,7 @@ QString RtfDocument::TextBetween(int start, int end, int fromParagraph, int from
                 const int a = std::max(start - pos, 0);
                 const int b = std::min(end - pos, l);
                 if (i.kind == RtfInline::Text || i.kind == RtfInline::Field || i.kind == RtfInline::Raw)
-                    s += QStringView(i.text).sliced(a, b - a);
+                    i.text.AppendTo(s, a, b - a);
                 else
                     s += kObject;
             }
@@ -413,7 +417,7 @@ RtfDocument RtfDocument::CopyRange(int start, int end, int fromParagraph, int fr
                 if (i.kind == RtfInline::Text) {
                     const int a = std::max(start - ipos, 0);
                     const int b = std::min(end - ipos, l);
-                    c.text = i.text.mid(a, b - a);
+                    c.text = i.text.Mid(a, b - a);
                 }
                 out.items.push_back(std::move(c));
             }
@@ -471,7 +475,7 @@ void RtfDocument::splitAt(Place at, int *paragraphIndex, int *itemIndex)
         RtfInline &i = p.items[at.item];
         if (i.kind == RtfInline::Text) {
             RtfInline tail = i;
-            tail.text = i.text.mid(at.offset);
+            tail.text = i.text.Mid(at.offset);
             i.text.truncate(at.offset);
             p.items.insert(p.items.begin() + at.item + 1, std::move(tail));
         }
@@ -585,7 +589,7 @@ int RtfDocument::InsertDocumentInParagraph(int paragraph, int offset, const RtfD
         const std::vector<RtfInline> &items = paragraphs[size_t(paragraph)].items;
         int item = 0;
         while (item < int(items.size()) && items[size_t(item)].kind == RtfInline::Raw
-               && items[size_t(item)].raw.startsWith("{\\*\\bkmkend"))
+               && items[size_t(item)].RawRtf().startsWith("{\\*\\bkmkend"))
             ++item;
         place = {paragraph, item, 0};
     }
@@ -721,7 +725,7 @@ void RtfDocument::AppendText(const QString &text, const RtfCharFormat &format)
             return;
         RtfInline item;
         item.format = format;
-        item.text = run.toString();
+        item.text = run;
         paragraphs.back().items.push_back(std::move(item));
     };
     qsizetype from = 0;
@@ -754,18 +758,34 @@ void RtfDocument::Normalize(int first, int count)
     for (int pi = std::max(first, 0); pi < endIndex; ++pi) {
         std::vector<RtfInline> &items = paragraphs[size_t(pi)].items;
         size_t out = 0;
+        // Texts joined into one are collected first, so that a long row of
+        // them costs their length once.
+        QString joined;
+        bool joining = false;
+        auto endJoin = [&]() {
+            if (joining)
+                items[out - 1].text = joined;
+            joining = false;
+        };
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].kind == RtfInline::Text && items[i].text.isEmpty())
                 continue;
             if (out > 0 && items[i].kind == RtfInline::Text && items[out - 1].kind == RtfInline::Text
                 && items[out - 1].format == items[i].format) {
-                items[out - 1].text += items[i].text;
+                if (!joining) {
+                    joined.clear();
+                    items[out - 1].text.AppendTo(joined);
+                    joining = true;
+                }
+                items[i].text.AppendTo(joined);
                 continue;
             }
+            endJoin();
             if (out != i)
                 items[out] = std::move(items[i]);
             ++out;
         }
+        endJoin();
         items.resize(out);
     }
     while (!paragraphs.empty() && paragraphs.back().end == RtfParagraph::None && paragraphs.back().items.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactText.h"
 #include "GapVector.h"
 
 #include <QByteArray>
@@ -127,9 +128,10 @@ struct RtfCheckBox {
     bool operator==(const RtfCheckBox &o) const = default;
 };
 
-// What a field, check box or picture carries besides its text; shared
-// between copies of an item until one of them changes it.
+// What a field, check box, picture or kept group carries besides its text;
+// shared between copies of an item until one of them changes it.
 struct RtfObjectData : public QSharedData {
+    QByteArray raw; // kept groups and complex fields: canonical RTF kept as it was
     QString instruction;
     bool markerForm = false; // display text inside the field group after a marker, no \fldrslt
     QString marker;          // "#" in the stored merge fields
@@ -138,7 +140,7 @@ struct RtfObjectData : public QSharedData {
     RtfPicture picture;
     bool operator==(const RtfObjectData &o) const
     {
-        return instruction == o.instruction && markerForm == o.markerForm && marker == o.marker
+        return raw == o.raw && instruction == o.instruction && markerForm == o.markerForm && marker == o.marker
             && fieldExtra == o.fieldExtra && box == o.box && picture == o.picture;
     }
 };
@@ -150,12 +152,14 @@ struct RtfInline {
     RtfCharFormat format;
     // Text: the text. Field: its display text (the result). Raw: the text it
     // shows to a reader that does not know it (\pntext), else empty.
-    QString text;
-    QByteArray raw; // Raw: canonical RTF kept as it was
+    CompactText text;
 
-    // Field, check box and picture data (empty for text and kept groups).
+    // Field, check box, picture and kept group data (empty for text).
     const RtfObjectData &Object() const;
     RtfObjectData &Object();
+    // Raw: canonical RTF kept as it was (also a field's, kept whole).
+    const QByteArray &RawRtf() const { return Object().raw; }
+    void SetRawRtf(const QByteArray &raw) { Object().raw = raw; }
 
     // Length in document positions: text and display texts count their
     // characters (a field kept whole its result's), check boxes and
@@ -165,7 +169,7 @@ struct RtfInline {
     QString MergeFieldName() const;
     bool operator==(const RtfInline &o) const
     {
-        return kind == o.kind && format == o.format && text == o.text && raw == o.raw && Object() == o.Object();
+        return kind == o.kind && format == o.format && text == o.text && Object() == o.Object();
     }
 
 private:

@@ -1,13 +1,19 @@
 #include "RtfEmitter.h"
 
+#include "CompactText.h"
 #include "RtfTokenizer.h"
 
 #include "platform/Cp1252.h"
 #include "RtfCodePage.h"
 
+#include <type_traits>
+
 namespace {
 const char kHex[] = "0123456789abcdef";
-}
+
+char16_t unitAt(QStringView s, qsizetype i) { return s[i].unicode(); }
+char16_t unitAt(QLatin1StringView s, qsizetype i) { return static_cast<unsigned char>(s.data()[i]); }
+} // namespace
 
 void RtfEmitter::Word(std::string_view name)
 {
@@ -116,13 +122,30 @@ void RtfEmitter::Raw(const QByteArray &canonical)
 void RtfEmitter::Text(QStringView text) { this->text(text, false, true); }
 void RtfEmitter::ScannerSafeText(QStringView text, bool guard, bool words) { this->text(text, true, guard, words); }
 
+void RtfEmitter::Text(const CompactText &text)
+{
+    if (text.IsLatin1())
+        this->text(text.Latin1(), false, true);
+    else
+        this->text(text.Utf16(), false, true);
+}
+
+void RtfEmitter::ScannerSafeText(const CompactText &text, bool guard, bool words)
+{
+    if (text.IsLatin1())
+        this->text(text.Latin1(), true, guard, words);
+    else
+        this->text(text.Utf16(), true, guard, words);
+}
+
 void RtfEmitter::NameText(QStringView text) { this->text(text, false, false, false); }
 
-void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words)
+template <typename Chars>
+void RtfEmitter::text(Chars text, bool scannerSafe, bool guard, bool words)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = unitAt(text, i);
         if (c >= 0x20 && c < 0x7F) {
             if (m_page && m_page->Encode(c) != int(c)) {
                 Unicode(c); // a symbol font shows another character for the byte
@@ -146,7 +169,22 @@ void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words
                 continue;
             }
             beforeText();
-            m_out->append(char(c));
+            if constexpr (std::is_same_v<Chars, QLatin1StringView>) {
+                // The plain characters that follow go in with this one.
+                qsizetype j = i + 1;
+                if (!m_page) {
+                    while (j < n) {
+                        const char d = text.data()[j];
+                        if (d < 0x20 || d >= 0x7F || d == '\\' || d == '{' || d == '}' || (guard && d == 'M'))
+                            break;
+                        ++j;
+                    }
+                }
+                m_out->append(text.data() + i, j - i);
+                i = j - 1;
+            } else {
+                m_out->append(char(c));
+            }
             continue;
         }
         switch (words ? c : 0) {
@@ -163,8 +201,8 @@ void RtfEmitter::text(QStringView text, bool scannerSafe, bool guard, bool words
             Byte(static_cast<unsigned char>(b));
             continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            Unicode(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(unitAt(text, i + 1))) {
+            Unicode(QChar::surrogateToUcs4(c, unitAt(text, i + 1)));
             ++i;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QStringView>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,17 @@ public:
     // Document text: tabs, line breaks and the special characters as control
     // words, cp1252 characters as themselves or \'hh, others as \uN?.
     void Text(QStringView text);
+    void Text(const class CompactText &text);
+    void Text(const QString &text) { Text(QStringView(text)); }
     // Like Text, but "{", "}" and "\" are written as \'7b, \'7d and \'5c, so
     // that scanners that count braces never see them. `guardFieldWord` off
     // writes "MERGEFIELD" as it stands (in a field instruction).
     void ScannerSafeText(QStringView text, bool guardFieldWord = true, bool specialWords = true);
+    void ScannerSafeText(const class CompactText &text, bool guardFieldWord = true, bool specialWords = true);
+    void ScannerSafeText(const QString &text, bool guardFieldWord = true, bool specialWords = true)
+    {
+        ScannerSafeText(QStringView(text), guardFieldWord, specialWords);
+    }
     // Text inside a table entry (a font or style name): special characters as
     // \'hh or \uN, never as control words, which a table would take for
     // properties.
@@ -79,7 +87,9 @@ private:
             m_afterWord = false;
         }
     }
-    void text(QStringView text, bool scannerSafe, bool guard, bool words = true);
+    // `Chars` is QStringView or QLatin1StringView.
+    template <typename Chars>
+    void text(Chars text, bool scannerSafe, bool guard, bool words = true);
 
     QByteArray *m_out;
     bool m_afterWord = false;

@@ -157,8 +157,8 @@ void RtfListTables::Carry(RtfDocument &document, RtfDocument &fragment)
             p.format.extra = rewrite(p.format.extra, change);
         // Lists in text boxes, whose paragraphs are kept in their shapes.
         for (RtfInline &i : p.items) {
-            if (i.kind == RtfInline::Raw && i.raw.startsWith("{\\shp") && i.raw.contains("\\ls"))
-                i.raw = rewrite(i.raw, change);
+            if (i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\shp") && i.RawRtf().contains("\\ls"))
+                i.SetRawRtf(rewrite(i.RawRtf(), change));
         }
     }
 }

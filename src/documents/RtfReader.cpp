@@ -255,67 +255,78 @@ private:
     return false;
 }
 
-// The open text item's characters, in a buffer kept from run to run: the
-// item gets them in storage of their own size when it ends.
+// The open text item's characters, in buffers kept from run to run: one
+// byte a character while every character is Latin-1, UTF-16 from the first
+// that is not. The item gets them in storage of their own size when it ends.
 class RunText
 {
 public:
-    void clear() { m_size = 0; }
+    void clear()
+    {
+        m_latin1.clear();
+        m_utf16.clear();
+        m_wide = false;
+    }
     void append(QStringView text)
     {
-        if (!text.isEmpty())
-            memcpy(extend(size_t(text.size())), text.utf16(), size_t(text.size()) * 2);
+        if (text.isEmpty())
+            return;
+        if (!m_wide && QtPrivate::isLatin1(text)) {
+            const size_t at = m_latin1.size();
+            m_latin1.resize(at + size_t(text.size()));
+            char *out = m_latin1.data() + at;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                out[i] = char(static_cast<unsigned char>(text[i].unicode()));
+            return;
+        }
+        widen();
+        m_utf16.append(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    }
+    void append(const CompactText &text)
+    {
+        if (text.IsLatin1()) {
+            const QLatin1StringView l = text.Latin1();
+            appendLatin1(std::string_view(l.data(), size_t(l.size())));
+        } else {
+            append(text.Utf16());
+        }
     }
     // Bytes that read as the same code points (ASCII and Latin-1).
     void appendLatin1(std::string_view b)
     {
-        const size_t n = b.size();
-        if (n == 0)
+        if (b.empty())
             return;
-        char16_t *out = extend(n);
-        const auto *in = reinterpret_cast<const unsigned char *>(b.data());
-#ifdef __SSE2__
-        if (n >= 16) {
-            // Sixteen at a time, the last sixteen overlapping the ones before.
-            const __m128i zero = _mm_setzero_si128();
-            for (size_t i = 0;; i += 16) {
-                if (i + 16 > n)
-                    i = n - 16;
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-                if (i + 16 == n)
-                    return;
-            }
+        if (!m_wide) {
+            m_latin1.append(b);
+            return;
         }
-#endif
-        for (size_t i = 0; i < n; ++i)
-            out[i] = in[i];
+        const size_t at = m_utf16.size();
+        m_utf16.resize(at + b.size());
+        for (size_t i = 0; i < b.size(); ++i)
+            m_utf16[at + i] = static_cast<unsigned char>(b[i]);
     }
-    QString take() const
+    CompactText take() const
     {
-        return QString(reinterpret_cast<const QChar *>(m_size ? m_data.get() : u""), qsizetype(m_size));
+        if (!m_wide)
+            return CompactText::FromLatin1(m_latin1);
+        return CompactText(QStringView(m_utf16.data(), qsizetype(m_utf16.size())));
     }
 
 private:
-    char16_t *extend(size_t n)
+    void widen()
     {
-        if (m_size + n > m_capacity) {
-            const size_t capacity = std::max(m_size + n, m_capacity * 2 + 64);
-            auto data = std::make_unique_for_overwrite<char16_t[]>(capacity);
-            if (m_size)
-                memcpy(data.get(), m_data.get(), m_size * 2);
-            m_data = std::move(data);
-            m_capacity = capacity;
-        }
-        char16_t *at = m_data.get() + m_size;
-        m_size += n;
-        return at;
+        if (m_wide)
+            return;
+        m_wide = true;
+        m_utf16.resize(m_latin1.size()); // each byte its own code point
+        for (size_t i = 0; i < m_latin1.size(); ++i)
+            m_utf16[i] = static_cast<unsigned char>(m_latin1[i]);
+        m_latin1.clear();
     }
 
-    std::unique_ptr<char16_t[]> m_data;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
+    std::string m_latin1;
+    std::u16string m_utf16;
+    bool m_wide = false;
 };
 
 enum class Dest : unsigned char {
@@ -507,6 +518,7 @@ private:
     RtfEmitter m_fieldOut{&m_fieldRaw};
     HeldBytes m_fieldHeld;
     QString m_fieldResult;
+    QString m_fieldMarkerText; // a marker-form field's display text, collected
 
     RtfPicture m_pict;
     int m_pictNibble = -1;
@@ -1187,7 +1199,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     const size_t items = m_para.items.size();
     addRaw(raw, QString());
     if (w.substr(0, 6) == "pgbrdr" && m_para.items.size() > items) // a later section's page border
-        m_borderList = &m_para.items.back().raw;
+        m_borderList = &m_para.items.back().Object().raw;
     return true;
 }
 
@@ -1379,8 +1391,8 @@ void Parser::appendText(QStringView text)
                 text = text.sliced(1);
             }
         }
-        if (m_field.text.size() < m_options.limits.maxFieldText)
-            m_field.text.append(text);
+        if (m_fieldMarkerText.size() < m_options.limits.maxFieldText)
+            m_fieldMarkerText.append(text);
         return;
     default:
         textInDest(text);
@@ -1525,18 +1537,30 @@ void Parser::pushParagraph()
     // RtfDocument::Normalize would: empty texts dropped, equal neighbours joined).
     std::vector<RtfInline> items;
     items.reserve(m_para.items.size());
+    bool joining = false; // m_runText collects the texts joined into items.back()
     for (RtfInline &item : m_para.items) {
         if (item.kind == RtfInline::Text) {
             if (item.text.isEmpty())
                 continue;
             if (!items.empty() && items.back().kind == RtfInline::Text && items.back().format == item.format) {
-                items.back().text += item.text;
+                if (!joining) {
+                    m_runText.clear();
+                    m_runText.append(items.back().text);
+                    joining = true;
+                }
+                m_runText.append(item.text);
                 continue;
             }
         }
+        if (joining)
+            items.back().text = m_runText.take();
+        joining = false;
         intern(item.format.extra);
         items.push_back(std::move(item));
     }
+    if (joining)
+        items.back().text = m_runText.take();
+    m_runText.clear();
     m_para.items.clear();
     intern(m_para.format.extra);
     RtfParagraph para;
@@ -1563,7 +1587,7 @@ void Parser::addRaw(const QByteArray &raw, const QString &text)
     startBody(); // kept in the text, so the header has ended
     RtfInline item;
     item.kind = RtfInline::Raw;
-    item.raw = raw;
+    item.SetRawRtf(raw);
     item.text = text;
     pushItem(std::move(item));
 }
@@ -1659,7 +1683,7 @@ void Parser::finishCapture()
             startBody();
             RtfInline item;
             item.kind = RtfInline::Raw;
-            item.raw = raw;
+            item.SetRawRtf(raw);
             item.text = m_captureKeepText ? m_captureText : QString();
             pushItem(std::move(item));
         }
@@ -1704,6 +1728,7 @@ void Parser::startField(const RtfToken &)
     m_field.kind = RtfInline::Field;
     m_field.format = m_stack[m_stack.size() - 2].chr;
     m_fieldResult.clear();
+    m_fieldMarkerText.clear();
     m_fieldRaw.clear();
     m_fieldOut = RtfEmitter(&m_fieldRaw);
     m_fieldOut.Open();
@@ -1718,7 +1743,7 @@ void Parser::finishField()
         // kept as it stands; its result still reads as its text.
         RtfInline item;
         item.kind = RtfInline::Raw;
-        item.raw = m_fieldRaw;
+        item.SetRawRtf(m_fieldRaw);
         item.text = m_fieldResult;
         pushItem(std::move(item));
         return;
@@ -1727,7 +1752,7 @@ void Parser::finishField()
     if (!f.Object().markerForm)
         f.text = m_fieldResult;
     else
-        f.text.append(m_fieldResult);
+        f.text = m_fieldMarkerText + m_fieldResult;
     if (m_fieldHasFormField && m_fieldType == 1 && f.Object().instruction.trimmed().startsWith(u"FORMCHECKBOX")) {
         RtfInline box;
         box.kind = RtfInline::CheckBox;

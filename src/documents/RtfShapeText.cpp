@@ -181,8 +181,8 @@ void RtfShapeText::Carry(RtfDocument &document, RtfDocument &fragment, const std
             if (item.kind != RtfInline::Raw)
                 continue;
             QByteArray shapes;
-            if (writer.Rewrite(item.raw, &shapes)) {
-                item.raw = shapes;
+            if (writer.Rewrite(item.RawRtf(), &shapes)) {
+                item.SetRawRtf(shapes);
                 item.text.clear();
             }
         }

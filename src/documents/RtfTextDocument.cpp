@@ -136,17 +136,18 @@ void insertItems(QTextCursor &cursor, const RtfDocument &doc, const RtfParagraph
             continue;
         }
         const QTextCharFormat format = RtfTextDocument::CharFormat(doc, item.format);
+        const QString text = item.text;
         qsizetype from = 0;
-        for (qsizetype i = 0; i <= item.text.size(); ++i) {
-            if (i < item.text.size() && !breaksBlock(item.text[i]))
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && !breaksBlock(text[i]))
                 continue;
             if (i > from)
-                cursor.insertText(item.text.sliced(from, i - from), format);
-            if (i < item.text.size()) {
+                cursor.insertText(text.sliced(from, i - from), format);
+            if (i < text.size()) {
                 // A character Qt would take for a paragraph break: keep it
                 // as an object of its own that shows nothing.
                 RtfInline ch = item;
-                ch.text = QString(item.text[i]);
+                ch.text = QString(text[i]);
                 cursor.insertText(QString(QChar::ObjectReplacementCharacter),
                                   RtfTextDocument::ObjectFormat(doc, ch));
             }

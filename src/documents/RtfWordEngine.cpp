@@ -92,9 +92,9 @@ void splitItems(const std::vector<RtfInline> &items, int offset, std::vector<Rtf
                 before->push_back(item);
         } else if (item.kind == RtfInline::Text) {
             RtfInline head = item;
-            head.text = item.text.left(offset - pos);
+            head.text = item.text.Left(offset - pos);
             RtfInline tail = item;
-            tail.text = item.text.mid(offset - pos);
+            tail.text = item.text.Mid(offset - pos);
             if (before)
                 before->push_back(std::move(head));
             if (after)
@@ -234,11 +234,11 @@ void removeFieldsAndObjects(RtfDocument &doc)
         kept.reserve(p.items.size());
         for (RtfInline &item : p.items) {
             const bool field = item.kind == RtfInline::Field;
-            bool active = item.kind == RtfInline::Raw && holdsActiveContent(item.raw);
-            if (active && item.raw.startsWith("{\\footnote")) {
+            bool active = item.kind == RtfInline::Raw && holdsActiveContent(item.RawRtf());
+            if (active && item.RawRtf().startsWith("{\\footnote")) {
                 // A footnote stays, its fields as the text they show.
-                item.raw = shownResults(item.raw);
-                active = holdsActiveContent(item.raw);
+                item.SetRawRtf(shownResults(item.RawRtf()));
+                active = holdsActiveContent(item.RawRtf());
             }
             if (!field && !active) {
                 kept.push_back(std::move(item));

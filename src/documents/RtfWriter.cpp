@@ -126,7 +126,7 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
         out.Text(item.text);
         return;
     case RtfInline::Raw:
-        out.Raw(item.raw);
+        out.Raw(item.RawRtf());
         return;
     case RtfInline::Field:
         // {\field{\*\fldinst{MERGEFIELD Name }}#display} - the stored form;
@@ -239,7 +239,7 @@ void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOpt
         RtfWriter::WriteParaFormat(out, para.format);
         for (const RtfInline &item : para.items) {
             if (item.kind == RtfInline::Raw) {
-                out.Raw(item.raw);
+                out.Raw(item.RawRtf());
                 continue;
             }
             setRunCodePage(out, doc, item);

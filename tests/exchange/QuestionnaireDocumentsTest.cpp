@@ -38,7 +38,7 @@ bool boldWords(const std::vector<RtfInline> &items)
 {
     bool any = false;
     for (const RtfInline &item : items) {
-        if (item.kind != RtfInline::Text || item.text.trimmed().isEmpty())
+        if (item.kind != RtfInline::Text || item.text.toString().trimmed().isEmpty())
             continue;
         if (!item.format.bold)
             return false;

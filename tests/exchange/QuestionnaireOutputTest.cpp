@@ -31,7 +31,7 @@ QString describe(const QByteArray &rtf)
     for (const RtfParagraph &paragraph : doc->paragraphs) {
         indented = indented || paragraph.format.leftIndent >= 1440;
         for (const RtfInline &item : paragraph.items)
-            bold = bold || (item.format.bold && !item.text.trimmed().isEmpty());
+            bold = bold || (item.format.bold && !item.text.toString().trimmed().isEmpty());
         text += paragraph.Text();
         if (paragraph.end != RtfParagraph::None)
             text += QLatin1Char('\r');

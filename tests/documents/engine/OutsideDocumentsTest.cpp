@@ -45,7 +45,7 @@ TEST(OutsideDocuments, MergeUnderHeadingsInCellsAndAfterPicturesAndFields)
         for (const RtfInline &i : p.items) {
             if (i.kind == RtfInline::Raw) {
                 for (const char *word : {"\\sv", "\\sn", "\\sp", "\\fldrslt", "\\pngblip"})
-                    EXPECT_FALSE(i.raw.startsWith(word)) << i.raw.toStdString();
+                    EXPECT_FALSE(i.RawRtf().startsWith(word)) << i.RawRtf().toStdString();
             }
         }
     }
@@ -88,7 +88,7 @@ TEST(OutsideDocuments, InsertedFilesBringTheirListsSymbolsAndSymbolFonts)
         bool tickInSymbolFont = false;
         for (const RtfParagraph &p : doc.paragraphs) {
             for (const RtfInline &i : p.items) {
-                if (i.kind == RtfInline::Text && i.text.contains(QChar(0xF0FC))) {
+                if (i.kind == RtfInline::Text && i.text.toString().contains(QChar(0xF0FC))) {
                     const RtfFont *font = doc.FindFont(i.format.font);
                     tickInSymbolFont = font && font->charset == 2 && font->name == QLatin1String("Wingdings");
                 }
@@ -152,18 +152,18 @@ TEST(OutsideDocuments, InsertedTextBoxesAndFramesKeepTheirText)
             for (const RtfInline &i : p.items) {
                 if (i.kind != RtfInline::Raw)
                     continue;
-                if (!i.raw.startsWith("{\\shp"))
+                if (!i.RawRtf().startsWith("{\\shp"))
                     continue;
                 // Nothing of the file that runs or updates, and no fallback in the file's numbers.
-                EXPECT_FALSE(i.raw.contains("\\field")) << i.raw.toStdString();
-                EXPECT_FALSE(i.raw.contains("\\shprslt")) << i.raw.toStdString();
-                boxText += shapeText(doc, i.raw);
+                EXPECT_FALSE(i.RawRtf().contains("\\field")) << i.RawRtf().toStdString();
+                EXPECT_FALSE(i.RawRtf().contains("\\shprslt")) << i.RawRtf().toStdString();
+                boxText += shapeText(doc, i.RawRtf());
                 // Courier New is the inserted file's \f1; here \f1 is Symbol.
                 const int courier = doc.FontNumberByName(QStringLiteral("Courier New"));
                 ASSERT_GE(courier, 0);
-                EXPECT_TRUE(i.raw.contains("\\f" + QByteArray::number(courier) + "\\")
-                            || i.raw.contains("\\f" + QByteArray::number(courier) + " "))
-                    << i.raw.toStdString();
+                EXPECT_TRUE(i.RawRtf().contains("\\f" + QByteArray::number(courier) + "\\")
+                            || i.RawRtf().contains("\\f" + QByteArray::number(courier) + " "))
+                    << i.RawRtf().toStdString();
             }
         }
         const QString kept = c.shape ? boxText : frameText;
@@ -193,8 +193,8 @@ TEST(OutsideDocuments, ListsInInsertedTextBoxesKeepTheirNumbers)
     QByteArray shape;
     for (const RtfParagraph &p : engine.Document().paragraphs) {
         for (const RtfInline &i : p.items) {
-            if (i.kind == RtfInline::Raw && i.raw.startsWith("{\\shp"))
-                shape = i.raw;
+            if (i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\shp"))
+                shape = i.RawRtf();
         }
     }
     ASSERT_TRUE(shape.contains("Boxed item")) << shape.toStdString();

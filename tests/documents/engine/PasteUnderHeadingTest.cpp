@@ -57,7 +57,7 @@ QStringList texts(const RtfDocument &doc)
 bool holdsRaw(const RtfParagraph &p, const char *word)
 {
     return std::any_of(p.items.begin(), p.items.end(), [&](const RtfInline &i) {
-        return (i.kind == RtfInline::Raw && i.raw.contains(word))
+        return (i.kind == RtfInline::Raw && i.RawRtf().contains(word))
             || (i.kind == RtfInline::Field && i.Object().instruction.contains(QLatin1String(word)));
     });
 }

@@ -224,4 +224,23 @@ TEST(RtfDocument, ItemsShareTheirDataUntilChanged)
     EXPECT_EQ(doc.paragraphs[3].items[1].text, QStringLiteral("42"));
 }
 
+TEST(RtfDocument, KeptGroupsAndTextsShareUntilChanged)
+{
+    RtfDocument doc = parse("{\\rtf1\\ansi caf\\'e9 {\\*\\other\\d-2 q} more\\par}");
+    ASSERT_EQ(doc.paragraphs[0].items.size(), 3u);
+    const RtfDocument copy = doc;
+    RtfInline &kept = doc.paragraphs[0].items[1];
+    ASSERT_EQ(kept.kind, RtfInline::Raw);
+    kept.SetRawRtf("{\\*\\other changed}");
+    doc.paragraphs[0].items[0].text += QStringLiteral("\u20ac");
+    EXPECT_EQ(copy.paragraphs[0].items[1].RawRtf(), QByteArray("{\\*\\other\\d-2 q}"));
+    EXPECT_EQ(copy.paragraphs[0].items[0].text, QStringLiteral("caf\u00e9 "));
+    EXPECT_EQ(doc.paragraphs[0].items[0].text, QStringLiteral("caf\u00e9 \u20ac"));
+    EXPECT_FALSE(doc.paragraphs[0].items[0].text.IsLatin1());
+    EXPECT_NE(doc, copy);
+    doc.paragraphs[0].items[1].SetRawRtf(copy.paragraphs[0].items[1].RawRtf());
+    doc.paragraphs[0].items[0].text = copy.paragraphs[0].items[0].text;
+    EXPECT_EQ(doc, copy);
+}
+
 } // namespace

@@ -27,7 +27,7 @@ std::string keptWords(const QByteArray &rtf)
             out += " // ";
         out += "[" + p.format.extra.toStdString() + "]";
         for (const RtfInline &i : p.items)
-            out += " " + i.text.toStdString() + ":" + i.format.extra.toStdString();
+            out += " " + i.text.toString().toStdString() + ":" + i.format.extra.toStdString();
     }
     return out;
 }

@@ -184,7 +184,7 @@ TEST(RtfRoundTrip, KeptGroupsAreCanonicalAndStable)
     EXPECT_EQ(doc.headerExtra, QByteArray("{\\*\\mine\\a1  b\\'e9{\\c}\\u300?\\bin2 ab}"));
     ASSERT_EQ(doc.paragraphs.size(), 1u);
     ASSERT_EQ(doc.paragraphs[0].items.size(), 2u);
-    EXPECT_EQ(doc.paragraphs[0].items[1].raw, QByteArray("{\\*\\other\\d-2 q}"));
+    EXPECT_EQ(doc.paragraphs[0].items[1].RawRtf(), QByteArray("{\\*\\other\\d-2 q}"));
     const RtfDocument again = readOrFail(RtfWriter::Write(doc));
     EXPECT_TRUE(again == doc) << dumpDocument(again);
 }

@@ -54,7 +54,7 @@ TEST(RtfShapeText, ShapesComeWithTheirTextInTheDocumentsNumbers)
         QByteArray kept;
         for (const RtfInline &i : file->paragraphs[0].items) {
             if (i.kind == RtfInline::Raw)
-                kept += i.raw;
+                kept += i.RawRtf();
         }
         EXPECT_EQ(kept.toStdString(), std::string(c.expected));
         EXPECT_EQ(cleaned, int(QByteArray(c.expected).count("\\shptxt")));

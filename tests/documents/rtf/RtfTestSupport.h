@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <ostream>
 #include <string>
 
 #include "common/TempDir.h"
@@ -15,6 +16,12 @@ inline QByteArray readFixture(const QString &name)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+// A run's text in failure messages as its characters.
+inline void PrintTo(const CompactText &text, std::ostream *out)
+{
+    *out << '"' << text.toString().toStdString() << '"';
 }
 
 // A readable description of a document, for failure messages.
@@ -29,7 +36,7 @@ inline std::string dumpDocument(const RtfDocument &doc)
             s += "  kind=" + std::to_string(int(i.kind)) + " set=" + std::to_string(i.format.set)
                 + " b=" + std::to_string(i.format.bold) + " f=" + std::to_string(i.format.font)
                 + " fs=" + std::to_string(i.format.size) + " x=" + i.format.extra.toStdString() + " text="
-                + i.text.toStdString() + " inst=" + i.Object().instruction.toStdString() + " raw=" + i.raw.toStdString() + " mf=" + std::to_string(i.Object().markerForm) + " mk=" + i.Object().marker.toStdString() + " fx=" + i.Object().fieldExtra.toStdString()
+                + i.text.toString().toStdString() + " inst=" + i.Object().instruction.toStdString() + " raw=" + i.RawRtf().toStdString() + " mf=" + std::to_string(i.Object().markerForm) + " mk=" + i.Object().marker.toStdString() + " fx=" + i.Object().fieldExtra.toStdString()
                 + "\n";
         }
     }
