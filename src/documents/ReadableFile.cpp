@@ -41,7 +41,9 @@ QString ReadableFile::Open(const QString &path, QFile &file)
         return QStringLiteral("'%1' is not a regular file.").arg(path);
 #endif
     file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Its readers take the file whole or in a few pieces of their own size:
+    // a read buffer would only be one more copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QStringLiteral("The file '%1' cannot be read.").arg(path);
     return QString();
 }
