@@ -26,7 +26,13 @@ inline void addDefaultFuzzerFlags(int *argc, char ***argv, std::initializer_list
 // that search and its bookkeeping took a third of these targets' time.
 // Counting a feature rare up to 8 times still favours the inputs that reach
 // new code, at a fraction of the cost.
+//
+// A target runs alone on its corpus folder (tools/test.sh, by hand), so it
+// does not look into the folder every second for other processes' finds:
+// each look lists the whole folder and runs again every input the target
+// itself wrote there since the last. Runs in parallel on one folder
+// (-jobs) pass -reload=1 to share their finds.
 inline void addRtfFuzzerFlags(int *argc, char ***argv)
 {
-    addDefaultFuzzerFlags(argc, argv, {"-entropic_feature_frequency_threshold=8"});
+    addDefaultFuzzerFlags(argc, argv, {"-entropic_feature_frequency_threshold=8", "-reload=0"});
 }

@@ -67,8 +67,9 @@ Setup &setup()
 
 void write(const QString &path, const QByteArray &data)
 {
+    // Unbuffered: a buffer would only be one more allocation per input.
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         file.write(data);
 }
 
@@ -144,6 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (mode & 16) {
             word.FormShading();
+            // A new file each time: replacing one first copies its
+            // permissions and renames, a dozen more system calls that
+            // have nothing to do with the input.
+            QFile::remove(s.savedPath);
             word.FileSaveAs(s.savedPath);
             word.FileOpen(s.savedPath);
             word.GetText(0, word.Document().Length());
