@@ -36,3 +36,16 @@ inline void addRtfFuzzerFlags(int *argc, char ***argv)
 {
     addDefaultFuzzerFlags(argc, argv, {"-entropic_feature_frequency_threshold=8", "-reload=0"});
 }
+
+// AddressSanitizer notes where each block was allocated and freed, 30 calls
+// deep, for its reports. The RTF targets allocate at nearly every token:
+// walking and storing those stacks took a sixth of each input. Two calls
+// deep finds every fault as before (what is checked does not change, only
+// how much of the allocating stack a report shows); a crash's full stacks
+// come from running its input again with ASAN_OPTIONS=malloc_context_size=30,
+// as the environment's options win over these. Each RTF target returns
+// these from its __asan_default_options.
+inline const char *rtfSanitizerDefaults()
+{
+    return "malloc_context_size=2";
+}
