@@ -26,7 +26,26 @@ inline void addDefaultFuzzerFlags(int *argc, char ***argv, std::initializer_list
 // that search and its bookkeeping took a third of these targets' time.
 // Counting a feature rare up to 8 times still favours the inputs that reach
 // new code, at a fraction of the cost.
+//
+// A target runs alone on its corpus folder (tools/test.sh, by hand), so it
+// does not look into the folder every second for other processes' finds:
+// each look lists the whole folder and runs again every input the target
+// itself wrote there since the last. Runs in parallel on one folder
+// (-jobs) pass -reload=1 to share their finds.
 inline void addRtfFuzzerFlags(int *argc, char ***argv)
 {
-    addDefaultFuzzerFlags(argc, argv, {"-entropic_feature_frequency_threshold=8"});
+    addDefaultFuzzerFlags(argc, argv, {"-entropic_feature_frequency_threshold=8", "-reload=0"});
+}
+
+// AddressSanitizer notes where each block was allocated and freed, 30 calls
+// deep, for its reports. The RTF targets allocate at nearly every token:
+// walking and storing those stacks took a sixth of each input. Two calls
+// deep finds every fault as before (what is checked does not change, only
+// how much of the allocating stack a report shows); a crash's full stacks
+// come from running its input again with ASAN_OPTIONS=malloc_context_size=30,
+// as the environment's options win over these. Each RTF target returns
+// these from its __asan_default_options.
+inline const char *rtfSanitizerDefaults()
+{
+    return "malloc_context_size=2";
 }

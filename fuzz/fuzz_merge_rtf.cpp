@@ -52,6 +52,11 @@ QByteArray expand(const QByteArray &text, const SurveyResponse &view, int index)
 }
 } // namespace
 
+extern "C" const char *__asan_default_options()
+{
+    return rtfSanitizerDefaults();
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     addRtfFuzzerFlags(argc, argv);

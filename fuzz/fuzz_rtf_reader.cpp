@@ -28,6 +28,11 @@ void check(bool condition, const char *what)
 constexpr size_t kMaxInput = 64 * 1024;
 } // namespace
 
+extern "C" const char *__asan_default_options()
+{
+    return rtfSanitizerDefaults();
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     addRtfFuzzerFlags(argc, argv);

@@ -3,9 +3,13 @@
 // bytes, every command either works or throws WordEngineError, and the
 // document stays one the engine can save and read again.
 //
-// The first byte chooses the commands; the rest is the RTF.
+// The first byte chooses the commands; the rest is the RTF. Each command
+// runs once on what an input brings; what would only repeat the same
+// reading or copying on the template's untouched parts is done once.
 #include "FuzzerFlags.h"
 #include "documents/LibreOfficeConverter.h"
+#include "documents/RtfReader.h"
+#include "documents/RtfText.h"
 #include "documents/RtfWordEngine.h"
 
 #include <QDir>
@@ -14,6 +18,9 @@
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +44,8 @@ struct Setup {
     QString templatePath = dir.filePath(QStringLiteral("template.rtf"));
     QString inputPath = dir.filePath(QStringLiteral("input.rtf"));
     QString savedPath = dir.filePath(QStringLiteral("saved.rtf"));
+    QByteArray inputName = QFile::encodeName(inputPath);
+    QByteArray savedName = QFile::encodeName(savedPath);
     // Inputs that look like Word or OpenDocument files would start
     // LibreOffice, seconds each: the engine is given a converter whose
     // program is missing, so they take the engine's error path at once.
@@ -65,14 +74,47 @@ Setup &setup()
     return s;
 }
 
-void write(const QString &path, const QByteArray &data)
+// The input as a file, in three system calls: what the engine does with a
+// file is under test, not how this target writes one.
+void write(const QByteArray &name, const QByteArray &data)
 {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(data);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+}
+
+// The input as the engine reads a pasted text: up to a terminating zero,
+// leniently, to the document's end; null when it does not read (the paste
+// then goes through the engine's own reading and fails there).
+std::shared_ptr<const RtfDocument> readAsPasted(const QByteArray &rtf)
+{
+    const qsizetype zero = rtf.indexOf('\0');
+    const QByteArray text = zero < 0 ? rtf : rtf.first(zero);
+    if (text.trimmed().isEmpty() || !RtfText::IsRtf(text))
+        return nullptr;
+    RtfReaderOptions options;
+    options.lenient = true;
+    options.endAtDocumentEnd = true;
+    RtfReader reader(options);
+    auto fragment = std::make_shared<RtfDocument>();
+    if (!reader.Read(text, fragment.get()))
+        return nullptr;
+    return fragment;
 }
 
 } // namespace
+
+extern "C" const char *__asan_default_options()
+{
+    return rtfSanitizerDefaults();
+}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -92,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         word.OpenDocument(s.templateDocument, s.templatePath);
         if (mode & 8) {
-            write(s.inputPath, rtf);
+            write(s.inputName, rtf);
             try {
                 word.InsertFile(s.inputPath);
             } catch (const WordEngineError &) {
@@ -102,6 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         word.EditFindClearFormatting();
         word.EditFindStyle(QStringLiteral("ESA"));
         word.EditFind();
+        // Read once, pasted under every heading that takes it, as the merge
+        // pastes the fragments it read.
+        std::shared_ptr<const RtfDocument> fragment;
+        bool read = false;
         for (int round = 0; word.EditFindFound() != 0 && round < 8; ++round) {
             word.GetText(word.GetSelStartPos(), word.GetSelEndPos());
             // Bits 5 to 7 pass over the template's three headings (above
@@ -112,12 +158,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 word.EditFind();
                 continue;
             }
-            word.EditCopy();
+            // The merge copies each heading before it pastes. The template's
+            // own headings copy alike every time: the first heading pasted
+            // under and those the input brought (past the template's three)
+            // are copied.
+            if (!read || round >= 3)
+                word.EditCopy();
+            if (!read) {
+                fragment = readAsPasted(rtf);
+                read = true;
+            }
             if (mode & 1) {
                 word.EndOfLine();
                 word.LineDown();
             }
-            word.SetClipboardRtf(rtf);
+            if (fragment)
+                word.SetClipboardFragment(fragment, [rtf] { return rtf; });
+            else
+                word.SetClipboardRtf(rtf);
             try {
                 word.EditPasteSpecial();
             } catch (const WordEngineError &) {
@@ -129,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int length = word.Document().Length();
         word.GetText(0, length);
         if (mode & 4) {
-            // The whole document copied into a new one.
+            // The first Normal paragraph copied into a new document.
             word.StartOfDocument();
             word.EditFindClearFormatting();
             word.EditFindStyle(QStringLiteral("Normal"));
@@ -144,6 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (mode & 16) {
             word.FormShading();
+            // A new file each time: replacing one first copies its
+            // permissions and renames, a dozen more system calls that
+            // have nothing to do with the input.
+            ::unlink(s.savedName.constData());
             word.FileSaveAs(s.savedPath);
             word.FileOpen(s.savedPath);
             word.GetText(0, word.Document().Length());

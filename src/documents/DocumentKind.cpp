@@ -153,7 +153,9 @@ DocumentKind::Kind DocumentKind::DetectDevice(QIODevice &device)
 {
     if (!device.isOpen() || device.isSequential() || !device.seek(0))
         return Unknown;
-    const QByteArray head = device.peek(SampleSize);
+    // No more than the device holds: a buffer of the whole sample for a
+    // short file costs more than the rest of the detection.
+    const QByteArray head = device.peek(qMin(SampleSize, device.size()));
     if (head.isEmpty())
         return Unknown;
 
@@ -182,10 +184,8 @@ DocumentKind::Kind DocumentKind::DetectDevice(QIODevice &device)
 
 DocumentKind::Kind DocumentKind::Detect(const QString &path)
 {
-    if (!ReadableFile::Problem(path).isEmpty())
-        return Unknown;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!ReadableFile::Open(path, file).isEmpty())
         return Unknown;
     return DetectDevice(file);
 }

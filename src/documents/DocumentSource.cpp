@@ -18,16 +18,20 @@ constexpr char16_t Cp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
 };
 
-QByteArray readAll(const QString &path)
+// The rest of a file already open, from its start.
+QByteArray readAll(QFile &file, const QString &shown)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw WordEngineError(QStringLiteral("The file '%1' cannot be read.").arg(QDir::toNativeSeparators(path)));
+    if (!file.seek(0))
+        throw WordEngineError(QStringLiteral("The file '%1' cannot be read.").arg(shown));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw WordEngineError(QStringLiteral("The file '%1' cannot be read: %2")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw WordEngineError(QStringLiteral("The file '%1' cannot be read: %2").arg(shown, file.errorString()));
     return data;
+}
+
+bool startsAsZip(QFile &file)
+{
+    return file.seek(0) && file.read(4) == QByteArray("PK\x03\x04", 4);
 }
 
 } // namespace
@@ -52,16 +56,24 @@ QString DocumentSource::DecodeText(const QByteArray &bytes)
 
 DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *converter)
 {
-    ReadableFile::Require(path);
-    DocumentSource source;
-    source.kind = DocumentKind::Detect(path);
+    // Checked, measured, told apart and read through the one open file.
+    QFile file;
+    const QString problem = ReadableFile::Open(path, file);
+    if (!problem.isEmpty())
+        throw WordEngineError(problem);
     const QString shown = QDir::toNativeSeparators(path);
+    if (file.size() > MaxBytes)
+        throw WordEngineError(QStringLiteral("The file '%1' is too large to be read as a document (more than %2 MB).")
+                                  .arg(shown)
+                                  .arg(MaxBytes / (1024 * 1024)));
+    DocumentSource source;
+    source.kind = DocumentKind::DetectDevice(file);
     switch (source.kind) {
     case DocumentKind::Rtf:
-        source.rtf = readAll(path);
+        source.rtf = readAll(file, shown);
         break;
     case DocumentKind::PlainText:
-        source.text = DecodeText(readAll(path));
+        source.text = DecodeText(readAll(file, shown));
         break;
     case DocumentKind::WordBinary:
     case DocumentKind::Docx:
@@ -70,6 +82,7 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
         if (!converter)
             throw WordEngineError(QStringLiteral("'%1' is a %2, which cannot be read without LibreOffice.")
                                       .arg(shown, DocumentKind::Name(source.kind)));
+        file.close(); // LibreOffice reads it on its own
         source.rtf = converter->ToRtf(path);
         break;
     case DocumentKind::Picture:
@@ -78,7 +91,8 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
         // A zip archive this detection does not know (a Word document with
         // its main part under another name, a damaged one) may still be
         // one LibreOffice reads: it tries, and its reason is shown when not.
-        if (converter && DocumentKind::IsZip(path)) {
+        if (converter && startsAsZip(file)) {
+            file.close();
             try {
                 source.rtf = converter->ToRtf(path);
             } catch (const WordEngineError &error) {

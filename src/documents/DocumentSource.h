@@ -10,7 +10,7 @@ class LibreOfficeConverter;
 // A document read for FileOpen or InsertFile: RTF as it stands, Word and
 // OpenDocument files converted to RTF by LibreOffice, plain text decoded.
 // Pictures and anything unrecognised are refused with a message, as is
-// whatever is not a readable regular file.
+// whatever is not a readable regular file or is too large.
 class DocumentSource
 {
 public:
@@ -19,6 +19,11 @@ public:
     QString text;     // for PlainText
 
     bool isText() const { return kind == DocumentKind::PlainText; }
+
+    // Larger files are refused before they are read: no report template or
+    // inserted document comes near this, and reading one whole would only
+    // exhaust memory.
+    static constexpr qint64 MaxBytes = 256LL * 1024 * 1024;
 
     // Throws WordEngineError. converter may be null: then only RTF and
     // plain text can be read.

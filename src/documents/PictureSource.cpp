@@ -12,11 +12,11 @@
 
 PictureSource PictureSource::Read(const QString &path)
 {
-    ReadableFile::Require(path);
+    QFile file;
+    const QString problem = ReadableFile::Open(path, file);
+    if (!problem.isEmpty())
+        throw WordEngineError(problem);
     const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw WordEngineError(QStringLiteral("The file '%1' cannot be read.").arg(shown));
     const QByteArray bytes = file.readAll();
     if (DocumentKind::DetectData(bytes) != DocumentKind::Picture)
         throw WordEngineError(QStringLiteral("'%1' is not a picture that can be inserted.").arg(shown));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFile;
+
 // Paths of pictures and files to insert come from answer texts, that is
 // from outside input: before anything opens one it must be a regular file
 // given with its full path that this process can read (not a folder, a
@@ -13,4 +15,7 @@ public:
     static QString Problem(const QString &path);
     // Throws WordEngineError with that message when there is a problem.
     static void Require(const QString &path);
+    // Problem(), leaving `file` open for reading when there is none: whoever
+    // goes on to read the file checks it and opens it once.
+    static QString Open(const QString &path, QFile &file);
 };

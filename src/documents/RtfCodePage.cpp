@@ -153,8 +153,16 @@ const RtfCodePage *RtfCodePage::Get(int codePage, bool symbolFont)
 QString RtfCodePage::Decode(QByteArrayView bytes) const
 {
     if (m_multiByte) {
-        QStringDecoder d = decoderFor(m_codePage);
-        return d.decode(bytes);
+        // Finding a decoder by its name costs far more than decoding a
+        // run: each thread keeps one per code page and starts it afresh for
+        // every run, as a new one would start.
+        thread_local std::map<int, QStringDecoder> decoders;
+        auto it = decoders.find(m_codePage);
+        if (it == decoders.end())
+            it = decoders.emplace(m_codePage, decoderFor(m_codePage)).first;
+        QStringDecoder &decoder = it->second;
+        decoder.resetState();
+        return decoder.decode(bytes);
     }
     QString s(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)

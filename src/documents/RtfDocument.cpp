@@ -106,9 +106,11 @@ QStringList RtfStyle::Names() const
 
 bool RtfStyle::HasName(const QString &nameOrAlias) const
 {
-    const QString wanted = nameOrAlias.trimmed();
-    for (const QString &n : Names()) {
-        if (n.compare(wanted, Qt::CaseInsensitive) == 0)
+    // As Names() has them, without a list of copies: finds ask every style.
+    const QStringView wanted = QStringView(nameOrAlias).trimmed();
+    for (const QStringView part : QStringView(name).tokenize(u',')) {
+        const QStringView n = part.trimmed();
+        if (!n.isEmpty() && n.compare(wanted, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

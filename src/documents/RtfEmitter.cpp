@@ -6,6 +6,7 @@
 #include "platform/Cp1252.h"
 #include "RtfCodePage.h"
 
+#include <charconv>
 #include <type_traits>
 
 namespace {
@@ -25,7 +26,11 @@ void RtfEmitter::Word(std::string_view name)
 void RtfEmitter::Word(std::string_view name, qint64 param)
 {
     Word(name);
-    m_out->append(QByteArray::number(param));
+    // Written in place: a number in a buffer of its own for every word
+    // costs more than the rest of writing it.
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, param);
+    m_out->append(digits, qsizetype(written.ptr - digits));
     if (name == "uc")
         m_uc = param < 0 ? 0 : (param > 16 ? 16 : int(param));
 }

@@ -7,7 +7,6 @@
 #include "DocumentSource.h"
 #include "LibreOfficeConverter.h"
 #include "PictureSource.h"
-#include "documents/ReadableFile.h"
 #include "RtfCodePage.h"
 #include "RtfListTables.h"
 #include "RtfShapeText.h"
@@ -35,10 +34,6 @@ RtfWriterOptions documentForm()
 }
 
 
-// Larger files are refused before they are read: no report template or
-// inserted document comes near this, and reading one whole would only
-// exhaust memory.
-constexpr qint64 MaxDocumentBytes = 256LL * 1024 * 1024;
 constexpr int DefaultTextWidth = 9360; // 6.5 in: Letter paper with 1 in margins
 constexpr int TwipsPerPixel = 15;      // pictures are placed at 96 dots per inch
 
@@ -359,15 +354,6 @@ RtfDocument parseRtf(const QByteArray &rtf, const QString &path, bool lenient)
     return parseRtf(rtf, lenient, QStringLiteral("The document '%1' is damaged and cannot be read: ").arg(native(path)), true);
 }
 
-void requireDocumentFile(const QString &path)
-{
-    ReadableFile::Require(path);
-    if (QFileInfo(path).size() > MaxDocumentBytes)
-        throw WordEngineError(QStringLiteral("The file '%1' is too large to be read as a document (more than %2 MB).")
-                                  .arg(native(path))
-                                  .arg(MaxDocumentBytes / (1024 * 1024)));
-}
-
 std::shared_ptr<LibreOfficeConverter> sharedConverter()
 {
     static const std::shared_ptr<LibreOfficeConverter> converter = std::make_shared<LibreOfficeConverter>();
@@ -519,7 +505,6 @@ int RtfWordEngine::TextWidth(const RtfDocument &document)
 void RtfWordEngine::FileOpen(const QString &path)
 {
     requireRunning();
-    requireDocumentFile(path);
     const DocumentSource source = DocumentSource::Read(path, converter());
     RtfDocument doc;
     Origin origin = Origin::Rtf;
@@ -929,7 +914,6 @@ void RtfWordEngine::InsertPicture(const QString &path)
 void RtfWordEngine::InsertFile(const QString &path)
 {
     Document();
-    requireDocumentFile(path);
     const DocumentSource source = DocumentSource::Read(path, converter());
     RtfDocument fragment;
     if (source.isText()) {

@@ -1,9 +1,11 @@
 #include "EngineTestSupport.h"
 
+#include "documents/DocumentSource.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace enginetest;
@@ -690,6 +692,14 @@ TEST(RtfWordEngine, BrokenAndHostileFilesAreRefusedWithAMessage)
         EXPECT_FALSE(word->IsModified()) << c.name;
     }
     EXPECT_EQ(findHeadings(word.engine, QStringLiteral("Phase 1 ESA")).size(), 3);
+    // A file past the size limit is refused before it is read (a sparse
+    // file: its size costs no disk).
+    const QString oversized = TestFiles::Write(dir.file(QStringLiteral("oversized.rtf")), "{\\rtf1 Big");
+    ASSERT_TRUE(QFile::resize(oversized, DocumentSource::MaxBytes + 1));
+    for (const QString &error : {errorOf([&] { word->InsertFile(oversized); }), errorOf([&] { word->FileOpen(oversized); })})
+        EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
+    EXPECT_EQ(word->FilePath(), templatePath);
+    EXPECT_FALSE(word->IsModified());
     for (const QString &bad : {dir.path(), QStringLiteral("/dev/zero"), QString(), QStringLiteral("template.rtf")})
         EXPECT_FALSE(errorOf([&] { word->FileOpen(bad); }).isEmpty()) << bad.toStdString();
     EXPECT_EQ(findHeadings(word.engine, QStringLiteral("Phase 1 ESA")).size(), 3);

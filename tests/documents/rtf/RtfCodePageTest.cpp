@@ -204,3 +204,31 @@ TEST(RtfCodePages, CodePageReadingAsciiBytesOtherwiseReadsBackTheSame)
 }
 
 } // namespace
+
+// Each run is decoded on its own: a lead byte left at one run's end never
+// joins the next run's first byte, however often the page decodes.
+TEST(RtfCodePages, MultiByteRunsAreDecodedEachOnItsOwn)
+{
+    const struct {
+        int codePage;
+        const char *character; // two bytes
+        char16_t decoded;
+    } pages[] = {
+        {932, "\x82" "a", 0xFF22}, {936, "\x81" "a", 0x4E64}, {949, "\x81" "a", 0xAC35}, {950, "\xa4" "a", 0x5140},
+    };
+    for (const auto &page : pages) {
+        const RtfCodePage *codePage = RtfCodePage::Get(page.codePage);
+        if (!codePage)
+            continue; // no decoder on this platform
+        SCOPED_TRACE(page.codePage);
+        const QByteArray whole(page.character);
+        const QString expected(QChar(page.decoded));
+        ASSERT_EQ(codePage->Decode(whole), expected);
+        for (int round = 0; round < 2; ++round) {
+            const QString cut = codePage->Decode(whole.left(1)); // a lead byte alone
+            EXPECT_FALSE(cut.contains(expected));
+            EXPECT_EQ(codePage->Decode("a"), QStringLiteral("a")) << "the lead byte is gone with its run";
+            EXPECT_EQ(codePage->Decode("x" + whole), QStringLiteral("x") + expected);
+        }
+    }
+}

@@ -58,6 +58,27 @@ TEST(RtfDocument, FindParagraphsByStyle)
     EXPECT_FALSE(doc.FindParagraphWithStyle(QStringLiteral("Normal"), 0, &start, &end)); // no \s0 paragraphs
 }
 
+// A style answers to its name and each alias, trimmed and in any case,
+// and never to an empty name or a part of one.
+TEST(RtfDocument, StyleNamesAndAliases)
+{
+    RtfStyle style;
+    style.name = QStringLiteral(" Section Heading , Phase 1 ESA,,ESA ");
+    EXPECT_EQ(style.Names(), (QStringList{"Section Heading", "Phase 1 ESA", "ESA"}));
+    const struct {
+        const char *asked;
+        bool has;
+    } cases[] = {
+        {"Section Heading", true}, {"section heading", true}, {"  ESA\t", true}, {"phase 1 esa", true},
+        {"Section", false},        {"Phase 1 ESA,ESA", false}, {"", false},        {" ", false},
+        {"ES", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(style.HasName(QString::fromLatin1(c.asked)), c.has) << c.asked;
+    RtfStyle unnamed;
+    EXPECT_FALSE(unnamed.HasName(QString()));
+}
+
 TEST(RtfDocument, CopyRangeIsStandaloneAndFlattened)
 {
     const RtfDocument doc = parse(kTemplate);

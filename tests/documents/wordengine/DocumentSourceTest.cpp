@@ -50,6 +50,10 @@ TEST(DocumentSource, ReadsRtfAndTextAndRefusesTheRest)
     EXPECT_TRUE(messageOf(writeFile(dir, QStringLiteral("b.bin"), QByteArray("\x00\x01\x02", 3))).contains(QStringLiteral("only RTF")));
     EXPECT_TRUE(messageOf(dir.file(QStringLiteral("missing.rtf"))).contains(QStringLiteral("does not exist")));
     EXPECT_TRUE(messageOf(dir.path()).contains(QStringLiteral("folder")));
+    // Refused by its size before it is read (sparse: the size costs no disk).
+    const QString oversized = writeFile(dir, QStringLiteral("big.rtf"), "{\\rtf1 Big");
+    ASSERT_TRUE(QFile::resize(oversized, DocumentSource::MaxBytes + 1));
+    EXPECT_TRUE(messageOf(oversized).contains(QStringLiteral("too large")));
 
     QByteArray ole = QByteArray::fromHex("D0CF11E0A1B11AE1");
     ole += QByteArray(504, '\0');

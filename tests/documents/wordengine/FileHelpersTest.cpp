@@ -55,12 +55,18 @@ TEST(ReadableFile, AcceptsOnlyReadableRegularFilesByFullPath)
     };
     for (const auto &c : cases) {
         const QString problem = ReadableFile::Problem(c.path);
+        // Open tells the same and leaves only a good file open, ready to read.
+        QFile opened;
+        EXPECT_EQ(ReadableFile::Open(c.path, opened), problem) << c.path.toStdString();
         if (c.problemContains.isEmpty()) {
             EXPECT_TRUE(problem.isEmpty()) << c.path.toStdString() << ": " << problem.toStdString();
             EXPECT_NO_THROW(ReadableFile::Require(c.path));
+            EXPECT_TRUE(opened.isOpen() && opened.isReadable()) << c.path.toStdString();
+            EXPECT_EQ(opened.readAll(), QByteArray("jpeg")) << c.path.toStdString();
         } else {
             EXPECT_TRUE(problem.contains(c.problemContains)) << c.path.toStdString() << ": " << problem.toStdString();
             EXPECT_THROW(ReadableFile::Require(c.path), WordEngineError) << c.path.toStdString();
+            EXPECT_FALSE(opened.isOpen()) << c.path.toStdString();
         }
     }
 
