@@ -34,6 +34,20 @@ size_t formatWord(WordBuffer &buf, std::string_view name, bool hasParam, qint32 
     return size_t(o - buf);
 }
 
+// Appends as much of `text` as keeps `to` within `cap` characters, never
+// half of a surrogate pair: a name or field text cut at its limit reads
+// back as the same characters once written.
+void appendCapped(QString &to, QStringView text, qint64 cap)
+{
+    const qint64 room = cap - to.size();
+    if (room <= 0)
+        return;
+    qsizetype n = text.size() <= room ? text.size() : qsizetype(room);
+    if (n < text.size() && n > 0 && text[n - 1].isHighSurrogate() && text[n].isLowSurrogate())
+        --n;
+    to.append(text.first(n));
+}
+
 void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
 {
     WordBuffer buf;
@@ -1372,16 +1386,14 @@ void Parser::appendText(QStringView text)
         bodyText().append(text);
         return;
     case Dest::FieldInst:
-        if (m_field.Object().instruction.size() < m_options.limits.maxFieldText)
-            m_field.Object().instruction.append(text);
+        appendCapped(m_field.Object().instruction, text, m_options.limits.maxFieldText);
         return;
     case Dest::FieldResult:
         // The field shows its result in the result's own look (a link's
         // colour and underline, a page number's font).
         if (m_fieldResult.isEmpty())
             m_field.format = s.chr;
-        if (m_fieldResult.size() < m_options.limits.maxFieldText)
-            m_fieldResult.append(text);
+        appendCapped(m_fieldResult, text, m_options.limits.maxFieldText);
         return;
     case Dest::Field:
         if (!m_field.Object().markerForm) {
@@ -1391,8 +1403,7 @@ void Parser::appendText(QStringView text)
                 text = text.sliced(1);
             }
         }
-        if (m_fieldMarkerText.size() < m_options.limits.maxFieldText)
-            m_fieldMarkerText.append(text);
+        appendCapped(m_fieldMarkerText, text, m_options.limits.maxFieldText);
         return;
     default:
         textInDest(text);
@@ -1404,19 +1415,17 @@ void Parser::textInDest(QStringView text)
 {
     State &s = top();
     switch (s.dest) {
-    case Dest::FontTable:
+    case Dest::FontTable: {
         if (!m_font || m_fontNameDone)
             return;
-        for (QChar c : text) {
-            if (c == u';') {
-                m_fontNameDone = true;
-                finishFontName();
-                return;
-            }
-            if (m_font->name.size() < 256)
-                m_font->name.append(c);
+        const qsizetype end = text.indexOf(u';');
+        appendCapped(m_font->name, end < 0 ? text : text.first(end), 256);
+        if (end >= 0) {
+            m_fontNameDone = true;
+            finishFontName();
         }
         return;
+    }
     case Dest::ColorTable:
         for (QChar c : text) {
             if (c == u';') {
@@ -1425,21 +1434,17 @@ void Parser::textInDest(QStringView text)
             }
         }
         return;
-    case Dest::StyleEntry:
+    case Dest::StyleEntry: {
         if (m_styleNameDone)
             return;
-        for (QChar c : text) {
-            if (c == u';') {
-                m_styleNameDone = true;
-                return;
-            }
-            if (m_style.name.size() < 1024)
-                m_style.name.append(c);
-        }
+        const qsizetype end = text.indexOf(u';');
+        appendCapped(m_style.name, end < 0 ? text : text.first(end), 1024);
+        if (end >= 0)
+            m_styleNameDone = true;
         return;
+    }
     case Dest::FfName:
-        if (m_field.Object().box.name.size() < 256)
-            m_field.Object().box.name.append(text);
+        appendCapped(m_field.Object().box.name, text, 256);
         return;
     case Dest::Picture:
         for (QChar c : text) {

@@ -5,6 +5,7 @@
 #include "documents/RtfWriter.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -224,17 +225,27 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset204 A;}{\\f2\\fcharset128 B;}}\\f0 abc\\u97?\\f1\\'e9\\u233?\\f2\\'82\\'a0\\'82}",
         "{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'cf;}}{\\stylesheet{\\s1 \\'cf;}}\\f0{\\field{\\*\\fldinst \\'cf}{\\fldrslt \\'cf}}}",
     };
-    for (const char *text : texts) {
+    std::vector<QByteArray> cases(std::begin(texts), std::end(texts));
+    // Names that reach their limit: a check box's name read in pieces (a NUL
+    // byte ends one, and the copy has none) where the last piece is longer
+    // than the room left, and a font's and a style's name whose last room is
+    // half of a surrogate pair.
+    const QByteArray pair = "\\u55357?\\u56832?";
+    cases.push_back("{\\rtf1{\\field{\\*\\fldinst{ FORMCHECKBOX {\\*\\formfield{\\fftype1{\\*\\ffname "
+                    + QByteArray("ab\0c", 4).repeated(200) + "}}}}}{\\fldrslt }}}");
+    cases.push_back("{\\rtf1{\\fonttbl{\\f0 " + QByteArray(255, 'a') + pair + ";}}\\f0 x}");
+    cases.push_back("{\\rtf1{\\stylesheet{\\s1 " + QByteArray(1023, 'a') + pair + ";}}\\s1 x}");
+    for (const QByteArray &text : cases) {
         RtfReaderOptions lenient;
         lenient.lenient = true;
-        const auto doc = RtfReader::Parse(QByteArray(text), nullptr, lenient);
-        ASSERT_TRUE(doc) << text;
+        const auto doc = RtfReader::Parse(text, nullptr, lenient);
+        ASSERT_TRUE(doc) << text.constData();
         for (auto form : {RtfWriterOptions::PlainRuns, RtfWriterOptions::GroupedRuns}) {
             RtfWriterOptions options;
             options.runs = form;
             const QByteArray saved = RtfWriter::Write(*doc, options);
             const RtfDocument again = readOrFail(saved);
-            EXPECT_TRUE(again == *doc) << text << "\n" << saved.toStdString() << "\n" << dumpDocument(*doc) << "---\n"
+            EXPECT_TRUE(again == *doc) << text.constData() << "\n" << saved.toStdString() << "\n" << dumpDocument(*doc) << "---\n"
                                        << dumpDocument(again);
         }
     }
