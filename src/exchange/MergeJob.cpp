@@ -333,7 +333,9 @@ void MergeJob::readAnswerBlock(int i)
     if (block >= m_answerBlocksRead.size() || m_answerBlocksRead[block])
         return;
     m_answerBlocksRead[block] = true;
-    SurveyAnswers->LoadAnswers(MergeSurveyID, int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
+    // The visited marks go into no report.
+    SurveyAnswers->LoadAnswers(MergeSurveyID, int(block) * AnswerBlock, int(block + 1) * AnswerBlock,
+                               ResponseClass::VisitedMarks::Skipped);
     if (m_reportTextsByBlock)
         ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(),
                                     int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
@@ -426,11 +428,18 @@ void MergeJob::writeAnswers(int q, Writer writer)
         for (qint32 n = count; n >= 1; --n) {
             const qint32 response = AnswerCodeList[p + size_t(n)];
             const QString text = ReportTexts.GetReportText(q, response);
-            Clipboard.AnswerText = ExpandMergeFields(view, text, response, type, WordServer.get());
             Clipboard.HeaderTail = FoundHeading;
-            if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
-                Clipboard.AnswerText = ReportClipboard::NotApplicable;
-            AnswerRtf::Fragment fragment = m_rewriter.Rewrite(header, Clipboard.AnswerText, firstRow, table, main);
+            AnswerRtf::Fragment fragment;
+            // Text runs are filled and built in one reading of the report
+            // text; the rest is filled as RTF text and read again.
+            if (!table && fillAnswer(header, view, text, response, type, fragment)) {
+                Clipboard.AnswerText.clear();
+            } else {
+                Clipboard.AnswerText = ExpandMergeFields(view, text, response, type, WordServer.get());
+                if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
+                    Clipboard.AnswerText = ReportClipboard::NotApplicable;
+                fragment = m_rewriter.Rewrite(header, Clipboard.AnswerText, firstRow, table, main);
+            }
             if (!fragment.rtf) {
                 Trace(QStringLiteral("Nothing to paste"), CurrentResponse.Question->ReportSection);
                 continue;
@@ -503,19 +512,13 @@ QByteArray MergeJob::ExpandMergeFields(const SurveyResponse &view, const QString
     return out;
 }
 
-QByteArray MergeJob::ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
-                                   QStringList &paths, QList<bool> &isPicture)
+namespace {
+// A text value as it goes into a report text: a blank added before a
+// following control word, the picture and file markers cut out (their paths
+// appended), and one line end at its end dropped.
+QString valueText(const MergeValue &value, bool blankAfter, QStringList &paths, QList<bool> &isPicture)
 {
-    if (index < 0)
-        return QByteArray();
-    const MergeValue value =
-        MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
-    if (value.IsRtf())
-        return value.rtf();
-
     QString t = value.text();
-    if (value.IsEmpty())
-        return QByteArray();
     if (blankAfter)
         t += QLatin1Char(' ');
 
@@ -546,7 +549,54 @@ QByteArray MergeJob::ExpandedValue(const SurveyResponse &view, int index, int re
     const qsizetype firstCrLf = t.indexOf(QLatin1String("\r\n"));
     if (firstCrLf >= 0 && firstCrLf == t.size() - 2)
         t.chop(2);
-    return MergeValue::FromText(t).ToRtf();
+    return t;
+}
+} // namespace
+
+QByteArray MergeJob::ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
+                                   QStringList &paths, QList<bool> &isPicture)
+{
+    if (index < 0)
+        return QByteArray();
+    const MergeValue value =
+        MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
+    if (value.IsRtf())
+        return value.rtf();
+    if (value.IsEmpty())
+        return QByteArray();
+    return MergeValue::FromText(valueText(value, blankAfter, paths, isPicture)).ToRtf();
+}
+
+bool MergeJob::FieldValueText(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
+                              QStringList &paths, QList<bool> &isPicture, QString &text)
+{
+    text.clear();
+    if (index < 0)
+        return true;
+    const MergeValue value =
+        MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
+    if (value.IsRtf())
+        return false;
+    if (!value.IsEmpty())
+        text = valueText(value, blankAfter, paths, isPicture);
+    return true;
+}
+
+bool MergeJob::fillAnswer(QByteArrayView header, const SurveyResponse &view, const QString &text, int response,
+                          qint32 type, AnswerRtf::Fragment &fragment)
+{
+    AttachmentPaths.clear();
+    AttachmentIsPicture.clear();
+    const QByteArray bytes = toStoredBytes(text);
+    // A text the one reading cannot fill goes the long way, which gathers
+    // the attachments afresh.
+    return m_rewriter.RewriteFilled(
+        header, bytes,
+        [&](const QString &name, bool blankAfter, QString &value) {
+            return FieldValueText(view, MergeFieldValues::MatchMergeFieldName(name), response, type, blankAfter,
+                                  AttachmentPaths, AttachmentIsPicture, value);
+        },
+        fragment);
 }
 
 QString MergeJob::TrimHeading(const QString &raw)
