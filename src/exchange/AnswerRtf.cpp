@@ -16,6 +16,7 @@
 #include <array>
 #include <charconv>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -1128,6 +1129,29 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
     return rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
 }
 
+namespace {
+// The frames read so far, shared by every merge of the process: a frame
+// depends on its heading's shape alone, and the surveys merged into one
+// template (Merge All, or one survey merged again) share their headings'.
+std::shared_ptr<const AnswerRtf::Frame> sharedFrame(const QByteArray &key, const TextAnswer &shape)
+{
+    static std::mutex mutex;
+    static std::map<QByteArray, std::shared_ptr<const AnswerRtf::Frame>> frames;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto found = frames.find(key); found != frames.end())
+            return found->second;
+    }
+    std::shared_ptr<const AnswerRtf::Frame> frame = readFrame(shape);
+    const std::lock_guard<std::mutex> lock(mutex);
+    // Templates share few frames; a process that meets many keeps only the latest.
+    if (frames.size() >= 64)
+        frames.clear();
+    frames.emplace(key, frame);
+    return frame;
+}
+} // namespace
+
 std::shared_ptr<const AnswerRtf::Frame> AnswerRtf::frameFor(QByteArrayView heading)
 {
     std::shared_ptr<const Frame> frame;
@@ -1142,14 +1166,7 @@ std::shared_ptr<const AnswerRtf::Frame> AnswerRtf::frameFor(QByteArrayView headi
                          h.endsParagraph, encodingFor(h, h.fontAtInsert), {}};
         const QByteArray key =
             shape.before + '\0' + shape.after + '\0' + shape.kept + (shape.endsParagraph ? '1' : '0');
-        auto found = m_frames.find(key);
-        if (found == m_frames.end()) {
-            // A run's headings share few frames; a run with many keeps only the latest.
-            if (m_frames.size() >= 64)
-                m_frames.clear();
-            found = m_frames.emplace(key, readFrame(shape)).first;
-        }
-        frame = found->second;
+        frame = sharedFrame(key, shape);
     }
     m_lastFrame = frame;
     return frame;

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 
 class RtfDocument;
@@ -74,6 +73,5 @@ private:
     // heading has no \pard.
     std::shared_ptr<const Frame> frameFor(QByteArrayView heading);
 
-    std::map<QByteArray, std::shared_ptr<const Frame>> m_frames;
     std::shared_ptr<const Frame> m_lastFrame; // the frame of the heading before
 };

@@ -28,6 +28,13 @@ const QString FileCreationCaption = QStringLiteral("File Creation Error");
 // written by our editor) become "?".
 QByteArray toStoredBytes(const QString &text)
 {
+    // Most texts are ASCII, which is Latin-1 and the code page alike: one
+    // look over the text tells.
+    char16_t any = 0;
+    for (const QChar ch : text)
+        any = char16_t(any | ch.unicode());
+    if (any < 0x80)
+        return text.toLatin1();
     // One byte per character, written in place: this runs for every report
     // text of a merge.
     QByteArray out(text.size(), Qt::Uninitialized);
@@ -222,9 +229,10 @@ void MergeJob::MergeSurveyIntoWord()
     ReportTexts = ReportStream();
     // Report texts, too, are read a block at a time with the answers; only
     // numbers out of order make them be read all at once.
-    m_reportTextsByBlock =
-        ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(), 0, 0);
-    if (!m_reportTextsByBlock)
+    m_reportTextsByBlock = ReportStream::NumbersRise(SurveyAnswers->QuestionNums());
+    if (m_reportTextsByBlock)
+        ReportTexts.Resize(int(SurveyAnswers->QuestionNums().size()));
+    else
         ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums());
     progress.SetProgressPosition(0);
 
@@ -337,8 +345,8 @@ void MergeJob::readAnswerBlock(int i)
     SurveyAnswers->LoadAnswers(MergeSurveyID, int(block) * AnswerBlock, int(block + 1) * AnswerBlock,
                                ResponseClass::VisitedMarks::Skipped);
     if (m_reportTextsByBlock)
-        ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(),
-                                    int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
+        ReportTexts.LoadRisingReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(),
+                                          int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
 }
 
 bool MergeJob::finish(bool ask)

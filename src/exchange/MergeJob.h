@@ -183,7 +183,7 @@ private:
     // unless read: those of questions the template has no heading for are
     // never read.
     void readAnswerBlock(int i);
-    static constexpr int AnswerBlock = 64;
+    static constexpr int AnswerBlock = 32;
     bool finish(bool ask);
     void warnSkipped();
 
