@@ -786,3 +786,81 @@ TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
         EXPECT_EQ(pictures, job.AttachmentIsPicture) << c.what;
     }
 }
+
+// Report texts put together at random from pieces the two paths read in
+// different ways (formats, groups, symbols, fields, words kept as they
+// stand, words neither follows): wherever the one reading takes a text, its
+// fragment is the one filling and reading again gives.
+TEST(ReportTextFill, RandomTextsGiveTheSameFragmentEitherWay)
+{
+    const QByteArray heading = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                               "\\pard\\plain \\s1\\sb240\\keepn {\\fs24\\lang1033\\cf6\\b Site Description\r\n\\par }}";
+    const char *pieces[] = {
+        "\\b ", "\\b0 ", "\\b2 ", "\\i ", "\\i0", "\\ul ", "\\ul0 ", "\\ulnone ", "\\ulw ", "\\ul2 ", "\\plain ",
+        "\\pard ", "\\par ", "\\par\r\n", "{", "}", "{", "}", "text ", "word", " ", "7", "caf\\'e9 ", "\\'93q\\'94",
+        "\\'80\\'81", "\\tab ", "\\line ", "\\emdash ", "\\~", "\\-", "\\_", "\\\\", "\\{", "\\}", "\\;", "\\|",
+        "{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abDescription\\'bb}",
+        "{\\field{\\*\\fldinst { MERGEFIELD  \"Description\" \\\\* MERGEFORMAT }}{\\fldrslt old}}",
+        "{\\field{\\*\\fldinst{MERGEFIELD Nothing Like It }}#}", "{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}",
+        "{\\*\\bkmkstart a}", "{\\*\\fldinst x}", "{\\fldinst y}", "{\\info{\\title T}}", "\\f1 ", "\\fs20 ",
+        "\\cf1 ", "\\lang1033 ", "\\s1 ", "\\u8364?", "\\'", "\\ql ", "\\qc ", "\\li720 ", "\\fi-360 ", "\\sect ",
+        "\\page ", "\\column ", "{\\pntext 1.\\tab}", "{\\listtext a}", "\\*", "\\\r\n", "\t", "0", "\\v ",
+        "\\caps ", "\\strike ", "\\ab ", "\\loch ", "\\uc2 ", "\\intbl ", "\\cell ", "\\trowd ", "\\brdrs ",
+        "{\\colortbl;\\red1\\green2\\blue3;}", "{\\stylesheet{\\s1\\b Heading;}}", "\\deff1 ", "\\ansicpg1252 ",
+        "\\mac ", "\\bin1 x", "{\\*\\field x}", "\\fcharset0 ", "\\rtf1 ", "\\field ",
+    };
+    const QString values[] = {QString(), "v", "a\r\nb", "x\\{}", "MERGEFIELD", QStringLiteral("caf\u00e9"),
+                              QStringLiteral("\u4e2d"), "<<Picture: /a.jpg>>tail", "line\r\n", "\r\n\r\n",
+                              " lead", "\ttab"};
+    const qsizetype pieceCount = qsizetype(std::size(pieces));
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int taken = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray body;
+        const quint32 count = next(14);
+        for (quint32 k = 0; k < count; ++k)
+            body += pieces[next(quint32(pieceCount))];
+        const QByteArray text = round % 7 == 0 ? "{\\rtf1 " + body + "}" : fillText(body);
+        Row r;
+        r.question.Type = 5;
+        r.answer.Strings[0] = values[next(quint32(std::size(values)))];
+
+        Database none1;
+        Database none2;
+        MergeJob job(none1, none2, {});
+        const QByteArray expanded = job.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type);
+        AnswerRtf slow;
+        const AnswerRtf::Fragment want = slow.Rewrite(heading, expanded, true, false, r.answer);
+
+        QStringList paths;
+        QList<bool> pictures;
+        AnswerRtf fast;
+        AnswerRtf::Fragment got;
+        const bool filled = fast.RewriteFilled(
+            heading, text,
+            [&](const QString &name, bool blankAfter, QString &value) {
+                return MergeJob::FieldValueText(r.view(), MergeFieldValues::MatchMergeFieldName(name), 0,
+                                                r.question.Type, blankAfter, paths, pictures, value);
+            },
+            got);
+        if (!filled)
+            continue;
+        ++taken;
+        SCOPED_TRACE(text.toStdString() + " / " + r.answer.Strings[0].toStdString());
+        ASSERT_EQ(bool(got.rtf), bool(want.rtf));
+        if (want.rtf) {
+            ASSERT_EQ(got.rtf(), want.rtf());
+        }
+        ASSERT_EQ(bool(got.document), bool(want.document));
+        if (want.document) {
+            ASSERT_TRUE(*got.document == *want.document);
+        }
+        ASSERT_EQ(paths, job.AttachmentPaths);
+    }
+    // Most texts hold a piece neither path reads alike; enough are taken.
+    EXPECT_GT(taken, 300);
+}
