@@ -64,6 +64,27 @@ QString messageOf(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
+// A transaction kept open while a run reads, and closed (what little the
+// run wrote kept) when it ends, however it ends.
+class ReadScope
+{
+public:
+    explicit ReadScope(Database &db) : m_db(db) { m_db.Begin(); }
+    ~ReadScope()
+    {
+        try {
+            m_db.Commit();
+        } catch (const std::exception &) {
+            // The database went away during the run: nothing is left to keep.
+        }
+    }
+    ReadScope(const ReadScope &) = delete;
+    ReadScope &operator=(const ReadScope &) = delete;
+
+private:
+    Database &m_db;
+};
+
 // Progress reported to the owner's bar, or nowhere.
 class OwnerProgress : public SurveyLoadProgress
 {
@@ -212,6 +233,10 @@ void MergeJob::MergeSurveyIntoWord()
     AtomicFile::RemoveLeftovers(OutputPath);
 
     ShowStatus(QStringLiteral("Initializing..."));
+    // One read transaction on each database for the whole run: SQLite then
+    // takes its lock and checks its page cache once, not at every query.
+    const ReadScope dataRead(m_dataDB);
+    const ReadScope questionRead(m_questionDB);
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
     OwnerProgress progress(bar);
 

@@ -485,7 +485,17 @@ TEST_F(MergeRunTest, EngineFailuresEndTheRunCleanly)
         EXPECT_EQ(owner.threadDone, done + 1) << c.what;
         EXPECT_EQ(owner.statuses.last(), QString()) << c.what;
         EXPECT_EQ(readFile(output), QByteArray("earlier report")) << c.what;
+        // The run's read transactions end with it, failed or not.
+        EXPECT_EQ(dataDB.TransactionDepth(), 0) << c.what;
+        EXPECT_EQ(questionDB.TransactionDepth(), 0) << c.what;
     }
+    ScopedRecordingWordEngine fresh;
+    fresh.engine.ScriptHeadings({QStringLiteral("A")});
+    fresh.engine.SetDefaultCopyRtf(kHeadingRtf);
+    merge(id, output);
+    EXPECT_TRUE(fresh.engine.commands().filter(QStringLiteral("FileSaveAs")).size() == 1);
+    EXPECT_EQ(dataDB.TransactionDepth(), 0);
+    EXPECT_EQ(questionDB.TransactionDepth(), 0);
 }
 
 TEST_F(MergeRunTest, MergeAllWritesEverySurveyAndAsksNothing)
