@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <map>
 
 namespace {
@@ -188,6 +189,15 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The part of it spent in the kernel (the disk, the file system, locks),
+// which no instruction count of the program shows.
+double systemSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) * 1e-6;
+}
+
 void MergeSurvey(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)), int(state.range(1)));
@@ -200,6 +210,7 @@ void MergeSurvey(benchmark::State &state)
         [] { return std::unique_ptr<WordEngine>(new RtfWordEngine([](const QUrl &) { return true; })); });
     double total = 0;
     double cpu = 0;
+    const double systemStart = systemSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
@@ -220,6 +231,7 @@ void MergeSurvey(benchmark::State &state)
     g_mergeSeconds[f.HeadingCount] = total / double(state.iterations());
     g_mergeCpu[f.HeadingCount] = cpu / double(state.iterations());
     state.counters["cpu_us_per_heading"] = cpu / double(state.iterations()) / f.HeadingCount * 1e6;
+    state.counters["system_ms"] = (systemSeconds() - systemStart) / double(state.iterations()) * 1e3;
 }
 
 // The word engine's own loop: the merge's finds, copies and moves, and
@@ -235,6 +247,7 @@ void EngineAlone(benchmark::State &state)
     double total = 0;
     double cpu = 0;
     size_t pastes = 0;
+    const double systemStart = systemSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
@@ -261,6 +274,7 @@ void EngineAlone(benchmark::State &state)
     g_engineSeconds[f.HeadingCount] = total / double(state.iterations());
     g_engineCpu[f.HeadingCount] = cpu / double(state.iterations());
     state.counters["cpu_us_per_heading"] = cpu / double(state.iterations()) / f.HeadingCount * 1e6;
+    state.counters["system_ms"] = (systemSeconds() - systemStart) / double(state.iterations()) * 1e3;
 }
 
 void ConvertWithLibreOffice(benchmark::State &state)

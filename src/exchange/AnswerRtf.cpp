@@ -1,19 +1,23 @@
 #include "AnswerRtf.h"
 
 #include "documents/RtfCodePage.h"
+#include "documents/RtfControlWords.h"
 #include "documents/RtfEditor.h"
 #include "documents/RtfEmitter.h"
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "documents/RtfTokenizer.h"
 #include "platform/Cp1252.h"
+#include "projects/MergeFieldValues.h"
 #include "projects/SAnswer.h"
 
 #include <QString>
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -64,24 +68,37 @@ struct HeadingShape {
     std::map<int, Font> fonts;
 };
 
+// What a word of the heading's text group adds to the words kept for the
+// answer's runs: a size or language word as it stands, a colour reset for a
+// colour word, nothing for any other (0).
+size_t keptTextOf(const RtfToken &t, std::array<char, 48> &out)
+{
+    const std::string_view w = t.data;
+    if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
+        out[0] = '\\';
+        std::copy(w.begin(), w.end(), out.begin() + 1);
+        char *end = out.data() + 1 + w.size();
+        if (t.hasParam)
+            end = std::to_chars(end, out.data() + out.size(), static_cast<long long>(t.param)).ptr;
+        return size_t(end - out.data());
+    }
+    if (w.find("cf") != std::string_view::npos) {
+        constexpr std::string_view reset = "\\cf0";
+        std::copy(reset.begin(), reset.end(), out.begin());
+        return reset.size();
+    }
+    return 0;
+}
+
 // A word of the heading's text group: its size, language and colour words
 // are kept for the answer's runs (the colour reset), its \\par noted.
 void keepWord(const RtfToken &t, QByteArray &kept, bool &endsParagraph)
 {
-    const std::string_view w = t.data;
-    if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
-        kept += '\\';
-        kept += QByteArrayView(w.data(), qsizetype(w.size()));
-        if (t.hasParam) {
-            char digits[24];
-            const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(t.param));
-            kept += QByteArrayView(digits, n);
-        }
-    } else if (w.find("cf") != std::string_view::npos) {
-        kept += "\\cf0";
-    } else if (w == "par") {
+    std::array<char, 48> text;
+    if (const size_t n = keptTextOf(t, text))
+        kept += QByteArrayView(text.data(), qsizetype(n));
+    else if (t.data == "par")
         endsParagraph = true;
-    }
 }
 
 HeadingShape readHeading(QByteArrayView heading)
@@ -252,75 +269,29 @@ struct AnswerShape {
     int headerCells = 0; // cells of a tab-separated first line
 };
 
-AnswerShape readAnswer(QByteArrayView answer, bool table)
+// Gathers an answer's characters into segments: a segment per stretch in
+// one mix of bold, italic and underline, paragraph marks (and, in a table,
+// tabs) counted between them.
+class SegmentBuilder
 {
-    AnswerShape shape;
-    // RTF is read straight into a document, as the editor would read it;
-    // only plain text needs the editor to become one.
-    RtfDocument doc;
-    if (RtfText::IsRtf(answer)) {
-        RtfReaderOptions options;
-        options.lenient = true;
-        if (!RtfReader(options).Read(answer, &doc))
-            return shape;
-    } else {
-        RtfEditor editor;
-        if (!editor.LoadFromBuffer(answer))
-            return shape;
-        doc = std::move(editor.Document());
-    }
-    std::vector<Segment> &segments = shape.segments;
-    int breaks = 0;
-    bool cellBreak = false;
-    bool tabInLine = false;
-    int header = -1; // set at the end of the first line that has text
-    Segment current;
-    bool open = false;
+public:
+    explicit SegmentBuilder(bool table) : m_table(table) {}
 
-    auto flush = [&]() {
-        if (!open)
-            return;
-        open = false;
-        // The answer's own blanks stay where they are: between two runs they
-        // are what separates their words.
-        if (current.text.isEmpty())
-            return;
-        current.breaks = breaks;
-        current.startsCell = cellBreak || segments.empty();
-        breaks = 0;
-        cellBreak = false;
-        segments.push_back(current);
-    };
-    auto endFirstLine = [&]() {
-        if (header >= 0 || segments.empty())
-            return;
-        header = 0;
-        if (tabInLine)
-            for (const Segment &s : segments)
-                header += s.startsCell ? 1 : 0;
-    };
-    auto lineEnd = [&]() {
-        flush();
-        endFirstLine();
-        ++breaks;
-        cellBreak = true;
-        tabInLine = false;
-    };
-    auto add = [&](const QString &text, const RtfCharFormat &format) {
-        auto breaksText = [&](QChar c) { return c == u'\r' || c == u'\n' || (table && c == u'\t'); };
+    void Add(QStringView text, bool bold, bool italic, bool underline)
+    {
         const qsizetype n = text.size();
         qsizetype i = 0;
         while (i < n) {
             const QChar c = text[i];
             if (c == u'\r' || c == u'\n') {
-                lineEnd();
+                LineEnd();
                 ++i;
                 continue;
             }
-            if (table && c == u'\t') {
+            if (m_table && c == u'\t') {
                 flush();
-                cellBreak = true;
-                tabInLine = true;
+                m_cellBreak = true;
+                m_tabInLine = true;
                 ++i;
                 continue;
             }
@@ -329,20 +300,94 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
             qsizetype j = i + 1;
             while (j < n && !breaksText(text[j]))
                 ++j;
-            if (open && (current.bold != format.bold || current.italic != format.italic
-                         || current.underline != format.underline))
+            if (m_open && (m_current.bold != bold || m_current.italic != italic || m_current.underline != underline))
                 flush();
-            if (!open) {
-                current = Segment{};
-                current.bold = format.bold;
-                current.italic = format.italic;
-                current.underline = format.underline;
-                open = true;
+            if (!m_open) {
+                m_current = Segment{};
+                m_current.bold = bold;
+                m_current.italic = italic;
+                m_current.underline = underline;
+                m_open = true;
             }
-            current.text += QStringView(text).sliced(i, j - i);
+            m_current.text += text.sliced(i, j - i);
             i = j;
         }
-    };
+    }
+
+    void LineEnd()
+    {
+        flush();
+        endFirstLine();
+        ++m_breaks;
+        m_cellBreak = true;
+        m_tabInLine = false;
+    }
+
+    AnswerShape Finish()
+    {
+        flush();
+        endFirstLine();
+        m_shape.headerCells = m_table && m_header > 0 ? m_header : 0;
+        return std::move(m_shape);
+    }
+
+private:
+    bool breaksText(QChar c) const { return c == u'\r' || c == u'\n' || (m_table && c == u'\t'); }
+
+    void flush()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        // The answer's own blanks stay where they are: between two runs they
+        // are what separates their words.
+        if (m_current.text.isEmpty())
+            return;
+        m_current.breaks = m_breaks;
+        m_current.startsCell = m_cellBreak || m_shape.segments.empty();
+        m_breaks = 0;
+        m_cellBreak = false;
+        m_shape.segments.push_back(std::move(m_current));
+        m_current = Segment{};
+    }
+
+    void endFirstLine()
+    {
+        if (m_header >= 0 || m_shape.segments.empty())
+            return;
+        m_header = 0;
+        if (m_tabInLine)
+            for (const Segment &s : m_shape.segments)
+                m_header += s.startsCell ? 1 : 0;
+    }
+
+    bool m_table;
+    AnswerShape m_shape;
+    int m_breaks = 0;
+    bool m_cellBreak = false;
+    bool m_tabInLine = false;
+    int m_header = -1; // set at the end of the first line that has text
+    Segment m_current;
+    bool m_open = false;
+};
+
+AnswerShape readAnswer(QByteArrayView answer, bool table)
+{
+    // RTF is read straight into a document, as the editor would read it;
+    // only plain text needs the editor to become one.
+    RtfDocument doc;
+    if (RtfText::IsRtf(answer)) {
+        RtfReaderOptions options;
+        options.lenient = true;
+        if (!RtfReader(options).Read(answer, &doc))
+            return AnswerShape();
+    } else {
+        RtfEditor editor;
+        if (!editor.LoadFromBuffer(answer))
+            return AnswerShape();
+        doc = std::move(editor.Document());
+    }
+    SegmentBuilder out(table);
     for (size_t p = 0; p < doc.paragraphs.size(); ++p) {
         const RtfParagraph &para = doc.paragraphs[p];
         const bool styled = para.format.set & RtfParaFormat::StyleBit;
@@ -353,15 +398,342 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
             RtfCharFormat f = item.format;
             if (styled)
                 f.Inherit(styleFormat);
-            add(item.text, f);
+            out.Add(item.text.toString(), f.bold, f.italic, f.underline);
         }
         if (p + 1 < doc.paragraphs.size())
-            lineEnd();
+            out.LineEnd();
     }
-    flush();
-    endFirstLine();
-    shape.headerCells = table && header > 0 ? header : 0;
-    return shape;
+    return out.Finish();
+}
+
+// A value's characters that come back as themselves when the value goes
+// into a report text as escaped text and is read: printable ASCII, the
+// characters written as control symbols, and the bytes of code page 1252.
+bool valueCharacterReadsBack(char16_t c)
+{
+    if ((c >= 0x20 && c < 0x7F) || c == 0x00A0 || c == 0x00AD || c == 0x2011)
+        return true;
+    const int b = Cp1252::Encode(c);
+    return b >= 0x80 && Cp1252::Decode(static_cast<unsigned char>(b)) == c;
+}
+
+// A word of a group the reader keeps whole or passes over: harmless unless
+// it opens a field (the fields are filled wherever they are) or names a code
+// page other than 1252 for the text.
+bool wordOfSkippedGroup(const RtfToken &t, const RtfControlWord &k)
+{
+    if (k.id == RtfControlWord::FieldGroup || t.data == "field")
+        return false;
+    if (t.data == "fcharset" && t.hasParam && t.param >= 0) {
+        const int page = RtfCodePage::FromCharset(t.param);
+        return page == 0 || page == 1252;
+    }
+    if (t.data == "ansicpg")
+        return t.hasParam && t.param == 1252;
+    return t.data != "mac" && t.data != "pc" && t.data != "pca";
+}
+
+constexpr qsizetype MaxFilledText = 1 << 20;
+
+// A report text read once, its merge fields filled as they are met: the
+// segments readAnswer gives for the text with the fields' values put in
+// (each a group of escaped text, its lines paragraphs), or nothing when the
+// text holds what this reading does not follow exactly as the reader does.
+// It follows the reader for text in code page 1252, groups, character
+// formats, paragraph formats and paragraph marks, symbol words, and the
+// destinations the reader keeps whole or passes over.
+std::optional<AnswerShape> fillReportText(QByteArrayView text, const AnswerRtf::FieldText &field)
+{
+    if (!RtfText::IsRtf(text) || text.size() > MaxFilledText)
+        return std::nullopt;
+    struct State {
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool fresh = true;   // no word or text yet in the group
+        bool starred = false;
+    };
+    std::vector<State> stack;
+    stack.reserve(16);
+    SegmentBuilder out(false);
+    QString decoded;
+    auto addText = [&](QStringView chars) {
+        const State &s = stack.back();
+        out.Add(chars, s.bold, s.italic, s.underline);
+    };
+    auto addBytes = [&](std::string_view bytes) {
+        decoded.resize(qsizetype(bytes.size()));
+        QChar *to = decoded.data();
+        for (const char b : bytes)
+            *to++ = QChar(Cp1252::Decode(static_cast<unsigned char>(b)));
+        addText(decoded);
+    };
+
+    RtfTokenizer tok(text);
+    RtfToken t;
+    RtfToken prev;        // the token before t
+    RtfToken beforeGroup; // the token before the last "{"
+    qsizetype groupStart = 0; // where the last "{" is
+    size_t skipFrom = 0;  // while passing over a group: the stack's size inside it
+    bool opened = false;
+    for (;; prev = t) {
+        tok.Next(t);
+        if (t.type == RtfToken::End)
+            break;
+        if (t.type == RtfToken::Error || t.type == RtfToken::Binary || t.type == RtfToken::Unicode)
+            return std::nullopt;
+        if (stack.empty()) {
+            // The document's one group; anything around it is read on by
+            // the reader as text.
+            if (opened || t.type != RtfToken::GroupStart)
+                return std::nullopt;
+            opened = true;
+            stack.emplace_back();
+            continue;
+        }
+        if (skipFrom) {
+            if (t.type == RtfToken::GroupStart) {
+                stack.push_back(stack.back());
+            } else if (t.type == RtfToken::GroupEnd) {
+                stack.pop_back();
+                if (stack.size() < skipFrom)
+                    skipFrom = 0;
+            } else if (t.type == RtfToken::ControlWord
+                       && !wordOfSkippedGroup(t, RtfControlWords::Find(t.data, t.prefix))) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        switch (t.type) {
+        case RtfToken::GroupStart: {
+            State s = stack.back();
+            s.fresh = true;
+            s.starred = false;
+            stack.push_back(s);
+            beforeGroup = prev;
+            groupStart = t.offset;
+            break;
+        }
+        case RtfToken::GroupEnd:
+            stack.pop_back();
+            break;
+        case RtfToken::Text:
+            stack.back().fresh = false;
+            addBytes(t.data);
+            break;
+        case RtfToken::HexByte: {
+            stack.back().fresh = false;
+            const char b = char(t.byte);
+            addBytes(std::string_view(&b, 1));
+            break;
+        }
+        case RtfToken::ControlSymbol: {
+            State &s = stack.back();
+            // A backslash before a control character, a byte outside ASCII
+            // or a \' without digits stands for nothing.
+            if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
+                break;
+            if (t.symbol == '*') {
+                if (s.fresh)
+                    s.starred = true;
+                break;
+            }
+            s.fresh = false;
+            char16_t ch = 0;
+            switch (t.symbol) {
+            case '\\': case '{': case '}': case ';': ch = char16_t(t.symbol); break;
+            case '~': ch = 0x00A0; break;
+            case '-': ch = 0x00AD; break;
+            case '_': ch = 0x2011; break;
+            default: break; // kept by the reader, with no text
+            }
+            if (ch)
+                addText(QStringView(&ch, 1));
+            break;
+        }
+        case RtfToken::ControlWord: {
+            State &s = stack.back();
+            const RtfControlWord k = RtfControlWords::Find(t.data, t.prefix);
+            const bool first = s.fresh;
+            s.fresh = false;
+            if (first) {
+                switch (k.id) {
+                case RtfControlWord::FontTable:
+                case RtfControlWord::ColorTable:
+                case RtfControlWord::StyleSheet:
+                case RtfControlWord::NestTableProps:
+                case RtfControlWord::NoNestTables:
+                    skipFrom = stack.size();
+                    continue;
+                case RtfControlWord::Picture:
+                case RtfControlWord::ShapePicture:
+                case RtfControlWord::NonShapePicture:
+                case RtfControlWord::Object:
+                case RtfControlWord::Shape:
+                    return std::nullopt;
+                default:
+                    break;
+                }
+                if (k.id == RtfControlWord::FieldGroup || t.data == "field") {
+                    if (s.starred)
+                        return std::nullopt;
+                    // The field's instruction, gathered as FindMergeField
+                    // gathers it; the rest of the group goes with the field.
+                    const qsizetype fieldStart = groupStart;
+                    const size_t fieldDepth = stack.size();
+                    QString instruction;
+                    size_t instDepth = 0;
+                    bool instDone = false;
+                    bool justOpened = false;
+                    for (;;) {
+                        tok.Next(t);
+                        if (t.type == RtfToken::End || t.type == RtfToken::Error || t.type == RtfToken::Binary
+                            || t.type == RtfToken::Unicode)
+                            return std::nullopt;
+                        if (t.type == RtfToken::GroupStart) {
+                            stack.push_back(stack.back());
+                            justOpened = true;
+                            continue;
+                        }
+                        if (t.type == RtfToken::GroupEnd) {
+                            stack.pop_back();
+                            justOpened = false;
+                            if (instDepth && stack.size() < instDepth)
+                                instDone = true;
+                            if (stack.size() < fieldDepth)
+                                break;
+                            continue;
+                        }
+                        const bool firstInGroup = justOpened;
+                        justOpened = false;
+                        if (t.type == RtfToken::ControlSymbol && t.symbol == '*' && firstInGroup) {
+                            justOpened = true; // the destination's word still counts as first
+                            continue;
+                        }
+                        if (t.type == RtfToken::ControlWord) {
+                            if (t.data == "field" || RtfControlWords::Find(t.data, t.prefix).id == RtfControlWord::FieldGroup)
+                                return std::nullopt; // a field in a field
+                            if (firstInGroup && t.data == "fldinst" && !instDepth && stack.size() == fieldDepth + 1) {
+                                instDepth = stack.size();
+                                continue;
+                            }
+                        }
+                        if (instDepth && !instDone && stack.size() >= instDepth)
+                            MergeFieldValues::AppendInstructionText(instruction, t);
+                    }
+                    if (!instDone || !MergeFieldValues::IsMergeInstruction(instruction))
+                        return std::nullopt; // another kind of field: the reader keeps it
+                    const qsizetype fieldEnd = t.end;
+                    const bool blankAfter = fieldEnd < text.size() && text[fieldEnd] == '\\';
+                    QString value;
+                    if (!field(MergeFieldValues::MergeFieldNameOf(instruction), blankAfter, value))
+                        return std::nullopt;
+                    if (value.isEmpty()) {
+                        // The field goes without a trace: a control word it
+                        // ended would run on into what follows.
+                        if (beforeGroup.type == RtfToken::ControlWord && beforeGroup.end == fieldStart
+                            && (fieldStart == 0 || text[fieldStart - 1] != ' '))
+                            return std::nullopt;
+                        if (beforeGroup.type == RtfToken::ControlSymbol && beforeGroup.symbol == '\'')
+                            return std::nullopt;
+                        continue;
+                    }
+                    // The value's lines, in the format around the field.
+                    const qsizetype n = value.size();
+                    qsizetype lineStart = 0;
+                    for (qsizetype i = 0; i <= n; ++i) {
+                        if (i < n && value[i] != u'\r' && value[i] != u'\n') {
+                            if (!valueCharacterReadsBack(value[i].unicode()))
+                                return std::nullopt;
+                            continue;
+                        }
+                        if (i > lineStart)
+                            addText(QStringView(value).sliced(lineStart, i - lineStart));
+                        if (i == n)
+                            break;
+                        if (value[i] == u'\r' && i + 1 < n && value[i + 1] == u'\n')
+                            ++i;
+                        out.LineEnd();
+                        lineStart = i + 1;
+                    }
+                    continue;
+                }
+                if (s.starred || (k.flags & RtfControlWord::KeptDestination) || (k.flags & RtfControlWord::Orphan)) {
+                    // Kept whole or passed over; list numbers kept whole
+                    // still show their text.
+                    if (t.data == "pntext" || t.data == "listtext")
+                        return std::nullopt;
+                    skipFrom = stack.size();
+                    continue;
+                }
+            }
+            if (k.flags & (RtfControlWord::RowWord | RtfControlWord::BorderPrefix | RtfControlWord::BorderLine))
+                return std::nullopt;
+            switch (k.id) {
+            case RtfControlWord::UnicodeSkip:
+                continue;
+            case RtfControlWord::Plain:
+                s.bold = s.italic = s.underline = false;
+                continue;
+            case RtfControlWord::Bold:
+                s.bold = !t.hasParam || t.param != 0;
+                continue;
+            case RtfControlWord::Italic:
+                s.italic = !t.hasParam || t.param != 0;
+                continue;
+            case RtfControlWord::Underline:
+                if (t.hasParam && t.param != 0)
+                    return std::nullopt;
+                s.underline = !t.hasParam;
+                continue;
+            case RtfControlWord::UnderlineNone:
+                s.underline = false;
+                continue;
+            case RtfControlWord::Font:
+            case RtfControlWord::FontSize:
+            case RtfControlWord::Color:
+                if (!t.hasParam)
+                    return std::nullopt;
+                continue;
+            case RtfControlWord::Pard:
+            case RtfControlWord::AlignLeft:
+            case RtfControlWord::AlignCenter:
+            case RtfControlWord::AlignRight:
+            case RtfControlWord::AlignJustify:
+            case RtfControlWord::AlignDistribute:
+            case RtfControlWord::LeftIndent:
+            case RtfControlWord::RightIndent:
+            case RtfControlWord::FirstIndent:
+            case RtfControlWord::SpaceBefore:
+            case RtfControlWord::SpaceAfter:
+                continue;
+            case RtfControlWord::Par:
+                out.LineEnd();
+                continue;
+            case RtfControlWord::Unknown:
+                break;
+            default:
+                return std::nullopt; // styles, tables, sections, fields and pictures
+            }
+            if (k.flags & (RtfControlWord::KeptChar | RtfControlWord::KeptPara))
+                continue;
+            if (const char16_t ch = k.special) {
+                addText(QStringView(&ch, 1));
+                continue;
+            }
+            if (!wordOfSkippedGroup(t, k))
+                return std::nullopt;
+            // Header words, and words the reader keeps as they stand with
+            // no text.
+            continue;
+        }
+        default:
+            break;
+        }
+    }
+    if (!opened || !stack.empty())
+        return std::nullopt;
+    return out.Finish();
 }
 
 // How the answer's characters are written where they land: a byte only
@@ -688,11 +1060,15 @@ bool inFrame(QByteArrayView heading, const TextAnswer &shape)
     const QByteArrayView inner = group.sliced(1, group.size() - 2);
     if (inner.contains('{') || inner.contains('}') || inner.contains("\\*"))
         return false;
-    QByteArray kept;
+    // The kept words compared as they come, without gathering them.
+    const QByteArrayView kept = shape.kept;
+    qsizetype at = 0;
     bool endsParagraph = false;
+    std::array<char, 48> text;
     RtfTokenizer tok(group);
+    RtfToken t;
     for (;;) {
-        const RtfToken t = tok.Next();
+        tok.Next(t);
         if (t.type == RtfToken::End)
             break;
         if (t.type == RtfToken::Error || t.type == RtfToken::Binary)
@@ -701,9 +1077,15 @@ bool inFrame(QByteArrayView heading, const TextAnswer &shape)
             continue;
         if (isDestinationWord(t.data))
             return false;
-        keepWord(t, kept, endsParagraph);
+        if (const size_t n = keptTextOf(t, text)) {
+            if (kept.size() - at < qsizetype(n) || kept.sliced(at, qsizetype(n)) != QByteArrayView(text.data(), qsizetype(n)))
+                return false;
+            at += qsizetype(n);
+        } else if (t.data == "par") {
+            endsParagraph = true;
+        }
     }
-    return kept == shape.kept && endsParagraph == shape.endsParagraph;
+    return at == kept.size() && endsParagraph == shape.endsParagraph;
 }
 
 // The document the answer's RTF reads as, built from its frame; null when
@@ -747,44 +1129,88 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
     return rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
 }
 
-AnswerRtf::Fragment AnswerRtf::Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
-                                       const SAnswer &ownAnswer)
+namespace {
+// The frames read so far, shared by every merge of the process: a frame
+// depends on its heading's shape alone, and the surveys merged into one
+// template (Merge All, or one survey merged again) share their headings'.
+std::shared_ptr<const AnswerRtf::Frame> sharedFrame(const QByteArray &key, const TextAnswer &shape)
+{
+    static std::mutex mutex;
+    static std::map<QByteArray, std::shared_ptr<const AnswerRtf::Frame>> frames;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto found = frames.find(key); found != frames.end())
+            return found->second;
+    }
+    std::shared_ptr<const AnswerRtf::Frame> frame = readFrame(shape);
+    const std::lock_guard<std::mutex> lock(mutex);
+    // Templates share few frames; a process that meets many keeps only the latest.
+    if (frames.size() >= 64)
+        frames.clear();
+    frames.emplace(key, frame);
+    return frame;
+}
+} // namespace
+
+std::shared_ptr<const AnswerRtf::Frame> AnswerRtf::frameFor(QByteArrayView heading)
 {
     std::shared_ptr<const Frame> frame;
-    if (!table && m_lastFrame && inFrame(heading, m_lastFrame->shape)) {
+    if (m_lastFrame && inFrame(heading, m_lastFrame->shape)) {
         // The headings of one style differ in their text only.
         frame = m_lastFrame;
     } else {
         const HeadingShape h = readHeading(heading);
         if (!h.hasPard)
-            return Fragment();
-        if (table) {
-            QByteArray rtf = rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
-            return Fragment{nullptr, [rtf] { return rtf; }};
-        }
+            return nullptr;
         TextAnswer shape{heading.first(h.insertAt).toByteArray(), heading.sliced(h.groupEnd).toByteArray(), h.kept,
                          h.endsParagraph, encodingFor(h, h.fontAtInsert), {}};
         const QByteArray key =
             shape.before + '\0' + shape.after + '\0' + shape.kept + (shape.endsParagraph ? '1' : '0');
-        auto found = m_frames.find(key);
-        if (found == m_frames.end()) {
-            // A run's headings share few frames; a run with many keeps only the latest.
-            if (m_frames.size() >= 64)
-                m_frames.clear();
-            found = m_frames.emplace(key, readFrame(shape)).first;
-        }
-        frame = found->second;
+        frame = sharedFrame(key, shape);
     }
     m_lastFrame = frame;
-    AnswerShape a = readAnswer(answer, false);
-    TextAnswer text = frame->shape;
+    return frame;
+}
+
+namespace {
+AnswerRtf::Fragment fragmentOf(const AnswerRtf::Frame &frame, AnswerShape a)
+{
+    TextAnswer text = frame.shape;
     if (a.segments.empty()) {
         QByteArray rtf = text.before + "{ }" + text.after;
-        return Fragment{nullptr, [rtf] { return rtf; }};
+        return AnswerRtf::Fragment{nullptr, [rtf] { return rtf; }};
     }
     text.segments = std::move(a.segments);
-    std::shared_ptr<const RtfDocument> document = frame->usable ? documentOf(*frame, text.segments) : nullptr;
-    return Fragment{std::move(document), [text = std::move(text)] { return text.Write(); }};
+    std::shared_ptr<const RtfDocument> document = frame.usable ? documentOf(frame, text.segments) : nullptr;
+    return AnswerRtf::Fragment{std::move(document), [text = std::move(text)] { return text.Write(); }};
+}
+} // namespace
+
+AnswerRtf::Fragment AnswerRtf::Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
+                                       const SAnswer &ownAnswer)
+{
+    if (table) {
+        const HeadingShape h = readHeading(heading);
+        if (!h.hasPard)
+            return Fragment();
+        QByteArray rtf = rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
+        return Fragment{nullptr, [rtf] { return rtf; }};
+    }
+    const std::shared_ptr<const Frame> frame = frameFor(heading);
+    if (!frame)
+        return Fragment();
+    return fragmentOf(*frame, readAnswer(answer, false));
+}
+
+bool AnswerRtf::RewriteFilled(QByteArrayView heading, QByteArrayView reportText, const FieldText &field,
+                              Fragment &out)
+{
+    std::optional<AnswerShape> a = fillReportText(reportText, field);
+    if (!a)
+        return false;
+    const std::shared_ptr<const Frame> frame = frameFor(heading);
+    out = frame ? fragmentOf(*frame, std::move(*a)) : Fragment();
+    return true;
 }
 
 QByteArray AnswerRtf::BuildRtfTable(const QList<QByteArray> &cells)

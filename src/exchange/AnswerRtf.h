@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 
 class RtfDocument;
@@ -50,11 +50,28 @@ public:
     Fragment Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
                      const SAnswer &ownAnswer);
 
+    // The text a merge field goes into the report text as, given its name
+    // and whether a backslash follows its group: false when the value is no
+    // plain text (the caller then fills the fields itself); an empty text
+    // takes the field out.
+    using FieldText = std::function<bool(const QString &name, bool blankAfter, QString &text)>;
+    // Rewrite for a report text (an answer of text runs, not a table) whose
+    // merge fields are still in it: the text is read once, each field's
+    // value put in its place as it is met, and the runs built straight from
+    // that reading, the same runs as Rewrite gives for the text with its
+    // fields filled in. False, with `out` untouched, when the text holds
+    // something this reading does not take as the reader would (tables,
+    // styles, pictures, other fields, \u characters, other code pages...).
+    bool RewriteFilled(QByteArrayView heading, QByteArrayView reportText, const FieldText &field, Fragment &out);
+
     // A frame read once: the document around the answer's runs and the
     // format each kind of run reads with there.
     struct Frame;
 
 private:
-    std::map<QByteArray, std::shared_ptr<const Frame>> m_frames;
+    // The frame of a heading for an answer of text runs; null when the
+    // heading has no \pard.
+    std::shared_ptr<const Frame> frameFor(QByteArrayView heading);
+
     std::shared_ptr<const Frame> m_lastFrame; // the frame of the heading before
 };

@@ -28,6 +28,13 @@ const QString FileCreationCaption = QStringLiteral("File Creation Error");
 // written by our editor) become "?".
 QByteArray toStoredBytes(const QString &text)
 {
+    // Most texts are ASCII, which is Latin-1 and the code page alike: one
+    // look over the text tells.
+    char16_t any = 0;
+    for (const QChar ch : text)
+        any = char16_t(any | ch.unicode());
+    if (any < 0x80)
+        return text.toLatin1();
     // One byte per character, written in place: this runs for every report
     // text of a merge.
     QByteArray out(text.size(), Qt::Uninitialized);
@@ -56,6 +63,19 @@ QString messageOf(const std::exception &e)
         return own->message();
     return QString::fromLocal8Bit(e.what());
 }
+
+// Ends the run's reading, however the run ends.
+class ReadingEnd
+{
+public:
+    explicit ReadingEnd(MergeJob &job) : m_job(job) {}
+    ~ReadingEnd() { m_job.EndReading(); }
+    ReadingEnd(const ReadingEnd &) = delete;
+    ReadingEnd &operator=(const ReadingEnd &) = delete;
+
+private:
+    MergeJob &m_job;
+};
 
 // Progress reported to the owner's bar, or nowhere.
 class OwnerProgress : public SurveyLoadProgress
@@ -88,8 +108,42 @@ void MergeJob::Trace(const QString &label, const QString &text) const
         m_log->WriteLogLine(TraceSource, label, text, 0);
 }
 
+void MergeJob::BeginReading()
+{
+    if (m_reading)
+        return;
+    m_dataDB.Begin();
+    try {
+        m_questionDB.Begin();
+    } catch (const std::exception &) {
+        m_dataDB.Commit();
+        throw;
+    }
+    m_reading = true;
+}
+
+void MergeJob::EndReading()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    // Nothing was written in them; a database that went away during the
+    // run has nothing left to keep.
+    try {
+        m_questionDB.Commit();
+    } catch (const std::exception &) {
+    }
+    try {
+        m_dataDB.Commit();
+    } catch (const std::exception &) {
+    }
+}
+
 void MergeJob::Message(const QString &text, const QString &caption, Outcome::Icon icon)
 {
+    // No database stays locked while a message waits for the user; the
+    // queries after it read on their own.
+    EndReading();
     Trace(caption, text);
     if (OwnerForm)
         OwnerForm->ShowMessage(Outcome::Failed(text, caption, icon));
@@ -205,6 +259,11 @@ void MergeJob::MergeSurveyIntoWord()
     AtomicFile::RemoveLeftovers(OutputPath);
 
     ShowStatus(QStringLiteral("Initializing..."));
+    // One read transaction on each database while the run reads: SQLite then
+    // takes its lock and checks its page cache once, not at every query. It
+    // ends before a message is shown and before the report is saved.
+    const ReadingEnd readingEnd(*this);
+    BeginReading();
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
     OwnerProgress progress(bar);
 
@@ -222,9 +281,10 @@ void MergeJob::MergeSurveyIntoWord()
     ReportTexts = ReportStream();
     // Report texts, too, are read a block at a time with the answers; only
     // numbers out of order make them be read all at once.
-    m_reportTextsByBlock =
-        ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(), 0, 0);
-    if (!m_reportTextsByBlock)
+    m_reportTextsByBlock = ReportStream::NumbersRise(SurveyAnswers->QuestionNums());
+    if (m_reportTextsByBlock)
+        ReportTexts.Resize(int(SurveyAnswers->QuestionNums().size()));
+    else
         ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums());
     progress.SetProgressPosition(0);
 
@@ -258,6 +318,7 @@ void MergeJob::MergeSurveyIntoWord()
                 QStringLiteral("Merge Document"), Outcome::WarningIcon);
         return;
     }
+    EndReading();
     finish(Mode != tmMergeAll);
 }
 
@@ -333,10 +394,12 @@ void MergeJob::readAnswerBlock(int i)
     if (block >= m_answerBlocksRead.size() || m_answerBlocksRead[block])
         return;
     m_answerBlocksRead[block] = true;
-    SurveyAnswers->LoadAnswers(MergeSurveyID, int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
+    // The visited marks go into no report.
+    SurveyAnswers->LoadAnswers(MergeSurveyID, int(block) * AnswerBlock, int(block + 1) * AnswerBlock,
+                               ResponseClass::VisitedMarks::Skipped);
     if (m_reportTextsByBlock)
-        ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(),
-                                    int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
+        ReportTexts.LoadRisingReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums(),
+                                          int(block) * AnswerBlock, int(block + 1) * AnswerBlock);
 }
 
 bool MergeJob::finish(bool ask)
@@ -426,11 +489,18 @@ void MergeJob::writeAnswers(int q, Writer writer)
         for (qint32 n = count; n >= 1; --n) {
             const qint32 response = AnswerCodeList[p + size_t(n)];
             const QString text = ReportTexts.GetReportText(q, response);
-            Clipboard.AnswerText = ExpandMergeFields(view, text, response, type, WordServer.get());
             Clipboard.HeaderTail = FoundHeading;
-            if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
-                Clipboard.AnswerText = ReportClipboard::NotApplicable;
-            AnswerRtf::Fragment fragment = m_rewriter.Rewrite(header, Clipboard.AnswerText, firstRow, table, main);
+            AnswerRtf::Fragment fragment;
+            // Text runs are filled and built in one reading of the report
+            // text; the rest is filled as RTF text and read again.
+            if (!table && fillAnswer(header, view, text, response, type, fragment)) {
+                Clipboard.AnswerText.clear();
+            } else {
+                Clipboard.AnswerText = ExpandMergeFields(view, text, response, type, WordServer.get());
+                if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
+                    Clipboard.AnswerText = ReportClipboard::NotApplicable;
+                fragment = m_rewriter.Rewrite(header, Clipboard.AnswerText, firstRow, table, main);
+            }
             if (!fragment.rtf) {
                 Trace(QStringLiteral("Nothing to paste"), CurrentResponse.Question->ReportSection);
                 continue;
@@ -503,19 +573,13 @@ QByteArray MergeJob::ExpandMergeFields(const SurveyResponse &view, const QString
     return out;
 }
 
-QByteArray MergeJob::ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
-                                   QStringList &paths, QList<bool> &isPicture)
+namespace {
+// A text value as it goes into a report text: a blank added before a
+// following control word, the picture and file markers cut out (their paths
+// appended), and one line end at its end dropped.
+QString valueText(const MergeValue &value, bool blankAfter, QStringList &paths, QList<bool> &isPicture)
 {
-    if (index < 0)
-        return QByteArray();
-    const MergeValue value =
-        MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
-    if (value.IsRtf())
-        return value.rtf();
-
     QString t = value.text();
-    if (value.IsEmpty())
-        return QByteArray();
     if (blankAfter)
         t += QLatin1Char(' ');
 
@@ -546,7 +610,54 @@ QByteArray MergeJob::ExpandedValue(const SurveyResponse &view, int index, int re
     const qsizetype firstCrLf = t.indexOf(QLatin1String("\r\n"));
     if (firstCrLf >= 0 && firstCrLf == t.size() - 2)
         t.chop(2);
-    return MergeValue::FromText(t).ToRtf();
+    return t;
+}
+} // namespace
+
+QByteArray MergeJob::ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
+                                   QStringList &paths, QList<bool> &isPicture)
+{
+    if (index < 0)
+        return QByteArray();
+    const MergeValue value =
+        MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
+    if (value.IsRtf())
+        return value.rtf();
+    if (value.IsEmpty())
+        return QByteArray();
+    return MergeValue::FromText(valueText(value, blankAfter, paths, isPicture)).ToRtf();
+}
+
+bool MergeJob::FieldValueText(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
+                              QStringList &paths, QList<bool> &isPicture, QString &text)
+{
+    text.clear();
+    if (index < 0)
+        return true;
+    const MergeValue value =
+        MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
+    if (value.IsRtf())
+        return false;
+    if (!value.IsEmpty())
+        text = valueText(value, blankAfter, paths, isPicture);
+    return true;
+}
+
+bool MergeJob::fillAnswer(QByteArrayView header, const SurveyResponse &view, const QString &text, int response,
+                          qint32 type, AnswerRtf::Fragment &fragment)
+{
+    AttachmentPaths.clear();
+    AttachmentIsPicture.clear();
+    const QByteArray bytes = toStoredBytes(text);
+    // A text the one reading cannot fill goes the long way, which gathers
+    // the attachments afresh.
+    return m_rewriter.RewriteFilled(
+        header, bytes,
+        [&](const QString &name, bool blankAfter, QString &value) {
+            return FieldValueText(view, MergeFieldValues::MatchMergeFieldName(name), response, type, blankAfter,
+                                  AttachmentPaths, AttachmentIsPicture, value);
+        },
+        fragment);
 }
 
 QString MergeJob::TrimHeading(const QString &raw)

@@ -90,6 +90,10 @@ public:
     // above, attachments appended to `paths` and `isPicture`.
     static QByteArray ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
                                     QStringList &paths, QList<bool> &isPicture);
+    // The same value as text for a reader that puts it in itself: false
+    // for a value that is RTF; an empty text when the field takes nothing.
+    static bool FieldValueText(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
+                               QStringList &paths, QList<bool> &isPicture, QString &text);
 
     // Output paths. A survey name made safe as a file name: / \ : * ? " < >
     // | and control characters become "_"; "." or ".." (or nothing) become
@@ -155,6 +159,10 @@ public:
     void ShowStatus(const QString &text);
     // Asks the engine to quit without saving; a failure is only traced.
     void QuitEngine();
+    // A read transaction on both databases for the run's queries (ends
+    // before anything waits for the user).
+    void BeginReading();
+    void EndReading();
     void Trace(const QString &label, const QString &text) const;
     // A message to the owner (traced as well, so a run without an owner
     // still leaves a word of it).
@@ -169,18 +177,23 @@ private:
     // Pastes the text in the slot and inserts the attachments; false when a
     // paste or insertion failed (the rest of the text is then skipped).
     bool pasteWithAttachments(int q, int code);
+    // The fragment of a report text of text runs, its fields filled in the
+    // one reading of it; false when that reading cannot take the text.
+    bool fillAnswer(QByteArrayView header, const SurveyResponse &view, const QString &text, int response,
+                    qint32 type, AnswerRtf::Fragment &fragment);
     // Returns the number of headings found; -1 when the style is missing.
     int mergeHeadings();
     // Reads the answers (and report texts) of the block holding question i,
     // unless read: those of questions the template has no heading for are
     // never read.
     void readAnswerBlock(int i);
-    static constexpr int AnswerBlock = 64;
+    static constexpr int AnswerBlock = 32;
     bool finish(bool ask);
     void warnSkipped();
 
     Database &m_dataDB;
     Database &m_questionDB;
+    bool m_reading = false;
     Settings m_settings;
     const AppLog *m_log;
     bool m_running = false;

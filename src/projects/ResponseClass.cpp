@@ -108,15 +108,15 @@ Outcome ResponseClass::GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress 
     return Outcome();
 }
 
-void ResponseClass::LoadAnswers(qint32 surveyID, int first, int last)
+void ResponseClass::LoadAnswers(qint32 surveyID, int first, int last, VisitedMarks marks)
 {
     first = std::max(first, 0);
     last = std::min(last, QuestionCount());
     if (first < last)
-        readAnswerRows(surveyID, 0, first, last);
+        readAnswerRows(surveyID, 0, first, last, marks);
 }
 
-void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount, int first, int last)
+void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount, int first, int last, VisitedMarks marks)
 {
     const bool ranged = last >= 0;
     const QVariantList selected = ranged ? QVariantList{surveyID, first, last} : QVariantList{surveyID};
@@ -151,7 +151,7 @@ void ResponseClass::readAnswerRows(qint32 surveyID, qint64 storedCount, int firs
     // Each table is read in the order of its (SurveyID, AnswerNum) index,
     // which holds a survey's rows by answer and then by rowid: no sort, and
     // of two rows for the same slot the later written still wins.
-    {
+    if (marks == VisitedMarks::Read) {
         auto q = m_dataDB.Query(ranged ? QStringLiteral("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? AND Answer >= ? "
                                                         "AND Answer < ? ORDER BY Answer")
                                        : QStringLiteral("SELECT Answer, Visited FROM Visited WHERE SurveyID = ? ORDER BY Answer"),

@@ -49,8 +49,11 @@ public:
     Outcome GetResponsesFromFile(qint32 surveyID, SurveyLoadProgress *progress = nullptr,
                                  AnswerRows rows = AnswerRows::All);
     // Reads the stored values of the answers first to last - 1 (clamped to
-    // the questions) as GetResponsesFromFile reads them.
-    void LoadAnswers(qint32 surveyID, int first, int last);
+    // the questions) as GetResponsesFromFile reads them; with
+    // VisitedMarks::Skipped their visited marks stay as they are (a reader
+    // of the values alone, such as the merge, needs none).
+    enum class VisitedMarks { Read, Skipped };
+    void LoadAnswers(qint32 surveyID, int first, int last, VisitedMarks marks = VisitedMarks::Read);
     // Loads the named questionnaire's header and questions; false (and no
     // message) when no questionnaire has the name.
     bool OpenQuestionFile(const QString &name, LoadProgress *progress = nullptr);
@@ -111,7 +114,8 @@ private:
     void trace(const QString &label, const QString &text, qint32 line) const;
     void setModified(bool modified);
     // Every row of the survey, or (last >= 0) those of answers first to last - 1.
-    void readAnswerRows(qint32 surveyID, qint64 storedCount, int first = 0, int last = -1);
+    void readAnswerRows(qint32 surveyID, qint64 storedCount, int first = 0, int last = -1,
+                        VisitedMarks marks = VisitedMarks::Read);
     void answerEdited(int index);
 
     Database &m_dataDB;

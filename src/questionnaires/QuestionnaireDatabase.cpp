@@ -54,12 +54,11 @@ std::vector<tagRQuestion> QuestionnaireDatabase::ReadQuestions(Database &db, con
             answers[q.Int(0)].append(q.Text(1));
     }
 
+    // No count of the rows first: counting them costs about as much as the
+    // vector's growth saves.
     std::vector<tagRQuestion> questions;
-    questions.reserve(size_t(qMax(0, CountQuestions(db, name))));
-    if (storedNums) {
+    if (storedNums)
         storedNums->clear();
-        storedNums->reserve(questions.capacity());
-    }
     auto rows = db.Query(QStringLiteral(
         "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection FROM Questions "
         "WHERE Name = ? ORDER BY QuestionNum, rowid"), {nameValue(name)});

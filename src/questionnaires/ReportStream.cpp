@@ -48,16 +48,30 @@ void ReportStream::LoadReportTexts(Database &db, const QString &name, const std:
 bool ReportStream::LoadReportTexts(Database &db, const QString &name, const std::vector<qint32> &questionNums,
                                    int first, int last)
 {
+    if (!NumbersRise(questionNums))
+        return false;
+    LoadRisingReportTexts(db, name, questionNums, first, last);
+    return true;
+}
+
+bool ReportStream::NumbersRise(const std::vector<qint32> &questionNums)
+{
+    for (size_t i = 1; i < questionNums.size(); ++i)
+        if (questionNums[i] <= questionNums[i - 1])
+            return false;
+    return true;
+}
+
+void ReportStream::LoadRisingReportTexts(Database &db, const QString &name, const std::vector<qint32> &questionNums,
+                                         int first, int last)
+{
     const int n = int(questionNums.size());
     first = qMax(first, 0);
     last = qMin(last, n);
-    for (int i = 1; i < n; ++i)
-        if (questionNums[size_t(i)] <= questionNums[size_t(i - 1)])
-            return false;
     if (m_entries.size() < size_t(n))
         m_entries.resize(size_t(n));
     if (first >= last)
-        return true;
+        return;
     QHash<qint32, int> target;
     target.reserve(last - first);
     for (int i = first; i < last; ++i)
@@ -71,7 +85,6 @@ bool ReportStream::LoadReportTexts(Database &db, const QString &name, const std:
     for (int i = first; i < last; ++i)
         m_entries[size_t(i)] = CharPointer();
     readRows(db, name, rows, target, m_entries, nullptr);
-    return true;
 }
 
 void ReportStream::readRows(Database &db, const QString &name, Statement &rows, const QHash<qint32, int> &target,

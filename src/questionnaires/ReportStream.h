@@ -40,6 +40,12 @@ public:
     // as the questionnaire stores them.
     bool LoadReportTexts(Database &db, const QString &name, const std::vector<qint32> &questionNums, int first,
                          int last);
+    // Whether the numbers rise strictly, as the ranged load needs them.
+    static bool NumbersRise(const std::vector<qint32> &questionNums);
+    // The ranged load for numbers the caller has found rising (a caller that
+    // loads block after block checks them once, not at every block).
+    void LoadRisingReportTexts(Database &db, const QString &name, const std::vector<qint32> &questionNums, int first,
+                               int last);
 
     // A negative q or a gives a null text. Otherwise the entries are first
     // extended to q + 1; a above 5 gives an empty text.

@@ -34,10 +34,27 @@ public:
     LoadProgress *MergeProgress() override { return this; }
     bool QuestionOnlyChecked() const override { return questionOnly; }
     const std::vector<RInfo> &MergeEntries() const override { return entries; }
+    // The run's databases: no message or question may wait for the user
+    // while a run holds them in a transaction.
+    const Database *watchedData = nullptr;
+    const Database *watchedQuestions = nullptr;
+    int promptsInTransaction = 0;
+    void notePrompt()
+    {
+        if ((watchedData && watchedData->TransactionDepth() > 0)
+            || (watchedQuestions && watchedQuestions->TransactionDepth() > 0))
+            ++promptsInTransaction;
+    }
+
     // Messages go through the prompt service, as the dialog's do.
-    void ShowMessage(const Outcome &message) override { ShowOutcome(nullptr, message); }
+    void ShowMessage(const Outcome &message) override
+    {
+        notePrompt();
+        ShowOutcome(nullptr, message);
+    }
     bool AskYesNo(const QString &text, const QString &caption, Outcome::Icon icon) override
     {
+        notePrompt();
         return MessageBox(nullptr, text, caption, PromptService::YesNo, PromptIcon(icon)) == PromptService::IdYes;
     }
     void ThreadDone() override { ++threadDone; }
@@ -61,6 +78,13 @@ protected:
         ProjectStoreFixture::SetUp();
         createProject();
         templatePath = dir.file(QStringLiteral("template.rtf"));
+        owner.watchedData = &dataDB;
+        owner.watchedQuestions = &questionDB;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(owner.promptsInTransaction, 0);
+        ProjectStoreFixture::TearDown();
     }
 
     // A report text as the rich-text editor stores it.

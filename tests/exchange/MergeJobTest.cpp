@@ -1,6 +1,9 @@
 #include "MergeFixture.h"
 
 #include "documents/RtfReader.h"
+#include "documents/RtfText.h"
+#include "exchange/AnswerRtf.h"
+#include "projects/MergeFieldValues.h"
 #include "documents/RtfWordEngine.h"
 
 #include <QDir>
@@ -482,7 +485,17 @@ TEST_F(MergeRunTest, EngineFailuresEndTheRunCleanly)
         EXPECT_EQ(owner.threadDone, done + 1) << c.what;
         EXPECT_EQ(owner.statuses.last(), QString()) << c.what;
         EXPECT_EQ(readFile(output), QByteArray("earlier report")) << c.what;
+        // The run's read transactions end with it, failed or not.
+        EXPECT_EQ(dataDB.TransactionDepth(), 0) << c.what;
+        EXPECT_EQ(questionDB.TransactionDepth(), 0) << c.what;
     }
+    ScopedRecordingWordEngine fresh;
+    fresh.engine.ScriptHeadings({QStringLiteral("A")});
+    fresh.engine.SetDefaultCopyRtf(kHeadingRtf);
+    merge(id, output);
+    EXPECT_TRUE(fresh.engine.commands().filter(QStringLiteral("FileSaveAs")).size() == 1);
+    EXPECT_EQ(dataDB.TransactionDepth(), 0);
+    EXPECT_EQ(questionDB.TransactionDepth(), 0);
 }
 
 TEST_F(MergeRunTest, MergeAllWritesEverySurveyAndAsksNothing)
@@ -659,4 +672,205 @@ TEST_F(MergeFixture, RealEngineMergesAnswersFromAcrossTheSurveyInTheTemplatesOrd
         expected << QStringLiteral("Section %1").arg(q + 1) << QStringLiteral("Answer value %1").arg(q)
                  << QStringLiteral("Body %1.").arg(q + 1);
     EXPECT_EQ(lines, expected);
+}
+
+// ---------------------------------------------------------------------------
+// Report texts filled in one reading
+
+namespace {
+
+const QByteArray kFillFonts = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                              "{\\f1\\froman Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}\r\n";
+
+QByteArray fillField(const char *name)
+{
+    return QByteArray("{\\field{\\*\\fldinst{MERGEFIELD \"") + name + "\" }}#\\'ab" + name + "\\'bb}";
+}
+
+QByteArray fillText(const QByteArray &body)
+{
+    return kFillFonts + "\\pard\\plain\\f0\\fs22 " + body + "\\par\r\n}";
+}
+
+} // namespace
+
+// The one reading of a report text (fields filled as they are met, runs
+// built straight from the tokens) must give exactly the fragment that
+// filling the fields into the RTF and reading it again gives; what it cannot
+// take it must leave to that path.
+TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
+{
+    const QByteArray heading = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                               "\\pard\\plain \\s1\\sb240\\keepn {\\fs24\\lang1033\\cf6\\b Site Description\r\n\\par }}";
+    const QByteArray noPard = "{\\rtf1\\ansi{\\fs24 Site}}";
+    const QByteArray description = fillField("Description");
+    struct Case {
+        const char *what;
+        QByteArray text;
+        QString value; // Description's value (string 0)
+        bool oneReading;
+        QByteArray heading = QByteArray();
+    };
+    const Case cases[] = {
+        {"a field in a sentence", fillText("The site is " + description + " today."), "vacant", true},
+        {"formats, a byte of 1252 and a field in a bold group",
+         fillText("\\plain\\f0\\fs22\\b caf\\'e9 \\plain\\f0\\fs22 is {\\b " + description + "} and \\i it\\i0  \\ul"
+                  " was\\ulnone  here"),
+         "bold value", true},
+        {"value lines become paragraphs", fillText("Lines: " + description + " end"), "one\r\ntwo\rthree\nfour\r\n",
+         true},
+        {"value with braces, backslashes and the field word", fillText(description),
+         QStringLiteral("a {b} c\\d MERGEFIELD x \u2013 na\u00efve\u00a0\u00ad"), true},
+        {"a blank goes in before a control word", fillText("Now " + description + "\\par Next"), "v", true},
+        {"an empty value leaves nothing", fillText("A " + description + " B"), "", true},
+        {"an empty value right after a control word", fillText("\\b" + description + "0 text"), "", false},
+        {"a value right after a control word", fillText("\\b0" + description + " text"), "x", true},
+        {"symbol words and control symbols", fillText("a\\tab b\\emdash c\\~d\\-e\\_f\\\\g\\{h\\}"), "", true},
+        {"kept groups and other underlines", fillText("{\\*\\bkmkstart x}a{\\*\\bkmkend x} \\uldb u\\ulnone  "
+                                                      "{\\*\\fldinst{MERGEFIELD Description }}b"),
+         "", true},
+        {"a field with a result group", fillText("{\\field{\\*\\fldinst { MERGEFIELD  Description \\\\* MERGEFORMAT }}"
+                                                 "{\\fldrslt 12}} left"),
+         "twelve", true},
+        {"attachments are cut out", fillText(description), "see <<Picture: /p/a.jpg>> and <<File: /d/b.txt>>.", true},
+        {"a heading without a paragraph", fillText(description), "x", true, noPard},
+        {"a character beyond code page 1252", fillText(description), QStringLiteral("\u4e2d"), false},
+        {"a tab in the value", fillText(description), "a\tb", false},
+        {"a paragraph style", fillText("\\s2 styled " + description), "x", false},
+        {"a \\u character", fillText("\\u8364? " + description), "x", false},
+        {"another kind of field", fillText("{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}"), "x", false},
+        {"a field in a field", fillText("{\\field{\\*\\fldinst{MERGEFIELD Description }}{\\fldrslt "
+                                        + description + "}}"),
+         "x", false},
+        {"a starred field", fillText("{\\*\\field{\\*\\fldinst{MERGEFIELD Description }}#}"), "x", false},
+        {"a font in another code page", kFillFonts.chopped(2) + "{\\f2\\fcharset204 Arial Cyr;}}\\pard\\f2 \\'c0 "
+                                            + description + "\\par}",
+         "x", false},
+        {"another document code page", "{\\rtf1\\ansi\\ansicpg1251 " + description + "}", "x", false},
+        {"a table", fillText("\\trowd\\cellx2000\\pard\\intbl " + description + "\\cell\\row"), "x", false},
+        {"a list number", fillText("{\\pntext 1.\\tab}" + description), "x", false},
+        {"a picture", fillText("{\\pict\\pngblip 00}" + description), "x", false},
+        {"an unclosed text", fillText(description).chopped(1), "x", false},
+        {"text after the document", fillText(description) + "x", "x", false},
+        {"plain text", "0", "x", false},
+        {"the property-use list", fillText(fillField("Property Use List")), "x", false},
+    };
+    for (const Case &c : cases) {
+        Row r;
+        r.question.Type = 5;
+        r.answer.Strings[0] = c.value;
+        r.answer.Bools[1] = true;
+        const QByteArray &head = c.heading.isEmpty() ? heading : c.heading;
+        const QString text = RtfText::FromAnsi(c.text);
+
+        Database none1;
+        Database none2;
+        MergeJob job(none1, none2, {});
+        const QByteArray expanded = job.ExpandMergeFields(r.view(), text, 0, r.question.Type);
+        AnswerRtf slow;
+        const AnswerRtf::Fragment want = slow.Rewrite(head, expanded, true, false, r.answer);
+
+        QStringList paths;
+        QList<bool> pictures;
+        AnswerRtf fast;
+        AnswerRtf::Fragment got;
+        const bool filled = fast.RewriteFilled(
+            head, c.text,
+            [&](const QString &name, bool blankAfter, QString &value) {
+                return MergeJob::FieldValueText(r.view(), MergeFieldValues::MatchMergeFieldName(name), 0,
+                                                r.question.Type, blankAfter, paths, pictures, value);
+            },
+            got);
+        EXPECT_EQ(filled, c.oneReading) << c.what;
+        if (!filled)
+            continue;
+        ASSERT_EQ(bool(got.rtf), bool(want.rtf)) << c.what;
+        if (want.rtf) {
+            EXPECT_EQ(got.rtf(), want.rtf()) << c.what;
+        }
+        ASSERT_EQ(bool(got.document), bool(want.document)) << c.what;
+        if (want.document) {
+            EXPECT_TRUE(*got.document == *want.document) << c.what;
+        }
+        EXPECT_EQ(paths, job.AttachmentPaths) << c.what;
+        EXPECT_EQ(pictures, job.AttachmentIsPicture) << c.what;
+    }
+}
+
+// Report texts put together at random from pieces the two paths read in
+// different ways (formats, groups, symbols, fields, words kept as they
+// stand, words neither follows): wherever the one reading takes a text, its
+// fragment is the one filling and reading again gives.
+TEST(ReportTextFill, RandomTextsGiveTheSameFragmentEitherWay)
+{
+    const QByteArray heading = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                               "\\pard\\plain \\s1\\sb240\\keepn {\\fs24\\lang1033\\cf6\\b Site Description\r\n\\par }}";
+    const char *pieces[] = {
+        "\\b ", "\\b0 ", "\\b2 ", "\\i ", "\\i0", "\\ul ", "\\ul0 ", "\\ulnone ", "\\ulw ", "\\ul2 ", "\\plain ",
+        "\\pard ", "\\par ", "\\par\r\n", "{", "}", "{", "}", "text ", "word", " ", "7", "caf\\'e9 ", "\\'93q\\'94",
+        "\\'80\\'81", "\\tab ", "\\line ", "\\emdash ", "\\~", "\\-", "\\_", "\\\\", "\\{", "\\}", "\\;", "\\|",
+        "{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abDescription\\'bb}",
+        "{\\field{\\*\\fldinst { MERGEFIELD  \"Description\" \\\\* MERGEFORMAT }}{\\fldrslt old}}",
+        "{\\field{\\*\\fldinst{MERGEFIELD Nothing Like It }}#}", "{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}",
+        "{\\*\\bkmkstart a}", "{\\*\\fldinst x}", "{\\fldinst y}", "{\\info{\\title T}}", "\\f1 ", "\\fs20 ",
+        "\\cf1 ", "\\lang1033 ", "\\s1 ", "\\u8364?", "\\'", "\\ql ", "\\qc ", "\\li720 ", "\\fi-360 ", "\\sect ",
+        "\\page ", "\\column ", "{\\pntext 1.\\tab}", "{\\listtext a}", "\\*", "\\\r\n", "\t", "0", "\\v ",
+        "\\caps ", "\\strike ", "\\ab ", "\\loch ", "\\uc2 ", "\\intbl ", "\\cell ", "\\trowd ", "\\brdrs ",
+        "{\\colortbl;\\red1\\green2\\blue3;}", "{\\stylesheet{\\s1\\b Heading;}}", "\\deff1 ", "\\ansicpg1252 ",
+        "\\mac ", "\\bin1 x", "{\\*\\field x}", "\\fcharset0 ", "\\rtf1 ", "\\field ",
+    };
+    const QString values[] = {QString(), "v", "a\r\nb", "x\\{}", "MERGEFIELD", QStringLiteral("caf\u00e9"),
+                              QStringLiteral("\u4e2d"), "<<Picture: /a.jpg>>tail", "line\r\n", "\r\n\r\n",
+                              " lead", "\ttab"};
+    const qsizetype pieceCount = qsizetype(std::size(pieces));
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int taken = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray body;
+        const quint32 count = next(14);
+        for (quint32 k = 0; k < count; ++k)
+            body += pieces[next(quint32(pieceCount))];
+        const QByteArray text = round % 7 == 0 ? "{\\rtf1 " + body + "}" : fillText(body);
+        Row r;
+        r.question.Type = 5;
+        r.answer.Strings[0] = values[next(quint32(std::size(values)))];
+
+        Database none1;
+        Database none2;
+        MergeJob job(none1, none2, {});
+        const QByteArray expanded = job.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type);
+        AnswerRtf slow;
+        const AnswerRtf::Fragment want = slow.Rewrite(heading, expanded, true, false, r.answer);
+
+        QStringList paths;
+        QList<bool> pictures;
+        AnswerRtf fast;
+        AnswerRtf::Fragment got;
+        const bool filled = fast.RewriteFilled(
+            heading, text,
+            [&](const QString &name, bool blankAfter, QString &value) {
+                return MergeJob::FieldValueText(r.view(), MergeFieldValues::MatchMergeFieldName(name), 0,
+                                                r.question.Type, blankAfter, paths, pictures, value);
+            },
+            got);
+        if (!filled)
+            continue;
+        ++taken;
+        SCOPED_TRACE(text.toStdString() + " / " + r.answer.Strings[0].toStdString());
+        ASSERT_EQ(bool(got.rtf), bool(want.rtf));
+        if (want.rtf) {
+            ASSERT_EQ(got.rtf(), want.rtf());
+        }
+        ASSERT_EQ(bool(got.document), bool(want.document));
+        if (want.document) {
+            ASSERT_TRUE(*got.document == *want.document);
+        }
+        ASSERT_EQ(paths, job.AttachmentPaths);
+    }
+    // Most texts hold a piece neither path reads alike; enough are taken.
+    EXPECT_GT(taken, 300);
 }

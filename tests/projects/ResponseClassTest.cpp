@@ -123,6 +123,35 @@ TEST_F(ResponseClassTest, AnswersReadLaterByRangeEqualTheFullLoad)
     }
 }
 
+TEST_F(ResponseClassTest, AnswersReadWithoutVisitedMarksKeepEveryValue)
+{
+    {
+        ResponseClass survey(dataDB, questionDB);
+        ASSERT_TRUE(survey.GetResponsesFromFile(id).Ok());
+        for (int i = 0; i < 3; ++i) {
+            SAnswer a = answerWith(QStringLiteral("answer %1").arg(i), i + 1);
+            a.Bools[i] = true;
+            a.Visited = true;
+            survey.StoreAnswer(i, a);
+        }
+        ASSERT_TRUE(survey.SaveResponsesToFile(id).Ok());
+    }
+    ResponseClass full(dataDB, questionDB);
+    ASSERT_TRUE(full.GetResponsesFromFile(id).Ok());
+    for (const auto marks : {ResponseClass::VisitedMarks::Read, ResponseClass::VisitedMarks::Skipped}) {
+        ResponseClass later(dataDB, questionDB);
+        ASSERT_TRUE(later.GetResponsesFromFile(id, nullptr, ResponseClass::AnswerRows::Later).Ok());
+        later.LoadAnswers(id, 0, 3, marks);
+        for (int i = 0; i < 3; ++i) {
+            SAnswer want = full.AnswerAt(i);
+            ASSERT_TRUE(want.Visited);
+            if (marks == ResponseClass::VisitedMarks::Skipped)
+                want.Visited = false;
+            EXPECT_EQ(later.AnswerAt(i), want) << "answer " << i << (marks == ResponseClass::VisitedMarks::Skipped);
+        }
+    }
+}
+
 TEST_F(ResponseClassTest, RowsWrittenForOneAnswer)
 {
     addQuestionnaire(QStringLiteral("One"), 1);

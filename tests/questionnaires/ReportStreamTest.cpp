@@ -164,12 +164,17 @@ TEST_F(ReportStreamLoad, RangesReadOneByOneEqualTheWholeLoad)
         {"out of order, one read twice", {{3, 5}, {0, 3}, {3, 5}}},
         {"all at once, from before the start", {{-4, 5}}},
     };
+    ASSERT_TRUE(ReportStream::NumbersRise(nums));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ReportStream parts;
-        for (const auto &[first, last] : c.ranges)
+        ReportStream checkedOnce;
+        for (const auto &[first, last] : c.ranges) {
             ASSERT_TRUE(parts.LoadReportTexts(db, QStringLiteral("Q"), nums, first, last));
+            checkedOnce.LoadRisingReportTexts(db, QStringLiteral("Q"), nums, first, last);
+        }
         EXPECT_EQ(parts.Entries(), whole.Entries());
+        EXPECT_EQ(checkedOnce.Entries(), whole.Entries());
     }
 
     // Only the range is read; the other entries stay as they are.
@@ -183,6 +188,7 @@ TEST_F(ReportStreamLoad, RangesReadOneByOneEqualTheWholeLoad)
     // Numbers that do not rise are refused before anything is read.
     for (const std::vector<qint32> &bad : {std::vector<qint32>{0, 4, 4}, std::vector<qint32>{2, 0}}) {
         ReportStream refused;
+        EXPECT_FALSE(ReportStream::NumbersRise(bad));
         EXPECT_FALSE(refused.LoadReportTexts(db, QStringLiteral("Q"), bad, 0, 2));
         EXPECT_EQ(refused.Count(), 0);
     }
