@@ -416,7 +416,11 @@ private:
     bool word(const RtfToken &t, const RtfControlWord &k);
     bool firstWord(const RtfToken &t, const RtfControlWord &k);
     bool symbol(const RtfToken &t);
-    void bytes(std::string_view b);
+    // Decodes text bytes into the current destination; true when they are
+    // held to be decoded with the bytes that follow (a multi-byte or the
+    // document's code page), so whether they make any character is not
+    // known yet.
+    bool bytes(std::string_view b);
     void flush();
     void appendText(QStringView text);
     void textInDest(QStringView text);
@@ -770,20 +774,26 @@ bool Parser::handle(const RtfToken &t)
         return groupEnd(t);
     case RtfToken::ControlWord: {
         const RtfControlWord k = lookUp(t);
+        if (top().fresh && !m_pending.empty())
+            flush(); // held bytes: do they make a character?
         if (top().fresh)
             return firstWord(t, k);
         return word(t, k);
     }
     case RtfToken::ControlSymbol:
         return symbol(t);
+    // Text ends a group's first place once it makes a character: bytes
+    // that stand for nothing (a lead byte without its second byte) are never
+    // written, so they must not make "{\*" followed by them and a word read
+    // otherwise than "{\*" and the word.
     case RtfToken::Text:
-        top().fresh = false;
-        bytes(t.data);
+        if (!bytes(t.data))
+            top().fresh = false;
         return true;
     case RtfToken::HexByte: {
-        top().fresh = false;
         const char b = char(t.byte);
-        bytes(std::string_view(&b, 1));
+        if (!bytes(std::string_view(&b, 1)))
+            top().fresh = false;
         return true;
     }
     case RtfToken::Unicode: {
@@ -851,8 +861,10 @@ bool Parser::symbol(const RtfToken &t)
     if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
         return true;
     if (t.symbol == '*') {
-        if (s.fresh)
-            s.starred = true;
+        if (s.fresh && !m_pending.empty())
+            flush(); // held bytes: do they make a character?
+        if (top().fresh)
+            top().starred = true;
         return true;
     }
     s.fresh = false;
@@ -1275,7 +1287,7 @@ Parser::PageKind Parser::fontPage(const RtfCodePage **page)
     return kind;
 }
 
-void Parser::bytes(std::string_view b)
+bool Parser::bytes(std::string_view b)
 {
     const RtfCodePage *page = nullptr;
     PageKind kind = PageKind::Document;
@@ -1289,7 +1301,7 @@ void Parser::bytes(std::string_view b)
     if (kind == PageKind::Document || (kind == PageKind::Font && page->MultiByte())) {
         m_pendingPage = page;
         m_pending.append(b);
-        return;
+        return true;
     }
     if (!page && top().dest == Dest::Body) {
         // Code page 1252 is Latin-1 outside 0x80-0x9F: most text goes in whole.
@@ -1316,7 +1328,7 @@ void Parser::bytes(std::string_view b)
         if (!high) {
             startBody();
             bodyText().appendLatin1(b);
-            return;
+            return false;
         }
     }
     char16_t buf[256];
@@ -1327,6 +1339,7 @@ void Parser::bytes(std::string_view b)
         appendText(QStringView(buf, qsizetype(n)));
         b.remove_prefix(n);
     }
+    return false;
 }
 
 void Parser::flush()
@@ -1337,6 +1350,8 @@ void Parser::flush()
     const QString s = m_pendingPage ? m_pendingPage->Decode(pending) : m_docPage->Decode(pending);
     m_pending.clear();
     m_pendingPage = nullptr;
+    if (!s.isEmpty() && !m_stack.empty())
+        top().fresh = false;
     appendText(s);
 }
 

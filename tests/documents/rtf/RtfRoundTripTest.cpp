@@ -218,6 +218,9 @@ TEST(RtfRoundTrip, SmallTexts)
         "{\\rtf{\\field{\\fldinst{\\*\\\x01\\p{\\field", // a backslash before a control character
         "{\\rtf{\\field{\\fldinst{\\field{\\'\\fldrslt t", // a \\' without its digits inside a nested field
         "{\\rtf\\ansicpg1025{\\field{\\fldrslt\\par\\;", // "\\;" in a field's result, in an EBCDIC code page
+        // A lead byte without its second byte, which stands for nothing, between "{\\*" and a word.
+        "{\\rtf\\ansicpg932{\\field{\\fldrslt{\\*\x82\\i7d\\par",
+        "{\\rtf\\ansicpg932 a{\\*\x82\\i7 d}b}",
         // A nested table, read as paragraphs of the outer cell.
         "{\\rtf1\\trowd\\cellx100\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx50\\nestrow}"
         "{\\nonesttables\\par}\\pard\\intbl b\\cell\\row}",
