@@ -694,6 +694,49 @@ QByteArray fillText(const QByteArray &body)
 
 } // namespace
 
+namespace {
+
+// Fills a report text both ways: in one reading (RewriteFilled), and into
+// the RTF text that is then read again (Rewrite). `filled` says whether the
+// one reading took the text; `same` whether it gave what the other did.
+struct BothWays {
+    bool filled = false;
+    testing::AssertionResult same = testing::AssertionSuccess();
+};
+BothWays fillBothWays(Row &r, const QByteArray &heading, const QByteArray &text)
+{
+    Database none1;
+    Database none2;
+    MergeJob job(none1, none2, {});
+    const QByteArray expanded = job.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type);
+    AnswerRtf slow;
+    const AnswerRtf::Fragment want = slow.Rewrite(heading, expanded, true, false, r.answer);
+
+    QStringList paths;
+    QList<bool> pictures;
+    AnswerRtf fast;
+    AnswerRtf::Fragment got;
+    BothWays out;
+    out.filled = fast.RewriteFilled(
+        heading, text,
+        [&](const QString &name, bool blankAfter, QString &value) {
+            return MergeJob::FieldValueText(r.view(), MergeFieldValues::MatchMergeFieldName(name), 0,
+                                            r.question.Type, blankAfter, paths, pictures, value);
+        },
+        got);
+    if (!out.filled)
+        return out;
+    if (bool(got.rtf) != bool(want.rtf) || (want.rtf && got.rtf() != want.rtf()))
+        out.same = testing::AssertionFailure() << "the RTF differs";
+    else if (bool(got.document) != bool(want.document) || (want.document && !(*got.document == *want.document)))
+        out.same = testing::AssertionFailure() << "the documents differ";
+    else if (paths != job.AttachmentPaths || pictures != job.AttachmentIsPicture)
+        out.same = testing::AssertionFailure() << "the attachments differ";
+    return out;
+}
+
+} // namespace
+
 // The one reading of a report text (fields filled as they are met, runs
 // built straight from the tokens) must give exactly the fragment that
 // filling the fields into the RTF and reading it again gives; what it cannot
@@ -760,40 +803,9 @@ TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
         r.question.Type = 5;
         r.answer.Strings[0] = c.value;
         r.answer.Bools[1] = true;
-        const QByteArray &head = c.heading.isEmpty() ? heading : c.heading;
-        const QString text = RtfText::FromAnsi(c.text);
-
-        Database none1;
-        Database none2;
-        MergeJob job(none1, none2, {});
-        const QByteArray expanded = job.ExpandMergeFields(r.view(), text, 0, r.question.Type);
-        AnswerRtf slow;
-        const AnswerRtf::Fragment want = slow.Rewrite(head, expanded, true, false, r.answer);
-
-        QStringList paths;
-        QList<bool> pictures;
-        AnswerRtf fast;
-        AnswerRtf::Fragment got;
-        const bool filled = fast.RewriteFilled(
-            head, c.text,
-            [&](const QString &name, bool blankAfter, QString &value) {
-                return MergeJob::FieldValueText(r.view(), MergeFieldValues::MatchMergeFieldName(name), 0,
-                                                r.question.Type, blankAfter, paths, pictures, value);
-            },
-            got);
-        EXPECT_EQ(filled, c.oneReading) << c.what;
-        if (!filled)
-            continue;
-        ASSERT_EQ(bool(got.rtf), bool(want.rtf)) << c.what;
-        if (want.rtf) {
-            EXPECT_EQ(got.rtf(), want.rtf()) << c.what;
-        }
-        ASSERT_EQ(bool(got.document), bool(want.document)) << c.what;
-        if (want.document) {
-            EXPECT_TRUE(*got.document == *want.document) << c.what;
-        }
-        EXPECT_EQ(paths, job.AttachmentPaths) << c.what;
-        EXPECT_EQ(pictures, job.AttachmentIsPicture) << c.what;
+        const BothWays both = fillBothWays(r, c.heading.isEmpty() ? heading : c.heading, c.text);
+        EXPECT_EQ(both.filled, c.oneReading) << c.what;
+        EXPECT_TRUE(both.same) << c.what;
     }
 }
 
@@ -839,37 +851,11 @@ TEST(ReportTextFill, RandomTextsGiveTheSameFragmentEitherWay)
         r.question.Type = 5;
         r.answer.Strings[0] = values[next(quint32(std::size(values)))];
 
-        Database none1;
-        Database none2;
-        MergeJob job(none1, none2, {});
-        const QByteArray expanded = job.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type);
-        AnswerRtf slow;
-        const AnswerRtf::Fragment want = slow.Rewrite(heading, expanded, true, false, r.answer);
-
-        QStringList paths;
-        QList<bool> pictures;
-        AnswerRtf fast;
-        AnswerRtf::Fragment got;
-        const bool filled = fast.RewriteFilled(
-            heading, text,
-            [&](const QString &name, bool blankAfter, QString &value) {
-                return MergeJob::FieldValueText(r.view(), MergeFieldValues::MatchMergeFieldName(name), 0,
-                                                r.question.Type, blankAfter, paths, pictures, value);
-            },
-            got);
-        if (!filled)
+        const BothWays both = fillBothWays(r, heading, text);
+        if (!both.filled)
             continue;
         ++taken;
-        SCOPED_TRACE(text.toStdString() + " / " + r.answer.Strings[0].toStdString());
-        ASSERT_EQ(bool(got.rtf), bool(want.rtf));
-        if (want.rtf) {
-            ASSERT_EQ(got.rtf(), want.rtf());
-        }
-        ASSERT_EQ(bool(got.document), bool(want.document));
-        if (want.document) {
-            ASSERT_TRUE(*got.document == *want.document);
-        }
-        ASSERT_EQ(paths, job.AttachmentPaths);
+        ASSERT_TRUE(both.same) << text.toStdString() << " / " << r.answer.Strings[0].toStdString();
     }
     // Most texts hold a piece neither path reads alike; enough are taken.
     EXPECT_GT(taken, 300);
