@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/RtfReader.h"
 #include "exchange/MergeJob.h"
 #include "exchange/MergeOwner.h"
 #include "projects/ProjectStoreFixture.h"
@@ -17,6 +18,22 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     for (const QString &s : list)
         *os << '"' << s.toStdString() << "\" ";
     *os << ']';
+}
+
+// The non-blank lines of a merged report, trimmed, as a reader of it sees
+// them; none when it does not read.
+inline QStringList plainLines(const QString &path)
+{
+    QFile file(path);
+    const auto doc = RtfReader::Parse(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    EXPECT_TRUE(doc.has_value()) << path.toStdString();
+    if (!doc)
+        return {};
+    QStringList lines = doc->PlainText().split(QStringLiteral("\r\n"));
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines;
 }
 
 // The dialog side of a merge run, recorded.

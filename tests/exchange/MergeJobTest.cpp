@@ -593,12 +593,7 @@ TEST_F(MergeFixture, RealEngineWritesUnderTheHeadings)
     prompts.service.AnswerMessage(PromptService::IdNo);
     merge(id, out);
     EXPECT_EQ(readFile(templatePath), templ);
-    const auto doc = RtfReader::Parse(readFile(out));
-    ASSERT_TRUE(doc.has_value());
-    QStringList lines = doc->PlainText().split(QStringLiteral("\r\n"));
-    for (QString &line : lines)
-        line = line.trimmed();
-    lines.removeAll(QString());
+    const QStringList lines = plainLines(out);
     EXPECT_EQ(lines, (QStringList{"Site Description", QStringLiteral("The site is a caf\u00e9 {here}."), "Between.",
                                   "Records", "N/A", "The summary in place of its heading.", "End."}));
     WordEngine::InstallFactory({});
@@ -661,12 +656,7 @@ TEST_F(MergeFixture, RealEngineMergesAnswersFromAcrossTheSurveyInTheTemplatesOrd
     prompts.service.AnswerMessage(PromptService::IdNo);
     merge(id, out);
     WordEngine::InstallFactory({});
-    const auto doc = RtfReader::Parse(readFile(out));
-    ASSERT_TRUE(doc.has_value());
-    QStringList lines = doc->PlainText().split(QStringLiteral("\r\n"));
-    for (QString &line : lines)
-        line = line.trimmed();
-    lines.removeAll(QString());
+    const QStringList lines = plainLines(out);
     QStringList expected;
     for (const int q : headings)
         expected << QStringLiteral("Section %1").arg(q + 1) << QStringLiteral("Answer value %1").arg(q)

@@ -6,25 +6,6 @@
 #include <QDir>
 
 namespace {
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList plainLines(const QString &path)
-{
-    const auto doc = RtfReader::Parse(contents(path));
-    EXPECT_TRUE(doc.has_value()) << path.toStdString();
-    if (!doc)
-        return {};
-    QStringList lines = doc->PlainText().split(QStringLiteral("\r\n"));
-    for (QString &line : lines)
-        line = line.trimmed();
-    lines.removeAll(QString());
-    return lines;
-}
-
 class MergeQuestionnaireTest : public MergeFixture
 {
 protected:
