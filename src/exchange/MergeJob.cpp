@@ -110,32 +110,24 @@ void MergeJob::Trace(const QString &label, const QString &text) const
 
 void MergeJob::BeginReading()
 {
-    if (m_reading)
+    if (m_dataRead)
         return;
-    m_dataDB.Begin();
-    try {
-        m_questionDB.Begin();
-    } catch (const std::exception &) {
-        m_dataDB.Commit();
-        throw;
-    }
-    m_reading = true;
+    m_dataRead.emplace(m_dataDB);
+    m_questionRead.emplace(m_questionDB);
 }
 
 void MergeJob::EndReading()
 {
-    if (!m_reading)
-        return;
-    m_reading = false;
     // Nothing was written in them; a database that went away during the
     // run has nothing left to keep.
-    try {
-        m_questionDB.Commit();
-    } catch (const std::exception &) {
-    }
-    try {
-        m_dataDB.Commit();
-    } catch (const std::exception &) {
+    for (std::optional<Transaction> *read : {&m_questionRead, &m_dataRead}) {
+        if (!*read)
+            continue;
+        try {
+            (*read)->Commit();
+        } catch (const std::exception &) {
+        }
+        read->reset();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "RInfo.h"
 #include "ReportClipboard.h"
 #include "TransferMode.h"
+#include "platform/Database.h"
 #include "projects/ResponseClass.h"
 #include "questionnaires/ReportStream.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppLog;
@@ -193,7 +195,8 @@ private:
 
     Database &m_dataDB;
     Database &m_questionDB;
-    bool m_reading = false;
+    std::optional<Transaction> m_dataRead; // while the run reads
+    std::optional<Transaction> m_questionRead;
     Settings m_settings;
     const AppLog *m_log;
     bool m_running = false;
