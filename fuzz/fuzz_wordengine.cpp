@@ -8,8 +8,6 @@
 // reading or copying on the template's untouched parts is done once.
 #include "FuzzerFlags.h"
 #include "documents/LibreOfficeConverter.h"
-#include "documents/RtfReader.h"
-#include "documents/RtfText.h"
 #include "documents/RtfWordEngine.h"
 
 #include <QDir>
@@ -90,23 +88,15 @@ void write(const QByteArray &name, const QByteArray &data)
     ::close(fd);
 }
 
-// The input as the engine reads a pasted text: up to a terminating zero,
-// leniently, to the document's end; null when it does not read (the paste
-// then goes through the engine's own reading and fails there).
+// The input as the engine reads a pasted text; null when it does not read
+// (the paste then goes through the engine's own reading and fails there).
 std::shared_ptr<const RtfDocument> readAsPasted(const QByteArray &rtf)
 {
-    const qsizetype zero = rtf.indexOf('\0');
-    const QByteArray text = zero < 0 ? rtf : rtf.first(zero);
-    if (text.trimmed().isEmpty() || !RtfText::IsRtf(text))
+    try {
+        return std::make_shared<RtfDocument>(RtfWordEngine::ReadClipboardRtf(rtf, "EditPasteSpecial"));
+    } catch (const WordEngineError &) {
         return nullptr;
-    RtfReaderOptions options;
-    options.lenient = true;
-    options.endAtDocumentEnd = true;
-    RtfReader reader(options);
-    auto fragment = std::make_shared<RtfDocument>();
-    if (!reader.Read(text, fragment.get()))
-        return nullptr;
-    return fragment;
+    }
 }
 
 } // namespace

@@ -793,7 +793,11 @@ void RtfWordEngine::pasteSlot(const char *command)
         pasteFragment(*held);
         return;
     }
-    QByteArray rtf = ClipboardRtf();
+    pasteFragment(ReadClipboardRtf(ClipboardRtf(), command));
+}
+
+RtfDocument RtfWordEngine::ReadClipboardRtf(QByteArray rtf, const char *command)
+{
     // Clipboard data may carry its terminating zero.
     const qsizetype zero = rtf.indexOf('\0');
     if (zero >= 0)
@@ -804,9 +808,8 @@ void RtfWordEngine::pasteSlot(const char *command)
         throw WordEngineError(QStringLiteral("%1: the clipboard's rich text is not RTF.").arg(QLatin1String(command)));
     // Rewritten clipboard texts may carry stray braces: read leniently, but
     // never past the fragment's own end (what follows a cut is not text).
-    const RtfDocument fragment = parseRtf(
-        rtf, true, QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)), true);
-    pasteFragment(fragment);
+    return parseRtf(rtf, true, QStringLiteral("%1: the clipboard's rich text cannot be read: ").arg(QLatin1String(command)),
+                    true);
 }
 
 void RtfWordEngine::pasteFragment(const RtfDocument &fragment)

@@ -48,6 +48,11 @@ public:
     // new profile).
     void SetConverter(std::shared_ptr<LibreOfficeConverter> converter) { m_converter = std::move(converter); }
 
+    // Reads clipboard rich text as a paste does: up to a terminating zero,
+    // leniently, never past the fragment's own end. Throws WordEngineError
+    // (its message starting with `command`) when there is nothing to read.
+    static RtfDocument ReadClipboardRtf(QByteArray rtf, const char *command);
+
     // --- state, for callers and tests that look ---
     bool HasDocument() const { return m_document.has_value(); }
     // The current document; throws WordEngineError when none is open.
