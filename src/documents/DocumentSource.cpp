@@ -58,9 +58,7 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
 {
     // Checked, measured, told apart and read through the one open file.
     QFile file;
-    const QString problem = ReadableFile::Open(path, file);
-    if (!problem.isEmpty())
-        throw WordEngineError(problem);
+    ReadableFile::Require(path, file);
     const QString shown = QDir::toNativeSeparators(path);
     if (file.size() > MaxBytes)
         throw WordEngineError(QStringLiteral("The file '%1' is too large to be read as a document (more than %2 MB).")

@@ -13,9 +13,7 @@
 PictureSource PictureSource::Read(const QString &path)
 {
     QFile file;
-    const QString problem = ReadableFile::Open(path, file);
-    if (!problem.isEmpty())
-        throw WordEngineError(problem);
+    ReadableFile::Require(path, file);
     const QString shown = QDir::toNativeSeparators(path);
     const QByteArray bytes = file.readAll();
     if (DocumentKind::DetectData(bytes) != DocumentKind::Picture)

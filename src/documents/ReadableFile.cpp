@@ -56,7 +56,13 @@ QString ReadableFile::Problem(const QString &path)
 
 void ReadableFile::Require(const QString &path)
 {
-    const QString problem = Problem(path);
+    QFile file;
+    Require(path, file);
+}
+
+void ReadableFile::Require(const QString &path, QFile &file)
+{
+    const QString problem = Open(path, file);
     if (!problem.isEmpty())
         throw WordEngineError(problem);
 }

@@ -18,4 +18,6 @@ public:
     // Problem(), leaving `file` open for reading when there is none: whoever
     // goes on to read the file checks it and opens it once.
     static QString Open(const QString &path, QFile &file);
+    // Require(), leaving `file` open for reading.
+    static void Require(const QString &path, QFile &file);
 };
