@@ -93,27 +93,36 @@ void RtfParaFormat::Inherit(const RtfParaFormat &u)
     extra = mergedExtra(u.extra, extra);
 }
 
+namespace {
+// Visits each name and alias a style's stored name holds, trimmed, until
+// `visit` returns true; whether it did.
+template <typename Visit>
+bool anyStyleName(QStringView stored, Visit visit)
+{
+    for (const QStringView part : stored.tokenize(u',')) {
+        const QStringView n = part.trimmed();
+        if (!n.isEmpty() && visit(n))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QStringList RtfStyle::Names() const
 {
     QStringList names;
-    for (const QString &part : name.split(u',')) {
-        const QString n = part.trimmed();
-        if (!n.isEmpty())
-            names.append(n);
-    }
+    anyStyleName(name, [&names](QStringView n) {
+        names.append(n.toString());
+        return false;
+    });
     return names;
 }
 
 bool RtfStyle::HasName(const QString &nameOrAlias) const
 {
-    // As Names() has them, without a list of copies: finds ask every style.
+    // Without a list of copies: finds ask every style.
     const QStringView wanted = QStringView(nameOrAlias).trimmed();
-    for (const QStringView part : QStringView(name).tokenize(u',')) {
-        const QStringView n = part.trimmed();
-        if (!n.isEmpty() && n.compare(wanted, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return anyStyleName(name, [wanted](QStringView n) { return n.compare(wanted, Qt::CaseInsensitive) == 0; });
 }
 
 const RtfObjectData &RtfInline::Object() const
