@@ -421,6 +421,14 @@ private:
     // document's code page), so whether they make any character is not
     // known yet.
     bool bytes(std::string_view b);
+    // Whether the group has had no token that counts yet: bytes held for
+    // decoding are decoded first, since only a character they make counts.
+    bool stillFresh()
+    {
+        if (top().fresh && !m_pending.empty())
+            flush();
+        return top().fresh;
+    }
     void flush();
     void appendText(QStringView text);
     void textInDest(QStringView text);
@@ -774,9 +782,7 @@ bool Parser::handle(const RtfToken &t)
         return groupEnd(t);
     case RtfToken::ControlWord: {
         const RtfControlWord k = lookUp(t);
-        if (top().fresh && !m_pending.empty())
-            flush(); // held bytes: do they make a character?
-        if (top().fresh)
+        if (stillFresh())
             return firstWord(t, k);
         return word(t, k);
     }
@@ -861,9 +867,7 @@ bool Parser::symbol(const RtfToken &t)
     if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
         return true;
     if (t.symbol == '*') {
-        if (s.fresh && !m_pending.empty())
-            flush(); // held bytes: do they make a character?
-        if (top().fresh)
+        if (stillFresh())
             top().starred = true;
         return true;
     }
