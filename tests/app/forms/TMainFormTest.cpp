@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <QTreeWidget>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -896,6 +897,35 @@ TEST_F(MainFormTest, WindowsBuiltWhileFontsAreReadComeUpWhole)
     QApplication::sendEvent(button->parentWidget(), &enter);
     QApplication::sendEvent(button, &enter);
     EXPECT_EQ(bar->currentMessage(), save->statusTip());
+}
+
+// Driven by keys, the window built while the warm-up runs shows each menu
+// command's hint in the status bar made last: Alt+F opens the File menu,
+// Down walks it, Escape closes it.
+TEST_F(MainFormTest, MenuHintsFollowTheKeysIntoTheStatusBar)
+{
+    StartupWarmUp warmUp;
+    warmUp.ApplicationReady();
+    auto form = makeForm();
+    form->FormCreate();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto *file = form->findChild<QMenu *>(QStringLiteral("File1"));
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }));
+    const QAction *hinted = nullptr;
+    for (int step = 0; step < 10 && !hinted; ++step) {
+        QTest::keyClick(file, Qt::Key_Down);
+        const QAction *active = file->activeAction();
+        if (active && !active->menu() && !active->statusTip().isEmpty())
+            hinted = active;
+    }
+    ASSERT_NE(hinted, nullptr);
+    EXPECT_EQ(form->statusBar()->currentMessage(), hinted->statusTip());
+    QTest::keyClick(file, Qt::Key_Escape);
+    EXPECT_FALSE(file->isVisible());
 }
 
 // The window the warm-up helps paint is the window painted without it, pixel
