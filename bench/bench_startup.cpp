@@ -55,20 +55,31 @@ private:
     QWidget *m_window;
 };
 
-qint64 untilFirstPaint(QWidget *window, QElapsedTimer &timer)
+qint64 monotonicNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Times {
+    qint64 fromApplication = -1;
+    qint64 whole = -1;
+};
+
+// Both clocks are read at one point, once the first frame has been painted, and
+// before the window is torn down: closing windows is no part of starting.
+Times untilFirstPaint(QWidget *window, QElapsedTimer &timer, qint64 launched)
 {
     FirstPaint watch(window);
     qApp->installEventFilter(&watch);
     while (!watch.painted && timer.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const qint64 elapsed = timer.nsecsElapsed();
+    Times times;
+    if (watch.painted) {
+        times.fromApplication = timer.nsecsElapsed();
+        times.whole = monotonicNow() - launched;
+    }
     qApp->removeEventFilter(&watch);
-    return watch.painted ? elapsed : -1;
-}
-
-qint64 monotonicNow()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return times;
 }
 
 // One start in this process; prints the nanoseconds to the first paint from
@@ -87,13 +98,13 @@ int startOnce(const char *what, const char *folder, qint64 launched, int argc, c
     QApplication app(argc, argv);
     if (warmUp)
         warmUp->ApplicationReady();
-    qint64 elapsed = -1;
+    Times times;
     QElapsedTimer timer;
     if (empty) {
         timer.start();
         QMainWindow window;
         window.showMaximized();
-        elapsed = untilFirstPaint(&window, timer);
+        times = untilFirstPaint(&window, timer, launched);
     } else {
         // What the program sets up before its main window, outside the timing
         // as the empty window has none of it.
@@ -106,13 +117,12 @@ int startOnce(const char *what, const char *folder, qint64 launched, int argc, c
             ProgramWindows windows(TMainForm::Environment{dir.filePath(QStringLiteral("settings.ini")),
                                                           dir.filePath(QStringLiteral("program"))});
             windows.Show(nullptr);
-            elapsed = untilFirstPaint(&windows.MainForm(), timer);
+            times = untilFirstPaint(&windows.MainForm(), timer, launched);
         }
         AppServices::Install(nullptr);
     }
-    const qint64 whole = monotonicNow() - launched;
-    std::printf("%lld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(whole));
-    return elapsed < 0 ? 1 : 0;
+    std::printf("%lld %lld\n", static_cast<long long>(times.fromApplication), static_cast<long long>(times.whole));
+    return times.fromApplication < 0 ? 1 : 0;
 }
 
 QString self;

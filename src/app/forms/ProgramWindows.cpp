@@ -9,11 +9,15 @@
 
 namespace {
 // The program's style must be in place before the first toolbar is made.
-const TMainForm::Environment &withProgramStyle(const TMainForm::Environment &environment)
+// The status bar waits for Show(): the command owners, the settings and the
+// lists are made and read first, as they need no font.
+TMainForm::Environment withProgramStyle(const TMainForm::Environment &environment)
 {
     LazyIconStyle::Install();
     StartupWarmUp::ReadAheadToolbarPictures();
-    return environment;
+    TMainForm::Environment started = environment;
+    started.statusBarAtOnce = false;
+    return started;
 }
 } // namespace
 

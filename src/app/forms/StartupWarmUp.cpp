@@ -12,12 +12,34 @@
 #include <QPainter>
 #include <system_error>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #ifdef RD_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
 
 namespace {
 StartupWarmUp *running = nullptr; // set and read by the main thread only
+
+#ifdef __linux__
+// A new thread starts on the CPU of the thread that made it and takes turns
+// with it there, for milliseconds, until the kernel spreads the load: the
+// work meant to run beside the main thread would hold it up instead. Moves
+// the thread to the other CPUs it may use; `cpus` receives those it had.
+bool keepOffThisCpu(std::thread &thread, cpu_set_t &cpus)
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || pthread_getaffinity_np(thread.native_handle(), sizeof cpus, &cpus) != 0)
+        return false;
+    cpu_set_t others = cpus;
+    CPU_CLR(cpu, &others);
+    if (CPU_COUNT(&others) == 0)
+        return false;
+    return pthread_setaffinity_np(thread.native_handle(), sizeof others, &others) == 0;
+}
+#endif
 
 // Qt's painting splits a long line or a wide fill among helper threads,
 // which it starts the first time; the main window's toolbars are the first
@@ -35,11 +57,26 @@ void startPaintingHelpers()
 StartupWarmUp::StartupWarmUp()
 {
     try {
+        const std::lock_guard<std::mutex> lock(m_mutex);
         m_thread = std::thread([this] { run(); });
+#ifdef __linux__
+        m_keptOff = keepOffThisCpu(m_thread, m_cpus);
+#endif
         running = this;
     } catch (const std::system_error &) {
         // No thread to spare: the fonts are read where first used, as ever.
     }
+}
+
+void StartupWarmUp::mayRunAnywhere()
+{
+#ifdef __linux__
+    // Called with the mutex held. Threads started from here on (Qt's
+    // painting helpers among them) may run anywhere too.
+    if (m_keptOff)
+        pthread_setaffinity_np(pthread_self(), sizeof m_cpus, &m_cpus);
+    m_keptOff = false;
+#endif
 }
 
 StartupWarmUp::~StartupWarmUp()
@@ -92,6 +129,10 @@ void StartupWarmUp::ReadAheadToolbarPictures()
             for (QStyle::StandardPixmap which : TMainForm::ToolbarPictures())
                 StandardIcon::ReadAhead(which, size);
         });
+#ifdef __linux__
+        cpu_set_t cpus;
+        keepOffThisCpu(running->m_pictures, cpus);
+#endif
     } catch (const std::system_error &) {
         // The pictures are read where first drawn.
     }
@@ -113,6 +154,7 @@ void StartupWarmUp::run()
     FcInit();
 #endif
     std::unique_lock<std::mutex> lock(m_mutex);
+    mayRunAnywhere();
     m_fontsConfigured = true;
     m_changed.notify_all();
     m_changed.wait(lock, [this] { return m_applicationReady || m_ending; });

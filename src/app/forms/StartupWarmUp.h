@@ -4,6 +4,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 // Work the first painting of a window needs, done on a thread of its own
 // while the program starts. Reading the system's font configuration (dozens
 // of configuration files and the font caches) costs more than everything
@@ -16,8 +20,10 @@
 // to look up the fonts that stand in for characters the application's font
 // lacks, and to start the helper threads Qt's painting hands long lines to.
 // Once the program's style is in place, a second thread reads the main
-// window's toolbar pictures. The main thread calls WaitForFonts() before its
-// first use of a font, so that the configuration is never read twice at once.
+// window's toolbar pictures. Each thread starts on a CPU other than the
+// main thread's, where it would otherwise take turns with it. The main
+// thread calls WaitForFonts() before its first use of a font, so that the
+// configuration is never read twice at once.
 class StartupWarmUp
 {
 public:
@@ -38,6 +44,7 @@ public:
 private:
     void run();
     void finish();
+    void mayRunAnywhere();
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -46,4 +53,10 @@ private:
     bool m_ending = false;
     std::thread m_thread;
     std::thread m_pictures;
+#ifdef __linux__
+    // The CPUs the thread may use once the configuration is read, while it
+    // is kept off the main thread's; none kept when it never was.
+    cpu_set_t m_cpus{};
+    bool m_keptOff = false;
+#endif
 };

@@ -53,6 +53,10 @@ const char *const positionNames[RecentLists::MaxEntries] = {"One", "Two", "Three
 
 } // namespace
 
+TMainForm::TMainForm() : TMainForm(Environment())
+{
+}
+
 TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     : QMainWindow(parent)
 {
@@ -99,8 +103,16 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     RebuildRecentMenus();
     UpdateCommandAvailability();
 
+    if (environment.statusBarAtOnce)
+        makeStatusBar();
+}
+
+void TMainForm::makeStatusBar()
+{
+    if (findChild<QStatusBar *>(QStringLiteral("StatusBar"), Qt::FindDirectChildrenOnly))
+        return;
     // The status bar measures its font as it is made: the first use of a
-    // font, after everything above that needs none.
+    // font, after everything before it that needs none.
     StartupWarmUp::WaitForFonts();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 }
@@ -569,11 +581,18 @@ void TMainForm::AddRecentItem(const QString &entry, int kind, const QString &cap
 
 void TMainForm::FormCreate()
 {
+    // The settings, the databases and the lists need no font: they are read
+    // first, while the font configuration may still be being read.
     Settings.Read(*m_store);
     RebuildResourcesMenu();
     m_recent.Read(*m_store);
     RebuildRecentMenus();
+    ProjectDB.SetDatabaseFile(DatabaseLocations::MainDatabaseFile(Settings));
+    QuestionDB.SetDatabaseFile(DatabaseLocations::QuestionnaireDatabaseFile(Settings));
+    LoadLists();
 
+    makeStatusBar();
+    // Restoring the layout measures the toolbars' texts.
     const QByteArray layout = QByteArray::fromBase64(m_store->ReadString(LayoutSection, LayoutIdent, QString()).toLatin1());
     if (!layout.isEmpty())
         restoreState(layout, LayoutVersion);
@@ -581,17 +600,15 @@ void TMainForm::FormCreate()
     ProjectDocumentWindow->hide();
     UpdateSaveCommands();
     UpdateProjectCommands();
-
-    ProjectDB.SetDatabaseFile(DatabaseLocations::MainDatabaseFile(Settings));
-    QuestionDB.SetDatabaseFile(DatabaseLocations::QuestionnaireDatabaseFile(Settings));
-    LoadLists();
 }
 
 void TMainForm::hideSplashForMessage()
 {
-    // A message must not sit behind the splash window.
+    // A message must not sit behind the splash window; it is also the
+    // first use of a font when it comes before the status bar.
     if (m_splash)
         m_splash->hide();
+    StartupWarmUp::WaitForFonts();
 }
 
 void TMainForm::LoadLists()

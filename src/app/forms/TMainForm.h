@@ -44,13 +44,17 @@ public:
     struct Environment {
         QString settingsFile;  // empty: the user's own settings
         QString programFolder; // empty: the folder of the program file
+        // False: the status bar, the window's first use of a font, is made by
+        // FormCreate once the settings and lists (which need none) are read.
+        bool statusBarAtOnce = true;
     };
 
     // Merge fields chosen in a question editor arrive as command numbers.
     static constexpr int MergeFieldCommandBase = 1000;
     static constexpr int MergeFieldCount = 35;
 
-    explicit TMainForm(const Environment &environment = Environment(), QWidget *parent = nullptr);
+    TMainForm();
+    explicit TMainForm(const Environment &environment, QWidget *parent = nullptr);
 
     // The style pictures its toolbars show, read ahead while the program starts.
     static const QList<QStyle::StandardPixmap> &ToolbarPictures();
@@ -184,6 +188,7 @@ private:
     bool FormCloseQuery();
     void SaveLists();
     void hideSplashForMessage();
+    void makeStatusBar();
     static bool IsMergeable(const QTreeWidgetItem *node);
 
     std::unique_ptr<RegIniFile> m_store;

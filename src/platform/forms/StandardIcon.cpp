@@ -131,10 +131,29 @@ QImage readFile(const StyleFile &file, int side)
     return image;
 }
 
-// Files read ahead on another thread, each taken by its first drawing.
+// The size an icon holding only this file draws it at when asked for
+// `size`: its own, or scaled down to fit.
+QSize drawnSize(int side, const QSize &size)
+{
+    QSize drawn(side, side);
+    if (drawn.width() > size.width() || drawn.height() > size.height())
+        drawn.scale(size, Qt::KeepAspectRatio);
+    return drawn;
+}
+
+QString drawnKey(const QString &path, const QSize &size)
+{
+    return path + QStringLiteral("@%1x%2").arg(size.width()).arg(size.height());
+}
+
+// Files read ahead on another thread, each taken by its first drawing; and
+// the same pictures made ready to draw at the size read ahead for: in the
+// pixel format a picture takes on screen, scaled as an icon would scale it
+// at its first drawing.
 struct ReadAheadFiles {
     QMutex mutex;
     QHash<QString, QImage> images;
+    QHash<QString, QImage> drawn;
 };
 ReadAheadFiles &readAhead()
 {
@@ -196,6 +215,8 @@ private:
         if (!file)
             return made(m_which);
         const int side = fileSide(*file, size);
+        if (const QIcon *ready = readyToDraw(*file, side, size))
+            return *ready;
         const size_t pick = size_t(std::find(file->sizes.begin(), file->sizes.end(), side) - file->sizes.begin());
         QIcon &icon = pictureIcons()[pick];
         if (icon.isNull()) {
@@ -212,6 +233,28 @@ private:
             icon.addPixmap(QPixmap::fromImage(std::move(image)));
         }
         return icon;
+    }
+    // An icon holding only the picture as drawn at this size, when it was
+    // made ready on the thread that read it ahead: its first drawing then
+    // neither converts nor scales it. Kept for the program's life.
+    const QIcon *readyToDraw(const StyleFile &file, int side, const QSize &size)
+    {
+        static QHash<QString, QIcon> icons;
+        const QString key = drawnKey(filePath(file.name, side), size);
+        const auto found = icons.constFind(key);
+        if (found != icons.cend())
+            return &*found;
+        QImage image;
+        {
+            ReadAheadFiles &ahead = readAhead();
+            const QMutexLocker lock(&ahead.mutex);
+            image = ahead.drawn.take(key);
+        }
+        if (image.isNull())
+            return nullptr;
+        QIcon icon;
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+        return &*icons.insert(key, icon);
     }
     // Shared by every icon of the picture, for the program's life.
     std::array<QIcon, maxFiles> &pictureIcons()
@@ -239,15 +282,28 @@ void StandardIcon::ReadAhead(QStyle::StandardPixmap which, const QSize &size)
         return;
     const int side = fileSide(*file, size);
     const QString path = filePath(file->name, side);
+    const QString key = drawnKey(path, size);
     ReadAheadFiles &ahead = readAhead();
     {
         const QMutexLocker lock(&ahead.mutex);
-        if (ahead.images.contains(path))
+        if (ahead.images.contains(path) && ahead.drawn.contains(key))
             return;
     }
     QImage image = readFile(*file, side);
     if (image.isNull())
         return;
+    // Pictures with transparent parts go to the screen premultiplied, and
+    // an icon scales the converted picture; any other is left to the drawing.
+    QImage drawn;
+    if (image.hasAlphaChannel()) {
+        drawn = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QSize target = drawnSize(side, size);
+        if (target != drawn.size())
+            drawn = drawn.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     const QMutexLocker lock(&ahead.mutex);
-    ahead.images.insert(path, std::move(image));
+    if (!ahead.images.contains(path))
+        ahead.images.insert(path, std::move(image));
+    if (!drawn.isNull() && !ahead.drawn.contains(key))
+        ahead.drawn.insert(key, std::move(drawn));
 }
