@@ -198,6 +198,15 @@ double systemSeconds()
     return double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) * 1e-6;
 }
 
+// Pages the process touched for the first time (memory the allocator took
+// from the system again): each costs the kernel a fault and a cleared page.
+double pageFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt);
+}
+
 void MergeSurvey(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)), int(state.range(1)));
@@ -211,6 +220,7 @@ void MergeSurvey(benchmark::State &state)
     double total = 0;
     double cpu = 0;
     const double systemStart = systemSeconds();
+    const double faultsStart = pageFaults();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
@@ -232,6 +242,7 @@ void MergeSurvey(benchmark::State &state)
     g_mergeCpu[f.HeadingCount] = cpu / double(state.iterations());
     state.counters["cpu_us_per_heading"] = cpu / double(state.iterations()) / f.HeadingCount * 1e6;
     state.counters["system_ms"] = (systemSeconds() - systemStart) / double(state.iterations()) * 1e3;
+    state.counters["page_faults"] = (pageFaults() - faultsStart) / double(state.iterations());
 }
 
 // The word engine's own loop: the merge's finds, copies and moves, and
@@ -248,6 +259,7 @@ void EngineAlone(benchmark::State &state)
     double cpu = 0;
     size_t pastes = 0;
     const double systemStart = systemSeconds();
+    const double faultsStart = pageFaults();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
@@ -275,6 +287,7 @@ void EngineAlone(benchmark::State &state)
     g_engineCpu[f.HeadingCount] = cpu / double(state.iterations());
     state.counters["cpu_us_per_heading"] = cpu / double(state.iterations()) / f.HeadingCount * 1e6;
     state.counters["system_ms"] = (systemSeconds() - systemStart) / double(state.iterations()) * 1e3;
+    state.counters["page_faults"] = (pageFaults() - faultsStart) / double(state.iterations());
 }
 
 void ConvertWithLibreOffice(benchmark::State &state)

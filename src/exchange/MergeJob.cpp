@@ -17,6 +17,9 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 const QString MergeJob::TraceSource = QStringLiteral("\\MergeJob");
 
@@ -62,6 +65,23 @@ QString messageOf(const std::exception &e)
     if (const auto *own = dynamic_cast<const Error *>(&e))
         return own->message();
     return QString::fromLocal8Bit(e.what());
+}
+
+// A merge takes and frees several MB per survey (the questions, the
+// answers, the document's paragraphs). glibc would hand the freed top of the
+// heap back to the system after each run and map large blocks afresh, so
+// every merge (and every survey of Merge All) faulted the same pages in
+// again, page by page; they are kept for the next run instead.
+void keepHeapBetweenRuns()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        constexpr int mapAbove = 32 << 20; // glibc's own ceiling for the threshold it adjusts
+        constexpr int trimAbove = 64 << 20;
+        return mallopt(M_MMAP_THRESHOLD, mapAbove) == 1 && mallopt(M_TRIM_THRESHOLD, trimAbove) == 1;
+    }();
+    Q_UNUSED(kept);
+#endif
 }
 
 // Ends the run's reading, however the run ends.
@@ -165,6 +185,7 @@ void MergeJob::Execute()
     if (m_running)
         return;
     m_running = true;
+    keepHeapBetweenRuns();
     SkippedInsertions.clear();
     try {
         if (Mode == tmMergeAll)

@@ -217,19 +217,21 @@ bool ResponseClass::OpenQuestionFile(const QString &name, LoadProgress *progress
     m_reportTemplate = row.ReportTemplate;
 
     std::vector<qint32> nums;
-    const std::vector<tagRQuestion> read = QuestionnaireDatabase::ReadQuestions(m_questionDB, name, &nums);
+    std::vector<tagRQuestion> read = QuestionnaireDatabase::ReadQuestions(m_questionDB, name, &nums);
     if (progress) {
         progress->SetProgressMaximum(int(read.size()));
         progress->SetProgressPosition(0);
     }
-    m_questions.assign(read.size(), SQuestion{});
+    // The texts read are handed over, not shared: the read list goes away.
+    m_questions.clear();
+    m_questions.resize(read.size());
     for (size_t i = 0; i < read.size(); ++i) {
         SQuestion &q = m_questions[i];
-        q.Question = read[i].Question;
+        q.Question = std::move(read[i].Question);
         q.QuestionSection = read[i].QuestionSection;
         q.Type = read[i].Type;
-        q.ReportSection = read[i].ReportSection;
-        q.MultipleAnswer = read[i].MultipleAnswer;
+        q.ReportSection = std::move(read[i].ReportSection);
+        q.MultipleAnswer = std::move(read[i].MultipleAnswer);
         if (progress)
             progress->StepProgress();
     }
