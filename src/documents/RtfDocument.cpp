@@ -356,6 +356,9 @@ QString RtfDocument::TextBetween(int start, int end, int fromParagraph, int from
     QString s;
     if (end <= start)
         return s;
+    // A position is one UTF-16 unit of the text: the range's length, unless
+    // the caller's end lies past the document's.
+    s.reserve(qsizetype(std::min<qint64>(qint64(end) - start, 4096)));
     int pos = fromPosition;
     for (size_t pi = size_t(std::max(fromParagraph, 0)); pi < paragraphs.size(); ++pi) {
         const RtfParagraph &p = paragraphs[pi];
@@ -672,6 +675,7 @@ int RtfDocument::insertAt(Place place, const RtfDocument &fragment, std::vector<
     RtfParagraph cur = original;
     cur.items = std::move(head);
     for (RtfParagraph &f : frag) {
+        cur.items.reserve(cur.items.size() + f.items.size() + (f.end == RtfParagraph::None ? tail.size() : 0));
         for (RtfInline &i : f.items)
             cur.items.push_back(std::move(i));
         if (f.end == RtfParagraph::None)
@@ -682,6 +686,7 @@ int RtfDocument::insertAt(Place place, const RtfDocument &fragment, std::vector<
         result.push_back(std::move(cur));
         cur = original;
     }
+    cur.items.reserve(cur.items.size() + tail.size());
     for (RtfInline &i : tail)
         cur.items.push_back(std::move(i));
     result.push_back(std::move(cur));
