@@ -106,9 +106,18 @@ extern "C" const char *__asan_default_options()
     return rtfSanitizerDefaults();
 }
 
+extern "C" const char *__ubsan_default_options()
+{
+    return rtfUndefinedDefaults();
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    addRtfFuzzerFlags(argc, argv);
+    // Inputs no longer than 2 KB: each is read, pasted and saved several
+    // times, and libFuzzer's own bound (4 KB, its least) doubles that work
+    // late in a run. The longest thing the engine's reading caps, a style's
+    // name of 1024 characters, still fits with its document round it.
+    addRtfFuzzerFlags(argc, argv, {"-max_len=2048"});
     return 0;
 }
 
