@@ -194,7 +194,7 @@ struct RtfParagraph {
 class RtfDocument
 {
 public:
-    QByteArray charset = "ansi";
+    QByteArray charset = QByteArrayLiteral("ansi"); // static data: a document made allocates nothing for it
     int defaultFont = 0;
     bool defaultFontGiven = true;
     QByteArray headerExtra; // other header words and groups, canonical, in order

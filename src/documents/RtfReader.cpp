@@ -1077,6 +1077,8 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
         if (w == "f" && has) {
             if (m_font)
                 finishFontName();
+            if (m_doc->fonts.empty())
+                m_doc->fonts.reserve(8); // a table rarely holds more; growing from one costs three moves
             m_doc->fonts.push_back(RtfFont());
             m_font = &m_doc->fonts.back();
             m_font->number = p;
@@ -1457,6 +1459,8 @@ void Parser::textInDest(QStringView text)
     case Dest::ColorTable:
         for (QChar c : text) {
             if (c == u';') {
+                if (m_doc->colors.empty())
+                    m_doc->colors.reserve(8);
                 m_doc->colors.push_back(m_color);
                 m_color = RtfColor();
             }
@@ -1815,6 +1819,8 @@ void Parser::finishStyle()
 {
     while (!m_style.name.isEmpty() && m_style.name.back().isSpace())
         m_style.name.chop(1);
+    if (m_doc->styles.empty())
+        m_doc->styles.reserve(8);
     m_doc->styles.push_back(std::move(m_style));
     m_style = RtfStyle();
 }
