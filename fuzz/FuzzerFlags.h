@@ -8,11 +8,16 @@
 #include <initializer_list>
 #include <vector>
 
-inline void addDefaultFuzzerFlags(int *argc, char ***argv, std::initializer_list<const char *> flags)
+// `more` are a target's own, after the shared ones (called once: the
+// arguments it leaves point into its own list).
+inline void addDefaultFuzzerFlags(int *argc, char ***argv, std::initializer_list<const char *> flags,
+                                  std::initializer_list<const char *> more = {})
 {
     static std::vector<char *> args;
     args.assign(*argv, *argv + 1);
     for (const char *flag : flags)
+        args.push_back(const_cast<char *>(flag));
+    for (const char *flag : more)
         args.push_back(const_cast<char *>(flag));
     args.insert(args.end(), *argv + 1, *argv + *argc);
     args.push_back(nullptr);
@@ -32,9 +37,9 @@ inline void addDefaultFuzzerFlags(int *argc, char ***argv, std::initializer_list
 // each look lists the whole folder and runs again every input the target
 // itself wrote there since the last. Runs in parallel on one folder
 // (-jobs) pass -reload=1 to share their finds.
-inline void addRtfFuzzerFlags(int *argc, char ***argv)
+inline void addRtfFuzzerFlags(int *argc, char ***argv, std::initializer_list<const char *> more = {})
 {
-    addDefaultFuzzerFlags(argc, argv, {"-entropic_feature_frequency_threshold=8", "-reload=0"});
+    addDefaultFuzzerFlags(argc, argv, {"-entropic_feature_frequency_threshold=8", "-reload=0"}, more);
 }
 
 // AddressSanitizer notes where each block was allocated and freed, 30 calls
@@ -48,4 +53,15 @@ inline void addRtfFuzzerFlags(int *argc, char ***argv)
 inline const char *rtfSanitizerDefaults()
 {
     return "malloc_context_size=2";
+}
+
+// UndefinedBehaviorSanitizer carries on after a report unless told to stop:
+// a run started by hand would print the report and go on, keeping no input
+// that shows the fault. Stopped, as tools/test.sh asks through its
+// environment, the run fails and libFuzzer saves the input. Each RTF target
+// returns these from its __ubsan_default_options (the environment's
+// UBSAN_OPTIONS still win).
+inline const char *rtfUndefinedDefaults()
+{
+    return "print_stacktrace=1:halt_on_error=1";
 }

@@ -57,6 +57,11 @@ extern "C" const char *__asan_default_options()
     return rtfSanitizerDefaults();
 }
 
+extern "C" const char *__ubsan_default_options()
+{
+    return rtfUndefinedDefaults();
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     addRtfFuzzerFlags(argc, argv);

@@ -43,6 +43,7 @@ struct Setup {
     QString inputPath = dir.filePath(QStringLiteral("input.rtf"));
     QString savedPath = dir.filePath(QStringLiteral("saved.rtf"));
     QByteArray inputName = QFile::encodeName(inputPath);
+    int inputFile = ::open(inputName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     QByteArray savedName = QFile::encodeName(savedPath);
     // Inputs that look like Word or OpenDocument files would start
     // LibreOffice, seconds each: the engine is given a converter whose
@@ -64,6 +65,13 @@ struct Setup {
         word.FileOpen(templatePath);
         templateDocument = word.Document();
     }
+    ~Setup()
+    {
+        if (inputFile >= 0)
+            ::close(inputFile);
+    }
+    Setup(const Setup &) = delete;
+    Setup &operator=(const Setup &) = delete;
 };
 
 Setup &setup()
@@ -72,20 +80,22 @@ Setup &setup()
     return s;
 }
 
-// The input as a file, in three system calls: what the engine does with a
-// file is under test, not how this target writes one.
-void write(const QByteArray &name, const QByteArray &data)
+// The input as a file, written over the last one through a descriptor kept
+// open, in two system calls: what the engine does with a file is under
+// test, not how this target writes one (opening it anew and truncating it
+// cost as much as the engine's own reading of it).
+void write(int fd, const QByteArray &data)
 {
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     for (qsizetype done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        const ssize_t n = ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(done));
         if (n <= 0)
             break;
         done += n;
     }
-    ::close(fd);
+    // Should either call fail, InsertFile reads whatever the file holds.
+    [[maybe_unused]] const int truncated = ::ftruncate(fd, off_t(data.size()));
 }
 
 // The input as the engine reads a pasted text; null when it does not read
@@ -106,9 +116,18 @@ extern "C" const char *__asan_default_options()
     return rtfSanitizerDefaults();
 }
 
+extern "C" const char *__ubsan_default_options()
+{
+    return rtfUndefinedDefaults();
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    addRtfFuzzerFlags(argc, argv);
+    // Inputs no longer than 2 KB: each is read, pasted and saved several
+    // times, and libFuzzer's own bound (4 KB, its least) doubles that work
+    // late in a run. The longest thing the engine's reading caps, a style's
+    // name of 1024 characters, still fits with its document round it.
+    addRtfFuzzerFlags(argc, argv, {"-max_len=2048"});
     return 0;
 }
 
@@ -124,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         word.OpenDocument(s.templateDocument, s.templatePath);
         if (mode & 8) {
-            write(s.inputName, rtf);
+            write(s.inputFile, rtf);
             try {
                 word.InsertFile(s.inputPath);
             } catch (const WordEngineError &) {
@@ -162,8 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 word.EndOfLine();
                 word.LineDown();
             }
+            // The text outlives the engine: held by reference, the writer
+            // fits in the function object without an allocation per paste.
             if (fragment)
-                word.SetClipboardFragment(fragment, [rtf] { return rtf; });
+                word.SetClipboardFragment(fragment, [&rtf] { return rtf; });
             else
                 word.SetClipboardRtf(rtf);
             try {

@@ -31,7 +31,8 @@ bool AtomicFile::Replace(const QString &path, const QByteArray &data, QString *r
     QSaveFile file(path);
     // Never fall back to writing the target in place.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // The data goes in one write: a write buffer would only copy it once more.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     if (file.write(data) != data.size()) {
         const QString why = file.errorString();

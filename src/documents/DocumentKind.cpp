@@ -10,9 +10,6 @@
 
 namespace {
 
-// Enough of the start of a file to tell its kind and to judge it as text.
-constexpr qint64 SampleSize = 64 * 1024;
-
 quint16 le16(const QByteArray &b, qsizetype at)
 {
     return static_cast<quint16>(quint8(b[at]) | quint8(b[at + 1]) << 8);
@@ -155,7 +152,7 @@ DocumentKind::Kind DocumentKind::DetectDevice(QIODevice &device)
         return Unknown;
     // No more than the device holds: a buffer of the whole sample for a
     // short file costs more than the rest of the detection.
-    const QByteArray head = device.peek(qMin(SampleSize, device.size()));
+    const QByteArray head = device.peek(qMin(DocumentKind::SampleSize, device.size()));
     if (head.isEmpty())
         return Unknown;
 

@@ -21,6 +21,9 @@ public:
         FlatOdt,     // flat OpenDocument text: one XML file (".fodt")
     };
 
+    // How much of the start of a file tells its kind and judges it as text.
+    static constexpr qint64 SampleSize = 64 * 1024;
+
     // The kind of the file at path (Unknown for a missing, unreadable or
     // irregular file).
     static Kind Detect(const QString &path);

@@ -21,7 +21,8 @@ constexpr char16_t Cp1252High[32] = {
 // The rest of a file already open, from its start.
 QByteArray readAll(QFile &file, const QString &shown)
 {
-    if (!file.seek(0))
+    // A file just opened is at its start; a seek is one more system call.
+    if (file.pos() != 0 && !file.seek(0))
         throw WordEngineError(QStringLiteral("The file '%1' cannot be read.").arg(shown));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -60,18 +61,24 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
     QFile file;
     ReadableFile::Require(path, file);
     const QString shown = QDir::toNativeSeparators(path);
-    if (file.size() > MaxBytes)
+    const qint64 size = file.size();
+    if (size > MaxBytes)
         throw WordEngineError(QStringLiteral("The file '%1' is too large to be read as a document (more than %2 MB).")
                                   .arg(shown)
                                   .arg(MaxBytes / (1024 * 1024)));
     DocumentSource source;
-    source.kind = DocumentKind::DetectDevice(file);
+    // A file no larger than what its kind is told from is read once and
+    // told apart in memory: a picture format's test reads it in lines,
+    // from an unbuffered file one system call each.
+    const bool small = size <= DocumentKind::SampleSize;
+    const QByteArray whole = small ? readAll(file, shown) : QByteArray();
+    source.kind = small ? DocumentKind::DetectData(whole) : DocumentKind::DetectDevice(file);
     switch (source.kind) {
     case DocumentKind::Rtf:
-        source.rtf = readAll(file, shown);
+        source.rtf = small ? whole : readAll(file, shown);
         break;
     case DocumentKind::PlainText:
-        source.text = DecodeText(readAll(file, shown));
+        source.text = DecodeText(small ? whole : readAll(file, shown));
         break;
     case DocumentKind::WordBinary:
     case DocumentKind::Docx:

@@ -356,6 +356,9 @@ QString RtfDocument::TextBetween(int start, int end, int fromParagraph, int from
     QString s;
     if (end <= start)
         return s;
+    // A position is one UTF-16 unit of the text: the range's length, unless
+    // the caller's end lies past the document's.
+    s.reserve(qsizetype(std::min<qint64>(qint64(end) - start, 4096)));
     int pos = fromPosition;
     for (size_t pi = size_t(std::max(fromParagraph, 0)); pi < paragraphs.size(); ++pi) {
         const RtfParagraph &p = paragraphs[pi];
@@ -579,14 +582,29 @@ void RtfDocument::InsertDocument(int position, const RtfDocument &fragment)
         p.end = RtfParagraph::None;
         paragraphs.push_back(p);
     }
-    insertAt(locate(std::max(position, 0)), fragment);
+    insertAt(locate(std::max(position, 0)), fragment, {fragment.paragraphs.begin(), fragment.paragraphs.end()});
     Normalize();
 }
 
 int RtfDocument::InsertDocumentInParagraph(int paragraph, int offset, const RtfDocument &fragment,
                                            bool beforeLeadingItems)
 {
-    if (fragment.paragraphs.empty())
+    return insertInParagraph(paragraph, offset, fragment, {fragment.paragraphs.begin(), fragment.paragraphs.end()},
+                             beforeLeadingItems);
+}
+
+int RtfDocument::InsertDocumentInParagraph(int paragraph, int offset, RtfDocument &&fragment, bool beforeLeadingItems)
+{
+    std::vector<RtfParagraph> frag(std::make_move_iterator(fragment.paragraphs.begin()),
+                                   std::make_move_iterator(fragment.paragraphs.end()));
+    // The tables stay: the paragraphs are mapped onto this document's through them.
+    return insertInParagraph(paragraph, offset, fragment, std::move(frag), beforeLeadingItems);
+}
+
+int RtfDocument::insertInParagraph(int paragraph, int offset, const RtfDocument &fragment,
+                                   std::vector<RtfParagraph> frag, bool beforeLeadingItems)
+{
+    if (frag.empty())
         return 1;
     if (paragraphs.empty()) {
         RtfParagraph p;
@@ -604,15 +622,14 @@ int RtfDocument::InsertDocumentInParagraph(int paragraph, int offset, const RtfD
             ++item;
         place = {paragraph, item, 0};
     }
-    const int made = insertAt(place, fragment);
+    const int made = insertAt(place, fragment, std::move(frag));
     const int first = std::min(paragraph, int(paragraphs.size()) - 1);
     Normalize(first, made);
     return made;
 }
 
-int RtfDocument::insertAt(Place place, const RtfDocument &fragment)
+int RtfDocument::insertAt(Place place, const RtfDocument &fragment, std::vector<RtfParagraph> frag)
 {
-    std::vector<RtfParagraph> frag(fragment.paragraphs.begin(), fragment.paragraphs.end());
     // Text the fragment writes in its default font (\deff, no \f of its own
     // nor from its style) keeps that font here, when this document's
     // default font is another.
@@ -646,13 +663,19 @@ int RtfDocument::insertAt(Place place, const RtfDocument &fragment)
     }
     int pi = 0, ii = 0;
     splitAt(place, &pi, &ii);
-    RtfParagraph original = paragraphs[pi];
-    std::vector<RtfInline> tail(original.items.begin() + ii, original.items.end());
+    // The paragraph is made again around the fragment: its items move to
+    // the paragraphs made, `original` keeps only its layout, copied to each.
+    RtfParagraph original = std::move(paragraphs[size_t(pi)]);
+    std::vector<RtfInline> head = std::move(original.items);
+    original.items.clear();
+    std::vector<RtfInline> tail(std::make_move_iterator(head.begin() + ii), std::make_move_iterator(head.end()));
+    head.erase(head.begin() + ii, head.end());
 
     std::vector<RtfParagraph> result;
     RtfParagraph cur = original;
-    cur.items.assign(original.items.begin(), original.items.begin() + ii);
+    cur.items = std::move(head);
     for (RtfParagraph &f : frag) {
+        cur.items.reserve(cur.items.size() + f.items.size() + (f.end == RtfParagraph::None ? tail.size() : 0));
         for (RtfInline &i : f.items)
             cur.items.push_back(std::move(i));
         if (f.end == RtfParagraph::None)
@@ -662,8 +685,8 @@ int RtfDocument::insertAt(Place place, const RtfDocument &fragment)
         cur.rowDefinition = f.rowDefinition;
         result.push_back(std::move(cur));
         cur = original;
-        cur.items.clear();
     }
+    cur.items.reserve(cur.items.size() + tail.size());
     for (RtfInline &i : tail)
         cur.items.push_back(std::move(i));
     result.push_back(std::move(cur));

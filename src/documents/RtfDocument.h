@@ -194,7 +194,7 @@ struct RtfParagraph {
 class RtfDocument
 {
 public:
-    QByteArray charset = "ansi";
+    QByteArray charset = QByteArrayLiteral("ansi"); // static data: a document made allocates nothing for it
     int defaultFont = 0;
     bool defaultFontGiven = true;
     QByteArray headerExtra; // other header words and groups, canonical, in order
@@ -253,6 +253,10 @@ public:
     // fragment; only bookmark ends stay before it.
     int InsertDocumentInParagraph(int paragraph, int offset, const RtfDocument &fragment,
                                   bool beforeLeadingItems = false);
+    // The same for a fragment that is not needed afterwards: its paragraphs
+    // move in instead of being copied.
+    int InsertDocumentInParagraph(int paragraph, int offset, RtfDocument &&fragment,
+                                  bool beforeLeadingItems = false);
 
     // Every merge field's name, in document order.
     QStringList MergeFieldNames() const;
@@ -279,9 +283,12 @@ private:
     Place locateIn(int paragraph, int offset) const;
     void splitAt(int position, int *paragraphIndex, int *itemIndex);
     void splitAt(Place at, int *paragraphIndex, int *itemIndex);
-    // Maps the fragment's paragraphs onto this document's tables and puts
-    // them in at a place; returns the number of paragraphs made there.
-    int insertAt(Place at, const RtfDocument &fragment);
+    // Maps the fragment's paragraphs (`frag`, the fragment's own or a copy)
+    // onto this document's tables and puts them in at a place; returns the
+    // number of paragraphs made there.
+    int insertAt(Place at, const RtfDocument &fragment, std::vector<RtfParagraph> frag);
+    int insertInParagraph(int paragraph, int offset, const RtfDocument &fragment, std::vector<RtfParagraph> frag,
+                          bool beforeLeadingItems);
     int mapFont(const RtfDocument &from, int font);
     int mapColor(const RtfDocument &from, int color);
     // The document's number for a fragment's paragraph style (added when

@@ -109,7 +109,7 @@ public:
         h ^= (uint64_t(quint32(param)) | uint64_t(word) << 32) * 0xC2B2AE3D27D4EB4Full;
         h ^= h >> 29;
         if (m_slots.empty())
-            m_slots.resize(64);
+            m_slots.resize(16); // a short text sets few lists; grow() makes room for more
         const size_t mask = m_slots.size() - 1;
         size_t i = size_t(h >> 40) & mask;
         for (;; i = (i + 1) & mask) {
@@ -375,7 +375,9 @@ public:
     Parser(QByteArrayView input, const RtfReaderOptions &options, RtfDocument *doc)
         : m_tok(input, options.limits), m_options(options), m_doc(doc)
     {
-        m_stack.reserve(64);
+        // Few documents nest deeper; the rare one that does grows it. Each
+        // parse of a short paste pays for every byte reserved here.
+        m_stack.reserve(16);
     }
 
     bool run();
@@ -394,21 +396,28 @@ private:
     State &top() { return m_stack.back(); }
     // Words of up to eight letters are known by their packed letters alone:
     // the few a document repeats are remembered here, saving the table's call.
-    struct KnownWord {
-        quint64 prefix = 0; // 0: none (a word has at least one letter)
-        RtfControlWord word;
-    };
-    std::array<KnownWord, 256> m_known{};
+    // Only the bits telling which places hold a word start cleared: clearing
+    // all 4 KB of places cost each parse of a short paste more than it saved.
+    std::array<quint64, 256> m_knownPrefix;
+    // Raw bytes: an array of the words would clear itself anyway.
+    alignas(RtfControlWord) unsigned char m_knownWord[256][sizeof(RtfControlWord)];
+    std::array<quint64, 4> m_knownHeld{};
     RtfControlWord lookUp(const RtfToken &t)
     {
         if (t.data.size() > 8)
             return RtfControlWords::Find(t.data, t.prefix);
-        KnownWord &known = m_known[size_t((t.prefix * 0x9E3779B97F4A7C15ull) >> 56)];
-        if (known.prefix != t.prefix) {
-            known.prefix = t.prefix;
-            known.word = RtfControlWords::Find(t.data, t.prefix);
+        const size_t at = size_t((t.prefix * 0x9E3779B97F4A7C15ull) >> 56);
+        quint64 &held = m_knownHeld[at / 64];
+        const quint64 bit = quint64(1) << (at % 64);
+        if (!(held & bit) || m_knownPrefix[at] != t.prefix) {
+            held |= bit;
+            m_knownPrefix[at] = t.prefix;
+            const RtfControlWord word = RtfControlWords::Find(t.data, t.prefix);
+            std::memcpy(m_knownWord[at], &word, sizeof word);
         }
-        return known.word;
+        RtfControlWord word;
+        std::memcpy(&word, m_knownWord[at], sizeof word);
+        return word;
     }
 
     bool handle(const RtfToken &t);
@@ -1068,6 +1077,8 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
         if (w == "f" && has) {
             if (m_font)
                 finishFontName();
+            if (m_doc->fonts.empty())
+                m_doc->fonts.reserve(8); // a table rarely holds more; growing from one costs three moves
             m_doc->fonts.push_back(RtfFont());
             m_font = &m_doc->fonts.back();
             m_font->number = p;
@@ -1448,6 +1459,8 @@ void Parser::textInDest(QStringView text)
     case Dest::ColorTable:
         for (QChar c : text) {
             if (c == u';') {
+                if (m_doc->colors.empty())
+                    m_doc->colors.reserve(8);
                 m_doc->colors.push_back(m_color);
                 m_color = RtfColor();
             }
@@ -1806,6 +1819,8 @@ void Parser::finishStyle()
 {
     while (!m_style.name.isEmpty() && m_style.name.back().isSpace())
         m_style.name.chop(1);
+    if (m_doc->styles.empty())
+        m_doc->styles.reserve(8);
     m_doc->styles.push_back(std::move(m_style));
     m_style = RtfStyle();
 }

@@ -47,7 +47,6 @@ inline bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 RtfTokenizer::RtfTokenizer(QByteArrayView input, const RtfLimits &limits)
     : m_data(input.data()), m_size(input.size()), m_limits(limits)
 {
-    m_uc.reserve(64);
     m_uc.push_back(1);
 }
 
@@ -165,8 +164,8 @@ void RtfTokenizer::nextPaired(RtfToken &t)
 {
     for (;;) {
         if (!m_queue.empty()) {
-            t = m_queue.front();
-            m_queue.pop_front();
+            t = m_queue.back();
+            m_queue.pop_back();
         } else {
             nextUnpaired(t);
         }
@@ -183,14 +182,14 @@ void RtfTokenizer::nextPaired(RtfToken &t)
                 t.codePoint = 0x10000 + ((m_high.codePoint - 0xD800) << 10) + (t.codePoint - 0xDC00);
                 t.offset = m_high.offset;
                 for (auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it)
-                    m_queue.push_front(*it);
+                    m_queue.push_back(*it);
                 m_deferred.clear();
                 return;
             }
             // A high surrogate without its partner stands for nothing valid.
-            m_queue.push_front(t);
+            m_queue.push_back(t);
             for (auto it = m_deferred.rbegin(); it != m_deferred.rend(); ++it)
-                m_queue.push_front(*it);
+                m_queue.push_back(*it);
             m_deferred.clear();
             m_high.codePoint = 0xFFFD;
             t = m_high;

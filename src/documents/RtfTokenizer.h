@@ -2,8 +2,8 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QVarLengthArray>
 #include <string_view>
-#include <deque>
 #include <vector>
 
 // Bounds that keep hostile input from exhausting the program.
@@ -81,13 +81,14 @@ private:
     qsizetype m_pos = 0;
     RtfLimits m_limits;
     int m_depth = 0;
-    std::vector<int> m_uc;
+    QVarLengthArray<int, 32> m_uc; // a \uc count for each open group; deeper nesting goes to the heap
     int m_skip = 0;
     bool m_failed = false;
     QString m_error;
     qsizetype m_errorOffset = -1;
-    // Tokens read ahead while a high surrogate waits for its partner.
-    std::deque<RtfToken> m_queue;
+    // Tokens read ahead while a high surrogate waits for its partner, the
+    // next at the back (a deque would allocate for every tokenizer made).
+    std::vector<RtfToken> m_queue;
     std::vector<RtfToken> m_deferred; // \uc words between the two halves
     bool m_hasHigh = false;
     RtfToken m_high;

@@ -746,7 +746,7 @@ void RtfWordEngine::deleteSelection()
     m_selEnd = m_selStart;
 }
 
-void RtfWordEngine::insertFragment(const RtfDocument &original)
+void RtfWordEngine::insertFragment(RtfDocument fragment)
 {
     RtfDocument &doc = document();
     deleteSelection();
@@ -764,14 +764,13 @@ void RtfWordEngine::insertFragment(const RtfDocument &original)
         m_selStart = m_selEnd = at.start + at.length;
         at = spanAt(m_selStart);
     }
-    RtfDocument fragment = original;
     fitToPlace(fragment, doc.paragraphs[size_t(at.index)]);
     const int added = fragmentLength(fragment);
     // Whole paragraphs put in at a paragraph's start go before what that
     // paragraph starts with out of sight (its bookmark, its list number, a
     // frame anchored to it): those stay with it, not with the new text.
     const bool wholeParagraphs = !fragment.paragraphs.empty() && fragment.paragraphs.front().end != RtfParagraph::None;
-    const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, fragment, wholeParagraphs);
+    const int made = doc.InsertDocumentInParagraph(at.index, m_selStart - at.start, std::move(fragment), wholeParagraphs);
     ensureParagraph(doc);
     if (at.index + made >= int(doc.paragraphs.size())) {
         m_positions.ChangedLength(at.index); // the end of the document changed shape
@@ -812,13 +811,13 @@ RtfDocument RtfWordEngine::ReadClipboardRtf(QByteArray rtf, const char *command)
                     true);
 }
 
-void RtfWordEngine::pasteFragment(const RtfDocument &fragment)
+void RtfWordEngine::pasteFragment(RtfDocument fragment)
 {
-    insertFragment(fragment);
+    const bool endsParagraph = !fragment.paragraphs.empty() && fragment.paragraphs.back().end != RtfParagraph::None;
+    insertFragment(std::move(fragment));
     const RtfDocument &doc = *m_document;
     const Span at = spanAt(m_selStart);
-    if (!fragment.paragraphs.empty() && fragment.paragraphs.back().end != RtfParagraph::None && m_selStart == at.start
-        && at.index > 0) {
+    if (endsParagraph && m_selStart == at.start && at.index > 0) {
         m_pastedEnd = m_selStart;
         m_pastedEmptyLine = doc.paragraphs[size_t(at.index - 1)].items.empty();
     }
@@ -834,9 +833,8 @@ bool RtfWordEngine::afterPastedText()
 // line) takes it; otherwise it gets a new line in the pasted text's layout.
 // Either way the paragraph after keeps its own line, and the insertion
 // point stays at its start for the next attachment.
-void RtfWordEngine::insertPictureOnOwnLine(const RtfDocument &picture)
+void RtfWordEngine::insertPictureOnOwnLine(RtfDocument fragment)
 {
-    RtfDocument fragment = picture;
     const bool fill = m_pastedEmptyLine;
     if (fill) {
         m_selStart = m_selEnd = m_selStart - 1; // before the empty line's mark
@@ -853,7 +851,7 @@ void RtfWordEngine::insertPictureOnOwnLine(const RtfDocument &picture)
         fragment.paragraphs.back().format = format;
         fragment.paragraphs.back().end = RtfParagraph::Par;
     }
-    insertFragment(fragment);
+    insertFragment(std::move(fragment));
     if (fill)
         m_selStart = m_selEnd = m_selStart + 1; // past the line's mark
     m_pastedEnd = m_selStart;
@@ -862,13 +860,13 @@ void RtfWordEngine::insertPictureOnOwnLine(const RtfDocument &picture)
 
 // A file comes in as whole paragraphs anyway; the empty line a marker left
 // goes, the file's text takes its place.
-void RtfWordEngine::insertFileOnOwnLine(const RtfDocument &file)
+void RtfWordEngine::insertFileOnOwnLine(RtfDocument file)
 {
     if (m_pastedEmptyLine) {
         deleteRange(m_selStart - 1, m_selStart);
         m_selStart = m_selEnd = m_selStart - 1;
     }
-    insertFragment(file);
+    insertFragment(std::move(file));
     m_pastedEnd = m_selStart;
     m_pastedEmptyLine = false;
 }
@@ -909,9 +907,9 @@ void RtfWordEngine::InsertPicture(const QString &path)
     paragraph.items.push_back(std::move(item));
     fragment.paragraphs.push_back(std::move(paragraph));
     if (afterPastedText())
-        insertPictureOnOwnLine(fragment);
+        insertPictureOnOwnLine(std::move(fragment));
     else
-        insertFragment(fragment);
+        insertFragment(std::move(fragment));
 }
 
 void RtfWordEngine::InsertFile(const QString &path)
@@ -934,9 +932,9 @@ void RtfWordEngine::InsertFile(const QString &path)
     if (!fragment.paragraphs.empty() && fragment.paragraphs.back().end == RtfParagraph::None)
         fragment.paragraphs.back().end = RtfParagraph::Par;
     if (afterPastedText())
-        insertFileOnOwnLine(fragment);
+        insertFileOnOwnLine(std::move(fragment));
     else
-        insertFragment(fragment);
+        insertFragment(std::move(fragment));
 }
 
 void RtfWordEngine::FormShading()
@@ -962,5 +960,5 @@ void RtfWordEngine::CheckBoxFormField()
     paragraph.end = RtfParagraph::None;
     paragraph.items.push_back(std::move(item));
     fragment.paragraphs.push_back(std::move(paragraph));
-    insertFragment(fragment);
+    insertFragment(std::move(fragment));
 }

@@ -103,21 +103,23 @@ private:
     // Removes a non-empty selection; the insertion point is then its start.
     void deleteSelection();
     // Inserts the fragment at the insertion point (replacing a selection)
-    // and leaves the insertion point after it.
-    void insertFragment(const RtfDocument &original);
+    // and leaves the insertion point after it. The fragment is fitted to
+    // its place and its paragraphs move in: a caller done with its own
+    // moves it in, saving a copy.
+    void insertFragment(RtfDocument fragment);
     // Whether an attachment inserted now follows a text just pasted that
     // ended its paragraph: it then takes a line of its own.
     bool afterPastedText();
     // Inserts a picture or a file's paragraphs after a pasted text.
-    void insertPictureOnOwnLine(const RtfDocument &picture);
-    void insertFileOnOwnLine(const RtfDocument &file);
+    void insertPictureOnOwnLine(RtfDocument fragment);
+    void insertFileOnOwnLine(RtfDocument file);
     // Makes `document`, opened from `path`, the engine's document, with the
     // insertion point at its start and nothing found or modified.
     void adopt(RtfDocument document, const QString &path, Origin origin);
     void pasteSlot(const char *command);
     // Inserts a pasted fragment and notes where a paste that ended its
     // paragraph left the insertion point.
-    void pasteFragment(const RtfDocument &fragment);
+    void pasteFragment(RtfDocument fragment);
     void clampSelection();
     // The paragraph holding a position: its index, start and length.
     struct Span {

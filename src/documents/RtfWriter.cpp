@@ -294,7 +294,9 @@ QByteArray RtfWriter::WriteParagraphs(const RtfDocument &document, const RtfWrit
 QByteArray RtfWriter::Write(const RtfDocument &doc, const RtfWriterOptions &options)
 {
     QByteArray bytes;
-    bytes.reserve(4096);
+    // The header and a few paragraphs: a copied selection fits, a whole
+    // document grows from there.
+    bytes.reserve(1024);
     RtfEmitter out(&bytes);
     out.Open();
     out.Word("rtf", 1);

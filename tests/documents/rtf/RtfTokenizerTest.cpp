@@ -74,6 +74,7 @@ TEST(RtfTokenizer, Tokens)
         {"\\uc0 \\u55357\\uc1 \\u56832\\'3fx", "w:uc0 u:128512 w:uc1 t:x"}, // a \uc word between the halves
         {"\\u-10179?\\uc2 \\uc0 \\u-8704 x", "u:128512 w:uc2 w:uc0 t:x"},
         {"\\u-10179?\\uc2 x", "u:65533 w:uc2 t:x"},     // lone, a \uc word after it
+        {"\\u-10179?\\uc2 \\uc0 x", "u:65533 w:uc2 w:uc0 t:x"}, // lone, the words after it in order
         {"\\u70000?", "u:65533"},
         {"\\u-40000?", "u:65533"},
         {"\\bin3 a}b", "bin:a}b"},
@@ -100,6 +101,20 @@ TEST(RtfTokenizer, DepthIsBounded)
     limits.maxDepth = 4;
     EXPECT_EQ(describe("{{{{}}}}", limits), "{ { { { } } } }");
     EXPECT_EQ(describe("{{{{{", limits), "{ { { { ERROR");
+}
+
+// Each group keeps its own \uc count, however deep the nesting: the count
+// of the group a text is in decides how many fallback characters it skips.
+TEST(RtfTokenizer, UnicodeSkipCountsFollowDeepNesting)
+{
+    for (const int depth : {1, 31, 32, 33, 100}) {
+        SCOPED_TRACE(depth);
+        const std::string open(size_t(depth), '{');
+        const std::string close(size_t(depth), '}');
+        const std::string input = "\\uc2" + open + "\\uc0" + close + "\\u233abc";
+        const std::string tokens = describe(input);
+        EXPECT_EQ(tokens.substr(tokens.rfind('}') + 1), " u:233 t:c");
+    }
 }
 
 TEST(RtfTokenizer, BinaryIsBounded)

@@ -103,3 +103,46 @@ TEST(PictureSource, KeepsPngAndJpegConvertsOthersAndRefusesTheRest)
     EXPECT_TRUE(messageOfPicture(dir.path()).contains(QStringLiteral("folder")));
     EXPECT_TRUE(messageOfPicture(QStringLiteral("relative.png")).contains(QStringLiteral("full path")));
 }
+
+// A file up to the size its kind is told from is read once and told apart
+// in memory, a larger one on the open file: both ways give the same.
+TEST(DocumentSource, ReadsFilesAlikeOnEitherSideOfTheSampleSize)
+{
+    TempDir dir;
+    const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A0000000D49484452000000010000000108020000009077"
+                                               "53DE0000000C4944415408D763F8FFFF3F0005FE02FEA7356D910000000049454E44AE426082");
+    struct Case {
+        const char *name;
+        QByteArray head;
+        char fill;
+        QByteArray tail;
+        DocumentKind::Kind kind; // Unknown: refused with `refusal`
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"rtf", "{\\rtf1 Notes ", 'x', "}", DocumentKind::Rtf, ""},
+        {"text", "Caf\xC3\xA9 ", 'y', "\r\n", DocumentKind::PlainText, ""},
+        {"picture", png, '\0', "", DocumentKind::Unknown, "is a picture"},
+        {"binary", QByteArray("\x00\x01", 2), '\x02', "", DocumentKind::Unknown, "only RTF"},
+    };
+    for (const Case &c : cases) {
+        for (const qint64 size : {DocumentKind::SampleSize, DocumentKind::SampleSize + 1}) {
+            SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(size) + " bytes");
+            QByteArray data = c.head;
+            data += QByteArray(size - c.head.size() - c.tail.size(), c.fill);
+            data += c.tail;
+            ASSERT_EQ(data.size(), size);
+            const QString path = writeFile(dir, QStringLiteral("%1-%2").arg(QLatin1String(c.name)).arg(size), data);
+            if (c.kind == DocumentKind::Unknown) {
+                EXPECT_TRUE(messageOf(path).contains(QLatin1String(c.refusal))) << messageOf(path).toStdString();
+                continue;
+            }
+            const DocumentSource source = DocumentSource::Read(path, nullptr);
+            EXPECT_EQ(source.kind, c.kind);
+            if (c.kind == DocumentKind::Rtf)
+                EXPECT_EQ(source.rtf, data);
+            else
+                EXPECT_EQ(source.text, QString::fromUtf8(data));
+        }
+    }
+}
