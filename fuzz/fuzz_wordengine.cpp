@@ -157,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // pastes the fragments it read.
         std::shared_ptr<const RtfDocument> fragment;
         bool read = false;
+        bool refused = false;
         for (int round = 0; word.EditFindFound() != 0 && round < 8; ++round) {
             word.GetText(word.GetSelStartPos(), word.GetSelEndPos());
             // Bits 5 to 7 pass over the template's three headings (above
@@ -183,13 +184,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             // The text outlives the engine: held by reference, the writer
             // fits in the function object without an allocation per paste.
-            if (fragment)
+            if (fragment) {
                 word.SetClipboardFragment(fragment, [&rtf] { return rtf; });
-            else
+                try {
+                    word.EditPasteSpecial();
+                } catch (const WordEngineError &) {
+                }
+            } else if (!refused) {
+                // A text that does not read fails the engine's paste before
+                // the paste looks at the document: once shows it, and each
+                // further paste would only read the same bytes to the same
+                // error again.
                 word.SetClipboardRtf(rtf);
-            try {
-                word.EditPasteSpecial();
-            } catch (const WordEngineError &) {
+                try {
+                    word.EditPasteSpecial();
+                } catch (const WordEngineError &) {
+                    refused = true;
+                }
             }
             if (mode & 2)
                 word.CheckBoxFormField();

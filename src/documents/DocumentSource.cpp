@@ -8,6 +8,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Windows-1252 characters 0x80..0x9F; undefined bytes map to U+FFFD.
@@ -29,6 +34,39 @@ QByteArray readAll(QFile &file, const QString &shown)
         throw WordEngineError(QStringLiteral("The file '%1' cannot be read: %2").arg(shown, file.errorString()));
     return data;
 }
+
+#ifdef Q_OS_UNIX
+// The whole of a file of a size known from its check, in one system call
+// for a file of its size: QFile would ask the system for the size twice
+// more first. Reading at an offset leaves the file's position alone, so
+// the QFile still reads from its start afterwards. A file that claims no
+// size (the system's own, under /proc) is read to its end as before.
+QByteArray readWhole(QFile &file, qint64 size, const QString &shown)
+{
+    const int fd = file.handle();
+    if (size <= 0 || fd < 0)
+        return readAll(file, shown);
+    QByteArray data(qsizetype(size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pread(fd, data.data() + done, size_t(data.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw WordEngineError(QStringLiteral("The file '%1' cannot be read: %2").arg(shown, qt_error_string(errno)));
+        if (n == 0)
+            break; // shorter than it was: what is there
+        done += qsizetype(n);
+    }
+    data.truncate(done);
+    return data;
+}
+#else
+QByteArray readWhole(QFile &file, qint64, const QString &shown)
+{
+    return readAll(file, shown);
+}
+#endif
 
 bool startsAsZip(QFile &file)
 {
@@ -59,9 +97,10 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
 {
     // Checked, measured, told apart and read through the one open file.
     QFile file;
-    ReadableFile::Require(path, file);
+    qint64 checked = -1;
+    ReadableFile::Require(path, file, &checked);
     const QString shown = QDir::toNativeSeparators(path);
-    const qint64 size = file.size();
+    const qint64 size = checked >= 0 ? checked : file.size();
     if (size > MaxBytes)
         throw WordEngineError(QStringLiteral("The file '%1' is too large to be read as a document (more than %2 MB).")
                                   .arg(shown)
@@ -71,7 +110,7 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
     // told apart in memory: a picture format's test reads it in lines,
     // from an unbuffered file one system call each.
     const bool small = size <= DocumentKind::SampleSize;
-    const QByteArray whole = small ? readAll(file, shown) : QByteArray();
+    const QByteArray whole = small ? readWhole(file, size, shown) : QByteArray();
     source.kind = small ? DocumentKind::DetectData(whole) : DocumentKind::DetectDevice(file);
     switch (source.kind) {
     case DocumentKind::Rtf:

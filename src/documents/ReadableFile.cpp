@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #endif
 
-QString ReadableFile::Open(const QString &path, QFile &file)
+QString ReadableFile::Open(const QString &path, QFile &file, qint64 *size)
 {
+    if (size)
+        *size = -1;
     if (path.trimmed().isEmpty())
         return QStringLiteral("No file name was given.");
     if (QDir::isRelativePath(path))
@@ -31,6 +33,7 @@ QString ReadableFile::Open(const QString &path, QFile &file)
         return QStringLiteral("'%1' is a folder, not a file.").arg(path);
     if (!S_ISREG(st.st_mode))
         return QStringLiteral("'%1' is not a regular file.").arg(path);
+    const qint64 checkedSize = qint64(st.st_size);
 #else
     const QFileInfo info(path);
     if (!info.exists())
@@ -39,12 +42,15 @@ QString ReadableFile::Open(const QString &path, QFile &file)
         return QStringLiteral("'%1' is a folder, not a file.").arg(path);
     if (!info.isFile())
         return QStringLiteral("'%1' is not a regular file.").arg(path);
+    const qint64 checkedSize = info.size();
 #endif
     file.setFileName(path);
     // Its readers take the file whole or in a few pieces of their own size:
     // a read buffer would only be one more copy.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QStringLiteral("The file '%1' cannot be read.").arg(path);
+    if (size)
+        *size = checkedSize;
     return QString();
 }
 
@@ -60,9 +66,9 @@ void ReadableFile::Require(const QString &path)
     Require(path, file);
 }
 
-void ReadableFile::Require(const QString &path, QFile &file)
+void ReadableFile::Require(const QString &path, QFile &file, qint64 *size)
 {
-    const QString problem = Open(path, file);
+    const QString problem = Open(path, file, size);
     if (!problem.isEmpty())
         throw WordEngineError(problem);
 }

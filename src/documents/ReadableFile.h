@@ -16,8 +16,9 @@ public:
     // Throws WordEngineError with that message when there is a problem.
     static void Require(const QString &path);
     // Problem(), leaving `file` open for reading when there is none: whoever
-    // goes on to read the file checks it and opens it once.
-    static QString Open(const QString &path, QFile &file);
+    // goes on to read the file checks it and opens it once. *size, when
+    // given, is the file's size as it was checked (-1 where not known).
+    static QString Open(const QString &path, QFile &file, qint64 *size = nullptr);
     // Require(), leaving `file` open for reading.
-    static void Require(const QString &path, QFile &file);
+    static void Require(const QString &path, QFile &file, qint64 *size = nullptr);
 };

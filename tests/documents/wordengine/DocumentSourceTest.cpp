@@ -146,3 +146,23 @@ TEST(DocumentSource, ReadsFilesAlikeOnEitherSideOfTheSampleSize)
         }
     }
 }
+
+TEST(DocumentSource, ReadsEveryByteWhateverSizeTheFileClaims)
+{
+    TempDir dir;
+    // Sizes round the 64 KB a file's kind is told from: below it the file is
+    // read whole at once, above it told apart first and read afterwards.
+    for (const qint64 size : {qint64(1), DocumentKind::SampleSize - 1, DocumentKind::SampleSize, DocumentKind::SampleSize + 1}) {
+        QByteArray text(qsizetype(size), 'a');
+        for (qsizetype i = 0; i < text.size(); i += 61)
+            text[i] = '\n';
+        text[text.size() - 1] = 'z'; // the last byte counts too
+        const DocumentSource source = DocumentSource::Read(writeFile(dir, QStringLiteral("t%1.txt").arg(size), text), nullptr);
+        EXPECT_EQ(source.kind, DocumentKind::PlainText) << size;
+        EXPECT_EQ(source.text, QString::fromLatin1(text)) << size;
+    }
+    // The system's own files say they hold nothing and are read to their end.
+    if (QFile::exists(QStringLiteral("/proc/version"))) {
+        EXPECT_TRUE(DocumentSource::Read(QStringLiteral("/proc/version"), nullptr).text.startsWith(QStringLiteral("Linux")));
+    }
+}

@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +60,10 @@ TEST(ReadableFile, AcceptsOnlyReadableRegularFilesByFullPath)
         const QString problem = ReadableFile::Problem(c.path);
         // Open tells the same and leaves only a good file open, ready to read.
         QFile opened;
-        EXPECT_EQ(ReadableFile::Open(c.path, opened), problem) << c.path.toStdString();
+        qint64 size = -2;
+        EXPECT_EQ(ReadableFile::Open(c.path, opened, &size), problem) << c.path.toStdString();
+        // The size it was checked with, for the reader's one read.
+        EXPECT_EQ(size, c.problemContains.isEmpty() ? 4 : -1) << c.path.toStdString();
         if (c.problemContains.isEmpty()) {
             EXPECT_TRUE(problem.isEmpty()) << c.path.toStdString() << ": " << problem.toStdString();
             EXPECT_NO_THROW(ReadableFile::Require(c.path));
@@ -110,4 +116,83 @@ TEST(AtomicFile, ReplacesTheTargetWholeOrNotAtAll)
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(readFile(report), QByteArray("{\\rtf1 kept}"));
     }
+}
+
+TEST(AtomicFile, FailedSavesKeepWhatWasThere)
+{
+    // A save that fails half-way (the file system refuses more bytes than a
+    // few) or before it starts (a folder that refuses new files), with and
+    // without a document there: the old document stays as it was, and no
+    // new or temporary file appears.
+    enum Failure { FullDisk, LockedFolder };
+    const struct {
+        const char *name;
+        const char *before; // null: no file
+        Failure failure;
+    } cases[] = {
+        {"replacing a document, disk full", "{\\rtf1 kept}", FullDisk},
+        {"a new document, disk full", nullptr, FullDisk},
+        {"replacing an empty document, disk full", "", FullDisk},
+        {"replacing a document, folder locked", "{\\rtf1 kept}", LockedFolder},
+        {"a new document, folder locked", nullptr, LockedFolder},
+    };
+    const QByteArray large(4096, 'x');
+    for (const auto &c : cases) {
+        if (c.failure == LockedFolder && ::geteuid() == 0)
+            continue; // root writes into any folder
+        TempDir dir;
+        const QString report = dir.file(QStringLiteral("Report.rtf"));
+        if (c.before)
+            writeFile(report, c.before);
+        QString error;
+        if (c.failure == FullDisk) {
+            // Past the limit a write fails instead of the process being stopped.
+            const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+            rlimit old {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+            rlimit small = old;
+            small.rlim_cur = 100;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            EXPECT_FALSE(AtomicFile::Write(report, large, &error)) << c.name;
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            ::signal(SIGXFSZ, oldSignal);
+        } else {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            EXPECT_FALSE(AtomicFile::Write(report, large, &error)) << c.name;
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        EXPECT_TRUE(error.contains(QStringLiteral("could not be saved"))) << c.name << ": " << error.toStdString();
+        const QStringList expected = c.before ? QStringList{QStringLiteral("Report.rtf")} : QStringList();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected) << c.name;
+        if (c.before) {
+            EXPECT_EQ(readFile(report), QByteArray(c.before)) << c.name;
+        }
+    }
+}
+
+TEST(AtomicFile, NewFilesAndLinksAreSavedAsBefore)
+{
+    TempDir dir;
+    // A new file gets what the umask leaves of read and write for all.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const QString report = dir.file(QStringLiteral("New.rtf"));
+    ASSERT_TRUE(AtomicFile::Write(report, "{\\rtf1 new}"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(report).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(readFile(report), QByteArray("{\\rtf1 new}"));
+
+    // Saved through a link, the file it points to takes the text and the
+    // link stays a link; a replaced file keeps its permissions.
+    const QString linked = dir.file(QStringLiteral("Linked.rtf"));
+    ASSERT_TRUE(QFile::link(report, linked));
+    ASSERT_TRUE(QFile::setPermissions(report, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(AtomicFile::Write(linked, "{\\rtf1 through the link}"));
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(readFile(report), QByteArray("{\\rtf1 through the link}"));
+    ASSERT_EQ(::stat(QFile::encodeName(report).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("Linked.rtf"), QStringLiteral("New.rtf")}));
 }
