@@ -3,6 +3,7 @@
 #include "WordEngineError.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -122,14 +123,19 @@ void AtomicFile::RemoveLeftovers(const QString &path)
     const QString name = output.fileName();
     if (name.isEmpty())
         return;
-    const QDir dir = output.absoluteDir();
-    const QDir::Filters filter = QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive;
-    for (const QFileInfo &entry : dir.entryInfoList({name + QStringLiteral(".??????")}, filter)) {
-        const QString tail = entry.fileName().mid(name.size() + 1);
-        bool saveName = tail.size() == 6;
-        for (const QChar c : tail)
+    // The names are compared here rather than through a name filter, which
+    // would build a pattern for every merge.
+    QDirIterator entries(output.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString file = entries.fileName();
+        if (file.size() != name.size() + 7 || file.at(name.size()) != QLatin1Char('.') || !file.startsWith(name))
+            continue;
+        bool saveName = true;
+        for (const QChar c : QStringView(file).mid(name.size() + 1))
             saveName = saveName && c.unicode() < 0x80 && c.isLetterOrNumber();
         // Never through a link: only files of the folder itself go.
+        const QFileInfo entry = entries.fileInfo();
         if (saveName && !entry.isSymLink())
             QFile::remove(entry.filePath());
     }

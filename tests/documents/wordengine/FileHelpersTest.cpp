@@ -196,3 +196,42 @@ TEST(AtomicFile, NewFilesAndLinksAreSavedAsBefore)
 
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("Linked.rtf"), QStringLiteral("New.rtf")}));
 }
+
+TEST(AtomicFile, OnlyTheFilesOwnLeftoverSavesAreRemoved)
+{
+    TempDir dir;
+    const struct
+    {
+        QString name;
+        bool removed;
+    } files[] = {
+        {QStringLiteral("Site [1].doc.Ab3dE9"), true}, // what a save leaves before its rename
+        {QStringLiteral("Site [1].doc.000000"), true},
+        {QStringLiteral("Site [1].doc"), false}, // the report itself
+        {QStringLiteral("Site 1.doc.Ab3dE9"), false}, // the brackets are letters of the name, not a pattern
+        {QStringLiteral("site [1].doc.Ab3dE9"), false}, // another name in another letter case
+        {QStringLiteral("Site [1].doc.Ab3dE"), false},
+        {QStringLiteral("Site [1].doc.Ab3dE9x"), false},
+        {QStringLiteral("Site [1].doc.Ab-dE9"), false},
+        {QStringLiteral("Site [1].doc.Ab3d\u00e99"), false},
+        {QStringLiteral("Site [1].docxAb3dE9"), false},
+    };
+    for (const auto &f : files)
+        writeFile(dir.file(f.name), "left over");
+    // A link with a save's name and a folder with one stay, as does what the link points to.
+    const QString target = dir.file(QStringLiteral("elsewhere.doc"));
+    writeFile(target, "kept");
+    ASSERT_TRUE(QFile::link(target, dir.file(QStringLiteral("Site [1].doc.Link01"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Site [1].doc.Dir001")));
+
+    AtomicFile::RemoveLeftovers(dir.file(QStringLiteral("Site [1].doc")));
+    for (const auto &f : files)
+        EXPECT_EQ(QFileInfo::exists(dir.file(f.name)), !f.removed) << f.name.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("Site [1].doc.Link01"))).isSymLink());
+    EXPECT_EQ(readFile(target), QByteArray("kept"));
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("Site [1].doc.Dir001"))).isDir());
+
+    // A folder that does not exist, and no name at all, are nothing to clean.
+    AtomicFile::RemoveLeftovers(dir.file(QStringLiteral("none/Report.doc")));
+    AtomicFile::RemoveLeftovers(QString());
+}
