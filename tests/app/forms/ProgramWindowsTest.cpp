@@ -1,5 +1,8 @@
 #include "app/forms/ProgramWindows.h"
 
+#include "MenuHintKeys.h"
+#include "ProgramFoldersFixture.h"
+
 #include "app/forms/StartupWarmUp.h"
 #include "app/forms/TSplash.h"
 #include "projects/BlankDatabases.h"
@@ -35,28 +38,18 @@ public:
     }
 };
 
-class ProgramWindowsTest : public ::testing::Test
+class ProgramWindowsTest : public ProgramFoldersFixture
 {
 protected:
     void SetUp() override
     {
-        data = dir.file(QStringLiteral("data"));
-        programFolder = dir.file(QStringLiteral("program"));
-        QDir().mkpath(programFolder);
-        ASSERT_EQ(BlankDatabases::CreateMissing(data).size(), 3);
-        QSettings raw(settingsFile(), QSettings::IniFormat);
-        for (const char *ident : {"Question Directory", "Main Database Directory", "Project Directory", "Report Directory"})
-            raw.setValue(QStringLiteral("Directories/") + QString::fromLatin1(ident), data);
+        ProgramFoldersFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         previous = PromptService::Install(&prompts);
     }
     void TearDown() override { PromptService::Install(previous); }
 
-    QString settingsFile() const { return dir.file(QStringLiteral("settings.ini")); }
-    TMainForm::Environment environment() const { return TMainForm::Environment{settingsFile(), programFolder}; }
-
-    TempDir dir;
-    QString data;
-    QString programFolder;
     SplashWatchingPrompts prompts;
     PromptService *previous = nullptr;
 };
@@ -119,21 +112,9 @@ TEST_F(ProgramWindowsTest, StartsWithTheMessagesInOrderAndOneStatusBar)
 
             form.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            auto *file = form.findChild<QMenu *>(QStringLiteral("File1"));
-            ASSERT_NE(file, nullptr);
-            QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
-            ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }));
-            const QAction *hinted = nullptr;
-            for (int step = 0; step < 10 && !hinted; ++step) {
-                QTest::keyClick(file, Qt::Key_Down);
-                const QAction *active = file->activeAction();
-                if (active && !active->menu() && !active->statusTip().isEmpty())
-                    hinted = active;
-            }
-            ASSERT_NE(hinted, nullptr);
-            EXPECT_EQ(form.statusBar()->currentMessage(), hinted->statusTip());
-            QTest::keyClick(file, Qt::Key_Escape);
-            EXPECT_FALSE(file->isVisible());
+            ExpectFileMenuHintsByKeys(form);
+            if (HasFatalFailure())
+                return;
         }
         for (const QString &file : c.missing)
             ASSERT_TRUE(QFile::rename(file + QStringLiteral(".away"), file));

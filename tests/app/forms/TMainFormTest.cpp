@@ -1,6 +1,8 @@
 #include "app/forms/TMainForm.h"
 
 #include "MainFormFakes.h"
+#include "MenuHintKeys.h"
+#include "ProgramFoldersFixture.h"
 #include "RecordingServices.h"
 #include "app/DesktopServices.h"
 #include "platform/HelpSystem.h"
@@ -76,22 +78,9 @@ void processEvents()
     QCoreApplication::processEvents();
 }
 
-class MainFormTest : public ::testing::Test
+class MainFormTest : public ProgramFoldersFixture
 {
 protected:
-    void SetUp() override
-    {
-        data = dir.file(QStringLiteral("data"));
-        programFolder = dir.file(QStringLiteral("program"));
-        QDir().mkpath(programFolder);
-        ASSERT_EQ(BlankDatabases::CreateMissing(data).size(), 3);
-        // The settings point at the test's own databases.
-        QSettings raw(settingsFile(), QSettings::IniFormat);
-        for (const char *ident : {"Question Directory", "Main Database Directory", "Project Directory", "Report Directory"})
-            raw.setValue(QStringLiteral("Directories/") + QString::fromLatin1(ident), data);
-    }
-
-    QString settingsFile() const { return dir.file(QStringLiteral("settings.ini")); }
     QString stored(const QString &key) const { return QSettings(settingsFile(), QSettings::IniFormat).value(key).toString(); }
 
     std::unique_ptr<TMainForm> makeForm(bool withCommands = true)
@@ -113,9 +102,6 @@ protected:
         return child;
     }
 
-    TempDir dir;
-    QString data;
-    QString programFolder;
     ScopedPrompts prompts;
     FakeQuestionnaires questionnaires;
     FakeProjects projects;
@@ -911,21 +897,7 @@ TEST_F(MainFormTest, MenuHintsFollowTheKeysIntoTheStatusBar)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    auto *file = form->findChild<QMenu *>(QStringLiteral("File1"));
-    ASSERT_NE(file, nullptr);
-    QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }));
-    const QAction *hinted = nullptr;
-    for (int step = 0; step < 10 && !hinted; ++step) {
-        QTest::keyClick(file, Qt::Key_Down);
-        const QAction *active = file->activeAction();
-        if (active && !active->menu() && !active->statusTip().isEmpty())
-            hinted = active;
-    }
-    ASSERT_NE(hinted, nullptr);
-    EXPECT_EQ(form->statusBar()->currentMessage(), hinted->statusTip());
-    QTest::keyClick(file, Qt::Key_Escape);
-    EXPECT_FALSE(file->isVisible());
+    ExpectFileMenuHintsByKeys(*form);
 }
 
 // The window the warm-up helps paint is the window painted without it, pixel
