@@ -10,6 +10,9 @@
 
 namespace {
 
+// How every zip archive (and so every .docx and .odt file) starts.
+constexpr QByteArrayView ZipSignature("PK\x03\x04", 4);
+
 quint16 le16(const QByteArray &b, qsizetype at)
 {
     return static_cast<quint16>(quint8(b[at]) | quint8(b[at + 1]) << 8);
@@ -163,7 +166,7 @@ DocumentKind::Kind DocumentKind::DetectDevice(QIODevice &device)
         return Rtf;
     if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
         return WordBinary;
-    if (head.startsWith("PK\x03\x04")) {
+    if (head.startsWith(ZipSignature)) {
         const Kind kind = zipKind(device);
         device.seek(0);
         return kind;
@@ -210,8 +213,7 @@ QString DocumentKind::Name(Kind kind)
     return QStringLiteral("unknown file");
 }
 
-bool DocumentKind::IsZip(const QString &path)
+bool DocumentKind::IsZip(QIODevice &device)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4);
+    return device.seek(0) && device.read(ZipSignature.size()) == ZipSignature;
 }

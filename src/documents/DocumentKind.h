@@ -42,7 +42,7 @@ public:
     // True when the bytes are text as described for PlainText. A truncated
     // sample may end inside a UTF-8 sequence (sampleIsComplete false).
     static bool LooksLikeText(const QByteArray &bytes, bool sampleIsComplete = true);
-    // True when the file starts as a zip archive does, whether or not this
-    // detection knows its parts (LibreOffice may still read it).
-    static bool IsZip(const QString &path);
+    // True when the open file starts as a zip archive does, whether or not
+    // this detection knows its parts (LibreOffice may still read it).
+    static bool IsZip(QIODevice &device);
 };

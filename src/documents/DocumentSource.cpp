@@ -68,11 +68,6 @@ QByteArray readWhole(QFile &file, qint64, const QString &shown)
 }
 #endif
 
-bool startsAsZip(QFile &file)
-{
-    return file.seek(0) && file.read(4) == QByteArray("PK\x03\x04", 4);
-}
-
 } // namespace
 
 QString DocumentSource::DecodeText(const QByteArray &bytes)
@@ -135,7 +130,7 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
         // A zip archive this detection does not know (a Word document with
         // its main part under another name, a damaged one) may still be
         // one LibreOffice reads: it tries, and its reason is shown when not.
-        if (converter && startsAsZip(file)) {
+        if (converter && DocumentKind::IsZip(file)) {
             file.close();
             try {
                 source.rtf = converter->ToRtf(path);
