@@ -238,3 +238,14 @@ RtfControlWord RtfControlWords::Find(std::string_view word, quint64 prefix)
         return e->word;
     return unknownWord(word);
 }
+
+char16_t RtfControlWords::SymbolCharacter(char symbol)
+{
+    switch (symbol) {
+    case '\\': case '{': case '}': return char16_t(symbol);
+    case '~': return 0x00A0; // no-break space
+    case '-': return 0x00AD; // soft hyphen
+    case '_': return 0x2011; // no-break hyphen
+    default: return 0;
+    }
+}

@@ -43,4 +43,7 @@ public:
     // tokenizer gives them, RtfToken::prefix).
     static RtfControlWord Find(std::string_view word, quint64 prefix);
     static quint64 Prefix(std::string_view word);
+    // The character a control symbol stands for in text (\\ \{ \} \~ \-
+    // \_); 0 for any other symbol.
+    static char16_t SymbolCharacter(char symbol);
 };

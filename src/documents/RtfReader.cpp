@@ -881,15 +881,7 @@ bool Parser::symbol(const RtfToken &t)
         return true;
     }
     s.fresh = false;
-    char16_t ch = 0;
-    switch (t.symbol) {
-    case '\\': case '{': case '}': ch = char16_t(t.symbol); break;
-    case '~': ch = 0x00A0; break;
-    case '-': ch = 0x00AD; break;
-    case '_': ch = 0x2011; break;
-    default: break;
-    }
-    if (ch) {
+    if (const char16_t ch = RtfControlWords::SymbolCharacter(t.symbol)) {
         flush();
         appendText(QStringView(&ch, 1));
         return true;

@@ -422,7 +422,7 @@ bool valueCharacterReadsBack(char16_t c)
 // page other than 1252 for the text.
 bool wordOfSkippedGroup(const RtfToken &t, const RtfControlWord &k)
 {
-    if (k.id == RtfControlWord::FieldGroup || t.data == "field")
+    if (k.id == RtfControlWord::FieldGroup)
         return false;
     if (t.data == "fcharset" && t.hasParam && t.param >= 0) {
         const int page = RtfCodePage::FromCharset(t.param);
@@ -539,14 +539,9 @@ std::optional<AnswerShape> fillReportText(QByteArrayView text, const AnswerRtf::
                 break;
             }
             s.fresh = false;
-            char16_t ch = 0;
-            switch (t.symbol) {
-            case '\\': case '{': case '}': case ';': ch = char16_t(t.symbol); break;
-            case '~': ch = 0x00A0; break;
-            case '-': ch = 0x00AD; break;
-            case '_': ch = 0x2011; break;
-            default: break; // kept by the reader, with no text
-            }
+            // "\;" is read as the ";" it escapes; any other symbol without a
+            // character is kept by the reader, with no text.
+            const char16_t ch = t.symbol == ';' ? u';' : RtfControlWords::SymbolCharacter(t.symbol);
             if (ch)
                 addText(QStringView(&ch, 1));
             break;
@@ -574,7 +569,7 @@ std::optional<AnswerShape> fillReportText(QByteArrayView text, const AnswerRtf::
                 default:
                     break;
                 }
-                if (k.id == RtfControlWord::FieldGroup || t.data == "field") {
+                if (k.id == RtfControlWord::FieldGroup) {
                     if (s.starred)
                         return std::nullopt;
                     // The field's instruction, gathered as FindMergeField
@@ -611,7 +606,7 @@ std::optional<AnswerShape> fillReportText(QByteArrayView text, const AnswerRtf::
                             continue;
                         }
                         if (t.type == RtfToken::ControlWord) {
-                            if (t.data == "field" || RtfControlWords::Find(t.data, t.prefix).id == RtfControlWord::FieldGroup)
+                            if (t.data == "field")
                                 return std::nullopt; // a field in a field
                             if (firstInGroup && t.data == "fldinst" && !instDepth && stack.size() == fieldDepth + 1) {
                                 instDepth = stack.size();
