@@ -104,9 +104,9 @@ QString filePath(const char *stem, int size)
     return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(stem)).arg(size);
 }
 
-// The file the style's own icon would draw from at this size: the smallest
-// covering the area asked for, else the largest.
-int fileSide(const StyleFile &file, const QSize &size)
+// Which of the file's sizes the style's own icon would draw from at this
+// size: the smallest covering the area asked for, else the largest.
+size_t fileIndex(const StyleFile &file, const QSize &size)
 {
     const double wanted = double(size.width()) * double(size.height());
     size_t pick = 0;
@@ -115,7 +115,7 @@ int fileSide(const StyleFile &file, const QSize &size)
         if (double(file.sizes[i]) * double(file.sizes[i]) >= wanted)
             break;
     }
-    return file.sizes[pick];
+    return pick;
 }
 
 // Null when the file cannot be read or is not the size its name says.
@@ -214,10 +214,10 @@ private:
         const StyleFile *file = styleFile(m_which);
         if (!file)
             return made(m_which);
-        const int side = fileSide(*file, size);
+        const size_t pick = fileIndex(*file, size);
+        const int side = file->sizes[pick];
         if (const QIcon *ready = readyToDraw(*file, side, size))
             return *ready;
-        const size_t pick = size_t(std::find(file->sizes.begin(), file->sizes.end(), side) - file->sizes.begin());
         QIcon &icon = pictureIcons()[pick];
         if (icon.isNull()) {
             QImage image;
@@ -280,7 +280,7 @@ void StandardIcon::ReadAhead(QStyle::StandardPixmap which, const QSize &size)
                                    [which](const StyleFile &f) { return f.which == which; });
     if (file == std::end(styleFiles))
         return;
-    const int side = fileSide(*file, size);
+    const int side = file->sizes[fileIndex(*file, size)];
     const QString path = filePath(file->name, side);
     const QString key = drawnKey(path, size);
     ReadAheadFiles &ahead = readAhead();
