@@ -682,9 +682,9 @@ QByteArray fillText(const QByteArray &body)
     return kFillFonts + "\\pard\\plain\\f0\\fs22 " + body + "\\par\r\n}";
 }
 
-} // namespace
-
-namespace {
+// The heading the report texts go under.
+const QByteArray kFillHeading = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+                                "\\pard\\plain \\s1\\sb240\\keepn {\\fs24\\lang1033\\cf6\\b Site Description\r\n\\par }}";
 
 // Fills a report text both ways: in one reading (RewriteFilled), and into
 // the RTF text that is then read again (Rewrite). `filled` says whether the
@@ -733,8 +733,6 @@ BothWays fillBothWays(Row &r, const QByteArray &heading, const QByteArray &text)
 // take it must leave to that path.
 TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
 {
-    const QByteArray heading = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
-                               "\\pard\\plain \\s1\\sb240\\keepn {\\fs24\\lang1033\\cf6\\b Site Description\r\n\\par }}";
     const QByteArray noPard = "{\\rtf1\\ansi{\\fs24 Site}}";
     const QByteArray description = fillField("Description");
     struct Case {
@@ -793,7 +791,7 @@ TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
         r.question.Type = 5;
         r.answer.Strings[0] = c.value;
         r.answer.Bools[1] = true;
-        const BothWays both = fillBothWays(r, c.heading.isEmpty() ? heading : c.heading, c.text);
+        const BothWays both = fillBothWays(r, c.heading.isEmpty() ? kFillHeading : c.heading, c.text);
         EXPECT_EQ(both.filled, c.oneReading) << c.what;
         EXPECT_TRUE(both.same) << c.what;
     }
@@ -805,8 +803,6 @@ TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
 // fragment is the one filling and reading again gives.
 TEST(ReportTextFill, RandomTextsGiveTheSameFragmentEitherWay)
 {
-    const QByteArray heading = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
-                               "\\pard\\plain \\s1\\sb240\\keepn {\\fs24\\lang1033\\cf6\\b Site Description\r\n\\par }}";
     const char *pieces[] = {
         "\\b ", "\\b0 ", "\\b2 ", "\\i ", "\\i0", "\\ul ", "\\ul0 ", "\\ulnone ", "\\ulw ", "\\ul2 ", "\\plain ",
         "\\pard ", "\\par ", "\\par\r\n", "{", "}", "{", "}", "text ", "word", " ", "7", "caf\\'e9 ", "\\'93q\\'94",
@@ -841,7 +837,7 @@ TEST(ReportTextFill, RandomTextsGiveTheSameFragmentEitherWay)
         r.question.Type = 5;
         r.answer.Strings[0] = values[next(quint32(std::size(values)))];
 
-        const BothWays both = fillBothWays(r, heading, text);
+        const BothWays both = fillBothWays(r, kFillHeading, text);
         if (!both.filled)
             continue;
         ++taken;
