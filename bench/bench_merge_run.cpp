@@ -6,12 +6,18 @@
 // more than converting the template to RTF. The surveys have 500, 2,000 and
 // 8,000 questions; their templates 200, 800 and 3,200 headings, each the
 // report section of one question; the cost per heading stays flat.
+//
+// A third baseline reads, with bare SQLite calls and nothing else, the rows
+// no merge can do without: the questionnaire's questions, and the answers and
+// report texts of the questions the headings name. The engine's loop plus
+// these rows is the least a merge can cost on the stored layout.
 
 #include "HeadingLoop.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
 #include "exchange/MergeJob.h"
 #include "platform/Database.h"
+#include "projects/AnswerSlot.h"
 #include "projects/BlankDatabases.h"
 #include "projects/ProjectList.h"
 #include "projects/ResponseClass.h"
@@ -27,6 +33,7 @@
 #include <ctime>
 #include <sys/resource.h>
 #include <map>
+#include <sqlite3.h>
 
 namespace {
 
@@ -173,6 +180,7 @@ std::map<int, double> g_mergeSeconds;
 std::map<int, double> g_engineSeconds;
 std::map<int, double> g_mergeCpu;
 std::map<int, double> g_engineCpu;
+std::map<int, double> g_rowsCpu;
 double g_officeSeconds = 0;
 
 double seconds(std::chrono::steady_clock::duration d)
@@ -290,6 +298,118 @@ void EngineAlone(benchmark::State &state)
     state.counters["page_faults"] = (pageFaults() - faultsStart) / double(state.iterations());
 }
 
+QString columnText(sqlite3_stmt *s, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)), sqlite3_column_bytes(s, column));
+}
+
+// A connection of the baseline's own to a database file, without the
+// locking between threads the program's connections do without as well.
+sqlite3 *bareConnection(const Database &db)
+{
+    static std::map<QString, sqlite3 *> connections;
+    sqlite3 *&connection = connections[db.DatabaseFile()];
+    if (!connection)
+        sqlite3_open_v2(QFile::encodeName(db.DatabaseFile()).constData(), &connection,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    return connection;
+}
+
+// The rows every merge of this survey must read, read bare: on connections
+// of their own, no order asked for, each value put straight into place.
+void RowsAlone(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)), int(state.range(1)));
+    if (!f.ok) {
+        state.SkipWithError("the fixture could not be made");
+        return;
+    }
+    sqlite3 *data = bareConnection(f.dataDB);
+    sqlite3 *questions = bareConnection(f.questionDB);
+    auto prepare = [](sqlite3 *db, const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        return stmt;
+    };
+    sqlite3_stmt *choices = prepare(questions, "SELECT QuestionNum, MultipleAnswer FROM MultipleAnswers WHERE Name = 'Q'");
+    sqlite3_stmt *rows = prepare(questions, "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection "
+                                            "FROM Questions WHERE Name = 'Q'");
+    sqlite3_stmt *texts = prepare(questions, "SELECT QuestionNum, AnswerNum, ReportText FROM Reports "
+                                             "WHERE Name = 'Q' AND QuestionNum < ?");
+    sqlite3_stmt *strings = prepare(data, "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings "
+                                          "WHERE SurveyID = ? AND AnswerNum < ?");
+    sqlite3_stmt *ints = prepare(data, "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ? AND AnswerNum < ?");
+    sqlite3_stmt *bools = prepare(data, "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools "
+                                        "WHERE SurveyID = ? AND AnswerNum < ?");
+    if (!choices || !rows || !texts || !strings || !ints || !bools) {
+        state.SkipWithError("the bare queries could not be prepared");
+        return;
+    }
+    const int named = f.HeadingCount; // the questions the headings name
+    double cpu = 0;
+    size_t answerRows = 0;
+    for (auto _ : state) {
+        const double cpuStart = cpuSeconds();
+        // One read transaction a database, as the merge holds.
+        sqlite3_exec(questions, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(data, "BEGIN", nullptr, nullptr, nullptr);
+        std::vector<SQuestion> qs(static_cast<size_t>(f.QuestionCount));
+        std::vector<SAnswer> answers(static_cast<size_t>(named));
+        std::vector<QByteArray> reportTexts(static_cast<size_t>(named));
+        answerRows = 0;
+        while (sqlite3_step(choices) == SQLITE_ROW)
+            benchmark::DoNotOptimize(columnText(choices, 1));
+        sqlite3_reset(choices);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            SQuestion &q = qs[size_t(sqlite3_column_int(rows, 0)) % qs.size()];
+            q.Question = columnText(rows, 1);
+            q.Type = sqlite3_column_int(rows, 2);
+            q.QuestionSection = sqlite3_column_int(rows, 3);
+            q.ReportSection = columnText(rows, 4);
+        }
+        sqlite3_reset(rows);
+        sqlite3_bind_int(texts, 1, named);
+        while (sqlite3_step(texts) == SQLITE_ROW)
+            reportTexts[size_t(sqlite3_column_int(texts, 0)) % reportTexts.size()] =
+                QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(texts, 2)), sqlite3_column_bytes(texts, 2));
+        sqlite3_reset(texts);
+        for (sqlite3_stmt *s : {strings, ints, bools}) {
+            sqlite3_bind_int(s, 1, f.surveyID);
+            sqlite3_bind_int(s, 2, named);
+        }
+        while (sqlite3_step(strings) == SQLITE_ROW) {
+            answers[size_t(sqlite3_column_int(strings, 0)) % answers.size()]
+                .Strings[size_t(AnswerSlot::Slot(sqlite3_column_int(strings, 1))) % AnswerSlot::StringSlots] = columnText(strings, 2);
+            ++answerRows;
+        }
+        while (sqlite3_step(ints) == SQLITE_ROW) {
+            answers[size_t(sqlite3_column_int(ints, 0)) % answers.size()]
+                .Ints[size_t(AnswerSlot::Slot(sqlite3_column_int(ints, 1))) % AnswerSlot::IntSlots] = sqlite3_column_int(ints, 2);
+            ++answerRows;
+        }
+        while (sqlite3_step(bools) == SQLITE_ROW) {
+            answers[size_t(sqlite3_column_int(bools, 0)) % answers.size()]
+                .Bools[size_t(AnswerSlot::Slot(sqlite3_column_int(bools, 1))) % AnswerSlot::BoolSlots] = sqlite3_column_int(bools, 2) != 0;
+            ++answerRows;
+        }
+        for (sqlite3_stmt *s : {strings, ints, bools})
+            sqlite3_reset(s);
+        sqlite3_exec(data, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(questions, "COMMIT", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(qs.data());
+        benchmark::DoNotOptimize(answers.data());
+        benchmark::DoNotOptimize(reportTexts.data());
+        cpu += cpuSeconds() - cpuStart;
+    }
+    if (answerRows != size_t(named) * (1 + AnswerSlot::IntSlots + AnswerSlot::BoolSlots))
+        state.SkipWithError("the answer rows are not the ones the survey stores");
+    for (sqlite3_stmt *s : {choices, rows, texts, strings, ints, bools})
+        sqlite3_finalize(s);
+    g_rowsCpu[f.HeadingCount] = cpu / double(state.iterations());
+    state.counters["cpu_us_per_heading"] = cpu / double(state.iterations()) / f.HeadingCount * 1e6;
+    state.counters["answer_rows"] = double(answerRows);
+}
+
 void ConvertWithLibreOffice(benchmark::State &state)
 {
     if (!LibreOfficeConverter::IsAvailable()) {
@@ -321,6 +441,7 @@ void sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(MergeSurvey)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EngineAlone)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RowsAlone)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
@@ -343,6 +464,10 @@ int main(int argc, char **argv)
                     "(%.1f us per heading): %.2fx (target: at most 1.5x); wall clock %.2f / %.2f ms\n",
                     questions, headings, merge * 1e3, merge / headings * 1e6, engine * 1e3, engine / headings * 1e6,
                     merge / engine, g_mergeSeconds[headings] * 1e3, g_engineSeconds[headings] * 1e3);
+        if (g_rowsCpu.count(headings))
+            std::printf("      the rows it must read, read bare: %.2f ms; the engine's loop and these rows alone: %.2fx "
+                        "the engine\n",
+                        g_rowsCpu[headings] * 1e3, (engine + g_rowsCpu[headings]) / engine);
     }
     const int first = Sizes[0].first;
     if (g_mergeSeconds.count(first) && g_officeSeconds > 0)
