@@ -12,6 +12,7 @@
 // report texts of the questions the headings name. The engine's loop plus
 // these rows is the least a merge can cost on the stored layout.
 
+#include "BareConnection.h"
 #include "HeadingLoop.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
@@ -33,7 +34,6 @@
 #include <ctime>
 #include <sys/resource.h>
 #include <map>
-#include <sqlite3.h>
 
 namespace {
 
@@ -298,23 +298,6 @@ void EngineAlone(benchmark::State &state)
     state.counters["page_faults"] = (pageFaults() - faultsStart) / double(state.iterations());
 }
 
-QString columnText(sqlite3_stmt *s, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)), sqlite3_column_bytes(s, column));
-}
-
-// A connection of the baseline's own to a database file, without the
-// locking between threads the program's connections do without as well.
-sqlite3 *bareConnection(const Database &db)
-{
-    static std::map<QString, sqlite3 *> connections;
-    sqlite3 *&connection = connections[db.DatabaseFile()];
-    if (!connection)
-        sqlite3_open_v2(QFile::encodeName(db.DatabaseFile()).constData(), &connection,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    return connection;
-}
-
 // The rows every merge of this survey must read, read bare: on connections
 // of their own, no order asked for, each value put straight into place.
 void RowsAlone(benchmark::State &state)
@@ -324,23 +307,18 @@ void RowsAlone(benchmark::State &state)
         state.SkipWithError("the fixture could not be made");
         return;
     }
-    sqlite3 *data = bareConnection(f.dataDB);
-    sqlite3 *questions = bareConnection(f.questionDB);
-    auto prepare = [](sqlite3 *db, const char *sql) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        return stmt;
-    };
-    sqlite3_stmt *choices = prepare(questions, "SELECT QuestionNum, MultipleAnswer FROM MultipleAnswers WHERE Name = 'Q'");
-    sqlite3_stmt *rows = prepare(questions, "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection "
-                                            "FROM Questions WHERE Name = 'Q'");
-    sqlite3_stmt *texts = prepare(questions, "SELECT QuestionNum, AnswerNum, ReportText FROM Reports "
-                                             "WHERE Name = 'Q' AND QuestionNum < ?");
-    sqlite3_stmt *strings = prepare(data, "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings "
-                                          "WHERE SurveyID = ? AND AnswerNum < ?");
-    sqlite3_stmt *ints = prepare(data, "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ? AND AnswerNum < ?");
-    sqlite3_stmt *bools = prepare(data, "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools "
-                                        "WHERE SurveyID = ? AND AnswerNum < ?");
+    sqlite3 *data = BareConnection(f.dataDB, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    sqlite3 *questions = BareConnection(f.questionDB, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    sqlite3_stmt *choices = BarePrepare(questions, "SELECT QuestionNum, MultipleAnswer FROM MultipleAnswers WHERE Name = 'Q'");
+    sqlite3_stmt *rows = BarePrepare(questions, "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection "
+                                                "FROM Questions WHERE Name = 'Q'");
+    sqlite3_stmt *texts = BarePrepare(questions, "SELECT QuestionNum, AnswerNum, ReportText FROM Reports "
+                                                 "WHERE Name = 'Q' AND QuestionNum < ?");
+    sqlite3_stmt *strings = BarePrepare(data, "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings "
+                                              "WHERE SurveyID = ? AND AnswerNum < ?");
+    sqlite3_stmt *ints = BarePrepare(data, "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ? AND AnswerNum < ?");
+    sqlite3_stmt *bools = BarePrepare(data, "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools "
+                                            "WHERE SurveyID = ? AND AnswerNum < ?");
     if (!choices || !rows || !texts || !strings || !ints || !bools) {
         state.SkipWithError("the bare queries could not be prepared");
         return;
@@ -358,14 +336,14 @@ void RowsAlone(benchmark::State &state)
         std::vector<QByteArray> reportTexts(static_cast<size_t>(named));
         answerRows = 0;
         while (sqlite3_step(choices) == SQLITE_ROW)
-            benchmark::DoNotOptimize(columnText(choices, 1));
+            benchmark::DoNotOptimize(BareColumnText(choices, 1));
         sqlite3_reset(choices);
         while (sqlite3_step(rows) == SQLITE_ROW) {
             SQuestion &q = qs[size_t(sqlite3_column_int(rows, 0)) % qs.size()];
-            q.Question = columnText(rows, 1);
+            q.Question = BareColumnText(rows, 1);
             q.Type = sqlite3_column_int(rows, 2);
             q.QuestionSection = sqlite3_column_int(rows, 3);
-            q.ReportSection = columnText(rows, 4);
+            q.ReportSection = BareColumnText(rows, 4);
         }
         sqlite3_reset(rows);
         sqlite3_bind_int(texts, 1, named);
@@ -379,7 +357,7 @@ void RowsAlone(benchmark::State &state)
         }
         while (sqlite3_step(strings) == SQLITE_ROW) {
             answers[size_t(sqlite3_column_int(strings, 0)) % answers.size()]
-                .Strings[size_t(AnswerSlot::Slot(sqlite3_column_int(strings, 1))) % AnswerSlot::StringSlots] = columnText(strings, 2);
+                .Strings[size_t(AnswerSlot::Slot(sqlite3_column_int(strings, 1))) % AnswerSlot::StringSlots] = BareColumnText(strings, 2);
             ++answerRows;
         }
         while (sqlite3_step(ints) == SQLITE_ROW) {

@@ -292,11 +292,6 @@ void BM_Survey_Load(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-QString columnText(sqlite3_stmt *s, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)), sqlite3_column_bytes(s, column));
-}
-
 // The same rows read bare: prepared statements on a connection of its own,
 // no order asked for, values put straight into place.
 void BM_Survey_Load_BareRead(benchmark::State &state)
@@ -307,22 +302,17 @@ void BM_Survey_Load_BareRead(benchmark::State &state)
     sqlite3_open_v2(w.dataFile().toUtf8().constData(), &data, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_open_v2(QDir(w.dir.path()).filePath(BlankDatabases::QuestionnaireDatabase).toUtf8().constData(), &questions,
                     SQLITE_OPEN_READONLY, nullptr);
-    auto prepare = [](sqlite3 *db, const char *sql) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        return stmt;
-    };
-    sqlite3_stmt *survey = prepare(data, "SELECT Questionnaire, Standard, SurveyName, ReportTemplate, nQuestions "
-                                         "FROM Surveys WHERE SurveyID = ?");
-    sqlite3_stmt *header = prepare(questions, "SELECT Name, Standard, ReportTemplate, NumberOfQuestions, FileName, ID "
-                                              "FROM Questionnaires WHERE Name = ? LIMIT 1");
-    sqlite3_stmt *choices = prepare(questions, "SELECT QuestionNum, MultipleAnswer FROM MultipleAnswers WHERE Name = ?");
-    sqlite3_stmt *rows = prepare(questions, "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection "
-                                            "FROM Questions WHERE Name = ?");
-    sqlite3_stmt *visited = prepare(data, "SELECT Answer, Visited FROM Visited WHERE SurveyID = ?");
-    sqlite3_stmt *strings = prepare(data, "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ?");
-    sqlite3_stmt *ints = prepare(data, "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ?");
-    sqlite3_stmt *bools = prepare(data, "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ?");
+    sqlite3_stmt *survey = BarePrepare(data, "SELECT Questionnaire, Standard, SurveyName, ReportTemplate, nQuestions "
+                                             "FROM Surveys WHERE SurveyID = ?");
+    sqlite3_stmt *header = BarePrepare(questions, "SELECT Name, Standard, ReportTemplate, NumberOfQuestions, FileName, ID "
+                                                  "FROM Questionnaires WHERE Name = ? LIMIT 1");
+    sqlite3_stmt *choices = BarePrepare(questions, "SELECT QuestionNum, MultipleAnswer FROM MultipleAnswers WHERE Name = ?");
+    sqlite3_stmt *rows = BarePrepare(questions, "SELECT QuestionNum, Question, Type, QuestionSection, ReportSection "
+                                                "FROM Questions WHERE Name = ?");
+    sqlite3_stmt *visited = BarePrepare(data, "SELECT Answer, Visited FROM Visited WHERE SurveyID = ?");
+    sqlite3_stmt *strings = BarePrepare(data, "SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ?");
+    sqlite3_stmt *ints = BarePrepare(data, "SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ?");
+    sqlite3_stmt *bools = BarePrepare(data, "SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ?");
     for (auto _ : state) {
         std::vector<SQuestion> qs;
         std::vector<SAnswer> answers;
@@ -330,25 +320,25 @@ void BM_Survey_Load_BareRead(benchmark::State &state)
         QByteArray name;
         if (sqlite3_step(survey) == SQLITE_ROW) {
             name = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(survey, 0)), sqlite3_column_bytes(survey, 0));
-            benchmark::DoNotOptimize(columnText(survey, 1));
-            benchmark::DoNotOptimize(columnText(survey, 2));
-            benchmark::DoNotOptimize(columnText(survey, 3));
+            benchmark::DoNotOptimize(BareColumnText(survey, 1));
+            benchmark::DoNotOptimize(BareColumnText(survey, 2));
+            benchmark::DoNotOptimize(BareColumnText(survey, 3));
         }
         sqlite3_reset(survey);
         for (sqlite3_stmt *s : {header, choices, rows})
             sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_STATIC);
         while (sqlite3_step(header) == SQLITE_ROW)
-            benchmark::DoNotOptimize(columnText(header, 0));
+            benchmark::DoNotOptimize(BareColumnText(header, 0));
         sqlite3_reset(header);
         while (sqlite3_step(choices) == SQLITE_ROW)
-            benchmark::DoNotOptimize(columnText(choices, 1));
+            benchmark::DoNotOptimize(BareColumnText(choices, 1));
         sqlite3_reset(choices);
         while (sqlite3_step(rows) == SQLITE_ROW) {
             SQuestion q;
-            q.Question = columnText(rows, 1);
+            q.Question = BareColumnText(rows, 1);
             q.Type = sqlite3_column_int(rows, 2);
             q.QuestionSection = sqlite3_column_int(rows, 3);
-            q.ReportSection = columnText(rows, 4);
+            q.ReportSection = BareColumnText(rows, 4);
             qs.push_back(std::move(q));
         }
         sqlite3_reset(rows);
@@ -375,7 +365,7 @@ void BM_Survey_Load_BareRead(benchmark::State &state)
         sqlite3_bind_int(strings, 1, w.id);
         while (sqlite3_step(strings) == SQLITE_ROW)
             if (SAnswer *a = target(strings))
-                a->Strings[size_t(AnswerSlot::Slot(sqlite3_column_int(strings, 1))) % 5] = columnText(strings, 2);
+                a->Strings[size_t(AnswerSlot::Slot(sqlite3_column_int(strings, 1))) % 5] = BareColumnText(strings, 2);
         sqlite3_reset(strings);
         sqlite3_bind_int(ints, 1, w.id);
         while (sqlite3_step(ints) == SQLITE_ROW)
