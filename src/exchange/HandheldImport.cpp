@@ -20,7 +20,32 @@ QString HandheldImport::DamagedSurveyListText(const QString &project, const QStr
            + QLatin1Char('.');
 }
 
-void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const ListingSink &sink)
+QString HandheldImport::UnreadableListingText(const QString &reason)
+{
+    return QStringLiteral("Error: Projects could not be read!\n") + reason;
+}
+
+QString HandheldImport::ListingCappedText()
+{
+    return QStringLiteral("The handheld lists more than %1 projects and surveys; only the first %1 are shown.")
+        .arg(MaxListingEntries);
+}
+
+namespace {
+
+// Why the listing could not be read at all: missing, or there but not readable.
+QString ListingProblem(const DeviceFileAccess &files, const QString &deviceFolder, const QString &error)
+{
+    const QString path = ProjectListingFile::Path();
+    if (files.FindFiles(path).isEmpty())
+        return QStringLiteral("The folder '%1' holds no project listing '%2'.").arg(deviceFolder, path);
+    return QStringLiteral("The project listing in the folder '%1' could not be read: %2").arg(deviceFolder, error);
+}
+
+} // namespace
+
+void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const QString &deviceFolder,
+                                        const ListingSink &sink)
 {
     QStringList damage;
     auto found = [&](const QString &text) {
@@ -29,11 +54,12 @@ void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const Lis
             sink.Trace(text);
     };
     QByteArray listing;
-    const bool opened = files.ReadAll(ProjectListingFile::Path(), MaxListingBytes, listing);
+    QString error;
+    const bool opened = files.ReadAll(ProjectListingFile::Path(), MaxListingBytes, listing, &error);
     if (!sink.Status(QStringLiteral("Getting Project Listing...")))
         return;
     if (!opened) {
-        sink.Status(QStringLiteral("Error: Projects could not be read!"));
+        sink.Status(UnreadableListingText(ListingProblem(files, deviceFolder, error)));
         return;
     }
     const DeviceNameListRead projects = ProjectListingFile::Read(listing);
@@ -46,14 +72,20 @@ void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const Lis
     }
     if (!sink.Status(QStringLiteral("Geting data for %1 projects...").arg(projects.Entries.size())))
         return;
+    qint64 shown = 0;
+    bool capped = false;
     for (const DeviceNameEntry &project : projects.Entries) {
+        if (shown >= MaxListingEntries) {
+            capped = true;
+            break;
+        }
         if (!sink.Status(QStringLiteral("Getting Project ") + project.Name) || !sink.Status(project.Name)
             || !sink.AddProject(project.Name))
             return;
+        ++shown;
         // A project without a survey list has no surveys yet.
         QByteArray surveyList;
-        QString error;
-        if (!files.ReadAll(DeviceSurveyList::Path(project.Number), MaxListingBytes, surveyList, &error))
+        if (!files.ReadAll(DeviceSurveyList::Path(project.Number), MaxListingBytes, surveyList))
             continue;
         const DeviceNameListRead surveys = DeviceSurveyList::Read(surveyList);
         if (!surveys.Complete)
@@ -61,12 +93,24 @@ void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const Lis
         if (surveys.Count > DeviceSurveyList::MaxSurveys)
             continue;
         for (const DeviceNameEntry &survey : surveys.Entries) {
+            if (shown >= MaxListingEntries) {
+                capped = true;
+                break;
+            }
             tagPOCKET_RESPONSE_INFO record;
             record.SurveyName = survey.Name;
             record.DevicePath = DeviceSurveyList::SurveyPath(project.Number, survey.Number);
             if (!sink.AddSurvey(record))
                 return;
+            ++shown;
         }
+        if (capped)
+            break;
+    }
+    if (capped) {
+        damage.prepend(ListingCappedText());
+        if (sink.Trace)
+            sink.Trace(damage.first());
     }
     if (damage.isEmpty())
         sink.Status(QStringLiteral("Done"));
@@ -118,15 +162,27 @@ HandheldImport::HeaderResult HandheldImport::ReadSurveyHeader(const DeviceFileAc
         return HeaderResult::Unreadable;
     }
     const HeaderResult result = MatchHeader(start, record, questionnaires, questionnaireName);
-    if (result == HeaderResult::Unreadable && problem) {
-        // The full reader names what is wrong with the start of the file.
-        SurveyResponseFile::Contents ignored;
-        error.clear();
-        SurveyResponseFile::Parse(start, ignored, &error);
-        *problem = QStringLiteral("The survey file of '%1' on the handheld is damaged").arg(record.SurveyName)
-                   + (error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error);
-    }
+    if (result == HeaderResult::Unreadable && problem)
+        *problem = DamagedSurveyFileText(record.SurveyName, start);
     return result;
+}
+
+QString HandheldImport::DamagedSurveyFileText(const QString &survey, const QByteArray &bytes)
+{
+    // The full reader names what is wrong; its own opening ("The survey
+    // file is damaged") would say the same again.
+    SurveyResponseFile::Contents ignored;
+    QString error;
+    SurveyResponseFile::Parse(bytes, ignored, &error);
+    const QString text = QStringLiteral("The survey file of '%1' on the handheld is damaged").arg(survey);
+    const QString damaged = QStringLiteral("The survey file is damaged");
+    const QString rest = error.mid(damaged.size());
+    if (error.startsWith(damaged) && !rest.isEmpty() && QStringLiteral(":. ").contains(rest.front()))
+        return text + rest;
+    const QString subject = QStringLiteral("The survey file ");
+    if (error.startsWith(subject))
+        return text + QStringLiteral(": it ") + error.mid(subject.size());
+    return text + (error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error);
 }
 
 namespace {
@@ -157,15 +213,8 @@ Outcome HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, UserProj
     tagPOCKET_RESPONSE_INFO matched = record;
     QString questionnaire;
     switch (MatchHeader(bytes, matched, questionnaires, &questionnaire)) {
-    case HeaderResult::Unreadable: {
-        // The full reader names what is wrong with the start of the file.
-        SurveyResponseFile::Contents ignored;
-        error.clear();
-        SurveyResponseFile::Parse(bytes, ignored, &error);
-        return failure(
-            QStringLiteral("The survey file of '%1' on the handheld is damaged").arg(record.SurveyName)
-            + (error.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + error) + notImported);
-    }
+    case HeaderResult::Unreadable:
+        return failure(DamagedSurveyFileText(record.SurveyName, bytes) + notImported);
     case HeaderResult::NoMatch:
         record = matched;
         return failure(MissingQuestionnaireText(questionnaire, record.SurveyName));
@@ -173,10 +222,8 @@ Outcome HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, UserProj
         break;
     }
     SurveyResponseFile::Contents contents;
-    if (!SurveyResponseFile::Parse(bytes, contents, &error))
-        return failure(
-            QStringLiteral("The survey file of '%1' on the handheld is damaged: ").arg(record.SurveyName) + error
-            + notImported);
+    if (!SurveyResponseFile::Parse(bytes, contents))
+        return failure(DamagedSurveyFileText(record.SurveyName, bytes) + notImported);
 
     SQList questionnaireEntry;
     questionnaireEntry.Name = matched.Questionnaire;
@@ -185,28 +232,20 @@ Outcome HandheldImport::ImportSurveyFile(const DeviceFileAccess &files, UserProj
     questionnaireEntry.ReportTemplate = matched.ReportTemplate;
     Database &db = project.DataDatabase();
     qint32 id = 0;
-    bool registered = false;
     Outcome result;
     try {
         Transaction transaction(db);
-        id = project.AddSurvey(record.SurveyName, questionnaireEntry);
-        registered = true;
+        id = project.InsertSurveyRow(record.SurveyName, questionnaireEntry);
         result = project.ImportSurveyResponses(contents, id);
         if (result)
             transaction.Commit();
     } catch (const DatabaseError &e) {
         result = failure(e.message());
     }
-    if (!result) {
-        // The rows went with the rollback; the survey must leave the lists too.
-        if (registered) {
-            try {
-                project.DeleteSurvey(id);
-            } catch (const DatabaseError &) {
-            }
-        }
+    if (!result)
         return failure(QStringLiteral("The survey '%1' could not be imported: ").arg(record.SurveyName) + result.Text());
-    }
+    // Only a survey whose rows are committed joins the open project.
+    project.AddSurveyEntry(id, record.SurveyName, questionnaireEntry);
     record = matched;
     record.SurveyID = id;
     return Outcome();

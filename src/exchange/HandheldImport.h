@@ -35,17 +35,32 @@ public:
         // Each damage found, for the trace log; may be empty.
         std::function<void(const QString &text)> Trace;
     };
+    // Most projects and surveys one listing shows together. Each list is
+    // capped on its own, but many projects may name one long survey list.
+    static constexpr qint32 MaxListingEntries = 50000;
+
     // Reads "ZizudOESA.main" and each project's survey list. A project whose
     // survey list is missing shows no surveys. A damaged listing or survey
     // list shows what could be read before the damage; the last status then
     // says what was damaged instead of "Done", and each damage is traced.
     // A listing giving more projects (or a list more surveys) than a
-    // handheld holds is refused before anything of it is shown.
-    static void ReadProjectListing(const DeviceFileAccess &files, const ListingSink &sink);
+    // handheld holds is refused before anything of it is shown; a listing
+    // stops once it has shown MaxListingEntries projects and surveys.
+    // deviceFolder: the folder that stands for the handheld, named when the
+    // listing cannot be read at all.
+    static void ReadProjectListing(const DeviceFileAccess &files, const QString &deviceFolder,
+                                   const ListingSink &sink);
+    // "Error: Projects could not be read!" and, on a line of its own, why.
+    static QString UnreadableListingText(const QString &reason);
     // "The project listing on the handheld is damaged: <why>."
     static QString DamagedListingText(const QString &problem);
     // "The survey list of the project '<name>' on the handheld is damaged: <why>."
     static QString DamagedSurveyListText(const QString &project, const QString &problem);
+    // "The handheld lists more than <n> projects and surveys; only the first <n> are shown."
+    static QString ListingCappedText();
+    // "The survey file of '<survey>' on the handheld is damaged: <why>", the
+    // reason taken from the full reader of survey files.
+    static QString DamagedSurveyFileText(const QString &survey, const QByteArray &bytes);
 
     enum class HeaderResult { Matched, NoMatch, Unreadable };
     // Reads the start of the survey's file and looks its questionnaire up in

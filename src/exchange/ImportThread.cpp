@@ -17,8 +17,10 @@ struct ImportThread::HandOver
     bool abandoned = false;
 };
 
-ImportThread::ImportThread(const RapiBinding &link, const QString &deviceRoot)
-    : m_link(link), m_deviceRoot(deviceRoot)
+ImportThread::ImportThread(const RapiBinding &link, Settings settings)
+    : m_link(link), m_owner(settings.Owner), m_mode(settings.Mode), m_target(settings.Target),
+      m_deviceJob(settings.Mode != tmExportQuestionnaires), m_routine(std::move(settings.WorkerRoutine)),
+      m_deviceRoot(std::move(settings.DeviceRoot))
 {
 }
 
@@ -52,13 +54,13 @@ StatusBarTarget ImportThread::StatusBarFor(bool deviceJob)
 
 void ImportThread::ShowTransferStatus()
 {
-    if (OwnerForm)
-        OwnerForm->ShowTransferStatus(StatusBarFor(DeviceJob), StatusText);
+    if (m_owner)
+        m_owner->ShowTransferStatus(StatusBarFor(m_deviceJob), m_statusText);
 }
 
 bool ImportThread::ShowStatus(const QString &text)
 {
-    StatusText = text;
+    m_statusText = text;
     return Synchronize([this] { ShowTransferStatus(); });
 }
 
@@ -124,7 +126,7 @@ bool ImportThread::InStep() const
 
 bool ImportThread::Start()
 {
-    if (m_thread || Mode > tmExportQuestionnaires || Mode < tmListProjects || !m_link.IsUsable())
+    if (m_thread || m_mode > tmExportQuestionnaires || m_mode < tmListProjects || !m_link.IsUsable())
         return false;
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return false;
@@ -145,7 +147,7 @@ bool ImportThread::Start()
 
 bool ImportThread::Pause()
 {
-    if (Mode != tmListProjects && Mode != tmExportQuestionnaires)
+    if (m_mode != tmListProjects && m_mode != tmExportQuestionnaires)
         return false; // only a listing or an export waits for the device with its dialog open
     std::lock_guard lock(m_mutex);
     if (m_pastPausePoint || m_cancelled || m_finished)
@@ -234,24 +236,24 @@ bool ImportThread::PassPausePoint()
 bool ImportThread::Step(TransferStep step)
 {
     return Synchronize([this, step] {
-        if (OwnerForm)
-            OwnerForm->RunStep(*this, step);
+        if (m_owner)
+            m_owner->RunStep(*this, step);
     });
 }
 
 bool ImportThread::LockOwner()
 {
     return Synchronize([this] {
-        if (OwnerForm)
-            OwnerForm->LockDialog(*this);
+        if (m_owner)
+            m_owner->LockDialog(*this);
     });
 }
 
 bool ImportThread::NotifyThreadDone()
 {
     return Synchronize([this] {
-        if (OwnerForm)
-            OwnerForm->ThreadDone(*this);
+        if (m_owner)
+            m_owner->ThreadDone(*this);
     });
 }
 
@@ -263,10 +265,9 @@ void ImportThread::RunRoutine()
 
 void ImportThread::Execute()
 {
-    DeviceJob = Mode != tmExportQuestionnaires;
     // Each mode stops at the first step refused because the job was
     // cancelled; a step that runs, runs in the order below.
-    switch (Mode) {
+    switch (m_mode) {
     case tmListProjects:
         if (Connect()) {
             if (PassPausePoint() && ShowStatus(QStringLiteral("Connected...")) && LockOwner()) {
@@ -289,7 +290,7 @@ void ImportThread::Execute()
     case tmImportProject: {
         if (!Connect())
             break;
-        const bool project = Mode == tmImportProject;
+        const bool project = m_mode == tmImportProject;
         if (ShowStatus(project ? QStringLiteral("Importing Project") : QStringLiteral("Import Selected Response"))
             && Step(project ? TransferStep::ImportProjectSurveys : TransferStep::ImportSurveyFile)
             && ShowStatus(QStringLiteral("Done")))

@@ -20,37 +20,41 @@ class RapiBinding;
 // hands every step that touches a form, a dataset or the open project to
 // the user-interface thread (Synchronize), waiting until it has run.
 //
-// A job keeps no pointer into its owner's tree or lists: it holds indexes
-// (Target, CurrentProjectNode) that the steps on the user-interface thread
-// look up, and the owner as a guarded pointer. Jobs are held by shared
+// A job keeps no pointer into its owner's tree or lists: it holds an index
+// (its target) that the steps on the user-interface thread look up, and the
+// owner as a guarded pointer. Jobs are held by shared
 // pointers and destroyed on the user-interface thread only; destroying a
 // job cancels and joins its thread first.
 class ImportThread : public std::enable_shared_from_this<ImportThread>
 {
 public:
-    // link: the process's one binding of the handheld link. deviceRoot: the
-    // folder that stands for the handheld, copied from the settings.
-    ImportThread(const RapiBinding &link, const QString &deviceRoot);
+    // What a job is given before it starts; fixed for its run.
+    struct Settings
+    {
+        TransferOwner *Owner = nullptr; // the dialog it reports to
+        TransferMode Mode = tmListProjects;
+        qint32 Target = -1; // a listing index of a project, or an index into the listed surveys
+        // The folder that stands for the handheld, as the settings name it now.
+        QString DeviceRoot;
+        // The work a listing (reading the project listing) or an export
+        // (writing the device files) does on the worker thread after LockDialog.
+        std::function<void(ImportThread &)> WorkerRoutine;
+    };
+
+    // link: the process's one binding of the handheld link.
+    ImportThread(const RapiBinding &link, Settings settings);
     ~ImportThread();
     ImportThread(const ImportThread &) = delete;
     ImportThread &operator=(const ImportThread &) = delete;
 
-    void SetForm(TransferOwner *owner) { OwnerForm = owner; }
-    void SetMode(TransferMode mode) { Mode = mode; }
-    void SetTarget(qint32 index) { Target = index; }
-    // The work a listing (reading the project listing) or an export (writing
-    // the device files) does on the worker thread after LockDialog.
-    void SetWorkerRoutine(std::function<void(ImportThread &)> routine) { m_routine = std::move(routine); }
     // Called on context's thread once the job's thread has ended. Made
     // before Start, so the end of even the shortest job is never missed.
     void OnFinished(QObject *context, std::function<void()> call);
 
-    QPointer<TransferOwner> OwnerForm;
-    TransferMode Mode = tmListProjects;
-    qint32 Target = -1; // a listing index of a project, or an index into the listed surveys
-    bool DeviceJob = false; // its status texts go to the import dialog, else to the export dialog
-    QString StatusText;
-    qint32 CurrentProjectNode = -1; // the listing's last project node
+    // Null once the owner is gone.
+    TransferOwner *Owner() const { return m_owner.data(); }
+    TransferMode Mode() const { return m_mode; }
+    qint32 Target() const { return m_target; }
 
     // The folder the job waits for. A job still waiting for the device
     // follows a change at once (a paused job is given the current setting
@@ -62,9 +66,9 @@ public:
 
     // Where a job's status text goes.
     static StatusBarTarget StatusBarFor(bool deviceJob);
-    // User-interface thread: puts StatusText on the owner's status bar.
+    // User-interface thread: puts the status text on the owner's status bar.
     void ShowTransferStatus();
-    // Worker: StatusText = text, then ShowTransferStatus on the
+    // Worker: the status text becomes text, then ShowTransferStatus on the
     // user-interface thread. False once the job is cancelled.
     bool ShowStatus(const QString &text);
     // Runs step on the user-interface thread and waits for it; at once when
@@ -116,7 +120,14 @@ private:
     void RunRoutine();
 
     const RapiBinding &m_link;
-    std::function<void(ImportThread &)> m_routine;
+    const QPointer<TransferOwner> m_owner;
+    const TransferMode m_mode;
+    const qint32 m_target;
+    // Its status texts go to the import dialog, else to the export dialog.
+    const bool m_deviceJob;
+    const std::function<void(ImportThread &)> m_routine;
+    // Written by the worker only, read by the hand-over it waits for.
+    QString m_statusText;
     std::unique_ptr<QThread> m_thread;
     std::vector<FinishCall> m_finishCalls;
 

@@ -29,7 +29,7 @@ bool TransferJobs::Start(const std::shared_ptr<ImportThread> &job)
 std::shared_ptr<ImportThread> TransferJobs::Find(const TransferOwner *owner, TransferMode mode) const
 {
     for (const std::shared_ptr<ImportThread> &job : m_jobs)
-        if (job->Mode == mode && job->OwnerForm.data() == owner && !job->IsFinished())
+        if (job->Mode() == mode && job->Owner() == owner && !job->IsFinished())
             return job;
     return nullptr;
 }

@@ -190,24 +190,34 @@ Outcome UserProject::CreateProject(const QString &name, const QString &folder, c
 
 qint32 UserProject::AddSurvey(const QString &name, const SQList &questionnaire)
 {
+    const qint32 id = InsertSurveyRow(name, questionnaire);
+    AddSurveyEntry(id, name, questionnaire);
+    return id;
+}
+
+qint32 UserProject::InsertSurveyRow(const QString &name, const SQList &questionnaire)
+{
     if (!m_open)
         throw DatabaseError(QStringLiteral("No project is open."));
     m_dataDB.Execute(QStringLiteral("INSERT INTO Surveys (SurveyName, Questionnaire, Standard, ReportTemplate, nQuestions) "
                                     "VALUES (?, ?, ?, ?, ?)"),
                      {name, questionnaire.Name, questionnaire.Standard, questionnaire.ReportTemplate,
                       questionnaire.NumberOfQuestions});
-    const qint32 id = qint32(m_dataDB.LastInsertRowId());
+    return qint32(m_dataDB.LastInsertRowId());
+}
+
+void UserProject::AddSurveyEntry(qint32 surveyID, const QString &name, const SQList &questionnaire)
+{
     // Only what the table holds is kept, as a reload would read it.
     Survey survey;
-    survey.ID = id;
+    survey.ID = surveyID;
     survey.Name = name;
     survey.Questionnaire.Name = questionnaire.Name;
     survey.Questionnaire.Standard = questionnaire.Standard;
     survey.Questionnaire.ReportTemplate = questionnaire.ReportTemplate;
     survey.Questionnaire.NumberOfQuestions = questionnaire.NumberOfQuestions;
     m_surveys.push_back(std::move(survey));
-    Q_EMIT surveyAdded(id, name);
-    return id;
+    Q_EMIT surveyAdded(surveyID, name);
 }
 
 void UserProject::DeleteSurvey(qint32 surveyID)

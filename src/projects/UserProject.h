@@ -71,6 +71,12 @@ public:
     // Registers a survey of `questionnaire`; returns its SurveyID. Throws
     // DatabaseError (nothing changed) when no project is open or the write fails.
     qint32 AddSurvey(const QString &name, const SQList &questionnaire);
+    // AddSurvey's two halves, for a caller that writes the survey's answers
+    // in its own transaction: the row inside it, and once that has
+    // committed the entry in Surveys() (no SQL), so a rollback leaves
+    // nothing to take back.
+    qint32 InsertSurveyRow(const QString &name, const SQList &questionnaire);
+    void AddSurveyEntry(qint32 surveyID, const QString &name, const SQList &questionnaire);
     // Removes the survey's rows from all five tables at once, then from the
     // surveys (the last one takes its place).
     void DeleteSurvey(qint32 surveyID);

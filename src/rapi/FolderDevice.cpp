@@ -42,8 +42,9 @@ private:
     int m_fd;
 };
 
-// A file opened with CREATE_ALWAYS is written as a new file beside the
-// old one and renamed over it when closed: the old file (and any other name
+// A file opened for writing (CREATE_ALWAYS, or OPEN_ALWAYS from a copy of
+// the old one) is written as a new file beside the old one and renamed over
+// it when closed: the old file (and any other name
 // of it, a hard link elsewhere) is never written through, and a failed
 // write leaves it as it was.
 struct FolderDevice::OpenFile
@@ -177,6 +178,29 @@ int OpenRegularAt(int dirFd, const std::string &name, int flags)
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// The rest of one open file appended to another.
+bool CopyContent(int from, int to)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::write(to, buffer + put, size_t(got - put));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            put += n;
+        }
+    }
 }
 
 bool NameOrder(const CeFindData &a, const CeFindData &b)
@@ -325,7 +349,7 @@ std::optional<FolderDevice::Fd> FolderDevice::OpenParent(const QStringList &comp
     return dir;
 }
 
-FolderDevice::Fd FolderDevice::OpenExisting(const char16_t *path, bool write, bool truncate) const
+FolderDevice::Fd FolderDevice::OpenExisting(const char16_t *path) const
 {
     const std::optional<QStringList> components = SplitPath(path, false);
     if (!components || components->isEmpty())
@@ -333,16 +357,8 @@ FolderDevice::Fd FolderDevice::OpenExisting(const char16_t *path, bool write, bo
     const std::optional<Fd> dir = OpenParent(*components);
     if (!dir)
         return Fd();
-    const QString &last = components->last();
-    if (const std::optional<std::string> name = FindEntry(dir->Get(), last)) {
-        Fd fd(OpenRegularAt(dir->Get(), *name, write ? O_WRONLY : O_RDONLY));
-        if (fd.Valid() && truncate && ::ftruncate(fd.Get(), 0) != 0)
-            return Fd();
-        return fd;
-    }
-    if (!write)
-        return Fd();
-    return Fd(OpenRegularAt(dir->Get(), last.toStdString(), O_WRONLY | O_CREAT | O_EXCL));
+    const std::optional<std::string> name = FindEntry(dir->Get(), components->last());
+    return name ? Fd(OpenRegularAt(dir->Get(), *name, O_RDONLY)) : Fd();
 }
 
 CeHandle FolderDevice::AddFile(Fd fd, bool write)
@@ -366,19 +382,26 @@ std::shared_ptr<FolderDevice::OpenFile> FolderDevice::FileOf(CeHandle handle) co
 CeHandle FolderDevice::CreateFile(const char16_t *path, uint32_t access, uint32_t creation)
 {
     if (access == GENERIC_READ && creation == OPEN_EXISTING)
-        return AddFile(OpenExisting(path, false, false), false);
+        return AddFile(OpenExisting(path), false);
     if (access == GENERIC_WRITE && creation == CREATE_ALWAYS)
-        return CreateReplacement(path);
+        return CreateReplacement(path, false);
     if (access == GENERIC_WRITE && creation == OPEN_ALWAYS)
-        return AddFile(OpenExisting(path, true, false), true);
+        return CreateReplacement(path, true);
     return INVALID_HANDLE_VALUE;
 }
 
-CeHandle FolderDevice::CreateReplacement(const char16_t *path)
+CeHandle FolderDevice::CreateReplacement(const char16_t *path, bool keepContent)
 {
     std::shared_ptr<OpenFile> file = OpenReplacement(path);
     if (!file)
         return INVALID_HANDLE_VALUE;
+    // Writing into an existing file starts from a copy of it: the file (and
+    // any other name of it, a hard link elsewhere) is still only replaced.
+    if (keepContent) {
+        Fd existing = OpenExisting(path);
+        if (existing.Valid() && !CopyContent(existing.Get(), file->fd))
+            return INVALID_HANDLE_VALUE;
+    }
     std::lock_guard lock(m_tableMutex);
     const std::uintptr_t id = m_nextHandle++;
     m_files.emplace(id, std::move(file));
@@ -623,7 +646,7 @@ CeBool FolderDevice::MoveFile(const char16_t *from, const char16_t *to)
 
 CeBool FolderDevice::CopyFile(const char16_t *from, const char16_t *to, CeBool failIfExists)
 {
-    Fd source = OpenExisting(from, false, false);
+    Fd source = OpenExisting(from);
     if (!source.Valid())
         return 0;
     if (failIfExists) {
@@ -636,7 +659,7 @@ CeBool FolderDevice::CopyFile(const char16_t *from, const char16_t *to, CeBool f
     }
     // A copy onto itself (the same file under another spelling) is refused.
     {
-        Fd existing = OpenExisting(to, false, false);
+        Fd existing = OpenExisting(to);
         struct stat from_st, to_st;
         if (existing.Valid()
             && (::fstat(source.Get(), &from_st) != 0 || ::fstat(existing.Get(), &to_st) != 0
@@ -647,24 +670,7 @@ CeBool FolderDevice::CopyFile(const char16_t *from, const char16_t *to, CeBool f
     const std::shared_ptr<OpenFile> target = OpenReplacement(to);
     if (!target)
         return 0;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(source.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return 0;
-        if (got == 0)
-            return Commit(*target) ? 1 : 0;
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::write(target->fd, buffer + put, size_t(got - put));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return 0;
-            put += n;
-        }
-    }
+    return CopyContent(source.Get(), target->fd) && Commit(*target) ? 1 : 0;
 }
 
 CeBool FolderDevice::DeleteFile(const char16_t *path)

@@ -59,12 +59,14 @@ private:
     // The folder holding the path's last component, opened beneath the
     // root; nothing when a folder on the way is missing or not a folder.
     std::optional<Fd> OpenParent(const QStringList &components) const;
-    Fd OpenExisting(const char16_t *path, bool write, bool truncate) const;
+    // An existing regular file, for reading.
+    Fd OpenExisting(const char16_t *path) const;
     CeHandle AddFile(Fd fd, bool write);
     // A new file beside the path's file (or where it would be) that takes
     // its place at Commit; null when the path is refused.
     std::shared_ptr<OpenFile> OpenReplacement(const char16_t *path) const;
-    CeHandle CreateReplacement(const char16_t *path);
+    // keepContent: the new file starts as a copy of the old one (OPEN_ALWAYS).
+    CeHandle CreateReplacement(const char16_t *path, bool keepContent);
     static bool Commit(OpenFile &file);
     std::shared_ptr<OpenFile> FileOf(CeHandle handle) const;
 

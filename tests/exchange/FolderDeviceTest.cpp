@@ -229,6 +229,23 @@ TEST_F(FolderDeviceTest, ReplacingAFileNeverWritesThroughToItsOtherNames)
     EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
     EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("Linked.qtn"), QStringLiteral("source.qtn")}));
+
+    // Writing into the linked file in place (OPEN_ALWAYS) starts from its
+    // content, and still replaces it.
+    ASSERT_EQ(::unlink(QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
+                     QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
+    file = OpenForWriting(QStringLiteral("\\LINKED.qtn"), OPEN_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(Ce().CeWriteFile(file, "K", 1, &done, nullptr));
+    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("kept elsewhere"));
+    EXPECT_TRUE(Ce().CeCloseHandle(file));
+    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("Kept elsewhere"));
+    kept.close();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Linked.qtn"), QStringLiteral("source.qtn")}));
 }
 
 TEST_F(FolderDeviceTest, WritesSeeksAndTruncation)

@@ -79,7 +79,10 @@ TEST_F(HandheldImportTest, AFailedWriteLeavesNoSurveyBehind)
     record.DevicePath = path;
 
     failNthInsert(3);
+    const QStringList told = view->log;
     const Outcome failed = HandheldImport::ImportSurveyFile(files, *project, record, questionnaires.QuestionnaireEntries);
+    // The open project never showed the survey: nothing to take back.
+    EXPECT_EQ(view->log, told);
     EXPECT_FALSE(failed.Ok());
     EXPECT_TRUE(failed.Text().contains(QStringLiteral("'North'")));
     EXPECT_TRUE(project->Surveys().empty());
@@ -136,12 +139,122 @@ TEST_F(HandheldImportTest, DamagedOrOversizedListingsSayWhatIsWrong)
         sink.AddProject = [&](const QString &name) { shown << (shownProject = name); return true; };
         sink.AddSurvey = [&](const tagPOCKET_RESPONSE_INFO &r) { shown << shownProject + u'/' + r.SurveyName; return true; };
         sink.Trace = [&](const QString &text) { traced << text; };
-        HandheldImport::ReadProjectListing(files, sink);
+        HandheldImport::ReadProjectListing(files, deviceRoot, sink);
         EXPECT_EQ(shown, c.shown);
         ASSERT_FALSE(statuses.isEmpty());
         EXPECT_TRUE(statuses.last().contains(QLatin1String(c.last))) << statuses.last().toStdString();
         EXPECT_EQ(statuses.last().startsWith(QStringLiteral("Error: ")), c.traced > 0);
         EXPECT_EQ(traced.size(), c.traced) << traced.join(u'|').toStdString();
+    }
+}
+
+// A survey file that cannot be imported says once that it is damaged, and why.
+TEST_F(HandheldImportTest, ADamagedSurveyFileIsNamedDamagedOnce)
+{
+    addQuestionnaire(QStringLiteral("Phase One"), 2);
+    loadQuestionnaires();
+    createProject();
+    const QByteArray sound = SurveyFile("\\Q\\Phase One.qtn", "answer");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *why;
+    } cases[] = {
+        {"header path too long", Le32(300) + QByteArray(320, 'x'), "300 bytes"},
+        {"cut inside its answer", sound.left(sound.size() - 6), "damaged: it ends before the end of answer 1."},
+        {"bytes after its last answer", sound + QByteArray(3, 'x'), "3 bytes follow"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = DeviceSurveyList::SurveyPath(1, 1);
+        put(path, c.bytes);
+        tagPOCKET_RESPONSE_INFO record;
+        record.SurveyName = QStringLiteral("North");
+        record.DevicePath = path;
+        const Outcome failed
+            = HandheldImport::ImportSurveyFile(files, *project, record, questionnaires.QuestionnaireEntries);
+        ASSERT_FALSE(failed.Ok());
+        const QString text = failed.Text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The survey file of 'North' on the handheld is damaged")))
+            << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("damaged")), 1) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("survey file")), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.why))) << text.toStdString();
+        EXPECT_TRUE(project->Surveys().empty());
+    }
+}
+
+// A listing that cannot be read says so, and on a line of its own in which
+// folder and why.
+TEST_F(HandheldImportTest, AnUnreadableListingNamesTheFolderAndWhy)
+{
+    const struct {
+        const char *what;
+        std::function<void()> arrange;
+        const char *why;
+    } cases[] = {
+        {"no listing file", [] {}, "holds no project listing"},
+        {"listing larger than a listing can be",
+         [this] {
+             put(ProjectListingFile::Path(), QByteArray());
+             QFile big(local(ProjectListingFile::Path()));
+             ASSERT_TRUE(big.resize(HandheldImport::MaxListingBytes + 1));
+         },
+         "could not be read: The file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(local(ProjectListingFile::Path()));
+        c.arrange();
+        QStringList statuses;
+        HandheldImport::ListingSink sink;
+        sink.Status = [&](const QString &text) { statuses << text; return true; };
+        sink.AddProject = [](const QString &) { return true; };
+        sink.AddSurvey = [](const tagPOCKET_RESPONSE_INFO &) { return true; };
+        HandheldImport::ReadProjectListing(files, deviceRoot, sink);
+        ASSERT_FALSE(statuses.isEmpty());
+        const QStringList lines = statuses.last().split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << statuses.last().toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Error: Projects could not be read!"));
+        EXPECT_TRUE(lines[1].contains(deviceRoot)) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QLatin1String(c.why))) << lines[1].toStdString();
+    }
+}
+
+// Many projects may name the same long survey list: the listing as a whole
+// stops at its cap and says so.
+TEST_F(HandheldImportTest, AListingStopsAtItsTotalCapAndSaysSo)
+{
+    QList<DeviceNameEntry> surveys;
+    for (int i = 0; i < DeviceSurveyList::MaxSurveys; ++i)
+        surveys.append({QStringLiteral("s"), i});
+    put(DeviceSurveyList::Path(4), DeviceNameList::Write(surveys));
+    const struct {
+        int projects;
+        qint64 shown;
+        bool capped;
+    } cases[] = {
+        {9, 9 + 9 * qint64(DeviceSurveyList::MaxSurveys), false},
+        {40, HandheldImport::MaxListingEntries, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.projects);
+        // Every project is number 4, so each names the one list above.
+        put(ProjectListingFile::Path(),
+            DeviceNameList::Write(QList<DeviceNameEntry>(c.projects, {QStringLiteral("p"), 4})));
+        qint64 shown = 0;
+        QStringList statuses, traced;
+        HandheldImport::ListingSink sink;
+        sink.Status = [&](const QString &text) { statuses << text; return true; };
+        sink.AddProject = [&](const QString &) { ++shown; return true; };
+        sink.AddSurvey = [&](const tagPOCKET_RESPONSE_INFO &) { ++shown; return true; };
+        sink.Trace = [&](const QString &text) { traced << text; };
+        HandheldImport::ReadProjectListing(files, deviceRoot, sink);
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_FALSE(statuses.isEmpty());
+        EXPECT_EQ(statuses.last(),
+                  c.capped ? QStringLiteral("Error: ") + HandheldImport::ListingCappedText() : QStringLiteral("Done"));
+        EXPECT_EQ(traced.size(), c.capped ? 1 : 0);
     }
 }
 

@@ -64,14 +64,16 @@ protected:
 
     std::shared_ptr<ImportThread> MakeJob(TransferMode mode)
     {
-        auto job = std::make_shared<ImportThread>(Link(), root);
-        job->SetForm(&owner);
-        job->SetMode(mode);
-        job->SetWorkerRoutine([this](ImportThread &self) {
+        return MakeJob(mode, &owner, [this](ImportThread &self) {
             EXPECT_NE(QThread::currentThread(), QCoreApplication::instance()->thread());
             self.Synchronize([this] { owner.Record(QStringLiteral("routine")); });
         });
-        return job;
+    }
+    std::shared_ptr<ImportThread> MakeJob(TransferMode mode, TransferOwner *jobOwner,
+                                          std::function<void(ImportThread &)> routine = {})
+    {
+        return std::make_shared<ImportThread>(Link(),
+                                              ImportThread::Settings{jobOwner, mode, -1, root, std::move(routine)});
     }
 
     TempDir dir;
@@ -117,7 +119,7 @@ TEST_F(ImportThreadTest, StatusTextsGoToTheOwnersStatusBar)
 
 TEST_F(ImportThreadTest, AHandOverFromTheInterfaceThreadRunsInline)
 {
-    ImportThread job(Link(), root);
+    ImportThread job(Link(), {nullptr, tmListProjects, -1, root, {}});
     bool ran = false;
     EXPECT_TRUE(job.Synchronize([&] { ran = true; }));
     EXPECT_TRUE(ran);
@@ -129,8 +131,10 @@ TEST_F(ImportThreadTest, NewRecordsAndJobsStartEmpty)
     EXPECT_TRUE(record.DevicePath.isEmpty() && record.Questionnaire.isEmpty() && record.Standard.isEmpty()
                 && record.ReportTemplate.isEmpty() && record.SurveyName.isEmpty());
     EXPECT_FALSE(record.HeaderRead);
-    const ImportThread job(Link(), root);
-    EXPECT_EQ(job.Mode, tmListProjects);
+    const ImportThread job(Link(), {nullptr, tmListProjects, -1, root, {}});
+    EXPECT_EQ(job.Mode(), tmListProjects);
+    EXPECT_EQ(job.Target(), -1);
+    EXPECT_EQ(job.Owner(), nullptr);
     EXPECT_EQ(job.DeviceRoot(), root);
 }
 
@@ -139,7 +143,7 @@ TEST_F(ImportThreadTest, MergeModesAndAnUnusableLinkStartNoThread)
     EXPECT_FALSE(jobs.Start(MakeJob(tmMergeSurvey)));
     EXPECT_FALSE(jobs.Start(MakeJob(tmMergeAll)));
     const RapiBinding missing(QStringList{QStringLiteral("/nonexistent/librapi.so")});
-    auto job = std::make_shared<ImportThread>(missing, root);
+    auto job = std::make_shared<ImportThread>(missing, ImportThread::Settings{&owner, tmListProjects, -1, root, {}});
     EXPECT_FALSE(jobs.Start(job));
     EXPECT_FALSE(job->IsStarted());
     EXPECT_EQ(jobs.Count(), 0);
@@ -248,9 +252,7 @@ TEST_F(ImportThreadTest, HandOversAreDeliveredWhileAModalBoxIsUp)
     ASSERT_TRUE(QDir().mkpath(root));
     ModalOwner modalOwner;
     auto listing = MakeJob(tmListProjects);
-    auto import = std::make_shared<ImportThread>(Link(), root);
-    import->SetForm(&modalOwner);
-    import->SetMode(tmImportSurvey);
+    auto import = MakeJob(tmImportSurvey, &modalOwner);
     modalOwner.other = listing;
     modalOwner.jobs = &jobs;
     // The import's step starts the listing and waits in its modal loop
@@ -266,9 +268,7 @@ TEST_F(ImportThreadTest, AJobWhoseOwnerIsGoneRunsToItsEnd)
 {
     ASSERT_TRUE(QDir().mkpath(root));
     auto gone = std::make_unique<FakeOwner>();
-    auto job = std::make_shared<ImportThread>(Link(), root);
-    job->SetForm(gone.get());
-    job->SetMode(tmImportSurvey);
+    auto job = MakeJob(tmImportSurvey, gone.get());
     gone.reset();
     ASSERT_TRUE(jobs.Start(job));
     ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
@@ -283,11 +283,8 @@ TEST_F(ImportThreadTest, AStepCancelledWhileItRunsIsWaitedForToItsEnd)
     std::atomic<bool> stepEnded{false};
     std::atomic<bool> workerSawEnd{false};
     std::atomic<bool> synchronizeAnswer{true};
-    auto job = std::make_shared<ImportThread>(Link(), root);
-    job->SetForm(&owner);
-    job->SetMode(tmExportQuestionnaires);
-    ImportThread *raw = job.get();
-    job->SetWorkerRoutine([&](ImportThread &self) {
+    ImportThread *raw = nullptr;
+    auto job = MakeJob(tmExportQuestionnaires, &owner, [&](ImportThread &self) {
         int onTheWorkersStack = 0;
         synchronizeAnswer = self.Synchronize([&] {
             raw->Cancel();
@@ -297,6 +294,7 @@ TEST_F(ImportThreadTest, AStepCancelledWhileItRunsIsWaitedForToItsEnd)
         });
         workerSawEnd = stepEnded.load() && onTheWorkersStack == 1;
     });
+    raw = job.get();
     ASSERT_TRUE(jobs.Start(job));
     ASSERT_TRUE(RunUntil([&] { return jobs.Count() == 0; }));
     EXPECT_TRUE(stepEnded);
@@ -313,11 +311,7 @@ TEST_F(ImportThreadTest, ShutdownFromInsideAStepLeavesThatJobToEndAfterIt)
     std::weak_ptr<ImportThread> weak;
     bool shutDownInside = false;
     {
-        auto job = std::make_shared<ImportThread>(Link(), root);
-        weak = job;
-        job->SetForm(&owner);
-        job->SetMode(tmExportQuestionnaires);
-        job->SetWorkerRoutine([&](ImportThread &self) {
+        auto job = MakeJob(tmExportQuestionnaires, &owner, [&](ImportThread &self) {
             self.Synchronize([&] {
                 QElapsedTimer timer;
                 timer.start();
@@ -325,6 +319,7 @@ TEST_F(ImportThreadTest, ShutdownFromInsideAStepLeavesThatJobToEndAfterIt)
                 shutDownInside = timer.elapsed() < 5000;
             });
         });
+        weak = job;
         ASSERT_TRUE(jobs.Start(job));
     }
     ASSERT_TRUE(RunUntil([&] { return weak.expired(); }));

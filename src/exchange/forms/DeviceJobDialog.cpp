@@ -43,13 +43,11 @@ QString DeviceJobDialog::CurrentDeviceRoot() const
     return m_device.DeviceRoot ? m_device.DeviceRoot() : QString();
 }
 
-std::shared_ptr<ImportThread> DeviceJobDialog::MakeJob(TransferMode mode, qint32 target)
+std::shared_ptr<ImportThread> DeviceJobDialog::MakeJob(TransferMode mode, qint32 target,
+                                                      std::function<void(ImportThread &)> workerRoutine)
 {
-    auto job = std::make_shared<ImportThread>(*m_device.Link, CurrentDeviceRoot());
-    job->SetForm(m_owner);
-    job->SetMode(mode);
-    job->SetTarget(target);
-    return job;
+    return std::make_shared<ImportThread>(
+        *m_device.Link, ImportThread::Settings{m_owner, mode, target, CurrentDeviceRoot(), std::move(workerRoutine)});
 }
 
 bool DeviceJobDialog::ResumeWaitingJob()

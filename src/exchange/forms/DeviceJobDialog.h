@@ -52,7 +52,8 @@ protected:
     // False, after saying why, when the link library cannot be used.
     bool CheckLink();
     QString CurrentDeviceRoot() const;
-    std::shared_ptr<ImportThread> MakeJob(TransferMode mode, qint32 target = -1);
+    std::shared_ptr<ImportThread> MakeJob(TransferMode mode, qint32 target = -1,
+                                          std::function<void(ImportThread &)> workerRoutine = {});
 
     // The listing or export that waits for the handheld with the dialog open.
     const std::shared_ptr<ImportThread> &WaitingJob() const { return m_waitingJob; }

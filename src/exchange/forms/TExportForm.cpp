@@ -115,12 +115,11 @@ void TExportForm::ExportClick()
         return;
     Timeout->start();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::shared_ptr<ImportThread> job = MakeJob(tmExportQuestionnaires);
     auto failures = std::make_shared<QStringList>();
     QPointer<TExportForm> form(this);
     const DeviceFileAccess files = m_files;
     const bool updateMacros = ExportMacro->isChecked();
-    job->SetWorkerRoutine([form, files, failures, updateMacros](ImportThread &self) {
+    auto send = [form, files, failures, updateMacros](ImportThread &self) {
         // The files are built on the interface thread, where the list and
         // the databases live; the device is written from here. The plan and
         // its outcome are shared, not on this stack.
@@ -137,7 +136,8 @@ void TExportForm::ExportClick()
         *failures = plan->Problems;
         ImportThread *const worker = &self;
         *failures += HandheldExport::Send(files, *plan, [worker](const QString &text) { return worker->ShowStatus(text); });
-    });
+    };
+    std::shared_ptr<ImportThread> job = MakeJob(tmExportQuestionnaires, -1, std::move(send));
     m_failures = failures;
     StatusBar->showMessage(QStringLiteral("Connecting to Pocket..."));
     const bool started = m_host.Jobs->Start(job);

@@ -1,6 +1,7 @@
 #include "TImportForm.h"
 
 #include "DialogTransferOwner.h"
+#include "LinedStatusBar.h"
 #include "exchange/HandheldImport.h"
 #include "exchange/ImportThread.h"
 #include "exchange/RapiBinding.h"
@@ -67,6 +68,8 @@ TImportForm::TImportForm(Host host, QWidget *parent)
     ProjectView = new QTreeWidget(this);
     ProjectView->setObjectName(QStringLiteral("ProjectView"));
     ProjectView->setHeaderHidden(true);
+    // A long value on the panel widens the dialog, never squeezes the tree.
+    ProjectView->setMinimumWidth(TreeMinimumWidth);
 
     ProjectPanel = new QWidget(this);
     ProjectPanel->setObjectName(QStringLiteral("ProjectPanel"));
@@ -116,7 +119,8 @@ TImportForm::TImportForm(Host host, QWidget *parent)
     panelLayout->addWidget(ImportProject);
     ProjectPanel->hide();
 
-    StatusBar = new QStatusBar(this);
+    // A listing that cannot be read says why on a line of its own.
+    StatusBar = new LinedStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
 
@@ -190,7 +194,7 @@ void TImportForm::CancelQueries()
     // A query addresses the tree by position: it must not outlive the tree.
     for (const std::weak_ptr<ImportThread> &weak : m_jobs) {
         const std::shared_ptr<ImportThread> job = weak.lock();
-        if (job && (job->Mode == tmQuerySurvey || job->Mode == tmQueryProject))
+        if (job && (job->Mode() == tmQuerySurvey || job->Mode() == tmQueryProject))
             job->Cancel();
     }
     EndQuery();
@@ -230,50 +234,52 @@ void TImportForm::GetDataBtnClick()
     // Paused when the dialog closed while it waited for the device.
     if (ResumeWaitingJob())
         return;
-    std::shared_ptr<ImportThread> job = MakeJob(tmListProjects, -1);
     QPointer<TImportForm> form(this);
     const DeviceFileAccess files = m_files;
     // The hand-overs copy what they show: nothing of the worker's stack is
-    // reached from the interface thread.
-    job->SetWorkerRoutine([form, files](ImportThread &self) {
+    // reached from the interface thread. The project node added last is
+    // shared by the listing's hand-overs only.
+    auto list = [form, files](ImportThread &self) {
         ImportThread *const worker = &self;
+        auto projectNode = std::make_shared<int>(-1);
         HandheldImport::ListingSink sink;
         sink.Status = [worker](const QString &text) { return worker->ShowStatus(text); };
-        sink.AddProject = [worker, form](const QString &name) {
-            return worker->Synchronize([worker, form, name] {
+        sink.AddProject = [worker, form, projectNode](const QString &name) {
+            return worker->Synchronize([form, projectNode, name] {
                 if (form)
-                    CommandBoundary::Run([&] { form->AddDeviceProjectNode(*worker, name); }, form);
+                    CommandBoundary::Run([&] { *projectNode = form->AddDeviceProjectNode(name); }, form);
             });
         };
-        sink.AddSurvey = [worker, form](const tagPOCKET_RESPONSE_INFO &record) {
-            return worker->Synchronize([worker, form, record] {
+        sink.AddSurvey = [worker, form, projectNode](const tagPOCKET_RESPONSE_INFO &record) {
+            return worker->Synchronize([form, projectNode, record] {
                 if (form)
-                    CommandBoundary::Run([&] { form->AddDeviceSurveyNode(*worker, record); }, form);
+                    CommandBoundary::Run([&] { form->AddDeviceSurveyNode(*projectNode, record); }, form);
             });
         };
         sink.Trace = [](const QString &text) {
             AppLog().WriteLogLine(QStringLiteral("\\TImportForm"), QStringLiteral("ReadProjectListing"), text, 0);
         };
-        HandheldImport::ReadProjectListing(files, sink);
-    });
+        HandheldImport::ReadProjectListing(files, self.DeviceRoot(), sink);
+    };
+    std::shared_ptr<ImportThread> job = MakeJob(tmListProjects, -1, std::move(list));
     if (!StartJob(job))
         return;
     BeginWaiting(job);
     ListingRunning = true;
 }
 
-void TImportForm::AddDeviceProjectNode(ImportThread &job, const QString &name)
+int TImportForm::AddDeviceProjectNode(const QString &name)
 {
     auto *node = new QTreeWidgetItem(ProjectView, {name});
     node->setIcon(0, ToolbarImageList::Icon(ProjectImage));
     node->setData(0, ImageRole, ProjectImage);
-    job.CurrentProjectNode = ProjectView->indexOfTopLevelItem(node);
+    return ProjectView->indexOfTopLevelItem(node);
 }
 
-void TImportForm::AddDeviceSurveyNode(ImportThread &job, const tagPOCKET_RESPONSE_INFO &record)
+void TImportForm::AddDeviceSurveyNode(int projectNode, const tagPOCKET_RESPONSE_INFO &record)
 {
     ListedSurveys.push_back(record);
-    QTreeWidgetItem *project = ProjectView->topLevelItem(job.CurrentProjectNode);
+    QTreeWidgetItem *project = ProjectView->topLevelItem(projectNode);
     if (!project)
         return;
     auto *node = new QTreeWidgetItem(project, {record.SurveyName});
@@ -289,7 +295,7 @@ void TImportForm::ShowTransferStatus(const QString &text)
 
 void TImportForm::LockDialog(ImportThread &job)
 {
-    if (job.Mode != tmListProjects)
+    if (job.Mode() != tmListProjects)
         return;
     // Close stays: it ends the listing (a damaged listing may take long).
     DeviceAnswered();
@@ -297,7 +303,7 @@ void TImportForm::LockDialog(ImportThread &job)
 
 void TImportForm::ThreadDone(ImportThread &job)
 {
-    if (job.Mode != tmListProjects)
+    if (job.Mode() != tmListProjects)
         return;
     ProjectPanel->show();
     EndWaiting();
@@ -434,7 +440,7 @@ void TImportForm::RunStep(ImportThread &job, TransferStep step)
     };
     switch (step) {
     case TransferStep::ReadSurveyHeader:
-        if (tagPOCKET_RESPONSE_INFO *r = record(job.Target)) {
+        if (tagPOCKET_RESPONSE_INFO *r = record(job.Target())) {
             QString problem;
             if (HandheldImport::ReadSurveyHeader(m_files, *r, questionnaires, nullptr, &problem)
                 == HandheldImport::HeaderResult::Unreadable)
@@ -442,7 +448,7 @@ void TImportForm::RunStep(ImportThread &job, TransferStep step)
         }
         break;
     case TransferStep::DisplaySurveyInfo:
-        if (tagPOCKET_RESPONSE_INFO *r = record(job.Target))
+        if (tagPOCKET_RESPONSE_INFO *r = record(job.Target()))
             ShowSurveyInfo(tagPOCKET_RESPONSE_INFO(*r));
         // A header that could not be read says why, after the job's "Done".
         if (const auto it = m_headerProblems.find(&job); it != m_headerProblems.end()) {
@@ -452,8 +458,8 @@ void TImportForm::RunStep(ImportThread &job, TransferStep step)
         EndQuery();
         break;
     case TransferStep::QueryProjectSurveys:
-        if (job.Target >= 0 && size_t(job.Target) < m_groups.size()) {
-            for (int index : m_groups[size_t(job.Target)]) {
+        if (job.Target() >= 0 && size_t(job.Target()) < m_groups.size()) {
+            for (int index : m_groups[size_t(job.Target())]) {
                 if (tagPOCKET_RESPONSE_INFO *r = record(index)) {
                     if (!r->HeaderRead)
                         HandheldImport::ReadSurveyHeader(m_files, *r, questionnaires);
@@ -505,7 +511,7 @@ Outcome TImportForm::ImportRecord(int index)
 
 void TImportForm::ImportSurveyFile(ImportThread &job)
 {
-    const Outcome result = ImportRecord(job.Target);
+    const Outcome result = ImportRecord(job.Target());
     m_importOk[&job] = result.Ok();
     ShowOutcome(this, result);
 }
@@ -513,8 +519,8 @@ void TImportForm::ImportSurveyFile(ImportThread &job)
 void TImportForm::ImportProjectSurveys(ImportThread &job)
 {
     QStringList failures;
-    if (job.Target >= 0 && size_t(job.Target) < m_groups.size()) {
-        for (int index : m_groups[size_t(job.Target)]) {
+    if (job.Target() >= 0 && size_t(job.Target()) < m_groups.size()) {
+        for (int index : m_groups[size_t(job.Target())]) {
             const Outcome result = ImportRecord(index);
             if (!result)
                 failures << result.Text();
@@ -537,7 +543,7 @@ void TImportForm::ImportCompleted(ImportThread &job)
         return;
     // The application's own box: the notice may come after the dialog closed.
     MessageBox(nullptr,
-               job.Mode == tmImportProject ? QStringLiteral("The Phase I ESA project has been imported.")
+               job.Mode() == tmImportProject ? QStringLiteral("The Phase I ESA project has been imported.")
                                                    : QStringLiteral("The Phase I ESA survey has been imported."),
                QStringLiteral("Imported Successfully"), PromptService::Ok, PromptService::Exclamation);
 }

@@ -47,6 +47,8 @@ public:
     static constexpr int ProjectImage = 13;
     static constexpr int ProjectSelectedImage = 14;
     static constexpr int SurveyImage = 12;
+    // The narrowest the project tree gets, whatever the panel beside it shows.
+    static constexpr int TreeMinimumWidth = 200;
     // Item data: a survey node's index into ListedSurveys, and a node's image.
     static constexpr int RecordRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
@@ -102,8 +104,9 @@ private:
     void LockDialog(ImportThread &job);
     void ThreadDone(ImportThread &job);
     void RunStep(ImportThread &job, TransferStep step);
-    void AddDeviceProjectNode(ImportThread &job, const QString &name);
-    void AddDeviceSurveyNode(ImportThread &job, const tagPOCKET_RESPONSE_INFO &record);
+    // The new node's index among the projects.
+    int AddDeviceProjectNode(const QString &name);
+    void AddDeviceSurveyNode(int projectNode, const tagPOCKET_RESPONSE_INFO &record);
     // Brings one listed survey into the open project; a failure carries
     // the message the user is shown (none for a record that is gone).
     Outcome ImportRecord(int index);

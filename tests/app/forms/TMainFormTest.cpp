@@ -331,13 +331,14 @@ TEST_F(MainFormTest, ClosingEndsTheTransferJobsThatStillWaitForTheHandheld)
     auto form = makeForm();
     form->FormCreate();
     // No handheld folder: the listing waits for the device.
-    auto job = std::make_shared<ImportThread>(link, dir.file(QStringLiteral("no-handheld")));
-    job->SetMode(tmListProjects);
+    auto job = std::make_shared<ImportThread>(
+        link, ImportThread::Settings{nullptr, tmListProjects, -1, dir.file(QStringLiteral("no-handheld")), {}});
     ASSERT_TRUE(form->Jobs().Start(job));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(form->Jobs().Count(), 0);
     EXPECT_TRUE(job->IsFinished());
-    EXPECT_FALSE(form->Jobs().Start(std::make_shared<ImportThread>(link, data)));
+    EXPECT_FALSE(form->Jobs().Start(
+        std::make_shared<ImportThread>(link, ImportThread::Settings{nullptr, tmListProjects, -1, data, {}})));
 }
 
 TEST_F(MainFormTest, AgreedChildrenCloseWithoutAskingTwice)

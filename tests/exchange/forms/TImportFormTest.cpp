@@ -2,6 +2,7 @@
 #include "exchange/forms/UserInput.h"
 
 #include "exchange/DeviceSurveyList.h"
+#include "exchange/HandheldImport.h"
 #include "exchange/ProjectListingFile.h"
 #include "exchange/forms/TImportForm.h"
 
@@ -164,13 +165,45 @@ TEST_F(TImportFormTest, GetProjectsListsTheHandheldsProjectsAndSurveys)
     EXPECT_FALSE(form->ListedSurveys[1].HeaderRead);
 }
 
+// A listing that cannot be read leaves an empty tree, and the status says,
+// on a line of its own that the bar shows as one, which folder and why.
 TEST_F(TImportFormTest, NoListingFileGivesAnEmptyTreeAndTheErrorStatus)
 {
-    QFile::remove(local(ProjectListingFile::Path()));
+    const QByteArray listing = get(ProjectListingFile::Path());
+    const struct {
+        const char *what;
+        qint64 size; // -1: no listing file
+        const char *why;
+    } cases[] = {
+        {"no listing file", -1, "holds no project listing"},
+        {"a listing too large to be one", HandheldImport::MaxListingBytes + 1, "could not be read: "},
+    };
+    const int oneLine = form->StatusBar->fontMetrics().lineSpacing();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(local(ProjectListingFile::Path()));
+        if (c.size >= 0) {
+            put(ProjectListingFile::Path(), QByteArray());
+            QFile big(local(ProjectListingFile::Path()));
+            ASSERT_TRUE(big.resize(c.size));
+        }
+        getProjects();
+        EXPECT_EQ(form->ProjectView->topLevelItemCount(), 0);
+        const QStringList lines = form->StatusBar->currentMessage().split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << form->StatusBar->currentMessage().toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Error: Projects could not be read!"));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("The ")) && lines[1].contains(root)) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QLatin1String(c.why))) << lines[1].toStdString();
+        EXPECT_TRUE(form->ProjectPanel->isVisible());
+        Idle(20); // the layouts settle
+        EXPECT_GE(form->StatusBar->height(), 2 * oneLine);
+    }
+    // A listing that reads shows the bar at one line again.
+    put(ProjectListingFile::Path(), listing);
     getProjects();
-    EXPECT_EQ(form->ProjectView->topLevelItemCount(), 0);
-    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Error: Projects could not be read!"));
-    EXPECT_TRUE(form->ProjectPanel->isVisible());
+    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Done"));
+    Idle(20);
+    EXPECT_LT(form->StatusBar->height(), 2 * oneLine);
 }
 
 TEST_F(TImportFormTest, SelectingShowsTheSurveysQuestionnaireOrTheProjectsSurveys)
@@ -413,7 +446,8 @@ TEST_F(TImportFormTest, TimeOutWarnsWhileTheDeviceIsMissingAndCloseSuspendsTheLi
     form->show();
     form->GetDataBtn->trigger();
     ASSERT_TRUE(RunUntil([this] { return !form->ListingRunning && jobs.Count() == 0; }));
-    EXPECT_EQ(form->StatusBar->currentMessage(), QStringLiteral("Error: Projects could not be read!"));
+    EXPECT_TRUE(form->StatusBar->currentMessage().startsWith(QStringLiteral("Error: Projects could not be read!\n")))
+        << form->StatusBar->currentMessage().toStdString();
     Idle(100);
     EXPECT_EQ(shown(QStringLiteral("Unable to Locate")).size(), warnings);
 }
@@ -586,5 +620,43 @@ TEST_F(TImportFormTest, DamagedAndOversizedListingsSaySo)
             << status.toStdString();
         EXPECT_TRUE(status.contains(QLatin1String(c.status))) << status.toStdString();
         EXPECT_FALSE(form->Locked());
+    }
+}
+
+// However long the values the panel shows, the project tree keeps room to
+// be read and clicked: the dialog widens instead.
+TEST_F(TImportFormTest, LongValuesBesideTheTreeLeaveItUsable)
+{
+    const QString longText = QStringLiteral("C:/Users/consultant/Documents/Report Templates/Phase I ESA/"
+                                            "Commercial and Industrial Properties/Standard Practice Report.doc");
+    const struct {
+        const char *what;
+        QString SQList::*field;
+    } cases[] = {
+        {"long template", &SQList::ReportTemplate},
+        {"long standard", &SQList::Standard},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SQList &entry = questionnaires.QuestionnaireEntries[0];
+        const SQList kept = entry;
+        entry.*(c.field) = longText;
+        form->ListedSurveys.clear(); // headers are read again with the new values
+        getProjects();
+        Idle(20);
+        const int listedHeight = form->ProjectView->height();
+        select(node(QStringLiteral("Site A"), QStringLiteral("North")));
+        Idle(50); // the layouts settle
+        EXPECT_TRUE(form->Template->text() == longText || form->Standard->text() == longText);
+        EXPECT_GE(form->ProjectView->width(), 200);
+        EXPECT_EQ(form->ProjectView->height(), listedHeight);
+        EXPECT_GE(form->ProjectView->viewport()->width(),
+                  form->ProjectView->visualItemRect(node(QStringLiteral("Site A"), QStringLiteral("North"))).left()
+                      + form->ProjectView->fontMetrics().horizontalAdvance(QStringLiteral("North")));
+        // The other survey can still be clicked.
+        select(node(QStringLiteral("Site A"), QStringLiteral("South")));
+        entry = kept;
+        form->close();
+        form->show();
     }
 }
