@@ -6,21 +6,10 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-// One hand-over to the user-interface thread. A cancelled hand-over that has
-// not begun never runs; one that has begun is waited for to its end.
-struct ImportThread::HandOver
-{
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool started = false;
-    bool done = false;
-    bool abandoned = false;
-};
-
 ImportThread::ImportThread(const RapiBinding &link, Settings settings)
     : m_link(link), m_owner(settings.Owner), m_mode(settings.Mode), m_target(settings.Target),
       m_deviceJob(settings.Mode != tmExportQuestionnaires), m_routine(std::move(settings.WorkerRoutine)),
-      m_deviceRoot(std::move(settings.DeviceRoot))
+      m_control(std::move(settings.DeviceRoot))
 {
 }
 
@@ -33,18 +22,6 @@ ImportThread::~ImportThread()
 void ImportThread::OnFinished(QObject *context, std::function<void()> call)
 {
     m_finishCalls.push_back({context, std::move(call)});
-}
-
-QString ImportThread::DeviceRoot() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_deviceRoot;
-}
-
-void ImportThread::SetDeviceRoot(const QString &root)
-{
-    std::lock_guard lock(m_mutex);
-    m_deviceRoot = root;
 }
 
 StatusBarTarget ImportThread::StatusBarFor(bool deviceJob)
@@ -66,62 +43,7 @@ bool ImportThread::ShowStatus(const QString &text)
 
 bool ImportThread::Synchronize(const std::function<void()> &step)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return false;
-    if (QThread::currentThread() == app->thread()) {
-        step();
-        return true;
-    }
-    auto handOver = std::make_shared<HandOver>();
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_cancelled)
-            return false;
-        m_pending = handOver;
-    }
-    // The posted call keeps the job alive while its step runs; the job is
-    // released (and joined) only after the step has ended.
-    std::weak_ptr<ImportThread> weak = weak_from_this();
-    QMetaObject::invokeMethod(
-        app,
-        [handOver, weak, step] {
-            const std::shared_ptr<ImportThread> job = weak.lock();
-            {
-                std::lock_guard lock(handOver->mutex);
-                if (handOver->abandoned || !job) {
-                    handOver->abandoned = true;
-                    handOver->cv.notify_all();
-                    return;
-                }
-                handOver->started = true;
-            }
-            step();
-            std::lock_guard lock(handOver->mutex);
-            handOver->done = true;
-            handOver->cv.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(handOver->mutex);
-    handOver->cv.wait(lock, [&] { return handOver->done || (handOver->abandoned && !handOver->started); });
-    const bool done = handOver->done;
-    lock.unlock();
-    std::lock_guard jobLock(m_mutex);
-    m_pending.reset();
-    return done && !m_cancelled;
-}
-
-bool ImportThread::InStep() const
-{
-    std::shared_ptr<HandOver> pending;
-    {
-        std::lock_guard lock(m_mutex);
-        pending = m_pending;
-    }
-    if (!pending)
-        return false;
-    std::lock_guard lock(pending->mutex);
-    return pending->started && !pending->done;
+    return m_control.Synchronize(step, weak_from_this());
 }
 
 bool ImportThread::Start()
@@ -149,54 +71,7 @@ bool ImportThread::Pause()
 {
     if (m_mode != tmListProjects && m_mode != tmExportQuestionnaires)
         return false; // only a listing or an export waits for the device with its dialog open
-    std::lock_guard lock(m_mutex);
-    if (m_pastPausePoint || m_cancelled || m_finished)
-        return false;
-    m_paused = true;
-    return true;
-}
-
-void ImportThread::Resume(const QString &deviceRoot)
-{
-    std::lock_guard lock(m_mutex);
-    m_deviceRoot = deviceRoot;
-    m_paused = false;
-    m_wake.notify_all();
-}
-
-void ImportThread::Resume()
-{
-    std::lock_guard lock(m_mutex);
-    m_paused = false;
-    m_wake.notify_all();
-}
-
-bool ImportThread::IsPaused() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_paused;
-}
-
-void ImportThread::Cancel()
-{
-    std::shared_ptr<HandOver> pending;
-    {
-        std::lock_guard lock(m_mutex);
-        m_cancelled = true;
-        pending = m_pending;
-        m_wake.notify_all();
-    }
-    if (pending) {
-        std::lock_guard lock(pending->mutex);
-        pending->abandoned = true;
-        pending->cv.notify_all();
-    }
-}
-
-bool ImportThread::IsCancelled() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_cancelled;
+    return m_control.Pause();
 }
 
 bool ImportThread::Join(int milliseconds)
@@ -204,12 +79,6 @@ bool ImportThread::Join(int milliseconds)
     if (!m_thread)
         return true;
     return m_thread->wait(milliseconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(milliseconds));
-}
-
-bool ImportThread::IsFinished() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_finished;
 }
 
 bool ImportThread::Connect()
@@ -223,14 +92,6 @@ bool ImportThread::Connect()
         if (IsCancelled() || DeviceRoot() == root)
             return false;
     }
-}
-
-bool ImportThread::PassPausePoint()
-{
-    std::unique_lock lock(m_mutex);
-    m_wake.wait(lock, [this] { return !m_paused || m_cancelled; });
-    m_pastPausePoint = true;
-    return !m_cancelled;
 }
 
 bool ImportThread::Step(TransferStep step)
@@ -270,7 +131,7 @@ void ImportThread::Execute()
     switch (m_mode) {
     case tmListProjects:
         if (Connect()) {
-            if (PassPausePoint() && ShowStatus(QStringLiteral("Connected...")) && LockOwner()) {
+            if (m_control.PassPausePoint() && ShowStatus(QStringLiteral("Connected...")) && LockOwner()) {
                 RunRoutine();
                 NotifyThreadDone();
             }
@@ -298,7 +159,7 @@ void ImportThread::Execute()
         break;
     }
     case tmExportQuestionnaires:
-        if (Connect() && PassPausePoint() && LockOwner() && ShowStatus(QStringLiteral("Exporting..."))) {
+        if (Connect() && m_control.PassPausePoint() && LockOwner() && ShowStatus(QStringLiteral("Exporting..."))) {
             RunRoutine();
             if (ShowStatus(QStringLiteral("Done")))
                 NotifyThreadDone();
@@ -307,6 +168,5 @@ void ImportThread::Execute()
     default:
         break; // Start lets no other mode through
     }
-    std::lock_guard lock(m_mutex);
-    m_finished = true;
+    m_control.MarkFinished();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobControl.h"
 #include "TransferMode.h"
 #include "TransferOwner.h"
 
@@ -7,10 +8,8 @@
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class QThread;
@@ -59,8 +58,7 @@ public:
     // The folder the job waits for. A job still waiting for the device
     // follows a change at once (a paused job is given the current setting
     // when it resumes).
-    QString DeviceRoot() const;
-    void SetDeviceRoot(const QString &root);
+    QString DeviceRoot() const { return m_control.DeviceRoot(); }
 
     const RapiBinding &Link() const { return m_link; }
 
@@ -71,40 +69,35 @@ public:
     // Worker: the status text becomes text, then ShowTransferStatus on the
     // user-interface thread. False once the job is cancelled.
     bool ShowStatus(const QString &text);
-    // Runs step on the user-interface thread and waits for it; at once when
-    // called there. A step that has begun is always waited for to its end,
-    // even when the job is cancelled meanwhile, so a step may use what the
-    // caller holds on its stack. Once the job is cancelled a step that has
-    // not begun never runs and false is returned: a join then never waits
-    // on a hand-over the interface thread cannot run.
+    // Runs step on the user-interface thread and waits for it (see
+    // JobControl::Synchronize); the job stays alive while the step runs.
     bool Synchronize(const std::function<void()> &step);
     // True while one of the job's steps runs on the user-interface thread
     // (a box it shows may run further events meanwhile).
-    bool InStep() const;
+    bool InStep() const { return m_control.InStep(); }
 
     // User-interface thread. Starts a handheld mode on its own thread at
     // normal priority; false for a merge mode, an unusable link or a second
     // start.
     bool Start();
-    // Asks a job that still waits for the device to stop once it answers,
-    // before it locks its dialog. False when the job is past that point.
+    // Asks a listing or export that still waits for the device to stop once
+    // it answers, before it locks its dialog. False when the job is past
+    // that point.
     bool Pause();
     // Lets a paused job go on, waiting for the folder given.
-    void Resume(const QString &deviceRoot);
-    void Resume();
-    bool IsPaused() const;
+    void Resume(const QString &deviceRoot) { m_control.Resume(deviceRoot); }
+    void Resume() { m_control.Resume(); }
+    bool IsPaused() const { return m_control.IsPaused(); }
     // Ends the wait for the device, a pause and any hand-over that has not
     // begun; the job then stops at its next step.
-    void Cancel();
-    bool IsCancelled() const;
+    void Cancel() { m_control.Cancel(); }
+    bool IsCancelled() const { return m_control.IsCancelled(); }
     // Waits for the thread to end; true when it has (or never started).
     bool Join(int milliseconds = -1);
     bool IsStarted() const { return m_thread != nullptr; }
-    bool IsFinished() const;
-    QThread *Thread() const { return m_thread.get(); }
+    bool IsFinished() const { return m_control.IsFinished(); }
 
 private:
-    struct HandOver;
     struct FinishCall
     {
         QPointer<QObject> context;
@@ -113,7 +106,6 @@ private:
 
     void Execute();
     bool Connect();
-    bool PassPausePoint();
     bool Step(TransferStep step);
     bool LockOwner();
     bool NotifyThreadDone();
@@ -130,13 +122,5 @@ private:
     QString m_statusText;
     std::unique_ptr<QThread> m_thread;
     std::vector<FinishCall> m_finishCalls;
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    QString m_deviceRoot;
-    bool m_cancelled = false;
-    bool m_paused = false;
-    bool m_pastPausePoint = false;
-    bool m_finished = false;
-    std::shared_ptr<HandOver> m_pending;
+    JobControl m_control;
 };
