@@ -399,8 +399,10 @@ CeHandle FolderDevice::CreateReplacement(const char16_t *path, bool keepContent)
     // any other name of it, a hard link elsewhere) is still only replaced.
     if (keepContent) {
         Fd existing = OpenExisting(path);
-        if (existing.Valid() && !CopyContent(existing.Get(), file->fd))
-            return INVALID_HANDLE_VALUE;
+        struct stat st;
+        if (existing.Valid() ? !CopyContent(existing.Get(), file->fd)
+                             : ::fstatat(file->dirFd, file->finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            return INVALID_HANDLE_VALUE; // a file there that cannot be read is not written over as if empty
     }
     std::lock_guard lock(m_tableMutex);
     const std::uintptr_t id = m_nextHandle++;

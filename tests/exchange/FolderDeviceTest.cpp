@@ -285,6 +285,12 @@ TEST_F(FolderDeviceTest, WritesSeeksAndTruncation)
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Ce().CeGetFileSize(file, nullptr), 0u);
     Ce().CeCloseHandle(file);
+    // OPEN_ALWAYS makes a file that is not there yet.
+    file = OpenForWriting(QStringLiteral("\\fresh.bin"), OPEN_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(Ce().CeWriteFile(file, "new", 3, &done, nullptr));
+    EXPECT_TRUE(Ce().CeCloseHandle(file));
+    EXPECT_EQ(ReadAll(QStringLiteral("\\fresh.bin")), QByteArray("new"));
 
     // Reads report the real count at the end of the file.
     Put(Host(QStringLiteral("short.bin")), "xyz");
