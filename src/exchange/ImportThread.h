@@ -21,9 +21,10 @@ class RapiBinding;
 //
 // A job keeps no pointer into its owner's tree or lists: it holds an index
 // (its target) that the steps on the user-interface thread look up, and the
-// owner as a guarded pointer. Jobs are held by shared
-// pointers and destroyed on the user-interface thread only; destroying a
-// job cancels and joins its thread first.
+// owner as a guarded pointer. Jobs are held by shared pointers and
+// destroyed on the user-interface thread only; destroying a job cancels and
+// joins its thread first. What the worker and the user-interface thread
+// share while it runs is its JobControl.
 class ImportThread : public std::enable_shared_from_this<ImportThread>
 {
 public:
@@ -32,7 +33,7 @@ public:
     {
         TransferOwner *Owner = nullptr; // the dialog it reports to
         TransferMode Mode = tmListProjects;
-        qint32 Target = -1; // a listing index of a project, or an index into the listed surveys
+        qint32 Target = -1; // the owner's index of a listed survey, or of a project's group of them
         // The folder that stands for the handheld, as the settings name it now.
         QString DeviceRoot;
         // The work a listing (reading the project listing) or an export
