@@ -9,9 +9,10 @@
 #include "projects/SurveyResponseFile.h"
 #include "projects/UserProject.h"
 
-QString HandheldImport::DamagedListingText(const QString &problem)
+QString HandheldImport::DamagedListingText(const QString &deviceFolder, const QString &problem)
 {
-    return QStringLiteral("The project listing on the handheld is damaged: ") + problem + QLatin1Char('.');
+    return QStringLiteral("The project listing in the folder '%1' is damaged: ").arg(deviceFolder) + problem
+           + QLatin1Char('.');
 }
 
 QString HandheldImport::DamagedSurveyListText(const QString &project, const QString &problem)
@@ -64,9 +65,9 @@ void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const QSt
     }
     const DeviceNameListRead projects = ProjectListingFile::Read(listing);
     if (!projects.Complete) {
-        found(DamagedListingText(projects.Problem));
+        found(DamagedListingText(deviceFolder, projects.Problem));
         if (projects.Count > ProjectListingFile::MaxProjects) {
-            sink.Status(QStringLiteral("Error: ") + damage.first());
+            sink.Status(UnreadableListingText(damage.first()));
             return;
         }
     }
@@ -112,13 +113,16 @@ void HandheldImport::ReadProjectListing(const DeviceFileAccess &files, const QSt
         if (sink.Trace)
             sink.Trace(damage.first());
     }
-    if (damage.isEmpty())
+    if (damage.isEmpty()) {
         sink.Status(QStringLiteral("Done"));
-    else if (damage.size() == 1)
-        sink.Status(QStringLiteral("Error: ") + damage.first());
-    else
-        sink.Status(QStringLiteral("Error: ") + damage.first()
-                    + QStringLiteral(" %1 more lists are damaged (see the log).").arg(damage.size() - 1));
+        return;
+    }
+    QString text = damage.first();
+    if (damage.size() > 1)
+        text += QStringLiteral(" %1 more lists are damaged (see the log).").arg(damage.size() - 1);
+    // A damaged listing file is named as one that could not be read; the
+    // cap and damaged survey lists are told on their own.
+    sink.Status(!projects.Complete && !capped ? UnreadableListingText(text) : QStringLiteral("Error: ") + text);
 }
 
 HandheldImport::HeaderResult HandheldImport::MatchHeader(const QByteArray &bytes, tagPOCKET_RESPONSE_INFO &record,

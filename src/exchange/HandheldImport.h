@@ -45,15 +45,17 @@ public:
     // says what was damaged instead of "Done", and each damage is traced.
     // A listing giving more projects (or a list more surveys) than a
     // handheld holds is refused before anything of it is shown; a listing
-    // stops once it has shown MaxListingEntries projects and surveys.
-    // deviceFolder: the folder that stands for the handheld, named when the
-    // listing cannot be read at all.
+    // stops once it has shown MaxListingEntries projects and surveys. A
+    // listing file that is missing, unreadable or damaged ends with "Error:
+    // Projects could not be read!" and why on a second line.
+    // deviceFolder: the folder that stands for the handheld, named there.
     static void ReadProjectListing(const DeviceFileAccess &files, const QString &deviceFolder,
                                    const ListingSink &sink);
-    // "Error: Projects could not be read!" and, on a line of its own, why.
+    // "Error: Projects could not be read!" and, on a line of its own, why:
+    // the listing is missing, cannot be read, or is damaged.
     static QString UnreadableListingText(const QString &reason);
-    // "The project listing on the handheld is damaged: <why>."
-    static QString DamagedListingText(const QString &problem);
+    // "The project listing in the folder '<folder>' is damaged: <why>."
+    static QString DamagedListingText(const QString &deviceFolder, const QString &problem);
     // "The survey list of the project '<name>' on the handheld is damaged: <why>."
     static QString DamagedSurveyListText(const QString &project, const QString &problem);
     // "The handheld lists more than <n> projects and surveys; only the first <n> are shown."

@@ -114,7 +114,7 @@ TEST_F(HandheldImportTest, DamagedOrOversizedListingsSayWhatIsWrong)
     const Case cases[] = {
         {"sound", twoProjects, twoSurveys, {"Site A", "Site A/North", "Site A/South", "Site B"}, "Done", 0},
         {"listing cut inside its second entry", twoProjects.left(twoProjects.size() - 3), twoSurveys,
-         {"Site A", "Site A/North", "Site A/South"}, "project listing on the handheld is damaged: entry 2 of 2", 1},
+         {"Site A", "Site A/North", "Site A/South"}, "is damaged: entry 2 of 2", 1},
         {"listing with a byte after it", twoProjects + QByteArray(1, 'x'), twoSurveys,
          {"Site A", "Site A/North", "Site A/South", "Site B"}, "goes on after its last entry", 1},
         {"listing count unreadable", QByteArray("\x01\x00", 2), twoSurveys, {}, "count of entries cannot be read", 1},
@@ -144,6 +144,13 @@ TEST_F(HandheldImportTest, DamagedOrOversizedListingsSayWhatIsWrong)
         ASSERT_FALSE(statuses.isEmpty());
         EXPECT_TRUE(statuses.last().contains(QLatin1String(c.last))) << statuses.last().toStdString();
         EXPECT_EQ(statuses.last().startsWith(QStringLiteral("Error: ")), c.traced > 0);
+        // A damaged listing file counts as one that could not be read, and
+        // says in which folder.
+        const bool listingDamaged = c.listing != twoProjects;
+        EXPECT_EQ(statuses.last().startsWith(QStringLiteral("Error: Projects could not be read!\nThe project listing in "
+                                                            "the folder '%1' is damaged: ").arg(deviceRoot)),
+                  listingDamaged)
+            << statuses.last().toStdString();
         EXPECT_EQ(traced.size(), c.traced) << traced.join(u'|').toStdString();
     }
 }

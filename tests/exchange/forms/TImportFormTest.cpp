@@ -616,7 +616,8 @@ TEST_F(TImportFormTest, DamagedAndOversizedListingsSaySo)
         getProjects();
         EXPECT_EQ(form->ProjectView->topLevelItemCount(), c.projects);
         const QString status = form->StatusBar->currentMessage();
-        EXPECT_TRUE(status.startsWith(QStringLiteral("Error: The project listing on the handheld is damaged: ")))
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Error: Projects could not be read!\nThe project listing in the "
+                                                     "folder '%1' is damaged: ").arg(root)))
             << status.toStdString();
         EXPECT_TRUE(status.contains(QLatin1String(c.status))) << status.toStdString();
         EXPECT_FALSE(form->Locked());
