@@ -198,54 +198,49 @@ TEST_F(FolderDeviceTest, FindsListASortedSnapshotOfFilesAndFolders)
 
 TEST_F(FolderDeviceTest, ReplacingAFileNeverWritesThroughToItsOtherNames)
 {
-    // A device file hard-linked to a file outside the device folder.
+    // A device file hard-linked to a file outside the device folder, and
+    // the ways a device file is written over.
     const QString outside = dir.file(QStringLiteral("elsewhere.qtn"));
     Put(outside, "kept elsewhere");
-    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
-                     QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
-    CeHandle file = OpenForWriting(QStringLiteral("\\linked.qtn"), CREATE_ALWAYS);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    uint32_t done = 0;
-    EXPECT_TRUE(Ce().CeWriteFile(file, "new", 3, &done, nullptr));
-    // Until the handle closes, readers see the old file whole.
-    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("kept elsewhere"));
-    EXPECT_TRUE(Ce().CeCloseHandle(file));
-    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("new"));
-    QFile kept(outside);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
-    // The existing spelling stays and nothing is left beside it.
-    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Linked.qtn")});
-
-    // A copy onto the linked file replaces it the same way.
-    ASSERT_EQ(::unlink(QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
-    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
-                     QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
     Put(Host(QStringLiteral("source.qtn")), "copied");
-    EXPECT_TRUE(Ce().CeCopyFile(U(QStringLiteral("\\source.qtn")).c_str(), U(QStringLiteral("\\linked.qtn")).c_str(), 0));
-    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("copied"));
-    kept.close();
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
-    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("Linked.qtn"), QStringLiteral("source.qtn")}));
-
-    // Writing into the linked file in place (OPEN_ALWAYS) starts from its
-    // content, and still replaces it.
-    ASSERT_EQ(::unlink(QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
-    ASSERT_EQ(::link(QFile::encodeName(outside).constData(),
-                     QFile::encodeName(Host(QStringLiteral("Linked.qtn"))).constData()), 0);
-    file = OpenForWriting(QStringLiteral("\\LINKED.qtn"), OPEN_ALWAYS);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(Ce().CeWriteFile(file, "K", 1, &done, nullptr));
-    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("kept elsewhere"));
-    EXPECT_TRUE(Ce().CeCloseHandle(file));
-    EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("Kept elsewhere"));
-    kept.close();
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
-    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("Linked.qtn"), QStringLiteral("source.qtn")}));
+    struct Case {
+        const char *what;
+        uint32_t creation; // 0: a copy from "source.qtn"
+        const char *path;  // the device file as the writer names it
+        QByteArray written;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"replaced (CREATE_ALWAYS)", CREATE_ALWAYS, "\\linked.qtn", "new", "new"},
+        {"copied onto", 0, "\\linked.qtn", {}, "copied"},
+        // Writing in place starts from the file's content, and still replaces it.
+        {"written in place (OPEN_ALWAYS)", OPEN_ALWAYS, "\\LINKED.qtn", "K", "Kept elsewhere"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray linked = QFile::encodeName(Host(QStringLiteral("Linked.qtn")));
+        ::unlink(linked.constData());
+        ASSERT_EQ(::link(QFile::encodeName(outside).constData(), linked.constData()), 0);
+        const QString path = QString::fromLatin1(c.path);
+        if (c.creation == 0) {
+            EXPECT_TRUE(Ce().CeCopyFile(U(QStringLiteral("\\source.qtn")).c_str(), U(path).c_str(), 0));
+        } else {
+            CeHandle file = OpenForWriting(path, c.creation);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            uint32_t done = 0;
+            EXPECT_TRUE(Ce().CeWriteFile(file, c.written.constData(), uint32_t(c.written.size()), &done, nullptr));
+            // Until the handle closes, readers see the old file whole.
+            EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), QByteArray("kept elsewhere"));
+            EXPECT_TRUE(Ce().CeCloseHandle(file));
+        }
+        EXPECT_EQ(ReadAll(QStringLiteral("\\Linked.qtn")), c.after);
+        QFile kept(outside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("kept elsewhere"));
+        // The existing spelling stays and nothing is left beside it.
+        EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("Linked.qtn"), QStringLiteral("source.qtn")}));
+    }
 }
 
 TEST_F(FolderDeviceTest, WritesSeeksAndTruncation)
