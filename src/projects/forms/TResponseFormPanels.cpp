@@ -6,6 +6,7 @@
 #include "UpDown.h"
 #include "platform/PromptService.h"
 #include "platform/forms/DialogRunner.h"
+#include "questionnaires/QuestionTypes.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -256,7 +257,7 @@ QString checkCaption(const QString &text)
 int TResponseForm::PanelOfType(int type)
 {
     static constexpr std::array<int, 22> panels = {0, 0, 0, 1, 0, 2, 4, 0, 0, 6, 0, 8, 1, 1, 0, 5, 3, 2, 0, 0, 0, 7};
-    const int code = type & 0xFF;
+    const int code = QuestionTypeCode(type);
     return code >= 1 && code <= 21 ? panels[size_t(code)] : 0;
 }
 
@@ -710,15 +711,17 @@ void TResponseForm::LayoutChoicePanel(int type)
         settleChoicePanel(type);
         return;
     }
+    if (IsMultipleChoiceCode(type)) {
+        // The fourth and fifth choice show as far as the type has them.
+        const int choices = MultipleChoiceCount(type);
+        BoolQTwo3->setVisible(choices > 3);
+        AnswerTwo3->setVisible(choices > 3);
+        BoolQTwo4->setVisible(choices > 4);
+        AnswerTwo4->setVisible(choices > 4);
+        settleChoicePanel(type);
+        return;
+    }
     switch (type) {
-    case 3:
-    case 12:
-    case 13:
-        BoolQTwo3->setVisible(type != 12);
-        AnswerTwo3->setVisible(type != 12);
-        BoolQTwo4->setVisible(type == 3);
-        AnswerTwo4->setVisible(type == 3);
-        break;
     case 5:
     case 17:
         Number0->move(type == 5 ? 105 : 25, Number0->y());
@@ -772,7 +775,7 @@ void TResponseForm::ShowQuestion(const SurveyResponse &response)
     QuestionNumber->setText(QString::number(CurrentNumber));
     ReportSection->setText(response.Question->ReportSection);
     updateNavigation();
-    const int type = response.Question->Type & 0xFF;
+    const int type = QuestionTypeCode(response.Question->Type);
     const int p = PanelOfType(type);
     for (int i = 0; i < 9; ++i)
         PocketPanels[size_t(i)]->setVisible(i == p);
