@@ -619,7 +619,7 @@ std::optional<AnswerShape> fillReportText(QByteArrayView text, const AnswerRtf::
                     if (!instDone || !MergeFieldValues::IsMergeInstruction(instruction))
                         return std::nullopt; // another kind of field: the reader keeps it
                     const qsizetype fieldEnd = t.end;
-                    const bool blankAfter = fieldEnd < text.size() && text[fieldEnd] == '\\';
+                    const bool blankAfter = MergeValue::NeedsBlankAfter(text, fieldEnd);
                     QString value;
                     if (!field(MergeFieldValues::MergeFieldNameOf(instruction), blankAfter, value))
                         return std::nullopt;

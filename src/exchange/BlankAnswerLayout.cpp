@@ -3,6 +3,7 @@
 #include "documents/RtfEditor.h"
 #include "documents/WordEngine.h"
 #include "projects/SQuestion.h"
+#include "questionnaires/QuestionTypes.h"
 
 namespace {
 using Step = BlankAnswerLayout::Step;
@@ -104,6 +105,8 @@ const QString BlankAnswerLayout::Rule = QString(67, QLatin1Char('_'));
 std::vector<BlankAnswerLayout::Step> BlankAnswerLayout::Steps(int typeCode, const SQuestion &question)
 {
     const QString info = QStringLiteral("Additional Information \r");
+    if (IsMultipleChoiceCode(typeCode))
+        return multipleChoice(question, MultipleChoiceCount(typeCode));
     switch (typeCode) {
     case 1:
         return {box({QStringLiteral("Yes \r")}), box(closing(QStringLiteral("No \r\r"), info))};
@@ -116,12 +119,6 @@ std::vector<BlankAnswerLayout::Step> BlankAnswerLayout::Steps(int typeCode, cons
                 box({QStringLiteral("No") + blanks(29)}),
                 box({QStringLiteral("No") + blanks(28)}),
                 box(closing(QStringLiteral("No \r \r"), info))};
-    case 3:
-        return multipleChoice(question, 5);
-    case 12:
-        return multipleChoice(question, 3);
-    case 13:
-        return multipleChoice(question, 4);
     case 4:
         return {box({QStringLiteral("Yes \r")}), box({QStringLiteral("No \r")}),
                 box(closing(QStringLiteral("Suspected \r\r"), info))};

@@ -9,6 +9,7 @@
 #include "platform/Database.h"
 #include "projects/SurveyLoadProgress.h"
 #include "questionnaires/LoadProgress.h"
+#include "questionnaires/QuestionTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -478,15 +479,12 @@ void MergeJob::writeAnswers(int q, Writer writer)
 
     const SAnswer &main = *CurrentResponse.Answer;
     const qint32 type = CurrentResponse.Question->Type;
-    const int code = AnswerCodes::TypeCode(type);
-    const bool repeated = AnswerCodes::IsRepeatedGroup(code);
-    const bool table = writer == Writer::Replacing ? repeated : (code == 6 || code == 16);
-    if (repeated && main.Instances.empty())
-        return;
+    const int code = QuestionTypeCode(type);
+    const bool table = writer == Writer::Replacing ? IsRepeatedGroupCode(code)
+                                                   : (code == StorageTanksType || code == BuildingsType);
 
-    // The rows: a repeated group's instances, each carrying the group's
-    // count; any other answer itself, then its instances.
-    const size_t rows = repeated ? main.Instances.size() : main.Instances.size() + 1;
+    // A repeated group without instances has no rows: nothing is written.
+    const size_t rows = AnswerCodes::RowCount(type, main);
     size_t p = 0;
     for (size_t r = 0; r < rows; ++r) {
         if (p >= AnswerCodeList.size() || AnswerCodeList[p] <= 0)
@@ -494,9 +492,7 @@ void MergeJob::writeAnswers(int q, Writer writer)
         const qint32 count = AnswerCodeList[p];
         if (p + size_t(count) >= AnswerCodeList.size())
             break;
-        SAnswer row = repeated ? main.Instances[r] : (r == 0 ? main : main.Instances[r - 1]);
-        if (repeated)
-            row.InstanceCount = qint32(main.Instances.size());
+        SAnswer row = AnswerCodes::Row(type, main, r);
         const SurveyResponse view{&row, CurrentResponse.Question, CurrentResponse.QuestionNumber};
         const bool firstRow = r == 0;
         for (qint32 n = count; n >= 1; --n) {
@@ -574,7 +570,7 @@ QByteArray MergeJob::ExpandMergeFields(const SurveyResponse &view, const QString
         const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from, name);
         if (group.isEmpty() || length <= 0)
             break;
-        const bool blankAfter = start + length < out.size() && out[start + length] == '\\';
+        const bool blankAfter = MergeValue::NeedsBlankAfter(out, start + length);
         const int index = MergeFieldValues::MatchMergeFieldName(name);
         const QByteArray value =
             ExpandedValue(view, index, response, type, blankAfter, AttachmentPaths, AttachmentIsPicture);
@@ -587,43 +583,11 @@ QByteArray MergeJob::ExpandMergeFields(const SurveyResponse &view, const QString
 }
 
 namespace {
-// A text value as it goes into a report text: a blank added before a
-// following control word, the picture and file markers cut out (their paths
-// appended), and one line end at its end dropped.
+// A text value as it goes into a report text, its markers' paths gathered.
 QString valueText(const MergeValue &value, bool blankAfter, QStringList &paths, QList<bool> &isPicture)
 {
-    QString t = value.text();
-    if (blankAfter)
-        t += QLatin1Char(' ');
-
-    static const QString picture = QStringLiteral("<<Picture");
-    static const QString file = QStringLiteral("<<File");
-    static const QString picturePrefix = QStringLiteral("<<Picture: ");
-    static const QString filePrefix = QStringLiteral("<<File: ");
-    qsizetype searchFrom = 0;
-    for (;;) {
-        const qsizetype pp = t.indexOf(picture, searchFrom);
-        const qsizetype fp = t.indexOf(file, searchFrom);
-        if (pp < 0 && fp < 0)
-            break;
-        const bool isPic = pp >= 0 && (fp < 0 || pp < fp);
-        const qsizetype at = isPic ? pp : fp;
-        const qsizetype end = t.indexOf(QLatin1String(">>"), at);
-        if (end < 0)
-            break; // no end: the rest stays as text
-        const QString &prefix = isPic ? picturePrefix : filePrefix;
-        const qsizetype pathStart =
-            QStringView(t).sliced(at).startsWith(prefix) ? at + prefix.size() : at + (isPic ? picture : file).size();
-        paths.append(t.mid(pathStart, end - pathStart));
-        isPicture.append(isPic);
-        t.remove(at, end + 2 - at);
-        searchFrom = at;
-    }
-
-    const qsizetype firstCrLf = t.indexOf(QLatin1String("\r\n"));
-    if (firstCrLf >= 0 && firstCrLf == t.size() - 2)
-        t.chop(2);
-    return t;
+    const MergeValue::Attachments attachments{paths, isPicture};
+    return value.ReportText(blankAfter, &attachments);
 }
 } // namespace
 

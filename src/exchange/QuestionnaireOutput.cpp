@@ -122,34 +122,24 @@ void QuestionnaireOutput::WriteQuestions(WordEngine &engine, ReportClipboard &te
         // The choices after the last chosen one keep their paragraph mark:
         // the next question's line starts a paragraph of its own.
         // "Site Description" is a line of its own, like every question's.
-        if (form == Form::ReportSection && (question.Type & 0xFFFF) == 15)
+        if (form == Form::ReportSection && QuestionTypeBits(question.Type) == PropertyUseType)
             texts.QuestionLine = QStringLiteral("Site Description\r");
         pasteQuestionLine(engine, texts);
 
         if (form == Form::BlankForm) {
-            BlankAnswerLayout::WriteBlankAnswerLayout(engine, texts.OutputEditor, question.Type & 0xFFFF, question);
+            BlankAnswerLayout::WriteBlankAnswerLayout(engine, texts.OutputEditor, QuestionTypeBits(question.Type),
+                                                      question);
         } else if (choices == 0) {
-            const int type = AnswerCodes::TypeCode(question.Type);
-            const bool repeated = AnswerCodes::IsRepeatedGroup(type);
-            const qint32 instances = qint32(answer.Instances.size());
-            // A repeated group's groups are its instances; an empty group writes nothing.
-            if (!(repeated && instances == 0)) {
-                qint32 next = 0;
-                auto selectInstance = [&](qint32 k) {
-                    row = answer.Instances[size_t(k)];
-                    row.InstanceCount = instances;
-                };
-                if (repeated)
-                    selectInstance(next++);
-                size_t p = 0;
-                do {
-                    const qint32 size = codes[p];
-                    for (qint32 n = size; n >= 1; --n)
-                        pasteAnswer(engine, texts, expand, view, reportTexts, q, codes[p + size_t(n)], n);
-                    p += size_t(size) + 1;
-                    if (next < instances)
-                        selectInstance(next++);
-                } while (p < codes.size() && codes[p] != 0);
+            // Each row writes its group of codes; a repeated group without
+            // instances has no rows and writes nothing.
+            const size_t rows = AnswerCodes::RowCount(question.Type, answer);
+            size_t p = 0;
+            for (size_t r = 0; r < rows && p < codes.size() && codes[p] != 0; ++r) {
+                row = AnswerCodes::Row(question.Type, answer, r);
+                const qint32 size = codes[p];
+                for (qint32 n = size; n >= 1; --n)
+                    pasteAnswer(engine, texts, expand, view, reportTexts, q, codes[p + size_t(n)], n);
+                p += size_t(size) + 1;
             }
         }
         if (progress)

@@ -1,6 +1,7 @@
 #include "AnswerCodes.h"
 
 #include "projects/ResponseClass.h"
+#include "questionnaires/QuestionTypes.h"
 
 #include <algorithm>
 
@@ -10,19 +11,7 @@ bool appendGroup(AnswerCodeList &list, int type, const SAnswer &row)
 {
     const auto &b = row.Bools;
     const auto &n = row.Ints;
-    switch (type) {
-    case 1:
-        list.insert(list.end(), {1, b[0] ? 0 : 1});
-        return true;
-    case 2:
-        // The survey window's panel puts Subject Property on the first flag,
-        // Adjoining on the second and Surrounding on the third; the writers
-        // read the group backwards, so Subject comes out first.
-        list.insert(list.end(), {3, b[2] ? 4 : 5, b[1] ? 2 : 3, b[0] ? 0 : 1});
-        return true;
-    case 3:
-    case 12:
-    case 13: {
+    if (IsMultipleChoiceCode(type)) {
         const auto countAt = list.size();
         list.push_back(0);
         for (int j = 4; j >= 0; --j)
@@ -34,6 +23,16 @@ bool appendGroup(AnswerCodeList &list, int type, const SAnswer &row)
         list[countAt] = count == 0 ? 1 : count;
         return true;
     }
+    switch (type) {
+    case 1:
+        list.insert(list.end(), {1, b[0] ? 0 : 1});
+        return true;
+    case 2:
+        // The survey window's panel puts Subject Property on the first flag,
+        // Adjoining on the second and Surrounding on the third; the writers
+        // read the group backwards, so Subject comes out first.
+        list.insert(list.end(), {3, b[2] ? 4 : 5, b[1] ? 2 : 3, b[0] ? 0 : 1});
+        return true;
     case 4:
     case 7:
     case 19:
@@ -67,6 +66,12 @@ bool appendGroup(AnswerCodeList &list, int type, const SAnswer &row)
         return false;
     }
 }
+
+// The values row r stands for, without the group's count.
+const SAnswer &rowValues(bool repeated, const SAnswer &answer, size_t r)
+{
+    return repeated ? answer.Instances[r] : (r == 0 ? answer : answer.Instances[r - 1]);
+}
 } // namespace
 
 AnswerCodeList AnswerCodes::BuildAnswerCodes(const SurveyResponse &response)
@@ -76,18 +81,32 @@ AnswerCodeList AnswerCodes::BuildAnswerCodes(const SurveyResponse &response)
     return BuildAnswerCodes(response.Question->Type, *response.Answer);
 }
 
+size_t AnswerCodes::RowCount(qint32 type, const SAnswer &answer)
+{
+    const size_t instances = answer.Instances.size();
+    return IsRepeatedGroupCode(QuestionTypeCode(type)) ? instances : instances + 1;
+}
+
+SAnswer AnswerCodes::Row(qint32 type, const SAnswer &answer, size_t r)
+{
+    const bool repeated = IsRepeatedGroupCode(QuestionTypeCode(type));
+    SAnswer row = rowValues(repeated, answer, r);
+    if (repeated)
+        row.InstanceCount = qint32(answer.Instances.size());
+    return row;
+}
+
 AnswerCodeList AnswerCodes::BuildAnswerCodes(qint32 questionType, const SAnswer &answer)
 {
     AnswerCodeList list;
-    const int type = TypeCode(questionType);
-    const size_t instances = answer.Instances.size();
-    const size_t rows = IsRepeatedGroup(type) ? std::max<size_t>(instances, 1) : instances + 1;
-    list.reserve(rows * 3 + 1);
-    for (size_t r = 0; r < rows; ++r) {
-        // Row 0 is the answer itself, row r its instance r (1-based); the
-        // codes of a repeated group do not depend on the row.
-        const SAnswer &row = (r == 0 || IsRepeatedGroup(type)) ? answer : answer.Instances[r - 1];
-        if (!appendGroup(list, type, row))
+    const int type = QuestionTypeCode(questionType);
+    const bool repeated = IsRepeatedGroupCode(type);
+    const size_t rows = RowCount(questionType, answer);
+    list.reserve(std::max<size_t>(rows, 1) * 3 + 1);
+    // A repeated group without instances still gives its one group: the
+    // codes of a repeated group do not depend on the row.
+    for (size_t r = 0; r < std::max<size_t>(rows, 1); ++r) {
+        if (!appendGroup(list, type, r < rows ? rowValues(repeated, answer, r) : answer))
             break; // a count of 0: the first group already ends the list
     }
     list.push_back(0);

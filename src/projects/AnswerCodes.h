@@ -28,8 +28,13 @@ public:
     // gives none. What the survey window's preview pages through.
     static std::vector<qint32> WrittenResponses(qint32 type, const SAnswer &answer);
 
-    // Storage Tanks (6), PCBs (11) and Buildings (16): rows are instances.
-    static bool IsRepeatedGroup(int typeCode) { return typeCode == 6 || typeCode == 11 || typeCode == 16; }
-    // The type code of a question's Type: its low 8 bits.
-    static int TypeCode(qint32 type) { return type & 0xFF; }
+    // The rows the report writes an answer in, in order: for a repeated
+    // group its instances (none when it has none), for any other type the
+    // answer itself, then its instances. The merge, the questionnaire
+    // documents and the survey window's preview all walk them this way.
+    static size_t RowCount(qint32 type, const SAnswer &answer);
+    // Row `r` (below RowCount) as the report reads it: an instance of a
+    // repeated group carries the group's instance count, without which its
+    // fields have no values.
+    static SAnswer Row(qint32 type, const SAnswer &answer, size_t r);
 };

@@ -1,6 +1,5 @@
 #include "MergeFieldValues.h"
 
-#include "AnswerCodes.h"
 
 #include "documents/RtfText.h"
 #include "documents/RtfTokenizer.h"
@@ -317,16 +316,16 @@ int MergeFieldValues::ResponseFieldIndex(int index, qint32 type, int response)
 {
     if (index < 0)
         return index;
-    const int code = type & 0xFFFF;
-    if (code == 3 || code == 12 || code == 13)
+    // By the Type's low 16 bits, as the report text's fields are expanded.
+    if (IsMultipleChoiceCode(QuestionTypeBits(type)))
         return index + 10 + response;
     return index;
 }
 
 MergeValue MergeFieldValues::FormatMergeValue(qint32 questionType, const SAnswer &row, int index)
 {
-    const int type = AnswerCodes::TypeCode(questionType);
-    if (AnswerCodes::IsRepeatedGroup(type) && row.InstanceCount == 0)
+    const int type = QuestionTypeCode(questionType);
+    if (IsRepeatedGroupCode(type) && row.InstanceCount == 0)
         return MergeValue();
     const auto &s = row.Strings;
     const auto &n = row.Ints;
@@ -344,7 +343,7 @@ MergeValue MergeFieldValues::FormatMergeValue(qint32 questionType, const SAnswer
     case 3: case 8: case 9: case 17: case 22:
         return MergeValue::FromText(intText(n[0]));
     case 4:
-        return MergeValue::FromText(intText(type == 16 ? n[2] : n[1]));
+        return MergeValue::FromText(intText(type == BuildingsType ? n[2] : n[1]));
     case 5: case 18:
         return MergeValue::FromText(intText(n[1]));
     case 19: case 23:

@@ -1,7 +1,8 @@
 #include "MergeValue.h"
 
+#include "documents/RtfControlWords.h"
 #include "documents/RtfText.h"
-
+#include "documents/RtfTokenizer.h"
 
 MergeValue MergeValue::FromText(const QString &text)
 {
@@ -41,4 +42,74 @@ QByteArray MergeValue::ToRtf() const
     }
     out += '}';
     return out;
+}
+
+namespace {
+// A control word that puts no text into the document (a format word): the
+// text after it is what follows the value.
+bool writesNoText(const RtfToken &t)
+{
+    const RtfControlWord word = RtfControlWords::Find(t.data, t.prefix);
+    if (word.special != 0)
+        return false; // \tab, \line, \emdash...
+    switch (word.id) {
+    case RtfControlWord::Par:
+    case RtfControlWord::Cell:
+    case RtfControlWord::Row:
+    case RtfControlWord::NestCell:
+    case RtfControlWord::NestRow:
+    case RtfControlWord::Sect:
+    case RtfControlWord::Unicode:
+        return false;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+bool MergeValue::NeedsBlankAfter(QByteArrayView rtf, qsizetype fieldEnd)
+{
+    if (fieldEnd < 0 || fieldEnd >= rtf.size() || rtf[fieldEnd] != '\\')
+        return false;
+    RtfTokenizer tokens(rtf.sliced(fieldEnd));
+    RtfToken t;
+    for (tokens.Next(t); t.type == RtfToken::ControlWord && writesNoText(t); tokens.Next(t)) {
+    }
+    return !(t.type == RtfToken::Text && t.data.starts_with(' '));
+}
+
+QString MergeValue::ReportText(bool blankAfter, const Attachments *attachments) const
+{
+    QString t = m_text;
+    if (blankAfter)
+        t += QLatin1Char(' ');
+
+    static const QString picture = QStringLiteral("<<Picture");
+    static const QString file = QStringLiteral("<<File");
+    static const QString picturePrefix = QStringLiteral("<<Picture: ");
+    static const QString filePrefix = QStringLiteral("<<File: ");
+    qsizetype searchFrom = 0;
+    while (attachments) {
+        const qsizetype pp = t.indexOf(picture, searchFrom);
+        const qsizetype fp = t.indexOf(file, searchFrom);
+        if (pp < 0 && fp < 0)
+            break;
+        const bool isPic = pp >= 0 && (fp < 0 || pp < fp);
+        const qsizetype at = isPic ? pp : fp;
+        const qsizetype end = t.indexOf(QLatin1String(">>"), at);
+        if (end < 0)
+            break; // no end: the rest stays as text
+        const QString &prefix = isPic ? picturePrefix : filePrefix;
+        const qsizetype pathStart =
+            QStringView(t).sliced(at).startsWith(prefix) ? at + prefix.size() : at + (isPic ? picture : file).size();
+        attachments->paths.append(t.mid(pathStart, end - pathStart));
+        attachments->isPicture.append(isPic);
+        t.remove(at, end + 2 - at);
+        searchFrom = at;
+    }
+
+    const qsizetype firstCrLf = t.indexOf(QLatin1String("\r\n"));
+    if (firstCrLf >= 0 && firstCrLf == t.size() - 2)
+        t.chop(2);
+    return t;
 }

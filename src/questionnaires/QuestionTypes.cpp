@@ -146,28 +146,10 @@ const std::array<const char *, MergeFieldCount> MergeFieldNameTable = {
     "Property Use List",
 };
 
-bool IsQuestionTypeCode(int code)
+namespace {
+int multipleChoiceTexts(int code)
 {
-    return code >= 1 && code <= QuestionTypeRowCount && code != 10 && code != 18;
-}
-
-bool IsValidQuestionType(qint32 type)
-{
-    if (type & ~(SectionReplacementFlag | 0xFFFF))
-        return false;
-    return IsQuestionTypeCode(type & 0xFFFF);
-}
-
-QString QuestionTypeName(int code)
-{
-    if (!IsQuestionTypeCode(code))
-        return QString();
-    return QString::fromLatin1(TypeNames[size_t(code - 1)]);
-}
-
-int MultipleChoiceCount(qint32 type)
-{
-    switch (type & 0xFFFF) {
+    switch (code) {
     case 3:
         return 5;
     case 12:
@@ -177,6 +159,36 @@ int MultipleChoiceCount(qint32 type)
     default:
         return 0;
     }
+}
+} // namespace
+
+bool IsQuestionTypeCode(int code)
+{
+    return code >= 1 && code <= QuestionTypeRowCount && code != 10 && code != 18;
+}
+
+bool IsValidQuestionType(qint32 type)
+{
+    if (type & ~(SectionReplacementFlag | 0xFFFF))
+        return false;
+    return IsQuestionTypeCode(QuestionTypeBits(type));
+}
+
+QString QuestionTypeName(int code)
+{
+    if (!IsQuestionTypeCode(code))
+        return QString();
+    return QString::fromLatin1(TypeNames[size_t(code - 1)]);
+}
+
+bool IsMultipleChoiceCode(int code)
+{
+    return multipleChoiceTexts(code) != 0;
+}
+
+int MultipleChoiceCount(qint32 type)
+{
+    return multipleChoiceTexts(QuestionTypeBits(type));
 }
 
 qint32 QuestionTypeCodeAt(int position)

@@ -18,8 +18,28 @@ constexpr int MergeFieldCount = 35;
 constexpr int MaxResponses = 6;       // report texts per question
 constexpr int MaxMultipleAnswers = 5; // multiple-choice texts per question
 
-// The code as the tables read it: the low byte of a Type value.
+// The code as the tables and the answer's rules read it (its report texts,
+// codes, rows and field values, the survey window's panel): the low byte of
+// a Type value.
 inline int QuestionTypeCode(qint32 type) { return type & 0xFF; }
+// A Type value without its section-replacement flag: its low 16 bits. What
+// the stored multiple-choice texts, the choice of a report text's field
+// values and the questionnaire documents go by.
+inline int QuestionTypeBits(qint32 type) { return type & 0xFFFF; }
+
+// Codes that rules name on their own.
+constexpr int StorageTanksType = 6;
+constexpr int PcbsType = 11;
+constexpr int PropertyUseType = 15;
+constexpr int BuildingsType = 16;
+// Multiple Choice with 5, 3 and 4 responses (3, 12, 13): one report text
+// and one answer string per chosen response.
+bool IsMultipleChoiceCode(int code);
+// Storage Tanks, PCBs and Buildings: the answer's rows are its instances.
+inline bool IsRepeatedGroupCode(int code)
+{
+    return code == StorageTanksType || code == PcbsType || code == BuildingsType;
+}
 // True for the 19 codes that have a type (1 to 21 without 10 and 18).
 bool IsQuestionTypeCode(int code);
 // True when a Type value as stored is well formed: a known code in the low
@@ -29,7 +49,8 @@ bool IsValidQuestionType(qint32 type);
 // The display name of a code; empty for an unknown code.
 QString QuestionTypeName(int code);
 // Multiple-choice texts stored with a question of this Type (with or without
-// the section-replacement flag): 5 for code 3, 3 for 12, 4 for 13, else 0.
+// the section-replacement flag, read by QuestionTypeBits): 5 for code 3, 3
+// for 12, 4 for 13, else 0.
 int MultipleChoiceCount(qint32 type);
 
 // The question editor's type list: position to code and back. An unknown

@@ -262,3 +262,48 @@ TEST_F(MergeFixture, TableAnswersInTheReportReadByLibreOffice)
                              "Label", "X-1", "yes", "After tanks.", "End."})
         EXPECT_TRUE(all.contains(QString::fromUtf8(cell))) << cell << " in " << all.join(QLatin1Char('|')).toStdString();
 }
+
+// Values inside sentences the question editor wrote: its next run opens with
+// \plain, and the text after a field starts with its own blank. A value is
+// set off from that text by one blank, in a text written in one reading and
+// in a repeated group's table alike.
+TEST_F(MergeFixture, ValueAndTheTextAfterItKeepOneBlankReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const QByteArray fodt = FlatOdtTemplate::Build({{FlatOdtTemplate::Heading, "Site Description"},
+                                                    {FlatOdtTemplate::Standard, "After the site."},
+                                                    {FlatOdtTemplate::Heading, "Storage Tanks"},
+                                                    {FlatOdtTemplate::Standard, "End."}},
+                                                   false);
+    const QString rtfTemplate = dir.file(QStringLiteral("template.rtf"));
+    ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(fodt, dir.file(QStringLiteral("template.fodt")), rtfTemplate));
+    const QString nextRun = QStringLiteral("\\plain\\f0\\fs22 ");
+    addQuestion(0, 5, QStringLiteral("Site Description"),
+                {reportRtf(QStringLiteral("The fee is ") + field(QStringLiteral("Additional Information")) + nextRun
+                           + QStringLiteral(" is developed; it ran for ") + field(QStringLiteral("Number")) + nextRun
+                           + QStringLiteral(" years, ") + field(QStringLiteral("Number")) + QStringLiteral("\\b0 in all."))});
+    addQuestion(1, 6, QStringLiteral("Storage Tanks"),
+                {reportRtf(QStringLiteral("The tank holds ") + field(QStringLiteral("Gallons")) + nextRun
+                           + QStringLiteral(" gallons."))});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
+        answers[0].Strings[0] = QStringLiteral("5 \u20ac");
+        answers[0].Ints[0] = 17;
+        SAnswer tank;
+        tank.Strings[2] = QStringLiteral("500");
+        answers[1].Instances = {tank};
+        answers[1].InstanceCount = 1;
+    });
+    const ScopedWordEngineFactory factory(
+        [] { return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; }); });
+    const QString out = dir.file(QStringLiteral("report.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    ASSERT_EQ(templatePath, rtfTemplate);
+    merge(id, out);
+    ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    const QStringList all = texts(LibreOfficeReader::Paragraphs(out));
+    for (const QString &sentence :
+         {QStringLiteral("The fee is 5 \u20ac is developed; it ran for 17 years, 17 in all."),
+          QStringLiteral("The tank holds 500 gallons.")})
+        EXPECT_TRUE(all.contains(sentence)) << sentence.toStdString() << " in " << all.join(QLatin1Char('|')).toStdString();
+}

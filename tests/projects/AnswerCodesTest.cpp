@@ -158,3 +158,45 @@ TEST(AnswerCodes, WrittenResponsesFollowTheFirstGroup)
     EXPECT_TRUE(AnswerCodes::WrittenResponses(3, SAnswer{}).empty());
     EXPECT_TRUE(AnswerCodes::WrittenResponses(10, SAnswer{}).empty());
 }
+
+// The rows every writer walks: which values each row holds (told apart by
+// string 0) and the instance count it carries.
+TEST(AnswerCodes, RowsOfAnAnswer)
+{
+    SAnswer answer;
+    answer.Strings[0] = QStringLiteral("own");
+    for (const char *name : {"first", "second"}) {
+        SAnswer instance;
+        instance.Strings[0] = QString::fromLatin1(name);
+        answer.Instances.push_back(instance);
+    }
+    answer.InstanceCount = 2;
+    SAnswer single;
+    single.Strings[0] = QStringLiteral("alone");
+    const struct Case {
+        const char *what;
+        qint32 type;
+        const SAnswer &answer;
+        QStringList rows;
+        qint32 instanceCount; // of every row of a repeated group
+    } cases[] = {
+        {"a general answer and its instances", 5, answer, {"own", "first", "second"}, -1},
+        {"a choice answer and its instances", 3, answer, {"own", "first", "second"}, -1},
+        {"an answer without instances", 1, single, {"alone"}, -1},
+        {"storage tanks: the instances", 6, answer, {"first", "second"}, 2},
+        {"PCBs", 11, answer, {"first", "second"}, 2},
+        {"buildings replacing their section", 16 | 0x10000, answer, {"first", "second"}, 2},
+        {"a group read by the low byte", 0x106, answer, {"first", "second"}, 2},
+        {"a group without instances has no rows", 16, single, {}, -1},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(AnswerCodes::RowCount(c.type, c.answer), size_t(c.rows.size())) << c.what;
+        for (qsizetype r = 0; r < c.rows.size(); ++r) {
+            const SAnswer row = AnswerCodes::Row(c.type, c.answer, size_t(r));
+            EXPECT_EQ(row.Strings[0], c.rows[r]) << c.what << " row " << r;
+            if (c.instanceCount >= 0) {
+                EXPECT_EQ(row.InstanceCount, c.instanceCount) << c.what << " row " << r;
+            }
+        }
+    }
+}

@@ -47,6 +47,42 @@ TEST(QuestionTypes, DisplayNamesPositionsAndMultipleChoiceCounts)
     EXPECT_EQ(QuestionTypeCodeAt(19), 0);
 }
 
+// The two readings of a Type value: the low byte for the tables and the
+// answer's rules, the low 16 bits for the stored choices. They part only on
+// a value with bits 8 to 15 set.
+TEST(QuestionTypes, CodesAndTheirGroups)
+{
+    const struct Case {
+        qint32 type;
+        int code;
+        int bits;
+        bool choice;   // by the code
+        bool repeated; // by the code
+        int storedChoices;
+    } cases[] = {
+        {3, 3, 3, true, false, 5},
+        {12 | SectionReplacementFlag, 12, 12, true, false, 3},
+        {13, 13, 13, true, false, 4},
+        {6, 6, 6, false, true, 0},
+        {11 | SectionReplacementFlag, 11, 11, false, true, 0},
+        {16, 16, 16, false, true, 0},
+        {1, 1, 1, false, false, 0},
+        {15, 15, 15, false, false, 0},
+        {0x103, 3, 0x103, true, false, 0},
+        {0x106, 6, 0x106, false, true, 0},
+        {0, 0, 0, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(QuestionTypeCode(c.type), c.code);
+        EXPECT_EQ(QuestionTypeBits(c.type), c.bits);
+        EXPECT_EQ(IsMultipleChoiceCode(QuestionTypeCode(c.type)), c.choice);
+        EXPECT_EQ(IsRepeatedGroupCode(QuestionTypeCode(c.type)), c.repeated);
+        EXPECT_EQ(MultipleChoiceCount(c.type), c.storedChoices);
+        EXPECT_EQ(IsMultipleChoiceCode(QuestionTypeBits(c.type)), c.storedChoices != 0);
+    }
+}
+
 TEST(QuestionTypes, StoredTypeValuesAreChecked)
 {
     EXPECT_TRUE(IsValidQuestionType(3));

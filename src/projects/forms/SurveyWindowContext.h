@@ -1,19 +1,16 @@
 #pragma once
 
-class AppLog;
+#include "settings/WindowServices.h"
+
 class Database;
-class ProgramSettings;
 class TMacroEditor;
 
-// What a survey window reaches outside itself: the open project's database,
-// the questionnaire database, the settings (the storage tank contents, the
-// project directory), the trace log and the main window's macro editor, which
-// Insert Macro shows as a picker.
-struct SurveyWindowContext
+// What a survey window reaches outside itself: besides the questionnaire
+// database, the settings (the storage tank contents, the project directory)
+// and the trace log, the open project's database and the main window's macro
+// editor, which Insert Macro shows as a picker.
+struct SurveyWindowContext : WindowServices
 {
     Database *DataDB = nullptr;
-    Database *QuestionDB = nullptr;
-    const ProgramSettings *Settings = nullptr;
-    const AppLog *Log = nullptr;
     TMacroEditor *MacroEditor = nullptr;
 };

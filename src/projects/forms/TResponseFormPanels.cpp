@@ -6,6 +6,7 @@
 #include "UpDown.h"
 #include "platform/PromptService.h"
 #include "platform/forms/DialogRunner.h"
+#include "questionnaires/QuestionTypes.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -217,16 +218,59 @@ QVBoxLayout *panelLayout(QWidget *panel)
     return layout;
 }
 
+// A panel of the question page: the question's text on top, the rest of
+// its layout left to the caller.
+std::pair<QFrame *, QVBoxLayout *> newPanel(QWidget *parent, const char *name, const char *question)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(questionText(panel, question));
+    return {panel, layout};
+}
+
+// Captions over their controls in a repeated group's body, two rows a pair
+// from `row` on, across the body's inner columns. The captions are made
+// first, then the controls (by the caller, between the two calls) in the
+// order Tab visits them.
+void addCaptions(QWidget *panel, QGridLayout *body, int row,
+                 std::initializer_list<std::pair<const char *, const char *>> captions)
+{
+    for (const auto &[name, caption] : captions) {
+        body->addWidget(label(panel, QLatin1String(name), QLatin1String(caption)), row, 1, 1, 3);
+        row += 2;
+    }
+}
+
+// A control under its caption: a widget or a row of them.
+struct Captioned {
+    Captioned(QWidget *w) : widget(w) {}
+    Captioned(QLayout *l) : layout(l) {}
+    QWidget *widget = nullptr;
+    QLayout *layout = nullptr;
+};
+
+void addCaptionedControls(QGridLayout *body, int row, std::initializer_list<Captioned> controls)
+{
+    for (const Captioned &c : controls) {
+        if (c.widget)
+            body->addWidget(c.widget, row + 1, 1, 1, 3);
+        else
+            body->addLayout(c.layout, row + 1, 1, 1, 3);
+        row += 2;
+    }
+}
+
 // The count button, the tabs and the framed body of a repeated group; the
 // body's grid is returned for the entry's controls, which stay direct
 // children of the panel (bound by name) and lie over the frame.
-QGridLayout *groupBody(QWidget *panel, QVBoxLayout *layout, const char *button, const QString &caption,
-                       const QString &tabs, const char *frameName, int rows)
+QGridLayout *groupBody(QWidget *panel, QVBoxLayout *layout, const char *button, const char *caption, const char *tabs,
+                       const char *frameName, int rows)
 {
-    auto *b = new QPushButton(caption, panel);
+    auto *b = new QPushButton(QLatin1String(caption), panel);
     b->setObjectName(QLatin1String(button));
     layout->addWidget(b, 0, Qt::AlignLeft);
-    layout->addWidget(groupTabs(panel, tabs));
+    layout->addWidget(groupTabs(panel, QLatin1String(tabs)));
     auto *grid = new QGridLayout;
     grid->setSpacing(4);
     auto *frame = new QFrame(panel);
@@ -256,7 +300,7 @@ QString checkCaption(const QString &text)
 int TResponseForm::PanelOfType(int type)
 {
     static constexpr std::array<int, 22> panels = {0, 0, 0, 1, 0, 2, 4, 0, 0, 6, 0, 8, 1, 1, 0, 5, 3, 2, 0, 0, 0, 7};
-    const int code = type & 0xFF;
+    const int code = QuestionTypeCode(type);
     return code >= 1 && code <= 21 ? panels[size_t(code)] : 0;
 }
 
@@ -295,10 +339,7 @@ void TResponseForm::buildPanels()
 
 QWidget *TResponseForm::buildPanelOne(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelOne"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionOne"));
+    const auto [panel, layout] = newPanel(parent, "PocketPanelOne", "xQuestionOne");
     auto *band = new Band(panel, "choiceArea", ChoiceAreaHeight);
     m_choiceArea = band;
     layout->addWidget(band, 0, Qt::AlignLeft);
@@ -344,10 +385,7 @@ QWidget *TResponseForm::buildPanelOne(QWidget *parent)
 
 QWidget *TResponseForm::buildPanelTwo(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelTwo"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionTwo"));
+    const auto [panel, layout] = newPanel(parent, "PocketPanelTwo", "xQuestionTwo");
     std::array<QWidget *, 5> checks{}, answers{};
     for (int i = 0; i < 5; ++i) {
         checks[size_t(i)] = check(panel, QStringLiteral("BoolQTwo%1").arg(i));
@@ -369,10 +407,7 @@ QWidget *TResponseForm::buildPanelTwo(QWidget *parent)
 
 QWidget *TResponseForm::buildPanelThree(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelThree"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionThree"));
+    const auto [panel, layout] = newPanel(parent, "PocketPanelThree", "xQuestionThree");
     auto *band = new Band(panel, "numberRow", NumberRowHeight);
     layout->addWidget(band, 0, Qt::AlignLeft);
     Number0 = edit(panel, QStringLiteral("Number0"), -1, QStringLiteral("0"));
@@ -390,12 +425,8 @@ QWidget *TResponseForm::buildPanelThree(QWidget *parent)
 
 QWidget *TResponseForm::buildPanelFour(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelFour"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionFour"));
-    QGridLayout *body = groupBody(panel, layout, "tNumBuildings", QStringLiteral("Buildings"),
-                                  QStringLiteral("TBuildingsTab"), "fraBuildings", 6);
+    const auto [panel, layout] = newPanel(parent, "PocketPanelFour", "xQuestionFour");
+    QGridLayout *body = groupBody(panel, layout, "tNumBuildings", "Buildings", "TBuildingsTab", "fraBuildings", 6);
     // Shown by no type: kept inside the frame, out of the binding.
     auto *frame = panel->findChild<QFrame *>(QStringLiteral("fraBuildings"), Qt::FindDirectChildrenOnly);
     label(frame, QStringLiteral("lblBuildingNo"), QStringLiteral("Building No.:"))->hide();
@@ -406,41 +437,31 @@ QWidget *TResponseForm::buildPanelFour(QWidget *parent)
     body->addLayout(age, 1, 2, 1, 2);
     body->addWidget(label(panel, QStringLiteral("lblStories"), QStringLiteral("No. of Stories:")), 2, 1);
     body->addLayout(numberWithUpDown(panel, QStringLiteral("NumberFour1"), QStringLiteral("UpDownFour1"), 40), 2, 2, 1, 2);
-    body->addWidget(label(panel, QStringLiteral("lblUsage"), QStringLiteral("Building Usage:")), 3, 1, 1, 3);
-    body->addWidget(memo(panel, QStringLiteral("AnswerFour0"), 50), 4, 1, 1, 3);
-    body->addWidget(label(panel, QStringLiteral("lblConstruction"), QStringLiteral("General Building Construction:")), 5, 1,
-                    1, 3);
-    body->addWidget(memo(panel, QStringLiteral("AnswerFour1"), 55), 6, 1, 1, 3);
+    addCaptions(panel, body, 3,
+                {{"lblUsage", "Building Usage:"}, {"lblConstruction", "General Building Construction:"}});
+    addCaptionedControls(body, 3,
+                         {memo(panel, QStringLiteral("AnswerFour0"), 50), memo(panel, QStringLiteral("AnswerFour1"), 55)});
     return panel;
 }
 
 QWidget *TResponseForm::buildPanelFive(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelFive"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionFive"));
-    QGridLayout *body = groupBody(panel, layout, "tNumStorageTanks", QStringLiteral("Tanks"),
-                                  QStringLiteral("TabControl1"), "fraTanks", 8);
-    // The captions first, then the controls in the order Tab visits them.
-    body->addWidget(label(panel, QStringLiteral("lblContents"), QStringLiteral("Contents")), 1, 1, 1, 3);
-    body->addWidget(label(panel, QStringLiteral("lblTankAge"), QStringLiteral("Approx. Age (years)")), 3, 1, 1, 3);
-    body->addWidget(label(panel, QStringLiteral("lblTankSize"), QStringLiteral("Approx. Size")), 5, 1, 1, 3);
-    body->addWidget(label(panel, QStringLiteral("lblTankLocation"), QStringLiteral("Location:")), 7, 1, 1, 3);
+    const auto [panel, layout] = newPanel(parent, "PocketPanelFive", "xQuestionFive");
+    QGridLayout *body = groupBody(panel, layout, "tNumStorageTanks", "Tanks", "TabControl1", "fraTanks", 8);
+    addCaptions(panel, body, 1,
+                {{"lblContents", "Contents"}, {"lblTankAge", "Approx. Age (years)"}, {"lblTankSize", "Approx. Size"},
+                 {"lblTankLocation", "Location:"}});
     MultiAnswerFive4 = combo(panel, QStringLiteral("MultiAnswerFive4"));
-    body->addWidget(MultiAnswerFive4, 2, 1, 1, 3);
-    body->addLayout(numberWithUpDown(panel, QStringLiteral("NumberFive1"), QStringLiteral("UpDown1"), 50), 4, 1, 1, 3);
-    body->addWidget(memo(panel, QStringLiteral("AnswerFive2"), 26), 6, 1, 1, 3);
-    body->addWidget(memo(panel, QStringLiteral("AnswerFive3"), 36), 8, 1, 1, 3);
+    addCaptionedControls(body, 1,
+                         {MultiAnswerFive4,
+                          numberWithUpDown(panel, QStringLiteral("NumberFive1"), QStringLiteral("UpDown1"), 50),
+                          memo(panel, QStringLiteral("AnswerFive2"), 26), memo(panel, QStringLiteral("AnswerFive3"), 36)});
     return panel;
 }
 
 QWidget *TResponseForm::buildPanelSix(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelSix"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionSix"));
+    const auto [panel, layout] = newPanel(parent, "PocketPanelSix", "xQuestionSix");
     static const char *const captions[10] = {"Residential", "Light Industrial", "Strip Mall",    "Office", "Heavy Industrial",
                                              "Commercial",  "Warehouse",        "Manufacturing", "Retail", "Shopping Center"};
     auto *grid = new QGridLayout;
@@ -455,10 +476,7 @@ QWidget *TResponseForm::buildPanelSix(QWidget *parent)
 
 QWidget *TResponseForm::buildPanelSeven(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelSeven"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionSeven"));
+    const auto [panel, layout] = newPanel(parent, "PocketPanelSeven", "xQuestionSeven");
     auto *grid = new QGridLayout;
     grid->setColumnStretch(2, 1);
     // The column captions are sized to their text, so they show whole.
@@ -479,10 +497,7 @@ QWidget *TResponseForm::buildPanelSeven(QWidget *parent)
 
 QWidget *TResponseForm::buildPanelEight(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelEight"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionEight"));
+    const auto [panel, layout] = newPanel(parent, "PocketPanelEight", "xQuestionEight");
     static const char *const captions[5] = {"Property:", "Adjoining property north:", "Adjoing property south:",
                                             "Adjoing property east:", "Adjoing property west:"};
     for (int k = 0; k < 5; ++k) {
@@ -494,21 +509,14 @@ QWidget *TResponseForm::buildPanelEight(QWidget *parent)
 
 QWidget *TResponseForm::buildPanelNine(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("PocketPanelNine"));
-    QVBoxLayout *layout = panelLayout(panel);
-    layout->addWidget(questionText(panel, "xQuestionNine"));
-    QGridLayout *body = groupBody(panel, layout, "tNumTabs", QStringLiteral("Transformers"),
-                                  QStringLiteral("TMultiQuestion"), "fraTransformers", 8);
-    body->addWidget(label(panel, QStringLiteral("lblSerial"), QStringLiteral("Serial Number")), 1, 1, 1, 3);
-    body->addWidget(edit(panel, QStringLiteral("EditAnswerNine1")), 2, 1, 1, 3);
-    body->addWidget(label(panel, QStringLiteral("lblPcb"), QStringLiteral("PCB Sticker")), 3, 1, 1, 3);
-    body->addWidget(edit(panel, QStringLiteral("EditAnswerNine2")), 4, 1, 1, 3);
-    body->addWidget(label(panel, QStringLiteral("lblLocation"), QStringLiteral("Location")), 5, 1, 1, 3);
-    body->addWidget(memo(panel, QStringLiteral("AnswerNine3"), 26), 6, 1, 1, 3);
-    body->addWidget(label(panel, QStringLiteral("lblTransformerInfo"), QStringLiteral("Additional Information")), 7, 1,
-                    1, 3);
-    body->addWidget(memo(panel, QStringLiteral("AnswerNine0"), 36), 8, 1, 1, 3);
+    const auto [panel, layout] = newPanel(parent, "PocketPanelNine", "xQuestionNine");
+    QGridLayout *body = groupBody(panel, layout, "tNumTabs", "Transformers", "TMultiQuestion", "fraTransformers", 8);
+    addCaptions(panel, body, 1,
+                {{"lblSerial", "Serial Number"}, {"lblPcb", "PCB Sticker"}, {"lblLocation", "Location"},
+                 {"lblTransformerInfo", "Additional Information"}});
+    addCaptionedControls(body, 1,
+                         {edit(panel, QStringLiteral("EditAnswerNine1")), edit(panel, QStringLiteral("EditAnswerNine2")),
+                          memo(panel, QStringLiteral("AnswerNine3"), 26), memo(panel, QStringLiteral("AnswerNine0"), 36)});
     return panel;
 }
 
@@ -710,15 +718,17 @@ void TResponseForm::LayoutChoicePanel(int type)
         settleChoicePanel(type);
         return;
     }
+    if (IsMultipleChoiceCode(type)) {
+        // The fourth and fifth choice show as far as the type has them.
+        const int choices = MultipleChoiceCount(type);
+        BoolQTwo3->setVisible(choices > 3);
+        AnswerTwo3->setVisible(choices > 3);
+        BoolQTwo4->setVisible(choices > 4);
+        AnswerTwo4->setVisible(choices > 4);
+        settleChoicePanel(type);
+        return;
+    }
     switch (type) {
-    case 3:
-    case 12:
-    case 13:
-        BoolQTwo3->setVisible(type != 12);
-        AnswerTwo3->setVisible(type != 12);
-        BoolQTwo4->setVisible(type == 3);
-        AnswerTwo4->setVisible(type == 3);
-        break;
     case 5:
     case 17:
         Number0->move(type == 5 ? 105 : 25, Number0->y());
@@ -772,7 +782,7 @@ void TResponseForm::ShowQuestion(const SurveyResponse &response)
     QuestionNumber->setText(QString::number(CurrentNumber));
     ReportSection->setText(response.Question->ReportSection);
     updateNavigation();
-    const int type = response.Question->Type & 0xFF;
+    const int type = QuestionTypeCode(response.Question->Type);
     const int p = PanelOfType(type);
     for (int i = 0; i < 9; ++i)
         PocketPanels[size_t(i)]->setVisible(i == p);

@@ -113,12 +113,10 @@ SAnswer TResponseForm::previewRow()
     const std::optional<int> entry = shownEntry(answer);
     if (!entry)
         return SAnswer();
+    // An entry is the row of the group's tab shown.
     if (*entry < 0)
         return answer;
-    // An entry goes to the report with its group's entry count.
-    SAnswer row = answer.Instances[size_t(*entry)];
-    row.InstanceCount = answer.InstanceCount;
-    return row;
+    return AnswerCodes::Row(CurrentType, answer, size_t(*entry));
 }
 
 void TResponseForm::SelectReportPages(int type)
@@ -160,15 +158,8 @@ QByteArray TResponseForm::PreviewText(const QByteArray &reportText)
         if (value.IsRtf()) {
             rtf = value.rtf();
         } else if (!value.IsEmpty()) {
-            // As the report writes a value: a blank before a control word
-            // that follows the field, and no line end after a single line.
-            QString text = value.text();
-            if (start + length < out.size() && out[start + length] == '\\')
-                text += QLatin1Char(' ');
-            const qsizetype firstLineEnd = text.indexOf(QLatin1String("\r\n"));
-            if (firstLineEnd >= 0 && firstLineEnd == text.size() - 2)
-                text.chop(2);
-            rtf = MergeValue::FromText(text).ToRtf();
+            rtf = MergeValue::FromText(value.ReportText(MergeValue::NeedsBlankAfter(out, start + length), nullptr))
+                      .ToRtf();
         }
         // In the report text itself, never in a value: a value is laid out
         // as text, wrapping and keeping its line breaks.

@@ -1,25 +1,21 @@
 #pragma once
 
 #include "QuestionnaireWindowHooks.h"
+#include "settings/WindowServices.h"
 
 #include <QString>
 #include <functional>
 
-class AppLog;
-class Database;
-class ProgramSettings;
 class QWidget;
 class QuestionnaireList;
 
-// What a questionnaire window reaches outside itself: the questionnaire
-// database, the stored-questionnaire list, the settings (folders and the
-// section-header style), the trace log and the main window's services.
-struct QuestionnaireWindowContext
+// What a questionnaire window reaches outside itself: besides the
+// questionnaire database, the settings (folders and the section-header
+// style) and the trace log, the stored-questionnaire list and the main
+// window's services.
+struct QuestionnaireWindowContext : WindowServices
 {
-    Database *QuestionDB = nullptr;
     QuestionnaireList *List = nullptr;
-    const ProgramSettings *Settings = nullptr;
-    const AppLog *Log = nullptr;
     // The main window: its menu bar takes the window's Edit menu while the
     // window is active.
     QWidget *MainWindow = nullptr;

@@ -303,6 +303,39 @@ TEST_F(ReportPreviewTest, FieldValues)
     }
 }
 
+// A value the user types shows in its sentence with one blank before the
+// text after it, however the report text goes on after the field.
+TEST_F(ReportPreviewTest, OneBlankBetweenAValueAndTheTextAfterIt)
+{
+    const QString field = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD \"Size\" }}#}");
+    const struct Case
+    {
+        const char *what;
+        QString after;
+        QString shown;
+    } cases[] = {
+        {"the editor's next run, opening with its blank", QStringLiteral("\\plain\\f0\\fs22  years old."),
+         QStringLiteral("Built 17 years old.")},
+        {"text right after the field", QStringLiteral(" years old."), QStringLiteral("Built 17 years old.")},
+        {"a format word joined to the text", QStringLiteral("\\i years\\i0  old."), QStringLiteral("Built 17 years old.")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Q%1").arg(n++);
+        addQuestionnaire(name, {{17}});
+        questionDB.Execute(QStringLiteral("INSERT INTO Reports (ID, Name, QuestionNum, AnswerNum, ReportText) "
+                                          "VALUES ('1', ?, 0, 0, ?)"),
+                           {name, QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\f0\\fs22 Built ")
+                                      + field + c.after + QStringLiteral("\\par}")});
+        TResponseForm *w = open(addSurveyWith(QStringLiteral("S"), name, {Answer()}));
+        showPanel(w);
+        type(w->findChild<QWidget *>(QStringLiteral("Number0")), QStringLiteral("17"));
+        EXPECT_EQ(shown(w), c.shown);
+        closeWindow(w);
+    }
+}
+
 // The property-use list of the boxes the user checks, as the report numbers
 // it: one use a line.
 TEST_F(ReportPreviewTest, PropertyUseList)

@@ -29,7 +29,10 @@ TEST_F(SurveyWindowTest, LayoutBeforeAndAfterLoading)
     addQuestionnaire(QStringLiteral("Phase I"), {{1}, {8}});
     const qint32 id = addSurvey(QStringLiteral("c:\\jobs\\2026\\Elm Street"), QStringLiteral("Phase I"), 2);
 
-    SurveyWindowContext context{&dataDB, &questionDB, &settings, nullptr};
+    SurveyWindowContext context;
+    context.DataDB = &dataDB;
+    context.QuestionDB = &questionDB;
+    context.Settings = &settings;
     QPointer<TResponseForm> w = new TResponseForm(context);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Empty Form"));
     EXPECT_EQ(w->size(), QSize(460, 545));
