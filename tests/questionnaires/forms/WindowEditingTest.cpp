@@ -295,6 +295,7 @@ TEST_F(WindowFixture, QuestionEditorTabMovesThroughItsFieldsAndKeepsTabsOutOfThe
     DialogScript script;
     script.Add<TQuestionnaireForm>([](TQuestionnaireForm &e) {
         EXPECT_EQ(e.focusWidget(), e.Question);
+        e.Question->setFocus(); // the rest of the walk from the question all the same
         QTest::keyClick(e.Question, Qt::Key_End);
         QTest::keyClicks(e.Question, S(" now"));
         const struct
