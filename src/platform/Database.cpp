@@ -101,6 +101,9 @@ void Database::Open()
     }
     sqlite3_busy_timeout(db, 30000); // the old engine's query time-out of 30 seconds
     m_db = db;
+    // SQLite opens a file it may not write read-only without a word; the
+    // first write after its permission is back opens it again.
+    m_readOnly = sqlite3_db_readonly(db, "main") == 1;
     try {
         // Reading the schema proves the file really is a database.
         QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -234,8 +237,27 @@ sqlite3_stmt *Database::prepareNew(const QString &sql)
 // still stepping keeps its row and its values.
 void Database::Execute(const QString &sql, const QVariantList &values)
 {
+    if (m_depth == 0)
+        reopenIfWritable();
     Statement statement = Query(sql);
     statement.Bind(values).Run();
+}
+
+void Database::reopenIfWritable()
+{
+    // Only between transactions and with no statement alive: nothing held
+    // on the old connection is lost by the change.
+    if (!m_db || !m_readOnly || m_reopening || m_live > 0 || !QFileInfo(m_path).isWritable())
+        return;
+    m_reopening = true;
+    try {
+        Close();
+        Open();
+    } catch (...) {
+        m_reopening = false;
+        throw;
+    }
+    m_reopening = false;
 }
 
 QVariant Database::QueryValue(const QString &sql, const QVariantList &values)

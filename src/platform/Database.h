@@ -49,8 +49,10 @@ public:
     void SetDatabaseFile(const QString &path);
     QString DatabaseFile() const { return m_path; }
 
-    // Opens the file (read-write). Throws DatabaseError when the file is
-    // missing, is not a database, or cannot be opened. Opening twice is a no-op.
+    // Opens the file (read-write, or read-only while the file may not be
+    // written; the first Execute between transactions once it may be opens
+    // it again). Throws DatabaseError when the file is missing, is not a
+    // database, or cannot be opened. Opening twice is a no-op.
     void Open();
     // Rolls back what is left open and closes the file. Throws DatabaseError
     // and leaves everything as it was while a Statement made by Query is
@@ -99,10 +101,13 @@ private:
     sqlite3_stmt *prepareNew(const QString &sql);
 
     void migrate();
+    void reopenIfWritable();
 
     QString m_path;
     std::vector<SchemaStep> m_steps;
     bool m_checksVersion = false;
+    bool m_readOnly = false; // opened read-only: the file could not be written then
+    bool m_reopening = false;
     sqlite3 *m_db = nullptr;
     int m_depth = 0;
     struct CachedStatement

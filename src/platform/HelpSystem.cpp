@@ -1,11 +1,10 @@
 #include "HelpSystem.h"
 
 #include "platform/AppLog.h"
-#include "platform/DesktopOpener.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 
 const QString HelpSystem::FileName = QStringLiteral("Sitelark.chm");
 
@@ -24,19 +23,12 @@ bool openHelpFile()
 
 Outcome HelpSystem::OpenHelpFile()
 {
-    const QString path = HelpFilePath();
-    const QString shown = QDir::toNativeSeparators(path);
+    // Handed over whether or not the file is there: a missing file is the
+    // help viewer's to report, and the program shows nothing of its own.
+    const QUrl url = QUrl::fromLocalFile(HelpFilePath());
     const HelpSystem::Opener &opener = installedOpener();
-    if (opener) {
-        if (opener(QUrl::fromLocalFile(path)))
-            return Outcome();
-        return Outcome::Failed(QStringLiteral("The help file '%1' could not be opened.").arg(shown),
-                               QStringLiteral("Error"), Outcome::ErrorIcon);
-    }
-    if (!QFileInfo(path).isFile())
-        return Outcome::Failed(QStringLiteral("The help file '%1' cannot be found.").arg(shown), QStringLiteral("Error"),
-                               Outcome::ErrorIcon);
-    return DesktopOpener::OpenFile(path);
+    const bool accepted = opener ? opener(url) : QDesktopServices::openUrl(url);
+    return accepted ? Outcome() : Outcome::Failed();
 }
 
 QString HelpSystem::HelpFilePath()

@@ -7,10 +7,10 @@
 #include <functional>
 
 // The program's help: the help file "Sitelark.chm" beside the program,
-// opened with the desktop's handler for that kind of file. A missing file,
-// or a desktop with no program for it, is told with the file's name. A
-// handler cannot be told which topic to show, so a topic request is written
-// to the trace log with its context number.
+// opened with the desktop's handler for that kind of file. The viewer runs
+// on its own and reports a missing file itself; the program tells nothing.
+// A handler cannot be told which topic to show, so a topic request is
+// written to the trace log with its context number.
 class HelpSystem
 {
 public:
@@ -36,7 +36,8 @@ public:
     // The help file's full path: the program's folder and FileName.
     static QString HelpFilePath();
 
-    // Opens the help file: success, or why it could not be (naming the file).
+    // Hands the help file to the viewer: success, or a failure with nothing
+    // to tell when no handler took it.
     static Outcome OpenHelpFile();
     // A dialog's Help button: the topic is logged and the help file opens.
     static Outcome OpenTopic(int context);

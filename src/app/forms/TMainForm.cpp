@@ -10,6 +10,7 @@
 #include "platform/forms/MdiChild.h"
 #include "platform/forms/StandardIcon.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
+#include "Artwork.h"
 #include "StartupWarmUp.h"
 #include "TAboutBox.h"
 #include "TPreferencesForm.h"
@@ -78,6 +79,7 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
                                   QString::fromLatin1(SettingsDefaults::ProgramIniKey),
                                   QString::fromLatin1(SettingsDefaults::ProgramName));
     setWindowTitle(ProgramName);
+    setWindowIcon(Artwork::ProgramIcon());
 
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));

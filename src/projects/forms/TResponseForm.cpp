@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSizeGrip>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -227,6 +229,8 @@ void TResponseForm::buildLayout()
     indexLayout->addWidget(IndexTree);
     connect(IndexTree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *node, int) { runCommand([this, node] { IndexTreeDblClick(node); }); });
+    // Enter opens the current node as a double click does.
+    IndexTree->installEventFilter(this);
     TheQuestionOneTab = new QWidget;
     TheQuestionOneTab->setObjectName(QStringLiteral("TheQuestionOneTab"));
     ResponseTab = new QWidget;
@@ -261,10 +265,27 @@ void TResponseForm::buildLayout()
         a->setEnabled(false);
         return a;
     };
-    FirstBtn = navAction("FirstBtn", QStyle::SP_MediaSkipBackward, 0, QStringLiteral("First"));
-    PrevBtn = navAction("PrevBtn", QStyle::SP_MediaSeekBackward, 1, QStringLiteral("Previous"));
-    NextBtn = navAction("NextBtn", QStyle::SP_MediaSeekForward, 2, QStringLiteral("Next"));
-    LastBtn = navAction("LastBtn", QStyle::SP_MediaSkipForward, 3, QStringLiteral("Last"));
+    // The question moves have keys of their own, active while the focus is
+    // anywhere in this window (several survey windows share one frame), and
+    // their buttons are on the Tab chain.
+    auto questionMove = [this, navAction](const char *name, QStyle::StandardPixmap icon, int image, const QString &text,
+                                          const QKeySequence &key) {
+        QAction *a = navAction(name, icon, image, text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        addAction(a);
+        ControlBar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
+        return a;
+    };
+    FirstBtn = questionMove("FirstBtn", QStyle::SP_MediaSkipBackward, 0, QStringLiteral("First"),
+                            QKeySequence(Qt::ALT | Qt::Key_Home));
+    PrevBtn = questionMove("PrevBtn", QStyle::SP_MediaSeekBackward, 1, QStringLiteral("Previous"),
+                           QKeySequence(Qt::ALT | Qt::Key_Left));
+    NextBtn = questionMove("NextBtn", QStyle::SP_MediaSeekForward, 2, QStringLiteral("Next"),
+                           QKeySequence(Qt::ALT | Qt::Key_Right));
+    LastBtn = questionMove("LastBtn", QStyle::SP_MediaSkipForward, 3, QStringLiteral("Last"),
+                           QKeySequence(Qt::ALT | Qt::Key_End));
     ControlBar->addSeparator();
     Previous = navAction("Previous", QStyle::SP_ArrowLeft, 6, QStringLiteral("Previous Page"));
     Next = navAction("Next", QStyle::SP_ArrowRight, 7, QStringLiteral("Next Page"));
@@ -294,10 +315,10 @@ void TResponseForm::buildLayout()
     ProgressTemp->setObjectName(QStringLiteral("ProgressTemp"));
     ProgressTemp->setRange(0, 100);
     ProgressTemp->setFixedWidth(120);
-    Gripper = new QLabel(QStringLiteral("o"), panel3);
+    Gripper = new QSizeGrip(panel3);
     Gripper->setObjectName(QStringLiteral("Gripper"));
     panel3Layout->addWidget(ProgressTemp);
-    panel3Layout->addWidget(Gripper);
+    panel3Layout->addWidget(Gripper, 0, Qt::AlignBottom | Qt::AlignRight);
     bottom->addWidget(panel3);
     layout->addWidget(Panel2);
 
@@ -366,6 +387,14 @@ void TResponseForm::setCloseItemEnabled(bool enabled)
 
 bool TResponseForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == IndexTree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QTreeWidgetItem *node = IndexTree->currentItem())
+                runCommand([this, node] { IndexTreeDblClick(node); });
+            return true;
+        }
+    }
     if (watched == Panel1 && event->type() == QEvent::Resize)
         Panel1Resize();
     if (auto *edit = qobject_cast<QLineEdit *>(watched)) {

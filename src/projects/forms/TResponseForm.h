@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class RichTextEdit;
 class QProgressBar;
 class QRadioButton;
+class QSizeGrip;
 class QTabBar;
 class QTabWidget;
 class QToolBar;
@@ -181,7 +182,7 @@ public:
     QFrame *Panel2;
     QToolBar *ControlBar;
     QAction *FirstBtn, *PrevBtn, *NextBtn, *LastBtn, *Previous, *Next;
-    QLabel *Gripper;
+    QSizeGrip *Gripper;
     QProgressBar *ProgressTemp;
     QMenu *PopupMenu1;
     QAction *SaveandClose1, *InsertMacro1, *InsertPicture1, *InsertFile1;

@@ -73,6 +73,8 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, Questi
     QFont questionFont = Question->font();
     questionFont.setPointSize(10);
     Question->setFont(questionFont);
+    // A question is one paragraph of text: Tab moves on to its type.
+    Question->setTabChangesFocus(true);
     QuestionType = new QComboBox(QuestionTab);
     QuestionType->setObjectName(QStringLiteral("QuestionType"));
     QuestionType->setToolTip(QStringLiteral("Question type"));
@@ -111,6 +113,11 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, Questi
     questionLayout->addWidget(SectionReplace, 4, 1);
     questionLayout->addWidget(MultipleAnswers, 5, 0, 1, 2);
     questionLayout->setRowStretch(1, 1);
+    // Tab follows the fields down the page.
+    QWidget::setTabOrder(Question, QuestionType);
+    QWidget::setTabOrder(QuestionType, ReportSection);
+    QWidget::setTabOrder(ReportSection, SectionReplace);
+    QWidget::setTabOrder(SectionReplace, MultipleAnswers);
 
     // Page "Report".
     ResponseCombo = new QComboBox(ResponseTabOne);
@@ -648,6 +655,7 @@ void TQuestionnaireForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     PageControl1->setCurrentWidget(QuestionTab);
+    Question->setFocus(Qt::OtherFocusReason);
     // Each time centred on the questionnaire window it belongs to, and in
     // front of every window of the program (a search window included).
     if (QWidget *owner = parentWidget(); owner && owner->isVisible()) {

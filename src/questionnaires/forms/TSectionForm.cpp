@@ -832,6 +832,17 @@ void TSectionForm::closeEvent(QCloseEvent *event)
     updateMenuMerge(nullptr);
 }
 
+void TSectionForm::showEvent(QShowEvent *event)
+{
+    QuestionnaireChild::showEvent(event);
+    // A frame restored from minimised becomes active before this window
+    // shows again: the Edit menu is decided once more now it is seen.
+    if (!m_shown)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea())
+        updateMenuMerge(sub->mdiArea()->activeSubWindow());
+}
+
 void TSectionForm::updateMenuMerge(QMdiSubWindow *active)
 {
     auto *mainWindow = qobject_cast<QMainWindow *>(m_context.MainWindow);

@@ -143,6 +143,7 @@ public:
 protected:
     bool AskToClose() override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildActions();

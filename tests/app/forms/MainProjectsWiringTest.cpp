@@ -10,6 +10,7 @@
 #include "projects/forms/TNewSurveyForm.h"
 #include "projects/forms/TProjectForm.h"
 #include "projects/forms/TResponseForm.h"
+#include "app/forms/Artwork.h"
 #include "questionnaires/forms/MainQuestions.h"
 #include "testing/ScriptedPromptService.h"
 #include "common/DialogScript.h"
@@ -263,6 +264,10 @@ TEST_F(MainProjectsWiringTest, ASurveyOpensInOneSurveyWindowThatClosesWithItsPro
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->SurveyID, id);
     EXPECT_TRUE(window->Shows(id, projects->CurrentProject.DatabasePath()));
+    // Its title bar shows the program's icon, not the toolkit's logo.
+    const QImage programIcon = Artwork::ProgramIcon().pixmap(16).toImage();
+    EXPECT_EQ(form->windowIcon().pixmap(16).toImage(), programIcon);
+    EXPECT_EQ(window->parentWidget()->windowIcon().pixmap(16).toImage(), programIcon);
 
     // Double-clicks on its node bring that window forward and open no second one.
     QTreeWidgetItem *survey = form->ProjectTree->topLevelItem(0)->child(0);

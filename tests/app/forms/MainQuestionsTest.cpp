@@ -8,6 +8,7 @@
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/QtPromptService.h"
 #include "documents/forms/RichTextEdit.h"
+#include "app/forms/Artwork.h"
 #include "questionnaires/QuestionnaireDatabase.h"
 #include "questionnaires/QuestionnaireDocument.h"
 #include "questionnaires/forms/SectionTree.h"
@@ -139,6 +140,8 @@ TEST_F(MainQuestionsTest, NewEditMergeFieldSaveAsAndClose)
     EXPECT_EQ(form->RecentTemplates().value(0), QStringLiteral("Alpha,Alpha"));
     // The window's Edit menu stands after File while it is active.
     EXPECT_EQ(form->menuBar()->actions().value(1)->text(), QStringLiteral("&Edit"));
+    // Its title bar shows the program's icon, not the toolkit's logo.
+    EXPECT_EQ(window->parentWidget()->windowIcon().pixmap(16).toImage(), Artwork::ProgramIcon().pixmap(16).toImage());
 
     window->NewSectionClick();
     window->SectionTreeView->setCurrentItem(window->RootNode->child(0));
@@ -363,6 +366,59 @@ TEST_F(MainQuestionsTest, TheCaptionMarksUnsavedChanges)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Alpha"));
 }
 
+// Minimize All, then a window chosen from the Window menu: the restored
+// window brings its Edit menu back, and its commands act on it.
+TEST_F(MainQuestionsTest, AWindowRestoredFromTheWindowMenuHasItsEditMenu)
+{
+    const struct
+    {
+        QStringList open;
+        const char *chosen;
+    } cases[] = {
+        {{QStringLiteral("Alpha")}, "Alpha"},
+        {{QStringLiteral("Beta"), QStringLiteral("Gamma")}, "Beta"},
+        {{QStringLiteral("Delta"), QStringLiteral("Epsilon")}, "Epsilon"},
+    };
+    QMenu *windowMenu = form->findChild<QMenu *>(QStringLiteral("Window1"));
+    ASSERT_NE(windowMenu, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.open.size()) + " open, " + c.chosen);
+        for (const QString &name : c.open) {
+            nameDialog(steps, name);
+            form->Action(QStringLiteral("FileNewItem1"))->trigger();
+        }
+        form->Action(QStringLiteral("WindowMinimizeItem1"))->trigger();
+        QApplication::processEvents();
+        windowMenu->popup(form->mapToGlobal(QPoint(10, 10)));
+        QAction *item = nullptr;
+        for (QAction *a : windowMenu->actions()) {
+            if (a->isCheckable() && a->text().endsWith(QLatin1String(c.chosen)))
+                item = a;
+        }
+        windowMenu->hide();
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QApplication::processEvents();
+        TSectionForm *window = questions->FindWindow(QLatin1String(c.chosen));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(active(), window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(editMenu(*form), window->EditMenu);
+        QString shown;
+        steps.push_back([&shown](QDialog &dialog) {
+            shown = dynamic_cast<TQuestionGeneralForm &>(dialog).NameEdit->text();
+            return int(QDialog::Rejected);
+        });
+        chooseEdit(*form, QStringLiteral("General"));
+        EXPECT_EQ(shown, QLatin1String(c.chosen));
+        for (MdiChild *child : form->Children())
+            child->ForgetCloseAnswer();
+        form->MdiArea->closeAllSubWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(form->Children().isEmpty());
+    }
+}
+
 // Every Edit command acts on the active window: the one just opened, the
 // one chosen after Cascade, after another was closed, or from the Window menu.
 TEST_F(MainQuestionsTest, EditCommandsActOnTheActiveWindowOnly)
@@ -580,19 +636,24 @@ TEST_F(MainQuestionsTest, PropertiesSavedUnderANewNameLeaveTheOldEntryAsStored)
               QStringLiteral("ASTM"));
 }
 
-// A dialog's Help button with no help file beside the program says so,
-// naming the file, instead of doing nothing.
-TEST_F(MainQuestionsTest, AHelpButtonWithoutTheHelpFileSaysWhichFile)
+// A dialog's Help button with no help file beside the program hands the
+// file on; even with no viewer taking it the program shows nothing.
+TEST_F(MainQuestionsTest, AHelpButtonWithoutTheHelpFileLeavesItToTheViewer)
 {
     ASSERT_FALSE(QFileInfo::exists(HelpSystem::HelpFilePath()));
+    QList<QUrl> handed;
+    const HelpSystem::Opener previous = HelpSystem::InstallOpener([&](const QUrl &url) {
+        handed << url;
+        return false;
+    });
     steps.push_back([](QDialog &dialog) {
         dynamic_cast<TNewQuestionnaireForm &>(dialog).HelpBtn->click();
         return int(QDialog::Rejected);
     });
     form->Action(QStringLiteral("FileNewItem1"))->trigger();
-    ASSERT_EQ(prompts.service.shown().size(), 1);
-    EXPECT_TRUE(prompts.service.shown().front().text.contains(QDir::toNativeSeparators(HelpSystem::HelpFilePath())))
-        << prompts.service.shown().front().text.toStdString();
+    HelpSystem::InstallOpener(previous);
+    EXPECT_EQ(handed, QList<QUrl>{QUrl::fromLocalFile(HelpSystem::HelpFilePath())});
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
 }
 
 // A window opened from the Open dialog stays the active one once the main

@@ -950,26 +950,33 @@ TEST_F(MainFormTest, ThePicturesReadAheadAreThoseOfTheToolbars)
     EXPECT_GE(buttons, 14);
 }
 
-// Help > Contents with no help file (or no program for it) says so, naming
-// the file, through the desktop's own services as through a double.
-TEST_F(MainFormTest, HelpThatCannotOpenSaysWhichFile)
+// Help > Contents with no help file hands the file to the desktop all the
+// same, through the desktop's own services: the viewer reports what is
+// missing, the program shows nothing, whether or not a viewer took it.
+TEST_F(MainFormTest, HelpWithoutItsFileIsLeftToTheViewer)
 {
     auto form = makeForm();
     form->FormCreate();
-    {
+    ASSERT_FALSE(QFileInfo::exists(HelpSystem::HelpFilePath()));
+    for (const bool viewerTakesIt : {true, false}) {
+        SCOPED_TRACE(viewerTakesIt ? "a viewer takes it" : "no viewer");
+        QList<QUrl> handed;
+        const HelpSystem::Opener previousOpener = HelpSystem::InstallOpener([&](const QUrl &url) {
+            handed << url;
+            return viewerTakesIt;
+        });
         DesktopServices desktop;
         AppServices *previous = AppServices::Install(&desktop);
-        ASSERT_FALSE(QFileInfo::exists(HelpSystem::HelpFilePath()));
         form->Action(QStringLiteral("Contents1"))->trigger();
         form->Action(QStringLiteral("HelpContents"))->trigger();
+        form->Action(QStringLiteral("SearchforHelpon1"))->trigger();
         AppServices::Install(previous);
-    }
-    ASSERT_EQ(prompts.service.shown().size(), 2);
-    for (const ScriptedPromptService::Shown &shown : prompts.service.shown()) {
-        EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(HelpSystem::HelpFilePath()))) << shown.text.toStdString();
-        EXPECT_EQ(shown.icon, PromptService::Error);
+        HelpSystem::InstallOpener(previousOpener);
+        EXPECT_EQ(handed, QList<QUrl>(3, QUrl::fromLocalFile(HelpSystem::HelpFilePath())));
+        EXPECT_TRUE(prompts.service.shown().isEmpty());
     }
 
+    // What the services do tell is shown.
     RecordingServices services;
     services.help = Outcome::Failed(QStringLiteral("No program on this computer could open the file 'Sitelark.chm'."),
                                     QStringLiteral("Error"), Outcome::ErrorIcon);

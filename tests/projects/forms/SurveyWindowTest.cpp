@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -46,7 +47,9 @@ TEST_F(SurveyWindowTest, LayoutBeforeAndAfterLoading)
     EXPECT_TRUE(w->HiddenName->isHidden());
     for (QAction *a : {w->FirstBtn, w->PrevBtn, w->NextBtn, w->LastBtn, w->Previous, w->Next})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_EQ(w->Gripper->text(), QStringLiteral("o"));
+    EXPECT_TRUE(qobject_cast<QSizeGrip *>(w->Gripper));
+    for (const QLabel *label : w->findChildren<QLabel *>())
+        EXPECT_NE(label->text(), QStringLiteral("o")) << label->objectName().toStdString();
     EXPECT_EQ(w->ProgressTemp->minimum(), 0);
     EXPECT_EQ(w->ProgressTemp->maximum(), 100);
 
@@ -343,6 +346,118 @@ TEST_F(SurveyWindowTest, DoubleClickOpensQuestionNodesOnlyAndMarksThemVisited)
     EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[0]), 18);
     EXPECT_EQ(TResponseForm::NodeImage(w->QuestionNodes()[1]), 10);
     EXPECT_FALSE(w->IsModified());
+}
+
+TEST_F(SurveyWindowTest, EnterOnAnIndexNodeOpensItAsADoubleClickDoes)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{1}, {8}, {8}});
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        int depth; // 1 section, 2 subsection, 3 question
+        int shown; // the question shown afterwards, 1-based
+    } cases[] = {
+        {"Return on a section", Qt::Key_Return, 1, 1},
+        {"Enter on a subsection", Qt::Key_Enter, 2, 1},
+        {"Return on a question", Qt::Key_Return, 3, 3},
+        {"Enter on a question", Qt::Key_Enter, 3, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TResponseForm *w = open(addSurvey(QStringLiteral("S"), QStringLiteral("Q"), 3));
+        clickTab(w->ResponseTabCtrl->tabBar(), 0);
+        w->IndexTree->expandAll();
+        QTreeWidgetItem *node = c.depth == 1 ? w->RootNode->child(0)
+            : c.depth == 2                   ? w->RootNode->child(0)->child(0)
+                                             : w->QuestionNodes()[2];
+        w->IndexTree->setFocus();
+        w->IndexTree->setCurrentItem(node);
+        QTest::keyClick(w->IndexTree, c.key);
+        EXPECT_EQ(w->ShownNumber, c.shown);
+        EXPECT_EQ(w->CurrentNumber, c.shown);
+        const bool opened = c.depth == 3;
+        EXPECT_EQ(w->ResponseTabCtrl->currentWidget(), opened ? w->TheQuestionOneTab : w->Index);
+        EXPECT_EQ(w->SurveyAnswers.AnswerAt(2).Visited, opened);
+        EXPECT_TRUE(closeWindow(w));
+    }
+}
+
+// The four question moves from the keyboard: by the keys their tips name,
+// wherever the focus is in the window, and by Tab and Space on their buttons.
+TEST_F(SurveyWindowTest, QuestionMovesAreReachableFromTheKeyboard)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{1}, {1}, {1}, {1}});
+    TResponseForm *w = open(addSurvey(QStringLiteral("S"), QStringLiteral("Q"), 4));
+    auto *answer = control<QPlainTextEdit>(w, "AnswerOne0");
+    ASSERT_TRUE(answer);
+    QApplication::setActiveWindow(area.get()); // keys go to the active window only
+    const struct
+    {
+        QAction *move;
+        int shown;
+    } cases[] = {{w->LastBtn, 4}, {w->PrevBtn, 3}, {w->FirstBtn, 1}, {w->NextBtn, 2}, {w->NextBtn, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.move->objectName().toStdString());
+        const QKeySequence key = c.move->shortcut();
+        ASSERT_FALSE(key.isEmpty());
+        EXPECT_TRUE(w->ControlBar->widgetForAction(c.move)->toolTip().contains(key.toString(QKeySequence::NativeText)));
+        answer->setFocus();
+        QTest::keySequence(answer, key);
+        EXPECT_EQ(w->ShownNumber, c.shown);
+    }
+    // Typing in the answer still types: the keys are not taken from it.
+    answer->setFocus();
+    QTest::keyClicks(answer, QStringLiteral("ok"));
+    EXPECT_EQ(answer->toPlainText(), QStringLiteral("ok"));
+
+    // From the Index page, Tab comes to each enabled button; Space presses it.
+    clickTab(w->ResponseTabCtrl->tabBar(), 0);
+    w->IndexTree->setFocus();
+    QList<QWidget *> reached;
+    for (int i = 0; i < 20 && !reached.contains(QApplication::focusWidget()); ++i) {
+        reached << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QAction *a : {w->FirstBtn, w->PrevBtn, w->NextBtn, w->LastBtn})
+        EXPECT_TRUE(reached.contains(w->ControlBar->widgetForAction(a))) << a->objectName().toStdString();
+    QWidget *first = w->ControlBar->widgetForAction(w->FirstBtn);
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Space);
+    EXPECT_EQ(w->ShownNumber, 1);
+}
+
+// Two survey windows in one frame: the keys move the active one only.
+TEST_F(SurveyWindowTest, QuestionMoveKeysActOnTheWindowHoldingTheFocus)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{1}, {1}, {1}});
+    TResponseForm *one = open(addSurvey(QStringLiteral("One"), QStringLiteral("Q"), 3));
+    TResponseForm *two = open(addSurvey(QStringLiteral("Two"), QStringLiteral("Q"), 3));
+    auto *answer = control<QPlainTextEdit>(two, "AnswerOne0");
+    ASSERT_TRUE(answer);
+    QApplication::setActiveWindow(area.get());
+    answer->setFocus();
+    QTest::keySequence(answer, two->LastBtn->shortcut());
+    EXPECT_EQ(two->ShownNumber, 3);
+    EXPECT_EQ(one->ShownNumber, 1);
+}
+
+TEST_F(SurveyWindowTest, SizeGripResizesTheWindowUnlessMaximised)
+{
+    addQuestionnaire(QStringLiteral("Q"), {{1}});
+    TResponseForm *w = open(addSurvey(QStringLiteral("S"), QStringLiteral("Q"), 1));
+    QMdiSubWindow *frame = frameOf(w);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->Gripper->isHidden());
+    const QSize before = frame->size();
+    const QPoint grip = w->Gripper->rect().center();
+    QTest::mousePress(w->Gripper, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(w->Gripper, grip + QPoint(40, 30));
+    QTest::mouseRelease(w->Gripper, Qt::LeftButton, {}, grip + QPoint(40, 30));
+    EXPECT_EQ(frame->size(), before + QSize(40, 30));
+    frame->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->Gripper->isHidden());
 }
 
 // The binding table built from the names, against the panel table.

@@ -8,11 +8,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <functional>
 
@@ -280,6 +282,48 @@ TEST_F(WindowFixture, ViewingAQuestionKeepsItsLineBreaks)
         db.Execute(S("UPDATE Questions SET Question = ? WHERE QuestionNum = 1"), {stored});
         ASSERT_TRUE(Close(window)) << c.name;
     }
+}
+
+// The question editor from the keyboard: it opens in the question's text,
+// Tab leaves the text for Type and Report section (Shift+Tab comes back)
+// and puts no tab into the question.
+TEST_F(WindowFixture, QuestionEditorTabMovesThroughItsFieldsAndKeepsTabsOutOfTheText)
+{
+    StoreSmall();
+    TSectionForm *window = Open(S("Small"));
+    ASSERT_NE(window, nullptr);
+    DialogScript script;
+    script.Add<TQuestionnaireForm>([](TQuestionnaireForm &e) {
+        EXPECT_EQ(e.focusWidget(), e.Question);
+        e.Question->setFocus(); // the rest of the walk from the question all the same
+        QTest::keyClick(e.Question, Qt::Key_End);
+        QTest::keyClicks(e.Question, S(" now"));
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QWidget *reached;
+        } steps[] = {
+            {Qt::Key_Tab, Qt::NoModifier, e.QuestionType},
+            {Qt::Key_Backtab, Qt::ShiftModifier, e.Question},
+            {Qt::Key_Tab, Qt::NoModifier, e.QuestionType},
+            {Qt::Key_Tab, Qt::NoModifier, e.ReportSection},
+            {Qt::Key_Tab, Qt::NoModifier, e.SectionReplace},
+        };
+        for (const auto &step : steps) {
+            QTest::keyClick(e.focusWidget(), step.key, step.modifiers);
+            EXPECT_EQ(e.focusWidget() == step.reached || e.focusWidget()->parentWidget() == step.reached, true)
+                << e.focusWidget()->objectName().toStdString();
+        }
+        EXPECT_EQ(e.Question->toPlainText(), S("q1 now"));
+        e.findChild<QPushButton *>(S("OkBtn"))->click();
+        return int(QDialog::Rejected);
+    });
+    ClickNode(window, Node(window, {0, 0, 1}));
+    PressKey(window->SectionTreeView, Qt::Key_Return);
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(window->Document->Questions()[1].Question, S("q1 now"));
+    EXPECT_EQ(Node(window, {0, 0, 1})->text(0).contains(QLatin1Char('\t')), false);
 }
 
 // With two questionnaires open, a merge field chosen in the question editor
