@@ -79,7 +79,7 @@ TEST(ExpandMergeFields, ValuesGoInAsText)
         r.question.Type = 5;
         r.answer.Strings[0] = c.value;
         EXPECT_EQ(job.ExpandMergeFields(r.view(), c.text, 0, 5), c.expected) << c.what;
-        EXPECT_TRUE(job.AttachmentPaths.isEmpty()) << c.what;
+        EXPECT_TRUE(job.ExpandedAttachmentPaths().isEmpty()) << c.what;
     }
 }
 
@@ -93,12 +93,12 @@ TEST(ExpandMergeFields, AttachmentsAreCutOutInOrder)
     r.answer.Strings[0] = QStringLiteral("Tank <<File: /docs/log.txt>>one<<Picture: /photos/tank1.jpg>> end");
     const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abD\\'bb}");
     EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, 0, 5), QByteArray("{Tank one end}"));
-    EXPECT_EQ(job.AttachmentPaths, (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
-    EXPECT_EQ(job.AttachmentIsPicture, (QList<bool>{false, true}));
+    EXPECT_EQ(job.ExpandedAttachmentPaths(), (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
+    EXPECT_EQ(job.ExpandedAttachmentIsPicture(), (QList<bool>{false, true}));
     // The next text starts with empty lists.
     r.answer.Strings[0] = QStringLiteral("plain");
     job.ExpandMergeFields(r.view(), fld, 0, 5);
-    EXPECT_TRUE(job.AttachmentPaths.isEmpty());
+    EXPECT_TRUE(job.ExpandedAttachmentPaths().isEmpty());
 }
 
 TEST(ExpandMergeFields, ChoicesReadTheirOwnStrings)
@@ -720,7 +720,7 @@ BothWays fillBothWays(Row &r, const QByteArray &heading, const QByteArray &text)
         out.same = testing::AssertionFailure() << "the RTF differs";
     else if (bool(got.document) != bool(want.document) || (want.document && !(*got.document == *want.document)))
         out.same = testing::AssertionFailure() << "the documents differ";
-    else if (paths != job.AttachmentPaths || pictures != job.AttachmentIsPicture)
+    else if (paths != job.ExpandedAttachmentPaths() || pictures != job.ExpandedAttachmentIsPicture())
         out.same = testing::AssertionFailure() << "the attachments differ";
     return out;
 }
