@@ -112,9 +112,11 @@ ProcessWait::Result wait(QProcess &process, int timeoutMs, const std::function<b
     tick.start();
     while (!done() && !cancelled() && !deadline.hasExpired())
         loop.exec(announce.Observed() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (done())
-        return ProcessWait::Result::Done;
-    return cancelled() ? ProcessWait::Result::Cancelled : ProcessWait::Result::TimedOut;
+    // A cancel wins over an end that came with it: the program may only
+    // have started, and the user asked for no more of it.
+    if (cancelled())
+        return ProcessWait::Result::Cancelled;
+    return done() ? ProcessWait::Result::Done : ProcessWait::Result::TimedOut;
 }
 } // namespace
 

@@ -273,8 +273,9 @@ TEST_F(MergeRunTest, CompletionQuestion)
     }
 }
 
-TEST_F(MergeRunTest, NoHeadingFoundNeverReplacesAnEarlierReport)
+TEST_F(MergeRunTest, NoHeadingMergedNeverReplacesAnEarlierReport)
 {
+    addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf("a")});
     finishQuestionnaire();
     const qint32 id = addSurvey(QStringLiteral("S"));
     const QString noStyle = QStringLiteral("Section header could not be located\nThe style 'Phase 1 ESA' is not in the "
@@ -284,22 +285,37 @@ TEST_F(MergeRunTest, NoHeadingFoundNeverReplacesAnEarlierReport)
         QStringLiteral("The merge of document 'Report.doc' has completed successfully.\r\nOpen document in Word?");
     const QString left = QStringLiteral("No section header was found, so the report '")
                          + QDir::toNativeSeparators(output) + QStringLiteral("' was left as it was.");
+    const QString noMatch = QStringLiteral("No section header in the style 'Phase 1 ESA' of the report template '")
+                            + QDir::toNativeSeparators(templatePath)
+                            + QStringLiteral("' matched a question, so the report '") + QDir::toNativeSeparators(output)
+                            + QStringLiteral("' was left as it was.");
     const struct Case
     {
         const char *what;
         bool styleMissing;
+        QStringList headings;
         bool earlierReport;
         QStringList messages;
         int saves;
     } cases[] = {
-        {"no style, no report yet: the copy is saved", true, false, {noStyle, completed}, 1},
-        {"no style, an earlier report stays", true, true, {noStyle, left}, 0},
-        {"no heading in the style, an earlier report stays", false, true, {left}, 0},
+        {"no style, no report yet: the copy is saved", true, {}, false, {noStyle, completed}, 1},
+        {"no style, an earlier report stays", true, {}, true, {noStyle, left}, 0},
+        {"no heading in the style, an earlier report stays", false, {}, true, {left}, 0},
+        {"headings that match no question, an earlier report stays", false,
+         {"Site description", "Site Descriptions", "Summary"}, true, {noMatch}, 0},
+        {"an empty heading paragraph matches nothing either", false, {""}, true, {noMatch}, 0},
+        {"headings that match no question, no report yet: the copy is saved", false, {"Summary"}, false,
+         {completed}, 1},
+        {"one heading that matches is enough", false, {"Summary", "Site Description"}, true, {completed}, 1},
+        {"the questionnaire heading is merged as well", false, {"Appendix A - Phase I Questionnaire"}, true,
+         {completed}, 1},
     };
     for (const Case &c : cases) {
         ScopedRecordingWordEngine fresh;
         if (c.styleMissing)
             fresh.engine.FailOn(QStringLiteral("EditFindStyle"), QStringLiteral("no such style"));
+        fresh.engine.ScriptHeadings(c.headings);
+        fresh.engine.SetDefaultCopyRtf(kHeadingRtf);
         QFile::remove(output);
         if (c.earlierReport) {
             ASSERT_TRUE(writeFile(output, "earlier report"));
@@ -309,9 +325,9 @@ TEST_F(MergeRunTest, NoHeadingFoundNeverReplacesAnEarlierReport)
         prompts.service.AnswerMessage(PromptService::IdNo);
         merge(id, output);
         EXPECT_EQ(prompts.service.messageTexts(), c.messages) << c.what;
-        EXPECT_EQ(fresh.engine.count("EditFind"), c.styleMissing ? 0 : 1) << c.what;
+        EXPECT_EQ(fresh.engine.count("EditFind"), c.styleMissing ? 0 : 1 + int(c.headings.size())) << c.what;
         EXPECT_EQ(fresh.engine.count("FileSaveAs"), c.saves) << c.what;
-        if (c.earlierReport) {
+        if (c.earlierReport && c.saves == 0) {
             EXPECT_EQ(readFile(output), QByteArray("earlier report")) << c.what;
         }
         EXPECT_EQ(fresh.alive(), 0) << c.what;
