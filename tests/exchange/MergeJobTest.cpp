@@ -1,5 +1,7 @@
 #include "MergeFixture.h"
 
+#include "common/TempDir.h"
+
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "exchange/AnswerRtf.h"
@@ -331,6 +333,47 @@ TEST_F(MergeRunTest, NoHeadingMergedNeverReplacesAnEarlierReport)
             EXPECT_EQ(readFile(output), QByteArray("earlier report")) << c.what;
         }
         EXPECT_EQ(fresh.alive(), 0) << c.what;
+    }
+}
+
+// A save that fails says the file is open only where another program holds
+// it open; either way the reason follows and the earlier report stays.
+TEST_F(MergeRunTest, AFailedSaveSaysTheFileIsOpenOnlyWhenItIs)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("a")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    const QString open = QStringLiteral("The merged document could not be saved since the file is already open\n"
+                                        "the reason");
+    const QString notSaved = QStringLiteral("The merged document could not be saved\nthe reason");
+    const struct Case
+    {
+        const char *what;
+        QString lockFile; // beside the report; empty: none
+        QString message;
+    } cases[] = {
+        {"open in LibreOffice", QStringLiteral(".~lock.Report.doc#"), open},
+        {"open in Word", QStringLiteral("~$port.doc"), open},
+        {"nothing holds it", QString(), notSaved},
+        {"another document is open", QStringLiteral(".~lock.Other.doc#"), notSaved},
+    };
+    for (const Case &c : cases) {
+        TempDir folder;
+        const QString report = folder.file(QStringLiteral("Report.doc"));
+        ASSERT_TRUE(writeFile(report, "earlier report"));
+        if (!c.lockFile.isEmpty()) {
+            ASSERT_TRUE(writeFile(folder.file(c.lockFile), "someone"));
+        }
+        ScopedRecordingWordEngine fresh;
+        fresh.engine.ScriptHeadings({QStringLiteral("A")});
+        fresh.engine.SetDefaultCopyRtf(kHeadingRtf);
+        fresh.engine.FailOn(QStringLiteral("FileSaveAs"), QStringLiteral("the reason"));
+        prompts.service.clear();
+        merge(id, report);
+        ASSERT_EQ(prompts.service.shown().size(), 1) << c.what;
+        EXPECT_EQ(prompts.service.shown()[0].text, c.message) << c.what;
+        EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error")) << c.what;
+        EXPECT_EQ(readFile(report), QByteArray("earlier report")) << c.what;
     }
 }
 

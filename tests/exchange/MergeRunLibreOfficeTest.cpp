@@ -4,6 +4,7 @@
 #include "MergeFixture.h"
 
 #include "common/FlatOdtTemplate.h"
+#include "common/ForkedChild.h"
 #include "common/LibreOfficeReader.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
@@ -261,4 +262,99 @@ TEST_F(MergeFixture, TableAnswersInTheReportReadByLibreOffice)
                              "For the east lot the report states: diesel.", "Building 1, used as a garage.", "Serial",
                              "Label", "X-1", "yes", "After tanks.", "End."})
         EXPECT_TRUE(all.contains(QString::fromUtf8(cell))) << cell << " in " << all.join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+// A template of two headings in the section header style; `filler` makes
+// its text (and so every report of it) that many bytes longer.
+QByteArray twoHeadingTemplate(int filler = 0)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+           "{\\stylesheet{\\s0 Normal;}{\\s1 Phase 1 ESA;}}\r\n"
+           "\\pard\\plain\\s1\\f0\\fs28\\b Site Description\\par\r\n"
+           "\\pard\\plain\\f0\\fs22 Between. "
+           + QByteArray(filler, 'z')
+           + "\\par\r\n"
+             "\\pard\\plain\\s1\\f0\\fs28\\b Records\\par\r\n"
+             "\\pard\\plain\\f0\\fs22 End.\\par\r\n}";
+}
+
+} // namespace
+
+// A template whose headings match no question (here: the question's report
+// section renamed since the last merge) leaves the earlier report as it was
+// and says why.
+TEST_F(MergeFixture, HeadingsMatchingNoQuestionLeaveTheEarlierReportReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const ScopedWordEngineFactory factory([]() -> std::unique_ptr<WordEngine> {
+        return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+    });
+    writeTemplate(twoHeadingTemplate());
+    addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf(QStringLiteral("The site was visited."))});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    const QString report = dir.file(QStringLiteral("Report.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, report);
+    const QString earlier = dir.file(QStringLiteral("earlier.doc"));
+    ASSERT_TRUE(QFile::copy(report, earlier));
+
+    questionDB.Execute(QStringLiteral("UPDATE Questions SET ReportSection = 'Site Setting'"));
+    prompts.service.clear();
+    merge(id, report);
+    EXPECT_EQ(prompts.service.messageTexts(),
+              QStringList{QStringLiteral("No section header in the style 'Phase 1 ESA' of the report template '")
+                          + QDir::toNativeSeparators(templatePath)
+                          + QStringLiteral("' matched a question, so the report '") + QDir::toNativeSeparators(report)
+                          + QStringLiteral("' was left as it was.")});
+    const QStringList texts = LibreOfficeReader::Texts({earlier, report});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("The site was visited."))) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], texts[0]);
+}
+
+// A report the disk has no room for: the user is told the system's reason,
+// not that the file is open, and the earlier report still reads as the
+// earlier merge wrote it.
+TEST_F(MergeFixture, AReportTheDiskHasNoRoomForLeavesTheEarlierOneReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const ScopedWordEngineFactory factory([]() -> std::unique_ptr<WordEngine> {
+        return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+    });
+    // Longer than the page the full disk has left, so the write stops short.
+    writeTemplate(twoHeadingTemplate(32 * 1024));
+    addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf(QStringLiteral("The first visit."))});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    const QString earlier = dir.file(QStringLiteral("earlier.doc"));
+    prompts.service.AnswerMessage(PromptService::IdNo);
+    merge(id, earlier);
+    ASSERT_TRUE(QFileInfo::exists(earlier));
+    questionDB.Execute(QStringLiteral("UPDATE Reports SET ReportText = ?"), {reportRtf(QStringLiteral("The second."))});
+
+    const QString reports = dir.file(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QString report = QDir(reports).filePath(QStringLiteral("Report.doc"));
+    const QString after = dir.file(QStringLiteral("after.doc"));
+    const ForkedChild::Result child = ForkedChild::WithSmallDisk(reports, 256 * 1024, [&] {
+        if (!QFile::copy(earlier, report) || !ForkedChild::FillDisk(reports, QStringLiteral("filler"), 4096))
+            return QByteArray("the disk could not be prepared");
+        prompts.service.clear();
+        merge(id, report);
+        QFile::copy(report, after);
+        return prompts.service.messageTexts().join(QLatin1Char('\x1f')).toUtf8();
+    });
+    ASSERT_TRUE(child.ran) << child.problem.toStdString();
+    const QStringList messages = QString::fromUtf8(child.output).split(QLatin1Char('\x1f'));
+    ASSERT_EQ(messages.size(), 1) << child.output.toStdString();
+    EXPECT_EQ(messages[0],
+              QStringLiteral("The merged document could not be saved\nThe document '") + QDir::toNativeSeparators(report)
+                  + QStringLiteral("' could not be saved: No space left on device"));
+    const QStringList texts = LibreOfficeReader::Texts({earlier, after});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("The first visit."))) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], texts[0]);
 }
