@@ -32,18 +32,6 @@ const QByteArray ConvertedTemplate = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswis
                                      "\\pard\\plain\\s1\\f0\\fs28\\b Site Description\\par\r\n"
                                      "\\pard\\plain\\f0\\fs22 End.\\par\r\n}";
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class MergeConversionTest : public MergeFixture

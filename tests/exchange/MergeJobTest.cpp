@@ -16,18 +16,6 @@ namespace {
 const QByteArray kHeadingRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
                                "\\pard\\plain \\s1\\keepn {\\fs28\\b Site Description\r\n\\par }}";
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // The commands from the first EditCopy on.
 QStringList fromCopy(const QStringList &commands)
 {

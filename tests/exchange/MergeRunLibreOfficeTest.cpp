@@ -280,29 +280,51 @@ QByteArray twoHeadingTemplate(int filler = 0)
              "\\pard\\plain\\f0\\fs22 End.\\par\r\n}";
 }
 
+// Our engine, for templates it reads without LibreOffice.
+ScopedWordEngineFactory ownEngine()
+{
+    return ScopedWordEngineFactory([]() -> std::unique_ptr<WordEngine> {
+        return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+    });
+}
+
 } // namespace
+
+// A report merged once by our engine, for a second merge that must leave it
+// as it is.
+class EarlierReportTest : public MergeFixture
+{
+protected:
+    // Merges a survey into `path` under the first heading with `text`; the
+    // template is `filler` bytes longer than it need be. Returns the survey.
+    qint32 mergeEarlierReport(const QString &path, const QString &text, int filler = 0)
+    {
+        writeTemplate(twoHeadingTemplate(filler));
+        addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf(text)});
+        finishQuestionnaire();
+        const qint32 id = addSurvey(QStringLiteral("S"));
+        prompts.service.AnswerMessage(PromptService::IdNo);
+        merge(id, path);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        prompts.service.clear();
+        return id;
+    }
+
+    const ScopedWordEngineFactory factory = ownEngine();
+};
 
 // A template whose headings match no question (here: the question's report
 // section renamed since the last merge) leaves the earlier report as it was
 // and says why.
-TEST_F(MergeFixture, HeadingsMatchingNoQuestionLeaveTheEarlierReportReadByLibreOffice)
+TEST_F(EarlierReportTest, HeadingsMatchingNoQuestionLeaveItReadByLibreOffice)
 {
     RD_REQUIRE_LIBREOFFICE();
-    const ScopedWordEngineFactory factory([]() -> std::unique_ptr<WordEngine> {
-        return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
-    });
-    writeTemplate(twoHeadingTemplate());
-    addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf(QStringLiteral("The site was visited."))});
-    finishQuestionnaire();
-    const qint32 id = addSurvey(QStringLiteral("S"));
     const QString report = dir.file(QStringLiteral("Report.doc"));
-    prompts.service.AnswerMessage(PromptService::IdNo);
-    merge(id, report);
+    const qint32 id = mergeEarlierReport(report, QStringLiteral("The site was visited."));
     const QString earlier = dir.file(QStringLiteral("earlier.doc"));
     ASSERT_TRUE(QFile::copy(report, earlier));
 
     questionDB.Execute(QStringLiteral("UPDATE Questions SET ReportSection = 'Site Setting'"));
-    prompts.service.clear();
     merge(id, report);
     EXPECT_EQ(prompts.service.messageTexts(),
               QStringList{QStringLiteral("No section header in the style 'Phase 1 ESA' of the report template '")
@@ -318,21 +340,12 @@ TEST_F(MergeFixture, HeadingsMatchingNoQuestionLeaveTheEarlierReportReadByLibreO
 // A report the disk has no room for: the user is told the system's reason,
 // not that the file is open, and the earlier report still reads as the
 // earlier merge wrote it.
-TEST_F(MergeFixture, AReportTheDiskHasNoRoomForLeavesTheEarlierOneReadByLibreOffice)
+TEST_F(EarlierReportTest, ADiskWithNoRoomForTheNewOneLeavesItReadByLibreOffice)
 {
     RD_REQUIRE_LIBREOFFICE();
-    const ScopedWordEngineFactory factory([]() -> std::unique_ptr<WordEngine> {
-        return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
-    });
-    // Longer than the page the full disk has left, so the write stops short.
-    writeTemplate(twoHeadingTemplate(32 * 1024));
-    addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf(QStringLiteral("The first visit."))});
-    finishQuestionnaire();
-    const qint32 id = addSurvey(QStringLiteral("S"));
     const QString earlier = dir.file(QStringLiteral("earlier.doc"));
-    prompts.service.AnswerMessage(PromptService::IdNo);
-    merge(id, earlier);
-    ASSERT_TRUE(QFileInfo::exists(earlier));
+    // Longer than the page the full disk has left, so the write stops short.
+    const qint32 id = mergeEarlierReport(earlier, QStringLiteral("The first visit."), 32 * 1024);
     questionDB.Execute(QStringLiteral("UPDATE Reports SET ReportText = ?"), {reportRtf(QStringLiteral("The second."))});
 
     const QString reports = dir.file(QStringLiteral("reports"));
