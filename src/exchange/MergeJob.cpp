@@ -202,10 +202,10 @@ void MergeJob::warnSkipped()
     SkippedInsertions.clear();
 }
 
-MergeJob::SurveyEnd MergeJob::MergeAllSurveys()
+void MergeJob::MergeAllSurveys()
 {
     if (!OwnerForm)
-        return SurveyEnd::Done;
+        return;
     const std::vector<RInfo> entries = OwnerForm->MergeEntries();
     const QStringList outputs = DistinctOutputPaths(entries);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -221,7 +221,7 @@ MergeJob::SurveyEnd MergeJob::MergeAllSurveys()
                 sayCancelled(i + 1 < entries.size() ? QStringLiteral("\nThe surveys after '") + entries[i].SurveyName
                                                           + QStringLiteral("' were not merged.")
                                                     : QString());
-                return SurveyEnd::Cancelled;
+                return;
             }
         } catch (const std::exception &e) {
             // One survey that fails does not stop the others.
@@ -231,7 +231,6 @@ MergeJob::SurveyEnd MergeJob::MergeAllSurveys()
                     QStringLiteral("Error"), Outcome::ErrorIcon);
         }
     }
-    return SurveyEnd::Done;
 }
 
 MergeJob::SurveyEnd MergeJob::MergeSurveyIntoWord()
@@ -288,7 +287,11 @@ MergeJob::SurveyEnd MergeJob::MergeSurveyIntoWord()
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
     OwnerProgress progress(bar);
 
+    // Nothing of a survey merged before carries over.
     m_rewriter = AnswerRtf();
+    CurrentResponse = SurveyResponse{};
+    AnswerCodeList = {};
+    FoundHeading.clear();
     ShowStatus(QStringLiteral("Loading survey responses..."));
     SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
     // The answers are read when a heading first needs them (see readAnswerBlock).

@@ -122,7 +122,7 @@ private:
 
     // Job control: the mode's surveys one after another, the messages and
     // status texts for the owner.
-    SurveyEnd MergeAllSurveys();
+    void MergeAllSurveys();
     void warnSkipped();
     // Says the user cancelled the merge of the survey; `more` is added.
     void sayCancelled(const QString &more);
@@ -170,7 +170,6 @@ private:
     // The merge's own field expansion for the questionnaire documents.
     QuestionnaireOutput::FieldExpander questionnaireExpander();
 
-private:
     // Job control.
     MergeOwner *OwnerForm = nullptr;
     TransferMode Mode = tmMergeSurvey;
