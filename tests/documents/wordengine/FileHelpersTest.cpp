@@ -84,12 +84,16 @@ TEST(ReadableFile, AcceptsOnlyReadableRegularFilesByFullPath)
         }
     }
 
-    if (::geteuid() != 0) { // root reads everything
-        const QString locked = dir.file(QStringLiteral("locked.jpg"));
-        writeFile(locked, "x");
-        QFile::setPermissions(locked, QFileDevice::WriteOwner);
-        EXPECT_TRUE(ReadableFile::Problem(locked).contains(QStringLiteral("cannot be read")));
-    }
+    // A file its owner may not read, looked at by a user other than root
+    // (who reads everything).
+    const QString locked = dir.file(QStringLiteral("locked.jpg"));
+    writeFile(locked, "x");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), WritableFolder));
+    const ForkedChild::Result looked =
+        ForkedChild::AsUserThatCannotWrite([&] { return ReadableFile::Problem(locked).toUtf8(); });
+    ASSERT_TRUE(looked.ran) << looked.problem.toStdString();
+    EXPECT_EQ(looked.output, QStringLiteral("The file '%1' cannot be read.").arg(locked).toUtf8());
 }
 
 TEST(AtomicFile, ReplacesTheTargetWholeOrNotAtAll)
