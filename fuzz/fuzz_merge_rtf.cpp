@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const SurveyResponse markedView{&marked, &question, 1};
         const QByteArray merged = job.ExpandMergeFields(markedView, QString::fromLatin1(report), size > 1 ? data[1] % 8 : 0,
                                                    question.Type);
-        check(job.AttachmentPaths.size() == job.AttachmentIsPicture.size(), "attachment lists differ", report);
+        check(job.ExpandedAttachmentPaths().size() == job.ExpandedAttachmentIsPicture().size(), "attachment lists differ", report);
         check(!reportReads || readsStrictly(merged), "merge-expanded report text does not read", report);
     }
     const QByteArray row = AnswerRtf::BuildRtfTable({"{ a }", " \\cell {" + report.left(64) + "}"});

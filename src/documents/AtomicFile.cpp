@@ -8,64 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-#ifdef Q_OS_LINUX
-// A new file, the common case of a save, made in six system calls: an
-// unnamed file in the target's folder, written, synced and given its name
-// only then (a link never replaces a file, so nothing that appeared
-// meanwhile is overwritten). QSaveFile makes the same file in a dozen,
-// looking at the target four times over. Anything unusual (the name taken,
-// a link, no unnamed files on this file system, any failure) is left to
-// QSaveFile, which then says what went wrong in its own words.
-enum class Direct { Saved, Folder, Declined };
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    for (qsizetype done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-Direct saveNew(const QString &path, const QByteArray &data)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? Direct::Folder : Direct::Declined;
-    if (errno != ENOENT)
-        return Direct::Declined;
-    const qsizetype slash = name.lastIndexOf('/');
-    if (slash < 0 || slash + 1 == name.size())
-        return Direct::Declined;
-    const QByteArray folder = slash == 0 ? QByteArray("/") : name.left(slash);
-    // The permissions a new file gets anyway: all but what the umask takes.
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Direct::Declined;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    const bool saved = writeAll(fd, data) && ::fdatasync(fd) == 0
-                       && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
-    ::close(fd);
-    return saved ? Direct::Saved : Direct::Declined;
-}
-#endif
-
-} // namespace
-
 bool AtomicFile::Write(const QString &path, const QByteArray &data, QString *error)
 {
     QString reason;
@@ -85,25 +27,26 @@ bool AtomicFile::Replace(const QString &path, const QByteArray &data, QString *r
     };
     if (path.isEmpty())
         return fail(QStringLiteral("no file name was given."));
-#ifdef Q_OS_LINUX
-    switch (saveNew(path, data)) {
-    case Direct::Saved: return true;
-    case Direct::Folder: return fail(QStringLiteral("it is a folder."));
-    case Direct::Declined: break;
-    }
-#endif
     if (QFileInfo(path).isDir())
         return fail(QStringLiteral("it is a folder."));
     QSaveFile file(path);
     // Never fall back to writing the target in place.
     file.setDirectWriteFallback(false);
-    // The data goes in one write: a write buffer would only copy it once more.
+    // The data goes in unbuffered: a write buffer would only copy it once more.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
-    if (file.write(data) != data.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
+    // A write that stops short (the disk filled up) reports no error; the
+    // next one fails and says why.
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0) {
+            const QString why = file.error() == QFileDevice::NoError
+                                    ? QStringLiteral("nothing more could be written.")
+                                    : file.errorString();
+            file.cancelWriting();
+            return fail(why);
+        }
+        done += qsizetype(written);
     }
     if (!file.commit())
         return fail(file.errorString());
@@ -115,6 +58,24 @@ void AtomicFile::WriteOrThrow(const QString &path, const QByteArray &data)
     QString error;
     if (!Write(path, data, &error))
         throw WordEngineError(error);
+}
+
+bool AtomicFile::HeldOpenElsewhere(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    if (name.isEmpty())
+        return false;
+    const QDir folder = file.absoluteDir();
+    // LibreOffice's lock file, and Word's owner file ("~$" in place of the
+    // first two letters of a long name, before a short one).
+    const QString locks[] = {QStringLiteral(".~lock.") + name + QLatin1Char('#'), QStringLiteral("~$") + name.mid(2),
+                             QStringLiteral("~$") + name};
+    for (const QString &lock : locks) {
+        if (QFileInfo(folder.filePath(lock)).isFile())
+            return true;
+    }
+    return false;
 }
 
 void AtomicFile::RemoveLeftovers(const QString &path)

@@ -18,6 +18,9 @@ public:
     [[nodiscard]] static bool Replace(const QString &path, const QByteArray &data, QString *reason);
     // The same as Write, throwing WordEngineError with the message on failure.
     static void WriteOrThrow(const QString &path, const QByteArray &data);
+    // Whether an office program has the file open: LibreOffice and Word
+    // leave a lock file beside a document they hold.
+    static bool HeldOpenElsewhere(const QString &path);
     // Removes what writes of the file killed between writing and renaming
     // left beside it: files named as the file plus "." and six letters or
     // digits. Links and other names stay.

@@ -135,6 +135,8 @@ DocumentSource DocumentSource::Read(const QString &path, LibreOfficeConverter *c
             try {
                 source.rtf = converter->ToRtf(path);
             } catch (const WordEngineError &error) {
+                if (error.WasCancelled())
+                    throw;
                 throw WordEngineError(QStringLiteral("'%1' is not a document that can be read: %2").arg(shown, error.message()));
             }
             source.kind = DocumentKind::Docx; // converted, like the packages it resembles

@@ -165,7 +165,7 @@ QList<QByteArray> LibreOfficeConverter::Convert(const QStringList &paths, const 
     const ProcessWait::Result started = ProcessWait::Start(process, 30000);
     if (started == ProcessWait::Result::Cancelled) {
         stop();
-        throw WordEngineError(cancelled);
+        throw WordEngineError(cancelled, WordEngineError::Cause::Cancelled);
     }
     if (started != ProcessWait::Result::Done) {
         stop();
@@ -176,7 +176,7 @@ QList<QByteArray> LibreOfficeConverter::Convert(const QStringList &paths, const 
     if (finished != ProcessWait::Result::Done) {
         stop();
         if (finished == ProcessWait::Result::Cancelled)
-            throw WordEngineError(cancelled);
+            throw WordEngineError(cancelled, WordEngineError::Cause::Cancelled);
         throw WordEngineError(QStringLiteral("LibreOffice did not finish converting '%1' within %2 seconds.")
                                   .arg(native(paths.first()))
                                   .arg((m_timeoutMs + 999) / 1000));

@@ -9,5 +9,14 @@
 class WordEngineError : public Error
 {
 public:
-    using Error::Error;
+    enum class Cause { Failed, Cancelled };
+
+    explicit WordEngineError(const QString &message, Cause cause = Cause::Failed)
+        : Error(message), m_cause(cause) {}
+    // The user cancelled the work (a conversion that was waited for):
+    // nothing went wrong, the command just did not run to its end.
+    bool WasCancelled() const { return m_cause == Cause::Cancelled; }
+
+private:
+    Cause m_cause;
 };

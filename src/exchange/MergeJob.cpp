@@ -7,6 +7,7 @@
 #include "platform/AppLog.h"
 #include "platform/Cp1252.h"
 #include "platform/Database.h"
+#include "platform/ProcessWait.h"
 #include "projects/SurveyLoadProgress.h"
 #include "questionnaires/LoadProgress.h"
 #include "questionnaires/QuestionTypes.h"
@@ -18,15 +19,15 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <functional>
+#include <utility>
 
 const QString MergeJob::TraceSource = QStringLiteral("\\MergeJob");
 
 namespace {
 
 const QString FileCreationCaption = QStringLiteral("File Creation Error");
+const QString MergeCaption = QStringLiteral("Merge Document");
 
 // Report texts are RTF in the stored code page; characters outside it (never
 // written by our editor) become "?".
@@ -68,34 +69,17 @@ QString messageOf(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
-// A merge takes and frees several MB per survey (the questions, the
-// answers, the document's paragraphs). glibc would hand the freed top of the
-// heap back to the system after each run and map large blocks afresh, so
-// every merge (and every survey of Merge All) faulted the same pages in
-// again, page by page; they are kept for the next run instead.
-void keepHeapBetweenRuns()
-{
-#ifdef __GLIBC__
-    static const bool kept = [] {
-        constexpr int mapAbove = 32 << 20; // glibc's own ceiling for the threshold it adjusts
-        constexpr int trimAbove = 64 << 20;
-        return mallopt(M_MMAP_THRESHOLD, mapAbove) == 1 && mallopt(M_TRIM_THRESHOLD, trimAbove) == 1;
-    }();
-    Q_UNUSED(kept);
-#endif
-}
-
-// Ends the run's reading, however the run ends.
-class ReadingEnd
+// Runs a call when the scope ends, however it ends.
+class ScopeEnd
 {
 public:
-    explicit ReadingEnd(MergeJob &job) : m_job(job) {}
-    ~ReadingEnd() { m_job.EndReading(); }
-    ReadingEnd(const ReadingEnd &) = delete;
-    ReadingEnd &operator=(const ReadingEnd &) = delete;
+    explicit ScopeEnd(std::function<void()> call) : m_call(std::move(call)) {}
+    ~ScopeEnd() { m_call(); }
+    ScopeEnd(const ScopeEnd &) = delete;
+    ScopeEnd &operator=(const ScopeEnd &) = delete;
 
 private:
-    MergeJob &m_job;
+    std::function<void()> m_call;
 };
 
 // Progress reported to the owner's bar, or nowhere.
@@ -186,15 +170,14 @@ void MergeJob::Execute()
     if (m_running)
         return;
     m_running = true;
-    keepHeapBetweenRuns();
     SkippedInsertions.clear();
     try {
         if (Mode == tmMergeAll)
             MergeAllSurveys();
         else if (BlankOutput || (OwnerForm && OwnerForm->QuestionOnlyChecked()))
             OutputQuestionnaireToWord(); // the blank form has no QuestionOnly to read
-        else
-            MergeSurveyIntoWord();
+        else if (MergeSurveyIntoWord() == SurveyEnd::Cancelled)
+            sayCancelled(QString());
     } catch (const std::exception &e) {
         // A failure nobody expected (a database that went away, an engine
         // that stopped answering): the run still ends cleanly.
@@ -216,7 +199,7 @@ void MergeJob::warnSkipped()
         return;
     Message(QStringLiteral("These pictures or files could not be inserted into the report:\n")
                 + SkippedInsertions.join(QLatin1Char('\n')),
-            QStringLiteral("Merge Document"), Outcome::WarningIcon);
+            MergeCaption, Outcome::WarningIcon);
     SkippedInsertions.clear();
 }
 
@@ -231,10 +214,16 @@ void MergeJob::MergeAllSurveys()
         TemplatePath = entries[i].ReportTemplate;
         MergeSurveyID = entries[i].SurveyID;
         try {
-            if (OwnerForm->QuestionOnlyChecked())
+            if (OwnerForm->QuestionOnlyChecked()) {
                 OutputQuestionnaireToWord();
-            else
-                MergeSurveyIntoWord();
+            } else if (MergeSurveyIntoWord() == SurveyEnd::Cancelled) {
+                // The user stopped the run: the surveys after this one are
+                // not merged either.
+                sayCancelled(i + 1 < entries.size() ? QStringLiteral("\nThe surveys after '") + entries[i].SurveyName
+                                                          + QStringLiteral("' were not merged.")
+                                                    : QString());
+                return;
+            }
         } catch (const std::exception &e) {
             // One survey that fails does not stop the others.
             QuitEngine();
@@ -245,7 +234,7 @@ void MergeJob::MergeAllSurveys()
     }
 }
 
-void MergeJob::MergeSurveyIntoWord()
+MergeJob::SurveyEnd MergeJob::MergeSurveyIntoWord()
 {
     QString creationError = QStringLiteral("The report template '") + TemplatePath
                             + QStringLiteral("' could not be opened or the report file '") + OutputPath
@@ -268,20 +257,42 @@ void MergeJob::MergeSurveyIntoWord()
     if (TemplatePath.isEmpty() || !templateInfo.isFile() || !templateInfo.isReadable() || OutputPath.isEmpty()
         || SameFile(TemplatePath, OutputPath) || !FolderWritable(OutputPath)) {
         Message(creationError, FileCreationCaption);
-        return;
+        return SurveyEnd::Stopped;
     }
     AtomicFile::RemoveLeftovers(OutputPath);
 
     ShowStatus(QStringLiteral("Initializing..."));
     // One read transaction on each database while the run reads: SQLite then
     // takes its lock and checks its page cache once, not at every query. It
-    // ends before a message is shown and before the report is saved.
-    const ReadingEnd readingEnd(*this);
+    // ends before a message is shown and before the report is saved, and
+    // while an outside program (LibreOffice converting a document) is waited
+    // for: the event loop runs then, and a hand-over of a transfer job or a
+    // timer that writes must not write into the run's transaction.
+    const ScopeEnd readingEnd([this] { EndReading(); });
+    const ProcessWait::Interruption readingPaused(
+        [this] {
+            m_readingPaused = m_dataRead.has_value();
+            EndReading();
+        },
+        [this] {
+            if (!std::exchange(m_readingPaused, false))
+                return;
+            try {
+                BeginReading();
+            } catch (const std::exception &e) {
+                // The next query says what is wrong with the database.
+                Trace(QStringLiteral("Reading"), messageOf(e));
+            }
+        });
     BeginReading();
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
     OwnerProgress progress(bar);
 
+    // Nothing of a survey merged before carries over.
     m_rewriter = AnswerRtf();
+    CurrentResponse = SurveyResponse{};
+    AnswerCodeList = {};
+    FoundHeading.clear();
     ShowStatus(QStringLiteral("Loading survey responses..."));
     SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
     // The answers are read when a heading first needs them (see readAnswerBlock).
@@ -302,6 +313,38 @@ void MergeJob::MergeSurveyIntoWord()
         ReportTexts.LoadReportTexts(m_questionDB, SurveyAnswers->Questionnaire(), SurveyAnswers->QuestionNums());
     progress.SetProgressPosition(0);
 
+    if (const SurveyEnd opened = openTemplate(); opened != SurveyEnd::Done)
+        return opened;
+
+    ProgressMax = SurveyAnswers->QuestionCount();
+    progress.SetProgressMaximum(ProgressMax);
+    ShowStatus(QStringLiteral("Merging response to '") + SurveyAnswers->Questionnaire() + QStringLiteral("'..."));
+
+    const Headings headings = mergeHeadings();
+    if (bar)
+        bar->SetProgressPosition(ProgressMax); // every heading was looked at
+    if (headings.matched <= 0 && QFileInfo::exists(OutputPath)) {
+        // Nothing was merged: the template's bare copy never replaces a report.
+        QuitEngine();
+        const QString report = QDir::toNativeSeparators(OutputPath);
+        if (headings.found > 0)
+            Message(QStringLiteral("No section header in the style '") + SectionHeaderStyle
+                        + QStringLiteral("' of the report template '") + QDir::toNativeSeparators(TemplatePath)
+                        + QStringLiteral("' matched a question, so the report '") + report
+                        + QStringLiteral("' was left as it was."),
+                    MergeCaption, Outcome::WarningIcon);
+        else
+            Message(QStringLiteral("No section header was found, so the report '") + report
+                        + QStringLiteral("' was left as it was."),
+                    MergeCaption, Outcome::WarningIcon);
+        return SurveyEnd::Stopped;
+    }
+    EndReading();
+    return finish(Mode != tmMergeAll) ? SurveyEnd::Done : SurveyEnd::Stopped;
+}
+
+MergeJob::SurveyEnd MergeJob::openTemplate()
+{
     ShowStatus(QStringLiteral("Opening Word..."));
     try {
         WordServer = WordEngine::Create();
@@ -310,33 +353,26 @@ void MergeJob::MergeSurveyIntoWord()
     } catch (const Error &e) {
         Trace(QStringLiteral("Open"), e.message());
         QuitEngine();
+        const auto *engineError = dynamic_cast<const WordEngineError *>(&e);
+        if (engineError && engineError->WasCancelled())
+            return SurveyEnd::Cancelled;
         Message(QStringLiteral("Cannot start Word Application. Make sure Word is installed and is not currently "
                                "running.\n")
                     + e.message(),
                 QStringLiteral("Cannot Start Word"));
-        return;
+        return SurveyEnd::Stopped;
     }
-
-    ProgressMax = SurveyAnswers->QuestionCount();
-    progress.SetProgressMaximum(ProgressMax);
-    ShowStatus(QStringLiteral("Merging response to '") + SurveyAnswers->Questionnaire() + QStringLiteral("'..."));
-
-    const int headings = mergeHeadings();
-    if (bar)
-        bar->SetProgressPosition(ProgressMax); // every heading was looked at
-    if (headings <= 0 && QFileInfo::exists(OutputPath)) {
-        // Nothing was merged: the template's bare copy never replaces a report.
-        QuitEngine();
-        Message(QStringLiteral("No section header was found, so the report '") + QDir::toNativeSeparators(OutputPath)
-                    + QStringLiteral("' was left as it was."),
-                QStringLiteral("Merge Document"), Outcome::WarningIcon);
-        return;
-    }
-    EndReading();
-    finish(Mode != tmMergeAll);
+    return SurveyEnd::Done;
 }
 
-int MergeJob::mergeHeadings()
+void MergeJob::sayCancelled(const QString &more)
+{
+    Message(QStringLiteral("The merge was cancelled, so the report '") + QDir::toNativeSeparators(OutputPath)
+                + QStringLiteral("' was left as it was.") + more,
+            MergeCaption, Outcome::InformationIcon);
+}
+
+MergeJob::Headings MergeJob::mergeHeadings()
 {
     WordEngine &engine = *WordServer;
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
@@ -354,7 +390,7 @@ int MergeJob::mergeHeadings()
                     + QStringLiteral("' is not in the report template '") + QDir::toNativeSeparators(TemplatePath)
                     + QStringLiteral("'."),
                 QStringLiteral("Error"));
-        return -1;
+        return Headings{};
     }
     // Each heading finds its question through one index made for the run:
     // the first question, in questionnaire order, with that report section.
@@ -367,7 +403,8 @@ int MergeJob::mergeHeadings()
     }
     engine.EditFind();
     int previousStart = -1;
-    int headings = 0;
+    Headings headings;
+    headings.found = 0;
     while (engine.EditFindFound() != 0) {
         const int s = engine.GetSelStartPos();
         const int e = engine.GetSelEndPos();
@@ -376,16 +413,18 @@ int MergeJob::mergeHeadings()
         if (s <= previousStart)
             break;
         previousStart = s;
-        ++headings;
+        ++headings.found;
         const QString raw = engine.GetText(s, e);
         const QString t = TrimHeading(raw);
         FoundHeading = raw.mid(t.size());
         if (t.contains(QLatin1String("Phase I Questionnaire"))) {
+            ++headings.matched;
             WriteQuestionnaireAnswers();
         } else if (s + 1 < e) {
             const auto match = questionOfSection.constFind(t);
             if (match != questionOfSection.cend()) {
                 const int i = *match;
+                ++headings.matched;
                 readAnswerBlock(i);
                 SurveyAnswers->SelectResponse(i, CurrentResponse);
                 AnswerCodeList = AnswerCodes::BuildAnswerCodes(CurrentResponse);
@@ -423,7 +462,11 @@ bool MergeJob::finish(bool ask)
     } catch (const Error &e) {
         Trace(QStringLiteral("Save"), e.message());
         QuitEngine();
-        Message(QStringLiteral("The merged document could not be saved since the file is already open\n")
+        // The file is only said to be open where another program holds it
+        // open; the reason the save gives follows either way.
+        Message((AtomicFile::HeldOpenElsewhere(OutputPath)
+                     ? QStringLiteral("The merged document could not be saved since the file is already open\n")
+                     : QStringLiteral("The merged document could not be saved\n"))
                     + e.message(),
                 QStringLiteral("Error"), Outcome::ErrorIcon);
         return false;

@@ -3,6 +3,7 @@
 #include "projects/AnswerCodes.h"
 #include "AnswerRtf.h"
 #include "MergeOwner.h"
+#include "QuestionnaireOutput.h"
 #include "RInfo.h"
 #include "ReportClipboard.h"
 #include "TransferMode.h"
@@ -65,29 +66,19 @@ public:
     void Execute();
     bool IsRunning() const { return m_running; }
 
-    // Merges the survey MergeSurveyID into OutputPath.
-    void MergeSurveyIntoWord();
-    // Every entry of the owner, each to its own OutputFile; nothing is asked.
-    void MergeAllSurveys();
-
-    // The writers of one question (index q) under the heading the engine has
-    // selected; CurrentResponse and AnswerCodeList are prepared for it.
-    void MergeAnswersReplacing(int q);
-    void MergeAnswersBelow(int q);
-    // The questions-and-answers section under a heading holding "Phase I
-    // Questionnaire", and the questions-and-answers document.
-    void WriteQuestionnaireAnswers();
-    void OutputQuestionnaireToWord();
-
     // The report text with every merge field replaced by the view's value.
     // `response` is the response number (answer code) the text was chosen
     // by: for the multiple-choice types (3, 12, 13) a field reads the
     // strings of that response (index + 10 + response). Text values go in
     // as escaped text; the picture and file markers are cut out of them into
-    // AttachmentPaths and AttachmentIsPicture, which are refilled. The
-    // engine is not used; it is taken for the callers' symmetry.
+    // the attachment lists below, which are refilled. The engine is not
+    // used; it is taken for the callers' symmetry.
     QByteArray ExpandMergeFields(const SurveyResponse &view, const QString &text, int response, qint32 type,
                                  WordEngine *engine = nullptr);
+    // The attachments of the text last expanded: a path, and true for a
+    // picture, false for a file.
+    const QStringList &ExpandedAttachmentPaths() const { return AttachmentPaths; }
+    const QList<bool> &ExpandedAttachmentIsPicture() const { return AttachmentIsPicture; }
     // The value of one field as it goes into the text: the same rules as
     // above, attachments appended to `paths` and `isPicture`.
     static QByteArray ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
@@ -123,17 +114,76 @@ public:
     // when neither exists. `tried` gets the second place looked at.
     static QString LocateTemplate(const QString &stored, const QString &reportDirectory, QString *tried = nullptr);
 
+    static const QString TraceSource; // "\MergeJob"
+
+private:
+    // How the merge of one survey ended.
+    enum class SurveyEnd { Done, Stopped, Cancelled };
+
+    // Job control: the mode's surveys one after another, the messages and
+    // status texts for the owner.
+    void MergeAllSurveys();
+    void warnSkipped();
+    // Says the user cancelled the merge of the survey; `more` is added.
+    void sayCancelled(const QString &more);
+    // Sets StatusText and shows it on the owner.
+    void ShowStatus(const QString &text);
+    // A message to the owner (traced as well, so a run without an owner
+    // still leaves a word of it).
+    void Message(const QString &text, const QString &caption, Outcome::Icon icon = Outcome::NoIcon);
+    void Trace(const QString &label, const QString &text) const;
+
+    // The merge of one survey: MergeSurveyID into OutputPath. Every end but
+    // Cancelled has told the user of itself.
+    SurveyEnd MergeSurveyIntoWord();
+    // Opens the template in a new engine: Stopped, the message shown, when
+    // that failed; Cancelled when the user cancelled its conversion.
+    SurveyEnd openTemplate();
+    struct Headings
+    {
+        int found = -1;  // headings in the style; -1 when the style is missing
+        int matched = 0; // of those, the ones a question's texts or the questionnaire went under
+    };
+    Headings mergeHeadings();
+    // Reads the answers (and report texts) of the block holding question i,
+    // unless read: those of questions the template has no heading for are
+    // never read.
+    void readAnswerBlock(int i);
+    static constexpr int AnswerBlock = 32;
+    bool finish(bool ask);
+    // Asks the engine to quit without saving; a failure is only traced.
+    void QuitEngine();
+    // A read transaction on both databases for the run's queries. It ends
+    // before anything waits for the user, and while an outside program is
+    // waited for: events run then, and what they write must not land in it.
+    void BeginReading();
+    void EndReading();
+
+    // The writers of one question (index q) under the heading the engine has
+    // selected; CurrentResponse and AnswerCodeList are prepared for it.
+    void MergeAnswersReplacing(int q);
+    void MergeAnswersBelow(int q);
+    // The questions-and-answers section under a heading holding "Phase I
+    // Questionnaire", and the questions-and-answers document.
+    void WriteQuestionnaireAnswers();
+    void OutputQuestionnaireToWord();
+    // The merge's own field expansion for the questionnaire documents.
+    QuestionnaireOutput::FieldExpander questionnaireExpander();
+
     // Job control.
     MergeOwner *OwnerForm = nullptr;
     TransferMode Mode = tmMergeSurvey;
     QString StatusText;
-
-    // Merge.
     QString OutputPath;
     QString TemplatePath;
     qint32 MergeSurveyID = 0;
     bool BlankOutput = false;
     QString QuestionnaireName;
+    // Attachments and texts that could not be inserted during the run, as
+    // lines for the warning shown after it.
+    QStringList SkippedInsertions;
+
+    // The survey being merged; each survey's merge starts them afresh.
     qint32 ProgressMax = 0;
     QString SectionHeaderStyle;
     QString FoundHeading;
@@ -148,32 +198,7 @@ public:
     // picture, false for a file.
     QStringList AttachmentPaths;
     QList<bool> AttachmentIsPicture;
-    // Attachments and texts that could not be inserted during the run, as
-    // lines for the warning shown after it.
-    QStringList SkippedInsertions;
 
-    Database &DataDB() { return m_dataDB; }
-    Database &QuestionDB() { return m_questionDB; }
-    const Settings &RunSettings() const { return m_settings; }
-    const AppLog *Log() const { return m_log; }
-
-    // Sets StatusText and shows it on the owner.
-    void ShowStatus(const QString &text);
-    // Asks the engine to quit without saving; a failure is only traced.
-    void QuitEngine();
-    // A read transaction on both databases for the run's queries (ends
-    // before anything waits for the user).
-    void BeginReading();
-    void EndReading();
-    void Trace(const QString &label, const QString &text) const;
-    // A message to the owner (traced as well, so a run without an owner
-    // still leaves a word of it).
-    void Message(const QString &text, const QString &caption,
-                 Outcome::Icon icon = Outcome::NoIcon);
-
-    static const QString TraceSource; // "\MergeJob"
-
-private:
     enum class Writer { Replacing, Below };
     void writeAnswers(int q, Writer writer);
     // Pastes the text in the slot and inserts the attachments; false when a
@@ -183,15 +208,6 @@ private:
     // one reading of it; false when that reading cannot take the text.
     bool fillAnswer(QByteArrayView header, const SurveyResponse &view, const QString &text, int response,
                     qint32 type, AnswerRtf::Fragment &fragment);
-    // Returns the number of headings found; -1 when the style is missing.
-    int mergeHeadings();
-    // Reads the answers (and report texts) of the block holding question i,
-    // unless read: those of questions the template has no heading for are
-    // never read.
-    void readAnswerBlock(int i);
-    static constexpr int AnswerBlock = 32;
-    bool finish(bool ask);
-    void warnSkipped();
 
     Database &m_dataDB;
     Database &m_questionDB;
@@ -204,4 +220,5 @@ private:
     AnswerRtf m_rewriter;
     std::vector<bool> m_answerBlocksRead;
     bool m_reportTextsByBlock = false; // report texts read with the answers' blocks
+    bool m_readingPaused = false; // reading ended for a wait, to begin again after it
 };

@@ -4,26 +4,24 @@
 #include "documents/AtomicFile.h"
 #include "documents/WordEngine.h"
 
-namespace {
 // The merge's own field expansion; the questionnaire documents insert no
 // attachments, so the markers it cuts out are dropped.
-QuestionnaireOutput::FieldExpander expanderOf(MergeJob &job)
+QuestionnaireOutput::FieldExpander MergeJob::questionnaireExpander()
 {
-    return [&job](const SurveyResponse &view, const QString &text, int, int response, qint32 type, WordEngine &engine) {
-        QByteArray expanded = job.ExpandMergeFields(view, text, response, type, &engine);
-        job.AttachmentPaths.clear();
-        job.AttachmentIsPicture.clear();
+    return [this](const SurveyResponse &view, const QString &text, int, int response, qint32 type, WordEngine &engine) {
+        QByteArray expanded = ExpandMergeFields(view, text, response, type, &engine);
+        AttachmentPaths.clear();
+        AttachmentIsPicture.clear();
         return expanded;
     };
 }
-} // namespace
 
 void MergeJob::WriteQuestionnaireAnswers()
 {
     if (!WordServer)
         return;
     QuestionnaireOutput::WriteQuestionnaireAnswers(*WordServer, Clipboard, m_dataDB, m_questionDB, MergeSurveyID,
-                                                   expanderOf(*this), m_log);
+                                                   questionnaireExpander(), m_log);
 }
 
 void MergeJob::OutputQuestionnaireToWord()
@@ -36,7 +34,7 @@ void MergeJob::OutputQuestionnaireToWord()
     output.OutputPath = OutputPath;
     output.ProjectDirectory = m_settings.ProjectDirectory;
     output.Mode = Mode;
-    output.ExpandMergeFields = expanderOf(*this);
+    output.ExpandMergeFields = questionnaireExpander();
 
     QuestionnaireOutput::Owner owner;
     owner.ShowStatus = [this](const QString &text) { ShowStatus(text); };

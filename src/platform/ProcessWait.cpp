@@ -8,9 +8,13 @@
 #include <QTimer>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace {
 std::atomic<unsigned> g_cancelGeneration{0};
+// The user-interface thread's interruptions, outermost first; only that
+// thread touches them.
+std::vector<ProcessWait::Interruption *> g_interruptions;
 std::mutex g_observerMutex;
 ProcessWait::Observer g_observer;
 
@@ -48,6 +52,27 @@ private:
     ProcessWait::Observer m_observer;
 };
 
+// Pauses what the thread holds for as long as a wait runs events.
+class Paused
+{
+public:
+    Paused() : m_held(g_interruptions)
+    {
+        for (auto it = m_held.rbegin(); it != m_held.rend(); ++it)
+            (*it)->Pause();
+    }
+    ~Paused()
+    {
+        for (const ProcessWait::Interruption *held : m_held)
+            held->Resume();
+    }
+    Paused(const Paused &) = delete;
+    Paused &operator=(const Paused &) = delete;
+
+private:
+    const std::vector<ProcessWait::Interruption *> m_held;
+};
+
 // Runs until `done` says so, the deadline passes or a cancel comes.
 ProcessWait::Result wait(QProcess &process, int timeoutMs, const std::function<bool()> &done)
 {
@@ -72,6 +97,7 @@ ProcessWait::Result wait(QProcess &process, int timeoutMs, const std::function<b
         return ProcessWait::Result::Done;
     }
     Announce announce;
+    const Paused paused;
     QEventLoop loop;
     QTimer tick;
     tick.setInterval(25);
@@ -86,11 +112,26 @@ ProcessWait::Result wait(QProcess &process, int timeoutMs, const std::function<b
     tick.start();
     while (!done() && !cancelled() && !deadline.hasExpired())
         loop.exec(announce.Observed() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (done())
-        return ProcessWait::Result::Done;
-    return cancelled() ? ProcessWait::Result::Cancelled : ProcessWait::Result::TimedOut;
+    // A cancel wins over an end that came with it: the program may only
+    // have started, and the user asked for no more of it.
+    if (cancelled())
+        return ProcessWait::Result::Cancelled;
+    return done() ? ProcessWait::Result::Done : ProcessWait::Result::TimedOut;
 }
 } // namespace
+
+ProcessWait::Interruption::Interruption(std::function<void()> pause, std::function<void()> resume)
+    : m_pause(std::move(pause)), m_resume(std::move(resume)), m_held(onEventThread())
+{
+    if (m_held)
+        g_interruptions.push_back(this);
+}
+
+ProcessWait::Interruption::~Interruption()
+{
+    if (m_held)
+        std::erase(g_interruptions, this);
+}
 
 ProcessWait::Observer ProcessWait::SetObserver(Observer observer)
 {

@@ -21,6 +21,28 @@ public:
     // Installs an observer (empty removes it); returns the one it replaces.
     static Observer SetObserver(Observer observer);
 
+    // Something the user-interface thread holds that the events a wait runs
+    // must not find held (a read transaction a queued call or a timer would
+    // write into): `pause` is called before a wait there lets events run,
+    // `resume` once it has ended. Lives on that thread's stack while held;
+    // several nest, the innermost paused first.
+    class Interruption
+    {
+    public:
+        Interruption(std::function<void()> pause, std::function<void()> resume);
+        ~Interruption();
+        Interruption(const Interruption &) = delete;
+        Interruption &operator=(const Interruption &) = delete;
+        // Called by the waits.
+        void Pause() const { m_pause(); }
+        void Resume() const { m_resume(); }
+
+    private:
+        std::function<void()> m_pause;
+        std::function<void()> m_resume;
+        bool m_held = false; // made on the user-interface thread, where waits run events
+    };
+
     // Ends every wait running now with Cancelled; the waiter ends its program.
     static void CancelRunning();
 

@@ -20,6 +20,19 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     *os << ']';
 }
 
+// A file's bytes; none when it does not open.
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // The non-blank lines of a merged report, trimmed, as a reader of it sees
 // them; none when it does not read.
 inline QStringList plainLines(const QString &path)

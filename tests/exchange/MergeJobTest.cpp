@@ -1,5 +1,7 @@
 #include "MergeFixture.h"
 
+#include "common/TempDir.h"
+
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "exchange/AnswerRtf.h"
@@ -13,18 +15,6 @@ namespace {
 
 const QByteArray kHeadingRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
                                "\\pard\\plain \\s1\\keepn {\\fs28\\b Site Description\r\n\\par }}";
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The commands from the first EditCopy on.
 QStringList fromCopy(const QStringList &commands)
@@ -79,7 +69,7 @@ TEST(ExpandMergeFields, ValuesGoInAsText)
         r.question.Type = 5;
         r.answer.Strings[0] = c.value;
         EXPECT_EQ(job.ExpandMergeFields(r.view(), c.text, 0, 5), c.expected) << c.what;
-        EXPECT_TRUE(job.AttachmentPaths.isEmpty()) << c.what;
+        EXPECT_TRUE(job.ExpandedAttachmentPaths().isEmpty()) << c.what;
     }
 }
 
@@ -93,12 +83,12 @@ TEST(ExpandMergeFields, AttachmentsAreCutOutInOrder)
     r.answer.Strings[0] = QStringLiteral("Tank <<File: /docs/log.txt>>one<<Picture: /photos/tank1.jpg>> end");
     const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abD\\'bb}");
     EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, 0, 5), QByteArray("{Tank one end}"));
-    EXPECT_EQ(job.AttachmentPaths, (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
-    EXPECT_EQ(job.AttachmentIsPicture, (QList<bool>{false, true}));
+    EXPECT_EQ(job.ExpandedAttachmentPaths(), (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
+    EXPECT_EQ(job.ExpandedAttachmentIsPicture(), (QList<bool>{false, true}));
     // The next text starts with empty lists.
     r.answer.Strings[0] = QStringLiteral("plain");
     job.ExpandMergeFields(r.view(), fld, 0, 5);
-    EXPECT_TRUE(job.AttachmentPaths.isEmpty());
+    EXPECT_TRUE(job.ExpandedAttachmentPaths().isEmpty());
 }
 
 TEST(ExpandMergeFields, ChoicesReadTheirOwnStrings)
@@ -273,8 +263,9 @@ TEST_F(MergeRunTest, CompletionQuestion)
     }
 }
 
-TEST_F(MergeRunTest, NoHeadingFoundNeverReplacesAnEarlierReport)
+TEST_F(MergeRunTest, NoHeadingMergedNeverReplacesAnEarlierReport)
 {
+    addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf("a")});
     finishQuestionnaire();
     const qint32 id = addSurvey(QStringLiteral("S"));
     const QString noStyle = QStringLiteral("Section header could not be located\nThe style 'Phase 1 ESA' is not in the "
@@ -284,22 +275,37 @@ TEST_F(MergeRunTest, NoHeadingFoundNeverReplacesAnEarlierReport)
         QStringLiteral("The merge of document 'Report.doc' has completed successfully.\r\nOpen document in Word?");
     const QString left = QStringLiteral("No section header was found, so the report '")
                          + QDir::toNativeSeparators(output) + QStringLiteral("' was left as it was.");
+    const QString noMatch = QStringLiteral("No section header in the style 'Phase 1 ESA' of the report template '")
+                            + QDir::toNativeSeparators(templatePath)
+                            + QStringLiteral("' matched a question, so the report '") + QDir::toNativeSeparators(output)
+                            + QStringLiteral("' was left as it was.");
     const struct Case
     {
         const char *what;
         bool styleMissing;
+        QStringList headings;
         bool earlierReport;
         QStringList messages;
         int saves;
     } cases[] = {
-        {"no style, no report yet: the copy is saved", true, false, {noStyle, completed}, 1},
-        {"no style, an earlier report stays", true, true, {noStyle, left}, 0},
-        {"no heading in the style, an earlier report stays", false, true, {left}, 0},
+        {"no style, no report yet: the copy is saved", true, {}, false, {noStyle, completed}, 1},
+        {"no style, an earlier report stays", true, {}, true, {noStyle, left}, 0},
+        {"no heading in the style, an earlier report stays", false, {}, true, {left}, 0},
+        {"headings that match no question, an earlier report stays", false,
+         {"Site description", "Site Descriptions", "Summary"}, true, {noMatch}, 0},
+        {"an empty heading paragraph matches nothing either", false, {""}, true, {noMatch}, 0},
+        {"headings that match no question, no report yet: the copy is saved", false, {"Summary"}, false,
+         {completed}, 1},
+        {"one heading that matches is enough", false, {"Summary", "Site Description"}, true, {completed}, 1},
+        {"the questionnaire heading is merged as well", false, {"Appendix A - Phase I Questionnaire"}, true,
+         {completed}, 1},
     };
     for (const Case &c : cases) {
         ScopedRecordingWordEngine fresh;
         if (c.styleMissing)
             fresh.engine.FailOn(QStringLiteral("EditFindStyle"), QStringLiteral("no such style"));
+        fresh.engine.ScriptHeadings(c.headings);
+        fresh.engine.SetDefaultCopyRtf(kHeadingRtf);
         QFile::remove(output);
         if (c.earlierReport) {
             ASSERT_TRUE(writeFile(output, "earlier report"));
@@ -309,12 +315,53 @@ TEST_F(MergeRunTest, NoHeadingFoundNeverReplacesAnEarlierReport)
         prompts.service.AnswerMessage(PromptService::IdNo);
         merge(id, output);
         EXPECT_EQ(prompts.service.messageTexts(), c.messages) << c.what;
-        EXPECT_EQ(fresh.engine.count("EditFind"), c.styleMissing ? 0 : 1) << c.what;
+        EXPECT_EQ(fresh.engine.count("EditFind"), c.styleMissing ? 0 : 1 + int(c.headings.size())) << c.what;
         EXPECT_EQ(fresh.engine.count("FileSaveAs"), c.saves) << c.what;
-        if (c.earlierReport) {
+        if (c.earlierReport && c.saves == 0) {
             EXPECT_EQ(readFile(output), QByteArray("earlier report")) << c.what;
         }
         EXPECT_EQ(fresh.alive(), 0) << c.what;
+    }
+}
+
+// A save that fails says the file is open only where another program holds
+// it open; either way the reason follows and the earlier report stays.
+TEST_F(MergeRunTest, AFailedSaveSaysTheFileIsOpenOnlyWhenItIs)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("a")});
+    finishQuestionnaire();
+    const qint32 id = addSurvey(QStringLiteral("S"));
+    const QString open = QStringLiteral("The merged document could not be saved since the file is already open\n"
+                                        "the reason");
+    const QString notSaved = QStringLiteral("The merged document could not be saved\nthe reason");
+    const struct Case
+    {
+        const char *what;
+        QString lockFile; // beside the report; empty: none
+        QString message;
+    } cases[] = {
+        {"open in LibreOffice", QStringLiteral(".~lock.Report.doc#"), open},
+        {"open in Word", QStringLiteral("~$port.doc"), open},
+        {"nothing holds it", QString(), notSaved},
+        {"another document is open", QStringLiteral(".~lock.Other.doc#"), notSaved},
+    };
+    for (const Case &c : cases) {
+        TempDir folder;
+        const QString report = folder.file(QStringLiteral("Report.doc"));
+        ASSERT_TRUE(writeFile(report, "earlier report"));
+        if (!c.lockFile.isEmpty()) {
+            ASSERT_TRUE(writeFile(folder.file(c.lockFile), "someone"));
+        }
+        ScopedRecordingWordEngine fresh;
+        fresh.engine.ScriptHeadings({QStringLiteral("A")});
+        fresh.engine.SetDefaultCopyRtf(kHeadingRtf);
+        fresh.engine.FailOn(QStringLiteral("FileSaveAs"), QStringLiteral("the reason"));
+        prompts.service.clear();
+        merge(id, report);
+        ASSERT_EQ(prompts.service.shown().size(), 1) << c.what;
+        EXPECT_EQ(prompts.service.shown()[0].text, c.message) << c.what;
+        EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error")) << c.what;
+        EXPECT_EQ(readFile(report), QByteArray("earlier report")) << c.what;
     }
 }
 
@@ -720,7 +767,7 @@ BothWays fillBothWays(Row &r, const QByteArray &heading, const QByteArray &text)
         out.same = testing::AssertionFailure() << "the RTF differs";
     else if (bool(got.document) != bool(want.document) || (want.document && !(*got.document == *want.document)))
         out.same = testing::AssertionFailure() << "the documents differ";
-    else if (paths != job.AttachmentPaths || pictures != job.AttachmentIsPicture)
+    else if (paths != job.ExpandedAttachmentPaths() || pictures != job.ExpandedAttachmentIsPicture())
         out.same = testing::AssertionFailure() << "the attachments differ";
     return out;
 }

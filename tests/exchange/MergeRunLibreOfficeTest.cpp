@@ -4,6 +4,7 @@
 #include "MergeFixture.h"
 
 #include "common/FlatOdtTemplate.h"
+#include "common/ForkedChild.h"
 #include "common/LibreOfficeReader.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
@@ -306,4 +307,110 @@ TEST_F(MergeFixture, ValueAndTheTextAfterItKeepOneBlankReadByLibreOffice)
          {QStringLiteral("The fee is 5 \u20ac is developed; it ran for 17 years, 17 in all."),
           QStringLiteral("The tank holds 500 gallons.")})
         EXPECT_TRUE(all.contains(sentence)) << sentence.toStdString() << " in " << all.join(QLatin1Char('|')).toStdString();
+namespace {
+
+// A template of two headings in the section header style; `filler` makes
+// its text (and so every report of it) that many bytes longer.
+QByteArray twoHeadingTemplate(int filler = 0)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+           "{\\stylesheet{\\s0 Normal;}{\\s1 Phase 1 ESA;}}\r\n"
+           "\\pard\\plain\\s1\\f0\\fs28\\b Site Description\\par\r\n"
+           "\\pard\\plain\\f0\\fs22 Between. "
+           + QByteArray(filler, 'z')
+           + "\\par\r\n"
+             "\\pard\\plain\\s1\\f0\\fs28\\b Records\\par\r\n"
+             "\\pard\\plain\\f0\\fs22 End.\\par\r\n}";
+}
+
+// Our engine, for templates it reads without LibreOffice.
+ScopedWordEngineFactory ownEngine()
+{
+    return ScopedWordEngineFactory([]() -> std::unique_ptr<WordEngine> {
+        return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+    });
+}
+
+} // namespace
+
+// A report merged once by our engine, for a second merge that must leave it
+// as it is.
+class EarlierReportTest : public MergeFixture
+{
+protected:
+    // Merges a survey into `path` under the first heading with `text`; the
+    // template is `filler` bytes longer than it need be. Returns the survey.
+    qint32 mergeEarlierReport(const QString &path, const QString &text, int filler = 0)
+    {
+        writeTemplate(twoHeadingTemplate(filler));
+        addQuestion(0, 5, QStringLiteral("Site Description"), {reportRtf(text)});
+        finishQuestionnaire();
+        const qint32 id = addSurvey(QStringLiteral("S"));
+        prompts.service.AnswerMessage(PromptService::IdNo);
+        merge(id, path);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        prompts.service.clear();
+        return id;
+    }
+
+    const ScopedWordEngineFactory factory = ownEngine();
+};
+
+// A template whose headings match no question (here: the question's report
+// section renamed since the last merge) leaves the earlier report as it was
+// and says why.
+TEST_F(EarlierReportTest, HeadingsMatchingNoQuestionLeaveItReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const QString report = dir.file(QStringLiteral("Report.doc"));
+    const qint32 id = mergeEarlierReport(report, QStringLiteral("The site was visited."));
+    const QString earlier = dir.file(QStringLiteral("earlier.doc"));
+    ASSERT_TRUE(QFile::copy(report, earlier));
+
+    questionDB.Execute(QStringLiteral("UPDATE Questions SET ReportSection = 'Site Setting'"));
+    merge(id, report);
+    EXPECT_EQ(prompts.service.messageTexts(),
+              QStringList{QStringLiteral("No section header in the style 'Phase 1 ESA' of the report template '")
+                          + QDir::toNativeSeparators(templatePath)
+                          + QStringLiteral("' matched a question, so the report '") + QDir::toNativeSeparators(report)
+                          + QStringLiteral("' was left as it was.")});
+    const QStringList texts = LibreOfficeReader::Texts({earlier, report});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("The site was visited."))) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], texts[0]);
+}
+
+// A report the disk has no room for: the user is told the system's reason,
+// not that the file is open, and the earlier report still reads as the
+// earlier merge wrote it.
+TEST_F(EarlierReportTest, ADiskWithNoRoomForTheNewOneLeavesItReadByLibreOffice)
+{
+    RD_REQUIRE_LIBREOFFICE();
+    const QString earlier = dir.file(QStringLiteral("earlier.doc"));
+    // Longer than the page the full disk has left, so the write stops short.
+    const qint32 id = mergeEarlierReport(earlier, QStringLiteral("The first visit."), 32 * 1024);
+    questionDB.Execute(QStringLiteral("UPDATE Reports SET ReportText = ?"), {reportRtf(QStringLiteral("The second."))});
+
+    const QString reports = dir.file(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QString report = QDir(reports).filePath(QStringLiteral("Report.doc"));
+    const QString after = dir.file(QStringLiteral("after.doc"));
+    const ForkedChild::Result child = ForkedChild::WithSmallDisk(reports, 256 * 1024, [&] {
+        if (!QFile::copy(earlier, report) || !ForkedChild::FillDisk(reports, QStringLiteral("filler"), 4096))
+            return QByteArray("the disk could not be prepared");
+        prompts.service.clear();
+        merge(id, report);
+        QFile::copy(report, after);
+        return prompts.service.messageTexts().join(QLatin1Char('\x1f')).toUtf8();
+    });
+    ASSERT_TRUE(child.ran) << child.problem.toStdString();
+    const QStringList messages = QString::fromUtf8(child.output).split(QLatin1Char('\x1f'));
+    ASSERT_EQ(messages.size(), 1) << child.output.toStdString();
+    EXPECT_EQ(messages[0],
+              QStringLiteral("The merged document could not be saved\nThe document '") + QDir::toNativeSeparators(report)
+                  + QStringLiteral("' could not be saved: No space left on device"));
+    const QStringList texts = LibreOfficeReader::Texts({earlier, after});
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("The first visit."))) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], texts[0]);
 }

@@ -73,3 +73,41 @@ TEST(ProcessWait, TellsTheObserver)
     EXPECT_EQ(told.first(), QStringLiteral("begins"));
     EXPECT_EQ(told.last(), QStringLiteral("ends"));
 }
+
+// What the waiting thread holds is let go while the wait runs events and
+// taken again after it, innermost first and last; once out of scope it is
+// left alone. A cancel that comes while the program starts still cancels.
+TEST(ProcessWait, PausesWhatTheThreadHoldsWhileEventsRun)
+{
+    TempDir dir;
+    const QString slow = TestFiles::Write(dir.file(QStringLiteral("slow")), "#!/bin/sh\nsleep 30\n", true);
+    QStringList log;
+    const auto run = [&] {
+        QProcess process;
+        process.setProgram(slow);
+        QTimer::singleShot(0, [&log] {
+            log << QStringLiteral("event");
+            ProcessWait::CancelRunning();
+        });
+        ProcessWait::Result result = ProcessWait::Start(process, 10000);
+        if (result == ProcessWait::Result::Done)
+            result = ProcessWait::Finish(process, 20000);
+        process.kill();
+        process.waitForFinished(5000);
+        return result;
+    };
+    {
+        const ProcessWait::Interruption outer([&log] { log << QStringLiteral("pause outer"); },
+                                              [&log] { log << QStringLiteral("resume outer"); });
+        const ProcessWait::Interruption inner([&log] { log << QStringLiteral("pause inner"); },
+                                              [&log] { log << QStringLiteral("resume inner"); });
+        EXPECT_EQ(run(), ProcessWait::Result::Cancelled);
+    }
+    // The cancel ends the first wait that runs events, for the start or
+    // for the end: that one wait lets go and takes again.
+    EXPECT_EQ(log, (QStringList{"pause inner", "pause outer", "event", "resume outer", "resume inner"}));
+
+    log.clear();
+    EXPECT_EQ(run(), ProcessWait::Result::Cancelled);
+    EXPECT_EQ(log, QStringList{"event"});
+}

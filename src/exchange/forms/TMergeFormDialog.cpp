@@ -313,7 +313,7 @@ void TMergeFormDialog::CancelClick()
 {
     if (ActiveJob) {
         // In a run only an outside program can be cancelled; the run then
-        // goes on to its end with the failure it makes.
+        // ends, saying the merge was cancelled.
         if (m_outsideWaits > 0)
             ProcessWait::CancelRunning();
         return;

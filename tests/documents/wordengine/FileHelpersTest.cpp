@@ -2,6 +2,7 @@
 #include "documents/ReadableFile.h"
 #include "documents/WordEngineError.h"
 
+#include "common/ForkedChild.h"
 #include "common/TempDir.h"
 
 #include <QDir>
@@ -28,6 +29,13 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
+
+// A folder anyone may read and enter and only root may write in; the saves
+// into it run as a user that is not root.
+constexpr QFileDevice::Permissions ReadOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                    | QFileDevice::ReadOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions WritableFolder = ReadOnlyFolder | QFileDevice::WriteOwner;
 
 } // namespace
 
@@ -76,12 +84,16 @@ TEST(ReadableFile, AcceptsOnlyReadableRegularFilesByFullPath)
         }
     }
 
-    if (::geteuid() != 0) { // root reads everything
-        const QString locked = dir.file(QStringLiteral("locked.jpg"));
-        writeFile(locked, "x");
-        QFile::setPermissions(locked, QFileDevice::WriteOwner);
-        EXPECT_TRUE(ReadableFile::Problem(locked).contains(QStringLiteral("cannot be read")));
-    }
+    // A file its owner may not read, looked at by a user other than root
+    // (who reads everything).
+    const QString locked = dir.file(QStringLiteral("locked.jpg"));
+    writeFile(locked, "x");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), WritableFolder));
+    const ForkedChild::Result looked =
+        ForkedChild::AsUserThatCannotWrite([&] { return ReadableFile::Problem(locked).toUtf8(); });
+    ASSERT_TRUE(looked.ran) << looked.problem.toStdString();
+    EXPECT_EQ(looked.output, QStringLiteral("The file '%1' cannot be read.").arg(locked).toUtf8());
 }
 
 TEST(AtomicFile, ReplacesTheTargetWholeOrNotAtAll)
@@ -108,64 +120,103 @@ TEST(AtomicFile, ReplacesTheTargetWholeOrNotAtAll)
     EXPECT_FALSE(AtomicFile::Write(QString(), "x"));
     EXPECT_THROW(AtomicFile::WriteOrThrow(dir.path(), "x"), WordEngineError);
 
-    if (::geteuid() != 0) {
-        // A folder that refuses new files: the old document stays as it was.
-        writeFile(report, "{\\rtf1 kept}");
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_FALSE(AtomicFile::Write(report, "{\\rtf1 lost?}", &error));
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(readFile(report), QByteArray("{\\rtf1 kept}"));
-    }
+    // A folder that refuses new files: the old document stays as it was.
+    writeFile(report, "{\\rtf1 kept}");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), ReadOnlyFolder));
+    const ForkedChild::Result refused = ForkedChild::AsUserThatCannotWrite([&] {
+        QString why;
+        return QByteArray(AtomicFile::Write(report, "{\\rtf1 lost?}", &why) ? "saved" : "refused");
+    });
+    QFile::setPermissions(dir.path(), WritableFolder);
+    ASSERT_TRUE(refused.ran) << refused.problem.toStdString();
+    EXPECT_EQ(refused.output, QByteArray("refused"));
+    EXPECT_EQ(readFile(report), QByteArray("{\\rtf1 kept}"));
 }
 
 TEST(AtomicFile, FailedSavesKeepWhatWasThere)
 {
-    // A save that fails half-way (the file system refuses more bytes than a
-    // few) or before it starts (a folder that refuses new files), with and
-    // without a document there: the old document stays as it was, and no
-    // new or temporary file appears.
-    enum Failure { FullDisk, LockedFolder };
+    // A save that fails half-way (the disk fills up, the file system
+    // refuses a file larger than a few bytes) or before it starts (a folder
+    // that refuses new files, to root too), with and without a document
+    // there: the old document stays as it was, no new or temporary file
+    // appears, and the message gives the system's reason.
+    enum Failure { FullDisk, SizeLimit, LockedFolder };
     const struct {
         const char *name;
         const char *before; // null: no file
         Failure failure;
+        const char *reason;
     } cases[] = {
-        {"replacing a document, disk full", "{\\rtf1 kept}", FullDisk},
-        {"a new document, disk full", nullptr, FullDisk},
-        {"replacing an empty document, disk full", "", FullDisk},
-        {"replacing a document, folder locked", "{\\rtf1 kept}", LockedFolder},
-        {"a new document, folder locked", nullptr, LockedFolder},
+        {"replacing a document, disk full", "{\\rtf1 kept}", FullDisk, "No space left on device"},
+        {"a new document, disk full", nullptr, FullDisk, "No space left on device"},
+        {"replacing a document, file too large", "{\\rtf1 kept}", SizeLimit, "File too large"},
+        {"a new document, file too large", nullptr, SizeLimit, "File too large"},
+        {"replacing an empty document, file too large", "", SizeLimit, "File too large"},
+        {"replacing a document, folder locked", "{\\rtf1 kept}", LockedFolder, "Permission denied"},
+        {"a new document, folder locked", nullptr, LockedFolder, "Permission denied"},
     };
-    const QByteArray large(4096, 'x');
+    // More than the page a full disk has left, so the first write stops short.
+    const QByteArray large(64 * 1024, 'x');
     for (const auto &c : cases) {
-        if (c.failure == LockedFolder && ::geteuid() == 0)
-            continue; // root writes into any folder
         TempDir dir;
         const QString report = dir.file(QStringLiteral("Report.rtf"));
-        if (c.before)
-            writeFile(report, c.before);
-        QString error;
-        if (c.failure == FullDisk) {
-            // Past the limit a write fails instead of the process being stopped.
-            const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-            rlimit old {};
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-            rlimit small = old;
-            small.rlim_cur = 100;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-            EXPECT_FALSE(AtomicFile::Write(report, large, &error)) << c.name;
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            ::signal(SIGXFSZ, oldSignal);
-        } else {
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            EXPECT_FALSE(AtomicFile::Write(report, large, &error)) << c.name;
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // What the save said, what the folder then holds and what the
+        // document then reads.
+        const auto attempt = [&] {
+            QString error;
+            const bool saved = AtomicFile::Write(report, large, &error);
+            QStringList entries = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            entries.removeAll(QStringLiteral("filler"));
+            return (saved ? QByteArray("saved") : error.toUtf8()) + '\0' + entries.join(QLatin1Char('/')).toUtf8()
+                   + '\0' + readFile(report);
+        };
+        ForkedChild::Result result;
+        switch (c.failure) {
+        case FullDisk:
+            result = ForkedChild::WithSmallDisk(dir.path(), 256 * 1024, [&] {
+                if (c.before)
+                    writeFile(report, c.before);
+                if (!ForkedChild::FillDisk(dir.path(), QStringLiteral("filler"), 4096))
+                    return QByteArray("the disk could not be filled");
+                return attempt();
+            });
+            break;
+        case SizeLimit:
+            if (c.before)
+                writeFile(report, c.before);
+            result = ForkedChild::Run([&] {
+                // Past the limit a write fails instead of the process being stopped.
+                ::signal(SIGXFSZ, SIG_IGN);
+                rlimit small {};
+                ::getrlimit(RLIMIT_FSIZE, &small);
+                small.rlim_cur = 100;
+                ::setrlimit(RLIMIT_FSIZE, &small);
+                return attempt();
+            });
+            break;
+        case LockedFolder:
+            // The document itself is open to all: only the folder refuses.
+            if (c.before) {
+                writeFile(report, c.before);
+                ASSERT_TRUE(QFile::setPermissions(report, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ReadOther | QFileDevice::WriteOther));
+            }
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), ReadOnlyFolder));
+            result = ForkedChild::AsUserThatCannotWrite(attempt);
+            QFile::setPermissions(dir.path(), WritableFolder);
+            break;
         }
-        EXPECT_TRUE(error.contains(QStringLiteral("could not be saved"))) << c.name << ": " << error.toStdString();
-        const QStringList expected = c.before ? QStringList{QStringLiteral("Report.rtf")} : QStringList();
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), expected) << c.name;
+        ASSERT_TRUE(result.ran) << c.name << ": " << result.problem.toStdString();
+        const QList<QByteArray> parts = result.output.split('\0');
+        ASSERT_EQ(parts.size(), 3) << c.name << ": " << result.output.toStdString();
+        const QString error = QString::fromUtf8(parts[0]);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The document '") + QDir::toNativeSeparators(report)
+                                     + QStringLiteral("' could not be saved: ")))
+            << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(parts[1], c.before ? QByteArray("Report.rtf") : QByteArray()) << c.name;
         if (c.before) {
-            EXPECT_EQ(readFile(report), QByteArray(c.before)) << c.name;
+            EXPECT_EQ(parts[2], QByteArray(c.before)) << c.name;
         }
     }
 }

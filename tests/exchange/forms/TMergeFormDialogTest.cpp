@@ -276,8 +276,11 @@ TEST_F(MergeDialogTest, ATemplateConversionCanBeCancelledFromTheDialog)
     EXPECT_TRUE(busy);
     EXPECT_TRUE(cancelOpen);
     EXPECT_TRUE(othersShut);
+    // The user cancelled: nothing failed, and Word is not blamed.
     ASSERT_EQ(prompts.service.shown().size(), 1);
-    EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Cannot Start Word"));
-    EXPECT_TRUE(prompts.service.shown()[0].text.contains(QStringLiteral("was cancelled")))
-        << prompts.service.shown()[0].text.toStdString();
+    EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Merge Document"));
+    EXPECT_EQ(prompts.service.shown()[0].text,
+              QStringLiteral("The merge was cancelled, so the report '")
+                  + QDir::toNativeSeparators(QDir(projectDir).filePath(QStringLiteral("North.doc")))
+                  + QStringLiteral("' was left as it was."));
 }
