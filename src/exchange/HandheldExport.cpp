@@ -4,7 +4,8 @@
 #include "DeviceMacroFile.h"
 #include "DeviceQuestionnaireList.h"
 #include "platform/Error.h"
-#include "projects/MacroLibrary.h"
+#include "projects/MacroStore.h"
+#include "questionnaires/HandheldFileName.h"
 #include "questionnaires/QuestionnaireFile.h"
 #include "rapi/RapiTypes.h"
 
@@ -21,41 +22,16 @@ QStringList HandheldExport::Folders()
 std::vector<HandheldExport::MacroSection> HandheldExport::ReadMacroSections(Database &mainDB)
 {
     std::vector<MacroSection> sections;
-    QSet<QString> seen;
-    for (const QString &name : MacroLibrary::SectionNames(mainDB)) {
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        sections.push_back({name, MacroLibrary::SectionTexts(mainDB, name)});
-    }
+    for (SMacroText &section : MacroStore::Read(mainDB))
+        sections.push_back({std::move(section.SectionName), std::move(section.Texts)});
     return sections;
 }
 
+static_assert(HandheldFileName::MaxPath == CE_MAX_PATH);
+
 QString HandheldExport::NameProblem(const QString &name, const QString &folder, const QString &extension)
 {
-    const QString quoted = QStringLiteral("'") + name + QStringLiteral("'");
-    if (name.isEmpty())
-        return QStringLiteral("An empty name cannot be a file name on the handheld.");
-    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
-        return quoted + QStringLiteral(" cannot be a file name on the handheld.");
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return quoted + QStringLiteral(" contains a control character and cannot be a file name on the handheld.");
-        if (QStringLiteral("\\/:*?\"<>|").contains(c))
-            return quoted + QStringLiteral(" contains '%1' and cannot be a file name on the handheld.").arg(c);
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate())
-            return quoted + QStringLiteral(" is not valid text and cannot be a file name on the handheld.");
-    }
-    if (name.endsWith(u' ') || name.endsWith(u'.'))
-        return quoted + QStringLiteral(" ends with a blank or a full stop and cannot be a file name on the handheld.");
-    if (folder.size() + name.size() + extension.size() >= CE_MAX_PATH)
-        return quoted + QStringLiteral(" is too long for a file name on the handheld.");
-    return QString();
+    return HandheldFileName::Problem(name, folder, extension);
 }
 
 HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::vector<SQList> &entries,
@@ -65,9 +41,8 @@ HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::
     Plan plan;
     plan.UpdateMacros = updateMacros;
     if (updateMacros) {
-        const QString folder = DeviceMacroFile::FolderPath();
         for (const MacroSection &section : macros) {
-            const QString problem = NameProblem(section.Name, folder, QStringLiteral(".mcr"));
+            const QString problem = HandheldFileName::MacroSectionProblem(section.Name);
             if (!problem.isEmpty()) {
                 plan.Problems << QStringLiteral("Macro section: ") + problem;
                 continue;
@@ -80,7 +55,7 @@ HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::
         if (index < 0 || size_t(index) >= entries.size())
             continue;
         const SQList &entry = entries[size_t(index)];
-        const QString problem = NameProblem(entry.Name, folder, QStringLiteral(".qtn"));
+        const QString problem = NameProblem(entry.Name, folder, HandheldFileName::QuestionnaireExtension);
         if (!problem.isEmpty()) {
             plan.Problems << QStringLiteral("Questionnaire: ") + problem;
             continue;
@@ -90,7 +65,7 @@ HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
             QuestionnaireFile::Write(buffer, QuestionnaireFile::FromDatabase(questionDB, entry));
-            plan.Questionnaires.push_back({entry.Name, folder + entry.Name + QStringLiteral(".qtn"), bytes});
+            plan.Questionnaires.push_back({entry.Name, folder + entry.Name + HandheldFileName::QuestionnaireExtension, bytes});
         } catch (const Error &e) {
             plan.Problems << QStringLiteral("Questionnaire '%1': ").arg(entry.Name) + e.message();
         }
