@@ -16,7 +16,8 @@ class ProjectList;
 // Exactly one is open at a time; IsOpen says whether one is. The project
 // owns its data and changes it only through the operations below; the
 // windows that show it (the project tree, the project commands) follow its
-// signals.
+// signals. ProjectStore reads and writes its table, ResponseStore the
+// answer rows of its surveys.
 class UserProject : public QObject
 {
     Q_OBJECT
@@ -71,6 +72,11 @@ public:
     // Registers a survey of `questionnaire`; returns its SurveyID. Throws
     // DatabaseError (nothing changed) when no project is open or the write fails.
     qint32 AddSurvey(const QString &name, const SQList &questionnaire);
+    // Adds a survey whose row is already stored (ProjectStore::InsertSurvey)
+    // to the surveys and tells so; writes nothing. For a caller that stores
+    // the row inside its own transaction and adds the survey only once that
+    // has committed.
+    void AddSurveyEntry(qint32 surveyID, const QString &name, const SQList &questionnaire);
     // Removes the survey's rows from all five tables at once, then from the
     // surveys (the last one takes its place).
     void DeleteSurvey(qint32 surveyID);
