@@ -92,39 +92,24 @@ void ResponseStore::ReadAnswers(Database &db, qint32 surveyID, std::vector<SAnsw
                 a->Visited = q.Int(1) != 0;
         }
     }
-    {
-        auto q = db.Query(QStringLiteral("SELECT AnswerNum, StringNum, Answer FROM SurveyStrings WHERE SurveyID = ?") + range
-                              + QStringLiteral(" ORDER BY AnswerNum, rowid"),
+    const auto readValues = [&](const char *table, const char *column, int slots, auto store) {
+        auto q = db.Query(QStringLiteral("SELECT AnswerNum, %1, Answer FROM %2 WHERE SurveyID = ?")
+                                  .arg(QLatin1String(column), QLatin1String(table))
+                              + range + QStringLiteral(" ORDER BY AnswerNum, rowid"),
                           selected);
         while (q.Next()) {
-            SAnswer *a = answerAt(q.Int(0), "SurveyStrings");
+            SAnswer *a = answerAt(q.Int(0), table);
             int slot = 0;
-            if (SAnswer *t = a ? targetOf(*a, q.Int(1), AnswerSlot::StringSlots, "SurveyStrings", slot) : nullptr)
-                t->Strings[size_t(slot)] = q.Text(2);
+            if (SAnswer *t = a ? targetOf(*a, q.Int(1), slots, table, slot) : nullptr)
+                store(*t, size_t(slot), q);
         }
-    }
-    {
-        auto q = db.Query(QStringLiteral("SELECT AnswerNum, IntNum, Answer FROM SurveyInts WHERE SurveyID = ?") + range
-                              + QStringLiteral(" ORDER BY AnswerNum, rowid"),
-                          selected);
-        while (q.Next()) {
-            SAnswer *a = answerAt(q.Int(0), "SurveyInts");
-            int slot = 0;
-            if (SAnswer *t = a ? targetOf(*a, q.Int(1), AnswerSlot::IntSlots, "SurveyInts", slot) : nullptr)
-                t->Ints[size_t(slot)] = qint32(q.Int(2));
-        }
-    }
-    {
-        auto q = db.Query(QStringLiteral("SELECT AnswerNum, BoolNum, Answer FROM SurveyBools WHERE SurveyID = ?") + range
-                              + QStringLiteral(" ORDER BY AnswerNum, rowid"),
-                          selected);
-        while (q.Next()) {
-            SAnswer *a = answerAt(q.Int(0), "SurveyBools");
-            int slot = 0;
-            if (SAnswer *t = a ? targetOf(*a, q.Int(1), AnswerSlot::BoolSlots, "SurveyBools", slot) : nullptr)
-                t->Bools[size_t(slot)] = q.Int(2) != 0;
-        }
-    }
+    };
+    readValues("SurveyStrings", "StringNum", AnswerSlot::StringSlots,
+               [](SAnswer &t, size_t slot, Statement &q) { t.Strings[slot] = q.Text(2); });
+    readValues("SurveyInts", "IntNum", AnswerSlot::IntSlots,
+               [](SAnswer &t, size_t slot, Statement &q) { t.Ints[slot] = qint32(q.Int(2)); });
+    readValues("SurveyBools", "BoolNum", AnswerSlot::BoolSlots,
+               [](SAnswer &t, size_t slot, Statement &q) { t.Bools[slot] = q.Int(2) != 0; });
     const size_t end = ranged ? std::min(size_t(last), answers.size()) : answers.size();
     for (size_t i = ranged ? size_t(first) : 0; i < end; ++i)
         answers[i].InstanceCount = qint32(answers[i].Instances.size());

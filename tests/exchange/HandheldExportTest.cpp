@@ -5,31 +5,19 @@
 #include "exchange/HandheldExport.h"
 #include "projects/MacroLibrary.h"
 
-namespace {
-
-class HandheldExportTest : public HandheldFixture
-{
-protected:
-    void SetUp() override
-    {
-        HandheldFixture::SetUp();
-        ASSERT_TRUE(HandheldLink().Connect(deviceRoot, {}));
-    }
-    void TearDown() override
-    {
-        HandheldLink().Disconnect();
-        HandheldFixture::TearDown();
-    }
-    DeviceFileAccess files{HandheldLink()};
-};
-
-} // namespace
+using HandheldExportTest = HandheldFixture;
 
 // The editor's rename and the export ask one rule: every name the library
 // takes arrives on the handheld as its file, and every name it refuses is
 // one the export would have refused.
 TEST_F(HandheldExportTest, ASectionNameTheEditorTakesIsOneTheExportWrites)
 {
+    ASSERT_TRUE(HandheldLink().Connect(deviceRoot, {}));
+    struct Disconnect
+    {
+        ~Disconnect() { HandheldLink().Disconnect(); }
+    } disconnect;
+    DeviceFileAccess files{HandheldLink()};
     const int room = 259 - int(DeviceMacroFile::FolderPath().size() + 4);
     const QString names[] = {
         QStringLiteral("Tank #2"), QStringLiteral("Misc. notes"), QStringLiteral("Caf\u00e9 \U0001F600"),
