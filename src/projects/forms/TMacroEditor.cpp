@@ -585,8 +585,7 @@ void TMacroEditor::sectionEditEnded()
 
 void TMacroEditor::AddMacroClick()
 {
-    // Without an open section the new macro would belong nowhere and be
-    // dropped unseen at the next store.
+    // Without an open section the new macro would belong nowhere.
     if (m_mode != Mode::Editor || !m_library.HasOpenSection())
         return;
     endCaptionEdits();
