@@ -10,6 +10,7 @@
 #include "rapi/RapiTypes.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QSet>
 
 QStringList HandheldExport::Folders()
@@ -41,12 +42,19 @@ HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::
     Plan plan;
     plan.UpdateMacros = updateMacros;
     if (updateMacros) {
+        QHash<QString, QString> planned; // file key -> section
         for (const MacroSection &section : macros) {
-            const QString problem = HandheldFileName::MacroSectionProblem(section.Name);
+            QString problem = HandheldFileName::MacroSectionProblem(section.Name);
+            const QString key = HandheldFileName::FileKey(section.Name);
+            // Two sections the handheld would hold as one file: the second
+            // would replace the first.
+            if (problem.isEmpty() && planned.contains(key))
+                problem = HandheldFileName::SameFileProblem(section.Name, planned.value(key));
             if (!problem.isEmpty()) {
                 plan.Problems << QStringLiteral("Macro section: ") + problem;
                 continue;
             }
+            planned.insert(key, section.Name);
             plan.Macros.push_back({section.Name, DeviceMacroFile::Path(section.Name), DeviceMacroFile::Write(section.Texts)});
         }
     }
@@ -93,7 +101,7 @@ QStringList HandheldExport::Send(const DeviceFileAccess &files, const Plan &plan
             if (!status(QStringLiteral("Exporting Macro ") + file.Name))
                 return failures << interrupted;
             if (files.WriteAll(file.Path, file.Bytes, &error)) {
-                written.insert((file.Name + QStringLiteral(".mcr")).toCaseFolded());
+                written.insert(HandheldFileName::FileKey(file.Name + HandheldFileName::MacroExtension));
             } else {
                 failures << error;
                 allWritten = false;
@@ -104,7 +112,7 @@ QStringList HandheldExport::Send(const DeviceFileAccess &files, const Plan &plan
         if (allWritten) {
             const QString folder = DeviceMacroFile::FolderPath();
             for (const QString &name : files.FindFiles(folder + QStringLiteral("*.mcr"))) {
-                if (!written.contains(name.toCaseFolded()) && !files.Delete(folder + name))
+                if (!written.contains(HandheldFileName::FileKey(name)) && !files.Delete(folder + name))
                     failures << QStringLiteral("The old macro file '%1' could not be deleted on the handheld.").arg(name);
             }
         }

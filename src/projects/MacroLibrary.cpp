@@ -66,9 +66,11 @@ void MacroLibrary::setModified(bool modified)
 
 QString MacroLibrary::UniqueSectionName(const std::vector<SMacroText> &sections, const QString &name)
 {
+    // Names the handheld would hold as one file count as taken.
     const auto taken = [&](const QString &candidate) {
-        return std::any_of(sections.begin(), sections.end(),
-                           [&](const SMacroText &s) { return s.SectionName == candidate; });
+        return std::any_of(sections.begin(), sections.end(), [&](const SMacroText &s) {
+            return HandheldFileName::SameFile(s.SectionName, candidate);
+        });
     };
     QString candidate = name;
     for (qint64 n = 1; taken(candidate); ++n)
@@ -122,7 +124,11 @@ Outcome MacroLibrary::CheckSectionName(int index, const QString &name) const
                                caption, Outcome::ErrorIcon);
     // Each section goes to the handheld as a file of its name: a name the
     // export would refuse is refused here, where it is typed.
-    const QString problem = HandheldFileName::MacroSectionProblem(name);
+    QString problem = HandheldFileName::MacroSectionProblem(name);
+    for (size_t i = 0; problem.isEmpty() && i < m_sections.size(); ++i) {
+        if (int(i) != index && HandheldFileName::SameFile(m_sections[i].SectionName, name))
+            problem = HandheldFileName::SameFileProblem(name, m_sections[i].SectionName);
+    }
     if (!problem.isEmpty())
         return Outcome::Failed(QStringLiteral("Cannot rename ") + old + QStringLiteral(": ") + problem
                                    + QStringLiteral("\nPlease specify a different name."),

@@ -51,7 +51,7 @@ public:
     void Replace(std::vector<SMacroText> sections);
 
     // The name, or the first of "name (1)", "name (2)", ... that no section
-    // has.
+    // has, case aside (the handheld would hold the two as one file).
     static QString UniqueSectionName(const std::vector<SMacroText> &sections, const QString &name);
     QString UniqueSectionName(const QString &name) const { return UniqueSectionName(m_sections, name); }
 
@@ -66,8 +66,9 @@ public:
 
     // Whether the section at `index` may take `name`: its own name and any
     // other name no section has are accepted; another section's name, an
-    // empty name and a name the handheld cannot hold as a file name
-    // (HandheldFileName) are refused with the box to show.
+    // empty name, a name the handheld cannot hold as a file name and one
+    // that would be another section's file there (HandheldFileName) are
+    // refused with the box to show.
     Outcome CheckSectionName(int index, const QString &name) const;
     // Renames after CheckSectionName; a refusal changes nothing.
     Outcome RenameSection(int index, const QString &name);

@@ -40,6 +40,16 @@ QString HandheldFileName::Problem(const QString &name, const QString &folder, co
     return QString();
 }
 
+QString HandheldFileName::FileKey(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+QString HandheldFileName::SameFileProblem(const QString &name, const QString &other)
+{
+    return QStringLiteral("'%1' would be the same file on the handheld as '%2'.").arg(name, other);
+}
+
 QString HandheldFileName::MacroSectionProblem(const QString &name)
 {
     return Problem(name, MacroFolder(), MacroExtension);

@@ -25,4 +25,10 @@ public:
     static QString Problem(const QString &name, const QString &folder, const QString &extension);
     // The same for a macro section's file.
     static QString MacroSectionProblem(const QString &name);
+
+    // The handheld's file names ignore case: names with one key are one file.
+    static QString FileKey(const QString &name);
+    static bool SameFile(const QString &a, const QString &b) { return FileKey(a) == FileKey(b); }
+    // Why `name` cannot be a file beside `other`, which has the same key.
+    static QString SameFileProblem(const QString &name, const QString &other);
 };

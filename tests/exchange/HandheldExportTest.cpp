@@ -52,6 +52,20 @@ TEST_F(HandheldExportTest, ASectionNameTheEditorTakesIsOneTheExportWrites)
                       + QStringLiteral("\nPlease specify a different name."));
     }
 
+    // Names the handheld would hold as one file (its file names ignore
+    // case): the library refuses the second, the export does not write it
+    // over the first.
+    library.Replace({{QStringLiteral("Site"), {}}, {QStringLiteral("Other"), {}}});
+    const Outcome sameFile = library.RenameSection(1, QStringLiteral("SITE"));
+    EXPECT_FALSE(sameFile);
+    const HandheldExport::Plan twice = HandheldExport::BuildPlan(
+        questionDB, {}, {}, true, {{QStringLiteral("Site"), {QStringLiteral("one")}}, {QStringLiteral("SITE"), {}}});
+    ASSERT_EQ(twice.Macros.size(), 1u);
+    EXPECT_EQ(twice.Macros[0].Name, QStringLiteral("Site"));
+    ASSERT_EQ(twice.Problems.size(), 1);
+    EXPECT_EQ(sameFile.Text(), QStringLiteral("Cannot rename Other: ") + twice.Problems[0].mid(15)
+                                   + QStringLiteral("\nPlease specify a different name."));
+
     const QStringList failures = HandheldExport::Send(files, plan, [](const QString &) { return true; });
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     for (const auto &section : taken) {

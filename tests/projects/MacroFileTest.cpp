@@ -115,10 +115,13 @@ TEST(MacroFile, BrokenFilesAreRefusedWhole)
 
 TEST(MacroFile, ImportedNamesAreMadeUniqueAndThoseTheHandheldCannotHoldAreRefused)
 {
-    const auto read = Imported(Written({{S("A"), {S("1")}}, {S("A"), {S("2")}}, {S("A (1)"), {}}, {S("A"), {}}}));
+    // Names that differ only in case count as one: the handheld would hold
+    // them as one file.
+    const auto read =
+        Imported(Written({{S("A"), {S("1")}}, {S("A"), {S("2")}}, {S("A (1)"), {}}, {S("a"), {}}, {S("b"), {}}}));
     ASSERT_TRUE(read.outcome.Ok());
     const std::vector<SMacroText> expected{
-        {S("A"), {S("1")}}, {S("A (1)"), {S("2")}}, {S("A (1) (1)"), {}}, {S("A (2)"), {}}};
+        {S("A"), {S("1")}}, {S("A (1)"), {S("2")}}, {S("A (1) (1)"), {}}, {S("a (2)"), {}}, {S("b"), {}}};
     EXPECT_EQ(read.sections, expected);
 
     for (const char *fine : {"Tank #2", "Misc. notes", "Caf\u00e9"}) {

@@ -105,6 +105,12 @@ TEST_F(MacroLibraryTest, AddedSectionsGetTheFirstFreeName)
     library.DeleteSection(1);
     EXPECT_EQ(library.AddSection(), 2);
     EXPECT_EQ(library.Sections()[2].SectionName, S("New Section (1)"));
+
+    // A name that differs only in case is taken too: the handheld would
+    // hold the two as one file.
+    library.Replace({{S("new section"), {}}, {S("NEW SECTION (1)"), {}}});
+    EXPECT_EQ(library.AddSection(), 2);
+    EXPECT_EQ(library.Sections()[2].SectionName, S("New Section (2)"));
 }
 
 TEST_F(MacroLibraryTest, DeleteMovesTheLastSectionIntoTheGap)
@@ -146,7 +152,11 @@ TEST_F(MacroLibraryTest, RenameTakesANewNameTheHandheldCanHoldAsAFile)
         {"Misc. notes", false, {}, ""},
         {"Caf\u00e9 \U0001F600", false, {}, ""},
         {longest, false, {}, ""},
-        {"other", false, {}, ""}, // names differ by case
+        {"SITE", false, {}, ""}, // its own name, in other case
+        // The handheld's file names ignore case: the two would be one file.
+        {"other", true,
+         S("Cannot rename Site: 'other' would be the same file on the handheld as 'Other'.\nPlease specify a different name."),
+         "Macro Name Error"},
         {"Caf\u00e9 (2)", false, {}, ""},
         // The export writes each section as "<name>.mcr" and refuses what
         // the handheld cannot hold: so does the rename, naming the reason.
