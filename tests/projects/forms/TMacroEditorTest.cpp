@@ -570,6 +570,8 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
         EXPECT_FALSE(editor->DoneBtn->isVisible());
         EXPECT_TRUE(editor->Macro->isVisible());
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("line 1\r\nline 2"), S("two"), S("three")}));
+        // Each edit is made in the library, which the list shows.
+        EXPECT_EQ(editor->Library().Texts(0), Captions(editor->Macro));
 
         // Reopened, the memo shows the lines; the focus moving to the
         // section list takes the text back.
@@ -585,6 +587,7 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
         Settle();
         EXPECT_FALSE(editor->MacroMemo->isVisible());
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("line 1\r\nline 2"), S("two more"), S("three")}));
+        EXPECT_EQ(editor->Library().Texts(0), Captions(editor->Macro));
 
         // A one-line edit that changes nothing keeps the line break.
         Click(editor->Macro, MacroItem(S("line 1\r\nline 2")));
@@ -601,8 +604,9 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
         Key(Qt::Key_Delete);
         EXPECT_TRUE(prompts.service.shown().isEmpty());
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("line 1\r\nline 2")}));
+        EXPECT_EQ(editor->Library().Texts(0), Captions(editor->Macro));
 
-        // Opening another section stores the list first.
+        // Another section opened, the first keeps its edits.
         Click(editor->MacroSection, SectionItem(S("Other")));
         EXPECT_EQ(Library(), (QStringList{S("Site: line 1\r\nline 2"), S("Other: ")}));
         editor->OkBtn->click();
