@@ -1,18 +1,18 @@
 #include "DeviceMacroFile.h"
 
-#include "DeviceQuestionnaireList.h"
+#include "questionnaires/HandheldFileName.h"
 #include "questionnaires/Pocketfuncs.h"
 
 #include <QBuffer>
 
 QString DeviceMacroFile::FolderPath()
 {
-    return DeviceQuestionnaireList::FolderPath() + QStringLiteral("Macros\\");
+    return HandheldFileName::MacroFolder();
 }
 
 QString DeviceMacroFile::Path(const QString &section)
 {
-    return FolderPath() + section + QStringLiteral(".mcr");
+    return FolderPath() + section + HandheldFileName::MacroExtension;
 }
 
 QByteArray DeviceMacroFile::Write(const QStringList &texts)

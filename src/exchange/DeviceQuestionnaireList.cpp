@@ -1,10 +1,11 @@
 #include "DeviceQuestionnaireList.h"
 
 #include "DeviceNameList.h"
+#include "questionnaires/HandheldFileName.h"
 
 QString DeviceQuestionnaireList::FolderPath()
 {
-    return QStringLiteral("\\Program Files\\Velmora\\Sitelark\\Questionnaire\\");
+    return HandheldFileName::QuestionnaireFolder();
 }
 
 QString DeviceQuestionnaireList::Path()

@@ -4,11 +4,13 @@
 #include "DeviceMacroFile.h"
 #include "DeviceQuestionnaireList.h"
 #include "platform/Error.h"
-#include "projects/MacroLibrary.h"
+#include "projects/MacroStore.h"
+#include "questionnaires/HandheldFileName.h"
 #include "questionnaires/QuestionnaireFile.h"
 #include "rapi/RapiTypes.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QSet>
 
 QStringList HandheldExport::Folders()
@@ -21,41 +23,16 @@ QStringList HandheldExport::Folders()
 std::vector<HandheldExport::MacroSection> HandheldExport::ReadMacroSections(Database &mainDB)
 {
     std::vector<MacroSection> sections;
-    QSet<QString> seen;
-    for (const QString &name : MacroLibrary::SectionNames(mainDB)) {
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        sections.push_back({name, MacroLibrary::SectionTexts(mainDB, name)});
-    }
+    for (SMacroText &section : MacroStore::Read(mainDB))
+        sections.push_back({std::move(section.SectionName), std::move(section.Texts)});
     return sections;
 }
 
+static_assert(HandheldFileName::MaxPath == CE_MAX_PATH);
+
 QString HandheldExport::NameProblem(const QString &name, const QString &folder, const QString &extension)
 {
-    const QString quoted = QStringLiteral("'") + name + QStringLiteral("'");
-    if (name.isEmpty())
-        return QStringLiteral("An empty name cannot be a file name on the handheld.");
-    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
-        return quoted + QStringLiteral(" cannot be a file name on the handheld.");
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return quoted + QStringLiteral(" contains a control character and cannot be a file name on the handheld.");
-        if (QStringLiteral("\\/:*?\"<>|").contains(c))
-            return quoted + QStringLiteral(" contains '%1' and cannot be a file name on the handheld.").arg(c);
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate())
-            return quoted + QStringLiteral(" is not valid text and cannot be a file name on the handheld.");
-    }
-    if (name.endsWith(u' ') || name.endsWith(u'.'))
-        return quoted + QStringLiteral(" ends with a blank or a full stop and cannot be a file name on the handheld.");
-    if (folder.size() + name.size() + extension.size() >= CE_MAX_PATH)
-        return quoted + QStringLiteral(" is too long for a file name on the handheld.");
-    return QString();
+    return HandheldFileName::Problem(name, folder, extension);
 }
 
 HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::vector<SQList> &entries,
@@ -65,13 +42,19 @@ HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::
     Plan plan;
     plan.UpdateMacros = updateMacros;
     if (updateMacros) {
-        const QString folder = DeviceMacroFile::FolderPath();
+        QHash<QString, QString> planned; // file key -> section
         for (const MacroSection &section : macros) {
-            const QString problem = NameProblem(section.Name, folder, QStringLiteral(".mcr"));
+            QString problem = HandheldFileName::MacroSectionProblem(section.Name);
+            const QString key = HandheldFileName::FileKey(section.Name);
+            // Two sections the handheld would hold as one file: the second
+            // would replace the first.
+            if (problem.isEmpty() && planned.contains(key))
+                problem = HandheldFileName::SameFileProblem(section.Name, planned.value(key));
             if (!problem.isEmpty()) {
                 plan.Problems << QStringLiteral("Macro section: ") + problem;
                 continue;
             }
+            planned.insert(key, section.Name);
             plan.Macros.push_back({section.Name, DeviceMacroFile::Path(section.Name), DeviceMacroFile::Write(section.Texts)});
         }
     }
@@ -80,7 +63,7 @@ HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::
         if (index < 0 || size_t(index) >= entries.size())
             continue;
         const SQList &entry = entries[size_t(index)];
-        const QString problem = NameProblem(entry.Name, folder, QStringLiteral(".qtn"));
+        const QString problem = NameProblem(entry.Name, folder, HandheldFileName::QuestionnaireExtension);
         if (!problem.isEmpty()) {
             plan.Problems << QStringLiteral("Questionnaire: ") + problem;
             continue;
@@ -90,7 +73,7 @@ HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
             QuestionnaireFile::Write(buffer, QuestionnaireFile::FromDatabase(questionDB, entry));
-            plan.Questionnaires.push_back({entry.Name, folder + entry.Name + QStringLiteral(".qtn"), bytes});
+            plan.Questionnaires.push_back({entry.Name, folder + entry.Name + HandheldFileName::QuestionnaireExtension, bytes});
         } catch (const Error &e) {
             plan.Problems << QStringLiteral("Questionnaire '%1': ").arg(entry.Name) + e.message();
         }
@@ -118,7 +101,7 @@ QStringList HandheldExport::Send(const DeviceFileAccess &files, const Plan &plan
             if (!status(QStringLiteral("Exporting Macro ") + file.Name))
                 return failures << interrupted;
             if (files.WriteAll(file.Path, file.Bytes, &error)) {
-                written.insert((file.Name + QStringLiteral(".mcr")).toCaseFolded());
+                written.insert(HandheldFileName::FileKey(file.Name + HandheldFileName::MacroExtension));
             } else {
                 failures << error;
                 allWritten = false;
@@ -129,7 +112,7 @@ QStringList HandheldExport::Send(const DeviceFileAccess &files, const Plan &plan
         if (allWritten) {
             const QString folder = DeviceMacroFile::FolderPath();
             for (const QString &name : files.FindFiles(folder + QStringLiteral("*.mcr"))) {
-                if (!written.contains(name.toCaseFolded()) && !files.Delete(folder + name))
+                if (!written.contains(HandheldFileName::FileKey(name)) && !files.Delete(folder + name))
                     failures << QStringLiteral("The old macro file '%1' could not be deleted on the handheld.").arg(name);
             }
         }

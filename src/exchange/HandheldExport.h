@@ -46,7 +46,7 @@ public:
     static std::vector<MacroSection> ReadMacroSections(Database &mainDB);
 
     // Why `name` cannot be the file folder + name + extension on the
-    // handheld, or empty when it can. Names are never rewritten.
+    // handheld, or empty when it can (HandheldFileName's rule).
     static QString NameProblem(const QString &name, const QString &folder, const QString &extension);
 
     // Builds the files of the checked entries (indexes into entries) and,

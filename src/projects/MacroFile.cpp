@@ -3,6 +3,7 @@
 #include "MacroLibrary.h"
 #include "documents/AtomicFile.h"
 #include "questionnaires/ExchangeFileAccess.h"
+#include "questionnaires/HandheldFileName.h"
 #include "questionnaires/Pocketfuncs.h"
 
 #include <QBuffer>
@@ -102,9 +103,9 @@ MacroFile::Imported MacroFile::Import(QIODevice &file)
     std::vector<SMacroText> sections;
     sections.reserve(read.size());
     for (SMacroText &section : read) {
-        // Any name the library takes on rename is taken here; whether the
-        // handheld can hold it as a file name is the export's to judge. An
-        // empty name could never be found by name again.
+        // The names the library takes on rename, and no others: an empty
+        // name could never be found by name again, and a name the handheld
+        // cannot hold as a file would fail the next export.
         if (section.SectionName.isEmpty()) {
             imported.outcome = Outcome::Failed(
                 QStringLiteral("Cannot import the macro file: a macro section has no name."), ReadErrorCaption,
@@ -113,6 +114,12 @@ MacroFile::Imported MacroFile::Import(QIODevice &file)
         }
         // Two sections of one name would merge at the next load.
         section.SectionName = MacroLibrary::UniqueSectionName(sections, section.SectionName);
+        const QString problem = HandheldFileName::MacroSectionProblem(section.SectionName);
+        if (!problem.isEmpty()) {
+            imported.outcome = Outcome::Failed(QStringLiteral("Cannot import the macro file: macro section ") + problem,
+                                               ReadErrorCaption, Outcome::ErrorIcon);
+            return imported;
+        }
         sections.push_back(std::move(section));
     }
     imported.sections = std::move(sections);

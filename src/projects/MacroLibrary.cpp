@@ -1,84 +1,27 @@
 #include "MacroLibrary.h"
 
-#include "platform/Database.h"
-#include "questionnaires/QuestionnaireList.h"
+#include "questionnaires/HandheldFileName.h"
 
-#include <QSet>
 #include <algorithm>
+#include <functional>
 
 const QString MacroLibrary::NewSectionName = QStringLiteral("New Section");
 const QString MacroLibrary::NewTextName = QStringLiteral("New Text");
 
 MacroLibrary::MacroLibrary(QObject *parent) : QObject(parent) {}
 
-namespace {
-const QString SectionsQuery = QStringLiteral("SELECT MacroSection FROM MacroSections ORDER BY rowid");
-const QString TextsQuery = QStringLiteral("SELECT MacroText FROM MacroText WHERE MacroSection = :SectionParam ORDER BY rowid");
-} // namespace
-
-QStringList MacroLibrary::SectionNames(Database &db)
+void MacroLibrary::Load(std::vector<SMacroText> sections)
 {
-    QStringList names;
-    auto q = db.Query(SectionsQuery);
-    while (q.Next())
-        names.append(q.Text(0));
-    return names;
-}
-
-QStringList MacroLibrary::SectionTexts(Database &db, const QString &section)
-{
-    QStringList texts;
-    auto q = db.Query(TextsQuery, {section});
-    while (q.Next())
-        texts.append(q.Text(0));
-    return texts;
-}
-
-void MacroLibrary::Load(Database &db)
-{
-    std::vector<SMacroText> sections;
-    QSet<QString> seen;
-    for (const QString &name : SectionNames(db)) {
-        // A name stored twice reads the same texts twice; kept twice, the
-        // next save would double them.
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        sections.push_back(SMacroText{name, SectionTexts(db, name)});
-    }
     m_sections = std::move(sections);
     m_openSection = -1;
     setModified(false);
     Q_EMIT reset();
 }
 
-bool MacroLibrary::TextLess(const QString &a, const QString &b)
+void MacroLibrary::MarkSaved(std::vector<SMacroText> written)
 {
-    return QuestionnaireList::NameLess(a, b);
-}
-
-void MacroLibrary::Save(Database &db)
-{
-    std::vector<SMacroText> sorted = m_sections;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const SMacroText &a, const SMacroText &b) { return TextLess(a.SectionName, b.SectionName); });
-    for (SMacroText &section : sorted)
-        std::stable_sort(section.Texts.begin(), section.Texts.end(), TextLess);
-
-    Transaction transaction(db);
-    db.Execute(QStringLiteral("DELETE FROM MacroSections"));
-    db.Execute(QStringLiteral("DELETE FROM MacroText"));
-    auto addSection = db.Query(QStringLiteral("INSERT INTO MacroSections (MacroSection) VALUES (?)"));
-    auto addText = db.Query(QStringLiteral("INSERT INTO MacroText (ID, MacroSection, Number, MacroText) VALUES (?, ?, ?, ?)"));
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        const SMacroText &section = sorted[i];
-        addSection.Add(section.SectionName).Run();
-        for (qsizetype j = 0; j < section.Texts.size(); ++j)
-            addText.Add(QString::number(i)).Add(section.SectionName).Add(QString::number(j)).Add(section.Texts[j]).Run();
-    }
-    transaction.Commit();
-    const bool reordered = sorted != m_sections;
-    m_sections = std::move(sorted);
+    const bool reordered = written != m_sections;
+    m_sections = std::move(written);
     setModified(false);
     if (reordered) {
         m_openSection = -1;
@@ -123,9 +66,11 @@ void MacroLibrary::setModified(bool modified)
 
 QString MacroLibrary::UniqueSectionName(const std::vector<SMacroText> &sections, const QString &name)
 {
+    // Names the handheld would hold as one file count as taken.
     const auto taken = [&](const QString &candidate) {
-        return std::any_of(sections.begin(), sections.end(),
-                           [&](const SMacroText &s) { return s.SectionName == candidate; });
+        return std::any_of(sections.begin(), sections.end(), [&](const SMacroText &s) {
+            return HandheldFileName::SameFile(s.SectionName, candidate);
+        });
     };
     QString candidate = name;
     for (qint64 n = 1; taken(candidate); ++n)
@@ -177,6 +122,17 @@ Outcome MacroLibrary::CheckSectionName(int index, const QString &name) const
     if (name.isEmpty())
         return Outcome::Failed(QStringLiteral("Cannot rename ") + old + QStringLiteral(": A macro section needs a name."),
                                caption, Outcome::ErrorIcon);
+    // Each section goes to the handheld as a file of its name: a name the
+    // export would refuse is refused here, where it is typed.
+    QString problem = HandheldFileName::MacroSectionProblem(name);
+    for (size_t i = 0; problem.isEmpty() && i < m_sections.size(); ++i) {
+        if (int(i) != index && HandheldFileName::SameFile(m_sections[i].SectionName, name))
+            problem = HandheldFileName::SameFileProblem(name, m_sections[i].SectionName);
+    }
+    if (!problem.isEmpty())
+        return Outcome::Failed(QStringLiteral("Cannot rename ") + old + QStringLiteral(": ") + problem
+                                   + QStringLiteral("\nPlease specify a different name."),
+                               caption, Outcome::ErrorIcon);
     return Outcome();
 }
 
@@ -198,4 +154,46 @@ void MacroLibrary::SetTexts(int index, const QStringList &texts)
     m_sections[size_t(index)].Texts = texts;
     setModified(true);
     Q_EMIT textsChanged(index);
+}
+
+int MacroLibrary::AddText(int index, const QString &text)
+{
+    if (!IsSection(index))
+        return -1;
+    QStringList &texts = m_sections[size_t(index)].Texts;
+    texts.append(text);
+    const int row = int(texts.size()) - 1;
+    setModified(true);
+    Q_EMIT textAdded(index, row);
+    return row;
+}
+
+bool MacroLibrary::SetText(int index, int row, const QString &text)
+{
+    if (!IsSection(index))
+        return false;
+    QStringList &texts = m_sections[size_t(index)].Texts;
+    if (row < 0 || row >= texts.size() || texts[row] == text)
+        return false;
+    texts[row] = text;
+    setModified(true);
+    Q_EMIT textChanged(index, row);
+    return true;
+}
+
+void MacroLibrary::RemoveTexts(int index, QList<int> rows)
+{
+    if (!IsSection(index))
+        return;
+    // From the last, so each row still names the macro it named.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows) {
+        QStringList &texts = m_sections[size_t(index)].Texts;
+        if (row < 0 || row >= texts.size())
+            continue;
+        texts.removeAt(row);
+        setModified(true);
+        Q_EMIT textRemoved(index, row);
+    }
 }

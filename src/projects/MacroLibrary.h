@@ -8,17 +8,11 @@
 #include <QStringList>
 #include <vector>
 
-class Database;
-
-// The text-macro library of the main database: table MacroSections (one row
-// per section name) and table MacroText (ID, MacroSection, Number, MacroText;
-// ID and Number are the section's and the text's positions at the last
-// save, as decimal text, and are never read back).
-//
-// An object holds the library while the macro editor is shown: the sections
-// and the section whose macros are on show. It owns them, changes them only
-// through the operations below and tells what changed; the editor follows
-// its signals. Only Save writes the tables; everything else works on memory.
+// The text-macro library: its sections, each a name and its macros in list
+// order, and the section whose macros are on show. It owns them, changes
+// them only through the operations below and tells what changed; the macro
+// editor follows its signals and edits through it. MacroStore reads and
+// writes it; nothing here touches the database.
 class MacroLibrary : public QObject
 {
     Q_OBJECT
@@ -42,26 +36,22 @@ public:
     // Puts the section on show; an index that is no section shows none.
     void SetOpenSection(int index);
 
-    // Changed since the last Load or Save.
+    // Changed since it was last loaded or saved.
     bool IsModified() const { return m_modified; }
 
-    // Reads every section in row order, then each section's texts by its
-    // name (a bound parameter) in query order; a name stored more than once
-    // is one section. No section is open after it. Throws DatabaseError
-    // (the library as it was).
-    void Load(Database &db);
-    // Replaces both tables with the library in one transaction: sections
-    // sorted by name in ordinal byte order, each section's texts sorted the
-    // same way, ID and Number the positions in decimal. On a failure the
-    // tables and the library are as they were, and DatabaseError is thrown.
-    // On success the sections are in the sorted order that was written.
-    void Save(Database &db);
+    // Puts the sections as stored in place of the library: unchanged, no
+    // section open.
+    void Load(std::vector<SMacroText> sections);
+    // The store wrote `written` (the library in the order it was stored):
+    // it is the library now, unchanged. When the order differs no section
+    // stays open.
+    void MarkSaved(std::vector<SMacroText> written);
     // Puts `sections` in place of the library (an imported file); no
     // section is open afterwards.
     void Replace(std::vector<SMacroText> sections);
 
     // The name, or the first of "name (1)", "name (2)", ... that no section
-    // has.
+    // has, case aside (the handheld would hold the two as one file).
     static QString UniqueSectionName(const std::vector<SMacroText> &sections, const QString &name);
     QString UniqueSectionName(const QString &name) const { return UniqueSectionName(m_sections, name); }
 
@@ -75,22 +65,24 @@ public:
     int DeleteSection(int index);
 
     // Whether the section at `index` may take `name`: its own name and any
-    // other name no section has are accepted; another section's name and
-    // an empty name are refused with the box to show. Whether the handheld
-    // can take the name as a file name is the export's to judge.
+    // other name no section has are accepted; another section's name, an
+    // empty name, a name the handheld cannot hold as a file name and one
+    // that would be another section's file there (HandheldFileName) are
+    // refused with the box to show.
     Outcome CheckSectionName(int index, const QString &name) const;
     // Renames after CheckSectionName; a refusal changes nothing.
     Outcome RenameSection(int index, const QString &name);
     // Replaces a section's macros, in list order.
     void SetTexts(int index, const QStringList &texts);
-
-    // Ordinal byte order of the texts (UTF-8 bytes, a prefix first).
-    static bool TextLess(const QString &a, const QString &b);
-
-    // The reads of the handheld export: the section names in table order,
-    // and one section's texts in query order. Throw DatabaseError.
-    static QStringList SectionNames(Database &db);
-    static QStringList SectionTexts(Database &db, const QString &section);
+    // Appends a macro to a section; returns its row, or -1 when the index
+    // is no section.
+    int AddText(int index, const QString &text);
+    // Gives the macro at `row` of a section a new text; false when there is
+    // no such macro or the text is the same.
+    bool SetText(int index, int row, const QString &text);
+    // Removes the macros at the given rows of a section (rows that are no
+    // macro are passed over).
+    void RemoveTexts(int index, QList<int> rows);
 
 Q_SIGNALS:
     // Every section was replaced (loaded, saved in sorted order, imported).
@@ -100,7 +92,12 @@ Q_SIGNALS:
     // is now at `index`.
     void sectionDeleted(int index, int moved);
     void sectionRenamed(int index);
+    // Every macro of the section was replaced.
     void textsChanged(int index);
+    void textAdded(int index, int row);
+    void textChanged(int index, int row);
+    // The macro at `row` went; those after it moved up by one.
+    void textRemoved(int index, int row);
     void openSectionChanged(int index);
     void modifiedChanged(bool modified);
 

@@ -18,7 +18,8 @@ class SurveyLoadProgress;
 // answer per question. The answers change only through the methods below,
 // which keep the one modified flag and tell observers (the survey window)
 // what changed. Answers reach the database only through SaveResponsesToFile,
-// which rewrites every row of the survey at once.
+// which rewrites every row of the survey at once. The rows are read and
+// written by ResponseStore; the questions come from QuestionnaireDatabase.
 class ResponseClass : public QObject
 {
     Q_OBJECT

@@ -4,7 +4,8 @@
 #include "DatabaseLocations.h"
 #include "ProjectDatabaseTransfer.h"
 #include "ProjectList.h"
-#include "SurveyRowWriter.h"
+#include "ProjectStore.h"
+#include "ResponseStore.h"
 #include "platform/Database.h"
 
 #include <QDir>
@@ -36,10 +37,7 @@ std::vector<QString> UserProject::SurveyNames() const
 
 void UserProject::openDatabase(const QString &path)
 {
-    m_dataDB.Close();
-    m_dataDB.SetDatabaseFile(path);
-    m_dataDB.SetSchemaSteps(BlankDatabases::SchemaSteps(BlankDatabases::BlankProjectDatabase));
-    m_dataDB.Open();
+    ProjectStore::Open(m_dataDB, path);
 }
 
 bool UserProject::LoadProject(const QString &name, const QString &directory)
@@ -52,18 +50,7 @@ bool UserProject::LoadProject(const QString &name, const QString &directory)
     std::vector<Survey> surveys;
     try {
         openDatabase(path);
-        auto q = m_dataDB.Query(QStringLiteral(
-            "SELECT SurveyID, SurveyName, Questionnaire, Standard, ReportTemplate, nQuestions FROM Surveys ORDER BY rowid"));
-        while (q.Next()) {
-            Survey survey;
-            survey.ID = qint32(q.Int(0));
-            survey.Name = q.Text(1);
-            survey.Questionnaire.Name = q.Text(2);
-            survey.Questionnaire.Standard = q.Text(3);
-            survey.Questionnaire.ReportTemplate = q.Text(4);
-            survey.Questionnaire.NumberOfQuestions = qint32(q.Int(5));
-            surveys.push_back(std::move(survey));
-        }
+        surveys = ProjectStore::ReadSurveys(m_dataDB);
     } catch (...) {
         m_dataDB.Close();
         throw;
@@ -199,11 +186,7 @@ qint32 UserProject::InsertSurveyRow(const QString &name, const SQList &questionn
 {
     if (!m_open)
         throw DatabaseError(QStringLiteral("No project is open."));
-    m_dataDB.Execute(QStringLiteral("INSERT INTO Surveys (SurveyName, Questionnaire, Standard, ReportTemplate, nQuestions) "
-                                    "VALUES (?, ?, ?, ?, ?)"),
-                     {name, questionnaire.Name, questionnaire.Standard, questionnaire.ReportTemplate,
-                      questionnaire.NumberOfQuestions});
-    return qint32(m_dataDB.LastInsertRowId());
+    return ProjectStore::InsertSurvey(m_dataDB, name, questionnaire);
 }
 
 void UserProject::AddSurveyEntry(qint32 surveyID, const QString &name, const SQList &questionnaire)
@@ -224,17 +207,7 @@ void UserProject::DeleteSurvey(qint32 surveyID)
 {
     if (!m_open)
         throw DatabaseError(QStringLiteral("No project is open."));
-    {
-        Transaction transaction(m_dataDB);
-        // Visited goes too: a later survey must not inherit stale flags.
-        for (const char *table : {"Surveys", "SurveyStrings", "SurveyInts", "SurveyBools", "Visited"}) {
-            const QString name = QLatin1String(table);
-            if (name == QStringLiteral("Visited") && !m_dataDB.HasTable(name))
-                continue;
-            m_dataDB.Execute(QStringLiteral("DELETE FROM %1 WHERE SurveyID = ?").arg(name), {surveyID});
-        }
-        transaction.Commit();
-    }
+    ProjectStore::DeleteSurvey(m_dataDB, surveyID);
     size_t i = 0;
     while (i < m_surveys.size() && m_surveys[i].ID != surveyID)
         ++i;
@@ -248,18 +221,12 @@ void UserProject::DeleteSurvey(qint32 surveyID)
 
 bool UserProject::EnsureVisitedTable()
 {
-    return EnsureVisitedTable(m_dataDB);
+    return ResponseStore::EnsureVisitedTable(m_dataDB);
 }
 
 bool UserProject::EnsureVisitedTable(Database &db)
 {
-    // HasTable throws for a locked or damaged file: only a table that is
-    // really missing is created.
-    if (db.HasTable(QStringLiteral("Visited")))
-        return false;
-    db.Execute(QStringLiteral("CREATE TABLE Visited (SurveyID INTEGER, Answer INTEGER, Visited INTEGER, "
-                              "CONSTRAINT PrimaryKey PRIMARY KEY (SurveyID, Answer))"));
-    return true;
+    return ResponseStore::EnsureVisitedTable(db);
 }
 
 Outcome UserProject::ImportSurveyResponses(const QString &path, qint32 surveyID)
@@ -282,28 +249,5 @@ Outcome UserProject::ImportSurveyResponses(const QByteArray &bytes, qint32 surve
 
 Outcome UserProject::ImportSurveyResponses(const SurveyResponseFile::Contents &contents, qint32 surveyID)
 {
-    for (size_t i = 0; i < contents.Answers.size(); ++i) {
-        if (contents.Answers[i].Instances.size() > size_t(AnswerSlot::MaxInstances))
-            return failure(QStringLiteral("Answer %1 of the survey file holds more than %2 entries.")
-                                              .arg(i + 1).arg(AnswerSlot::MaxInstances));
-    }
-    try {
-        EnsureVisitedTable();
-        Transaction transaction(m_dataDB);
-        for (const char *table : {"SurveyStrings", "SurveyInts", "SurveyBools", "Visited"})
-            m_dataDB.Execute(QStringLiteral("DELETE FROM %1 WHERE SurveyID = ?").arg(QLatin1String(table)), {surveyID});
-        SurveyRowWriter writer(m_dataDB, surveyID);
-        for (size_t i = 0; i < contents.Answers.size(); ++i) {
-            const SAnswer &a = contents.Answers[i];
-            const qint32 index = qint32(i);
-            writer.WriteValues(index, 0, a);
-            writer.WriteVisited(index, a.Visited);
-            for (size_t k = 0; k < a.Instances.size(); ++k)
-                writer.WriteValues(index, int(k) + 1, a.Instances[k]);
-        }
-        transaction.Commit();
-    } catch (const DatabaseError &e) {
-        return failure(e.message());
-    }
-    return Outcome();
+    return ResponseStore::ImportAnswers(m_dataDB, surveyID, contents.Answers);
 }

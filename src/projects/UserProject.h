@@ -16,7 +16,8 @@ class ProjectList;
 // Exactly one is open at a time; IsOpen says whether one is. The project
 // owns its data and changes it only through the operations below; the
 // windows that show it (the project tree, the project commands) follow its
-// signals.
+// signals. ProjectStore reads and writes its table, ResponseStore the
+// answer rows of its surveys.
 class UserProject : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "common/TempDir.h"
 #include "common/TestFiles.h"
 #include "projects/MacroFile.h"
+#include "questionnaires/HandheldFileName.h"
 #include "questionnaires/GoldenBytes.h"
 
 #include <QBuffer>
@@ -112,22 +113,55 @@ TEST(MacroFile, BrokenFilesAreRefusedWhole)
     EXPECT_EQ(atLimit.sections[0].Texts.front().size(), 254999);
 }
 
-TEST(MacroFile, ImportedNamesAreMadeUniqueAndOnlyAnEmptyOneIsRefused)
+TEST(MacroFile, ImportedNamesAreMadeUniqueAndThoseTheHandheldCannotHoldAreRefused)
 {
-    const auto read = Imported(Written({{S("A"), {S("1")}}, {S("A"), {S("2")}}, {S("A (1)"), {}}, {S("A"), {}}}));
+    // Names that differ only in case count as one: the handheld would hold
+    // them as one file.
+    const auto read =
+        Imported(Written({{S("A"), {S("1")}}, {S("A"), {S("2")}}, {S("A (1)"), {}}, {S("a"), {}}, {S("b"), {}}}));
     ASSERT_TRUE(read.outcome.Ok());
     const std::vector<SMacroText> expected{
-        {S("A"), {S("1")}}, {S("A (1)"), {S("2")}}, {S("A (1) (1)"), {}}, {S("A (2)"), {}}};
+        {S("A"), {S("1")}}, {S("A (1)"), {S("2")}}, {S("A (1) (1)"), {}}, {S("a (2)"), {}}, {S("b"), {}}};
     EXPECT_EQ(read.sections, expected);
 
-    // Names the handheld cannot take as file names are the library's all
-    // the same: the export skips and reports them, the import keeps them.
-    for (const char *odd : {"Tank #2", "Misc.", "a/b", "..", ".", "tail ", "what?", "C:\\x", "tab\there"}) {
-        SCOPED_TRACE(odd);
-        const auto kept = Imported(Written({{S("Fine"), {}}, {S(odd), {S("t")}}}));
+    for (const char *fine : {"Tank #2", "Misc. notes", "Caf\u00e9"}) {
+        SCOPED_TRACE(fine);
+        const auto kept = Imported(Written({{S("Fine"), {}}, {S(fine), {S("t")}}}));
         ASSERT_TRUE(kept.outcome.Ok()) << kept.outcome.Text().toStdString();
-        EXPECT_EQ(kept.sections, (std::vector<SMacroText>{{S("Fine"), {}}, {S(odd), {S("t")}}}));
+        EXPECT_EQ(kept.sections, (std::vector<SMacroText>{{S("Fine"), {}}, {S(fine), {S("t")}}}));
     }
+
+    // A section the handheld could not hold as a file would fail the next
+    // export: the whole file is refused, naming the section and the reason.
+    const std::string tooLong(260 - HandheldFileName::MacroFolder().size() - 4, 'n');
+    const struct {
+        std::string name;
+        const char *reason;
+    } odd[] = {
+        {"C:\\x", "contains ':' and cannot be"},
+        {"a/b", "contains '/' and cannot be"},
+        {"what?", "contains '?' and cannot be"},
+        {"tab\there", "contains a control character and cannot be"},
+        {"Misc.", "ends with a blank or a full stop and cannot be"},
+        {"tail ", "ends with a blank or a full stop and cannot be"},
+        {".", "cannot be"},
+        {tooLong, "is too long for"},
+    };
+    for (const auto &c : odd) {
+        SCOPED_TRACE(c.name);
+        const auto refused = Imported(Written({{S("Fine"), {}}, {S(c.name.c_str()), {S("t")}}}));
+        EXPECT_FALSE(refused.outcome.Ok());
+        EXPECT_EQ(refused.outcome.Text(), S("Cannot import the macro file: macro section '%1' %2 a file name on the handheld.")
+                                              .arg(S(c.name.c_str()), S(c.reason)));
+        EXPECT_EQ(refused.outcome.Caption(), S("Error"));
+        EXPECT_EQ(refused.outcome.MessageIcon(), Outcome::ErrorIcon);
+        EXPECT_TRUE(refused.sections.empty());
+    }
+    // Made unique, a name at the limit grows past it.
+    const std::string longest(tooLong.size() - 1, 'n');
+    const auto grown = Imported(Written({{S(longest.c_str()), {}}, {S(longest.c_str()), {}}}));
+    EXPECT_FALSE(grown.outcome.Ok());
+    EXPECT_TRUE(grown.outcome.Text().contains(S(" (1)' is too long"))) << grown.outcome.Text().toStdString();
 
     const auto refused = Imported(Written({{S("Fine"), {}}, {QString(), {S("t")}}}));
     EXPECT_FALSE(refused.outcome.Ok());

@@ -1,5 +1,7 @@
 #include "MacroFixture.h"
 #include "projects/MacroLibrary.h"
+#include "projects/MacroStore.h"
+#include "questionnaires/HandheldFileName.h"
 
 #include <functional>
 
@@ -25,16 +27,16 @@ TEST_F(MacroLibraryTest, LoadReadsSectionsInRowOrderAndTextsByName)
     MacroLibrary library;
     library.Replace({{S("a"), {}}, {S("b"), {}}});
     library.SetOpenSection(1);
-    library.Load(db);
+    MacroStore::Load(db, library);
     const std::vector<SMacroText> expected{
         {S("Site"), {S("b"), S("a")}}, {S("O'Brien \"x\""), {S("line 1\r\nline 2")}}, {S("Empty"), {}}};
     EXPECT_EQ(library.Sections(), expected);
     EXPECT_EQ(library.OpenSection(), -1);
 
     // The handheld export's reads: the same rows in the same order.
-    EXPECT_EQ(MacroLibrary::SectionNames(db), (QStringList{S("Site"), S("O'Brien \"x\""), S("Empty")}));
-    EXPECT_EQ(MacroLibrary::SectionTexts(db, S("Site")), (QStringList{S("b"), S("a")}));
-    EXPECT_TRUE(MacroLibrary::SectionTexts(db, S("Nothing")).isEmpty());
+    EXPECT_EQ(MacroStore::SectionNames(db), (QStringList{S("Site"), S("O'Brien \"x\""), S("Empty")}));
+    EXPECT_EQ(MacroStore::SectionTexts(db, S("Site")), (QStringList{S("b"), S("a")}));
+    EXPECT_TRUE(MacroStore::SectionTexts(db, S("Nothing")).isEmpty());
 }
 
 TEST_F(MacroLibraryTest, NameStoredTwiceLoadsAsOneSectionAndSavesItsTextsOnce)
@@ -42,9 +44,9 @@ TEST_F(MacroLibraryTest, NameStoredTwiceLoadsAsOneSectionAndSavesItsTextsOnce)
     StoreRows({{S("Twice"), {S("a")}}, {S("Other"), {}}});
     db.Execute(S("INSERT INTO MacroSections (MacroSection) VALUES ('Twice')"));
     MacroLibrary library;
-    library.Load(db);
+    MacroStore::Load(db, library);
     EXPECT_EQ(library.Sections(), (std::vector<SMacroText>{{S("Twice"), {S("a")}}, {S("Other"), {}}}));
-    library.Save(db);
+    MacroStore::Save(db, library);
     EXPECT_EQ(Rows(), (QStringList{S("S Other"), S("S Twice"), S("T 1:text Twice 0:text a")}));
 }
 
@@ -55,7 +57,7 @@ TEST_F(MacroLibraryTest, SaveSortsOrdinallyAndWritesPositionsAsText)
                            {S("Zeta"), {S("x")}},
                            {S("Zet"), {}},
                            {S("\u00c9t\u00e9"), {S("\u00e9")}}});
-    library.Save(db);
+    MacroStore::Save(db, library);
     const QStringList expected{
         S("S Zet"), S("S Zeta"), S("S alpha"), S("S \u00c9t\u00e9"),
         S("T 1:text Zeta 0:text x"),
@@ -66,12 +68,12 @@ TEST_F(MacroLibraryTest, SaveSortsOrdinallyAndWritesPositionsAsText)
     EXPECT_EQ(Names(library), (QStringList{S("Zet"), S("Zeta"), S("alpha"), S("\u00c9t\u00e9")}));
 
     MacroLibrary again;
-    again.Load(db);
+    MacroStore::Load(db, again);
     EXPECT_EQ(again.Sections(), library.Sections());
 
     // A second save replaces everything.
     again.Replace({{S("Only"), {S("one")}}});
-    again.Save(db);
+    MacroStore::Save(db, again);
     EXPECT_EQ(Rows(), (QStringList{S("S Only"), S("T 0:text Only 0:text one")}));
 }
 
@@ -84,7 +86,7 @@ TEST_F(MacroLibraryTest, FailedSaveLeavesTablesAndLibraryAsTheyWere)
     MacroLibrary library;
     library.Replace({{S("b"), {S("fine")}}, {S("a"), {S("boom")}}});
     const auto unsaved = library.Sections();
-    EXPECT_THROW(library.Save(db), DatabaseError);
+    EXPECT_THROW(MacroStore::Save(db, library), DatabaseError);
     EXPECT_EQ(Rows(), before);
     EXPECT_EQ(library.Sections(), unsaved);
     EXPECT_EQ(db.TransactionDepth(), 0);
@@ -103,6 +105,12 @@ TEST_F(MacroLibraryTest, AddedSectionsGetTheFirstFreeName)
     library.DeleteSection(1);
     EXPECT_EQ(library.AddSection(), 2);
     EXPECT_EQ(library.Sections()[2].SectionName, S("New Section (1)"));
+
+    // A name that differs only in case is taken too: the handheld would
+    // hold the two as one file.
+    library.Replace({{S("new section"), {}}, {S("NEW SECTION (1)"), {}}});
+    EXPECT_EQ(library.AddSection(), 2);
+    EXPECT_EQ(library.Sections()[2].SectionName, S("New Section (2)"));
 }
 
 TEST_F(MacroLibraryTest, DeleteMovesTheLastSectionIntoTheGap)
@@ -124,43 +132,56 @@ TEST_F(MacroLibraryTest, DeleteMovesTheLastSectionIntoTheGap)
     EXPECT_EQ(Names(library), (QStringList{S("C2")}));
 }
 
-TEST_F(MacroLibraryTest, RenameTakesAnyNewNonEmptyName)
+TEST_F(MacroLibraryTest, RenameTakesANewNameTheHandheldCanHoldAsAFile)
 {
+    const QString no = S("Cannot rename Site: '%1' %2 a file name on the handheld.\nPlease specify a different name.");
+    const std::string tooLong(260 - HandheldFileName::MacroFolder().size() - 4, 'n');
+    const std::string longest(tooLong.size() - 1, 'n');
     const struct {
-        const char *name;
+        std::string name;
         bool refused;
-        const char *text;
+        QString text;
         const char *caption;
     } cases[] = {
-        {"Sites", false, "", ""},
-        {"Site", false, "", ""}, // its own name
-        {"Other", true, "Cannot rename Site: A macro with that name already exists.\nPlease specify a different name.",
+        {"Sites", false, {}, ""},
+        {"Site", false, {}, ""}, // its own name
+        {"Other", true, S("Cannot rename Site: A macro with that name already exists.\nPlease specify a different name."),
          "Macro Name Error"},
-        {"", true, "Cannot rename Site: A macro section needs a name.", "Macro Name Error"},
-        // The handheld export judges file names; the library takes these.
-        {"Tank #2", false, "", ""},
-        {"Misc.", false, "", ""},
-        {"a/b", false, "", ""},
-        {"..", false, "", ""},
-        {".", false, "", ""},
-        {"what?", false, "", ""},
-        {"C:x", false, "", ""},
-        {"tab\there", false, "", ""},
-        {"ends ", false, "", ""},
-        {"other", false, "", ""}, // names differ by case
-        {"Caf\u00e9 (2)", false, "", ""},
+        {"", true, S("Cannot rename Site: A macro section needs a name."), "Macro Name Error"},
+        {"Tank #2", false, {}, ""},
+        {"Misc. notes", false, {}, ""},
+        {"Caf\u00e9 \U0001F600", false, {}, ""},
+        {longest, false, {}, ""},
+        {"SITE", false, {}, ""}, // its own name, in other case
+        // The handheld's file names ignore case: the two would be one file.
+        {"other", true,
+         S("Cannot rename Site: 'other' would be the same file on the handheld as 'Other'.\nPlease specify a different name."),
+         "Macro Name Error"},
+        {"Caf\u00e9 (2)", false, {}, ""},
+        // The export writes each section as "<name>.mcr" and refuses what
+        // the handheld cannot hold: so does the rename, naming the reason.
+        {"C:x", true, no.arg(S("C:x"), S("contains ':' and cannot be")), "Macro Name Error"},
+        {"a/b", true, no.arg(S("a/b"), S("contains '/' and cannot be")), "Macro Name Error"},
+        {"a\\b", true, no.arg(S("a\\b"), S("contains '\\' and cannot be")), "Macro Name Error"},
+        {"what?", true, no.arg(S("what?"), S("contains '?' and cannot be")), "Macro Name Error"},
+        {"tab\there", true, no.arg(S("tab\there"), S("contains a control character and cannot be")), "Macro Name Error"},
+        {"Misc.", true, no.arg(S("Misc."), S("ends with a blank or a full stop and cannot be")), "Macro Name Error"},
+        {"ends ", true, no.arg(S("ends "), S("ends with a blank or a full stop and cannot be")), "Macro Name Error"},
+        {"..", true, no.arg(S(".."), S("cannot be")), "Macro Name Error"},
+        {tooLong, true, S("Cannot rename Site: '%1' is too long for a file name on the handheld.\nPlease specify a different name.")
+                            .arg(S(tooLong.c_str())), "Macro Name Error"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         MacroLibrary library;
         library.Replace({{S("Site"), {}}, {S("Other"), {}}});
-        const auto check = library.CheckSectionName(0, S(c.name));
+        const auto check = library.CheckSectionName(0, S(c.name.c_str()));
         EXPECT_EQ(!check.Ok(), c.refused);
-        EXPECT_EQ(check.Text(), S(c.text));
+        EXPECT_EQ(check.Text(), c.text);
         EXPECT_EQ(check.Caption(), S(c.caption));
         EXPECT_EQ(check.MessageIcon(), c.refused ? Outcome::ErrorIcon : Outcome::NoIcon);
-        EXPECT_EQ(library.RenameSection(0, S(c.name)), check);
-        EXPECT_EQ(library.Sections()[0].SectionName, c.refused ? S("Site") : S(c.name));
+        EXPECT_EQ(library.RenameSection(0, S(c.name.c_str())), check);
+        EXPECT_EQ(library.Sections()[0].SectionName, c.refused ? S("Site") : S(c.name.c_str()));
         EXPECT_EQ(library.Sections()[1].SectionName, S("Other"));
     }
 }
@@ -178,6 +199,12 @@ public:
                 [this](int i, int moved) { log << S("deleted %1 moved %2").arg(i).arg(moved); });
         connect(&library, &MacroLibrary::sectionRenamed, this, [this](int i) { log << S("renamed %1").arg(i); });
         connect(&library, &MacroLibrary::textsChanged, this, [this](int i) { log << S("texts %1").arg(i); });
+        connect(&library, &MacroLibrary::textAdded, this,
+                [this](int i, int row) { log << S("text added %1 %2").arg(i).arg(row); });
+        connect(&library, &MacroLibrary::textChanged, this,
+                [this](int i, int row) { log << S("text changed %1 %2").arg(i).arg(row); });
+        connect(&library, &MacroLibrary::textRemoved, this,
+                [this](int i, int row) { log << S("text removed %1 %2").arg(i).arg(row); });
         connect(&library, &MacroLibrary::openSectionChanged, this, [this](int i) { log << S("open %1").arg(i); });
         connect(&library, &MacroLibrary::modifiedChanged, this,
                 [this](bool m) { log << (m ? S("modified") : S("unmodified")); });
@@ -222,12 +249,29 @@ TEST_F(MacroLibraryTest, EveryChangeIsToldAndMarksTheLibraryModified)
         {"new texts", [](MacroLibrary &l) { l.SetTexts(2, {S("x"), S("y")}); }, {S("modified"), S("texts 2")},
          {S("A"), S("B"), S("C")}, -1, true},
         {"the same texts", [](MacroLibrary &l) { l.SetTexts(2, {S("c")}); }, {}, {S("A"), S("B"), S("C")}, -1, false},
+        {"add a macro", [](MacroLibrary &l) { l.AddText(2, S("d")); }, {S("modified"), S("text added 2 1")},
+         {S("A"), S("B"), S("C")}, -1, true},
+        {"add to no section", [](MacroLibrary &l) { l.AddText(3, S("d")); }, {}, {S("A"), S("B"), S("C")}, -1, false},
+        {"edit a macro", [](MacroLibrary &l) { l.SetText(1, 0, S("z")); }, {S("modified"), S("text changed 1 0")},
+         {S("A"), S("B"), S("C")}, -1, true},
+        {"edit to the same text", [](MacroLibrary &l) { l.SetText(1, 0, S("b")); }, {}, {S("A"), S("B"), S("C")}, -1,
+         false},
+        {"edit no macro", [](MacroLibrary &l) { l.SetText(1, 1, S("z")); }, {}, {S("A"), S("B"), S("C")}, -1, false},
+        {"remove macros, the last first",
+         [](MacroLibrary &l) {
+             l.AddText(2, S("d"));
+             l.RemoveTexts(2, {0, 1, 0, 7});
+         },
+         {S("modified"), S("text added 2 1"), S("text removed 2 1"), S("text removed 2 0")}, {S("A"), S("B"), S("C")},
+         -1, true},
+        {"remove no macro", [](MacroLibrary &l) { l.RemoveTexts(0, {1, -1}); }, {}, {S("A"), S("B"), S("C")}, -1,
+         false},
         {"import", [](MacroLibrary &l) { l.SetOpenSection(0); l.Replace({{S("Misc."), {}}}); },
          {S("open 0"), S("modified"), S("reset")}, {S("Misc.")}, -1, true},
-        {"save in another order", [&](MacroLibrary &l) { l.RenameSection(0, S("Z")); l.SetOpenSection(0); l.Save(db); },
+        {"save in another order", [&](MacroLibrary &l) { l.RenameSection(0, S("Z")); l.SetOpenSection(0); MacroStore::Save(db, l); },
          {S("modified"), S("renamed 0"), S("open 0"), S("unmodified"), S("reset")}, {S("B"), S("C"), S("Z")}, -1,
          false},
-        {"save in the same order", [&](MacroLibrary &l) { l.SetTexts(0, {}); l.SetOpenSection(0); l.Save(db); },
+        {"save in the same order", [&](MacroLibrary &l) { l.SetTexts(0, {}); l.SetOpenSection(0); MacroStore::Save(db, l); },
          {S("modified"), S("texts 0"), S("open 0"), S("unmodified")}, {S("A"), S("B"), S("C")}, 0, false},
     };
     for (const auto &c : cases) {
@@ -237,7 +281,7 @@ TEST_F(MacroLibraryTest, EveryChangeIsToldAndMarksTheLibraryModified)
         db.Execute(S("DELETE FROM MacroText"));
         StoreRows({{S("A"), {S("a")}}, {S("B"), {S("b")}}, {S("C"), {S("c")}}});
         MacroLibrary library;
-        library.Load(db);
+        MacroStore::Load(db, library);
         EXPECT_FALSE(library.IsModified());
         MacroSignals recorder(library);
         c.change(library);
@@ -248,6 +292,19 @@ TEST_F(MacroLibraryTest, EveryChangeIsToldAndMarksTheLibraryModified)
     }
 }
 
+TEST_F(MacroLibraryTest, MacrosAreEditedInPlaceByRow)
+{
+    MacroLibrary library;
+    library.Load({{S("A"), {S("a0"), S("a1")}}, {S("B"), {S("b0"), S("b1"), S("b2"), S("b3")}}});
+    EXPECT_EQ(library.AddText(0, S("a2")), 2);
+    EXPECT_TRUE(library.SetText(0, 1, S("a1 edited")));
+    EXPECT_FALSE(library.SetText(0, 3, S("past the end")));
+    EXPECT_FALSE(library.SetText(-1, 0, S("no section")));
+    library.RemoveTexts(1, {3, 1});
+    EXPECT_EQ(library.Sections(),
+              (std::vector<SMacroText>{{S("A"), {S("a0"), S("a1 edited"), S("a2")}}, {S("B"), {S("b0"), S("b2")}}}));
+}
+
 TEST_F(MacroLibraryTest, AFailedLoadKeepsTheLibraryAndTellsNothing)
 {
     MacroLibrary library;
@@ -256,7 +313,7 @@ TEST_F(MacroLibraryTest, AFailedLoadKeepsTheLibraryAndTellsNothing)
     db.Execute(S("DROP TABLE MacroText"));
     StoreRows({}); // the sections table is still there
     db.Execute(S("INSERT INTO MacroSections (MacroSection) VALUES ('X')"));
-    EXPECT_THROW(library.Load(db), DatabaseError);
+    EXPECT_THROW(MacroStore::Load(db, library), DatabaseError);
     EXPECT_EQ(library.Sections(), (std::vector<SMacroText>{{S("Kept"), {S("k")}}}));
     EXPECT_TRUE(recorder.log.isEmpty());
     EXPECT_TRUE(library.IsModified());

@@ -1,6 +1,8 @@
 #include "ProjectStoreFixture.h"
 
 #include "projects/DatabaseLocations.h"
+#include "projects/ProjectStore.h"
+#include "platform/Database.h"
 #include "projects/ResponseClass.h"
 
 #include <QFile>
@@ -182,6 +184,42 @@ TEST_F(UserProjectTest, DeletingMovesTheLastSurveyIntoTheGapAndClearsEveryTable)
     project->DeleteSurvey(999);
     EXPECT_EQ(project->SurveyIDs(), (std::vector<qint32>{c, b}));
     EXPECT_TRUE(view->log.isEmpty());
+}
+
+// A survey stored inside a caller's transaction joins the open project only
+// when the caller adds it, after the commit; a rolled-back row is never shown.
+TEST_F(UserProjectTest, AStoredSurveyJoinsTheProjectOnlyWhenItsEntryIsAdded)
+{
+    createProject();
+    const qint32 kept = addSurvey(QStringLiteral("Kept"));
+    view->log.clear();
+    SQList questionnaire;
+    questionnaire.Name = QStringLiteral("Q");
+    questionnaire.Standard = QStringLiteral("ASTM");
+    questionnaire.ReportTemplate = QStringLiteral("c:/t.doc");
+    questionnaire.NumberOfQuestions = 3;
+    questionnaire.FileName = QStringLiteral("not stored");
+    {
+        Transaction transaction(dataDB);
+        ProjectStore::InsertSurvey(dataDB, QStringLiteral("Rolled back"), questionnaire);
+    }
+    qint32 id = 0;
+    {
+        Transaction transaction(dataDB);
+        id = ProjectStore::InsertSurvey(dataDB, QStringLiteral("Committed"), questionnaire);
+        transaction.Commit();
+    }
+    EXPECT_TRUE(view->log.isEmpty());
+    EXPECT_EQ(project->SurveyIDs(), std::vector<qint32>{kept});
+
+    project->AddSurveyEntry(id, QStringLiteral("Committed"), questionnaire);
+    EXPECT_EQ(view->log, QStringList{QStringLiteral("added %1 Committed").arg(id)});
+    EXPECT_EQ(project->SurveyIDs(), (std::vector<qint32>{kept, id}));
+    // The entry is what a reload reads from the table.
+    const std::vector<UserProject::Survey> added = project->Surveys();
+    EXPECT_TRUE(added[1].Questionnaire.FileName.isEmpty());
+    ASSERT_TRUE(project->LoadProject(project->ProjectName(), project->Directory()));
+    EXPECT_EQ(project->Surveys(), added);
 }
 
 TEST_F(UserProjectTest, SurveyIdsAreNeverReused)

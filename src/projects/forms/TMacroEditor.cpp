@@ -9,6 +9,7 @@
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/StandardIcon.h"
 #include "projects/MacroFile.h"
+#include "projects/MacroStore.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -211,6 +212,9 @@ TMacroEditor::TMacroEditor(Database &projectDB, QWidget *parent)
     connect(&m_library, &MacroLibrary::sectionRenamed, this, &TMacroEditor::sectionRenamed);
     connect(&m_library, &MacroLibrary::openSectionChanged, this, &TMacroEditor::showOpenSection);
     connect(&m_library, &MacroLibrary::textsChanged, this, &TMacroEditor::textsChanged);
+    connect(&m_library, &MacroLibrary::textAdded, this, &TMacroEditor::textAdded);
+    connect(&m_library, &MacroLibrary::textChanged, this, &TMacroEditor::textChanged);
+    connect(&m_library, &MacroLibrary::textRemoved, this, &TMacroEditor::textRemoved);
 }
 
 TMacroEditor::~TMacroEditor() = default;
@@ -263,7 +267,7 @@ void TMacroEditor::FormActivate()
     // no edit under way.
     FormClose();
     Macro->setToolTip(QString());
-    m_library.Load(m_db);
+    MacroStore::Load(m_db, m_library);
 }
 
 void TMacroEditor::FormClose()
@@ -293,21 +297,25 @@ void TMacroEditor::OkBtnClick()
     endCaptionEdits();
     if (m_memoOpen)
         MacroMemoExit();
+    // Taken before the save, which may put the lists in the sorted order.
+    QString picked;
     if (m_mode == Mode::Picker) {
         if (QListWidgetItem *item = selectedMacroItem())
-            PickedMacro = item->text();
-        accept();
-        return;
+            picked = item->text();
     }
-    StoreMacroList();
+    // The picker saves what was changed in it (an import, a macro edited in
+    // the memo) as the editor does, so nothing the user did there is lost
+    // when it closes; with nothing changed it writes nothing.
     try {
-        m_library.Save(m_db);
+        if (m_mode == Mode::Editor || m_library.IsModified())
+            MacroStore::Save(m_db, m_library);
     } catch (const DatabaseError &e) {
         // The tables are as they were; the user may try again or cancel.
         MessageBox(this, QStringLiteral("The text macros could not be saved.\n") + e.message(), QStringLiteral("Error"),
                    PromptService::Ok, PromptService::Error);
         return;
     }
+    PickedMacro = picked;
     accept();
 }
 
@@ -333,13 +341,13 @@ void TMacroEditor::addSectionItem(const QString &name, int index)
     MacroSection->addItem(item);
 }
 
-QListWidgetItem *TMacroEditor::addMacroItem(const QString &text)
+QListWidgetItem *TMacroEditor::insertMacroItem(int row, const QString &text)
 {
     auto *item = new QListWidgetItem(image(MacroImage), text);
     item->setData(ImageRole, MacroImage);
     if (m_mode == Mode::Editor)
         item->setFlags(item->flags() | Qt::ItemIsEditable);
-    Macro->addItem(item);
+    Macro->insertItem(row, item);
     return item;
 }
 
@@ -389,25 +397,10 @@ void TMacroEditor::OpenMacroSection(int index)
         return;
     if (m_memoOpen)
         MacroMemoExit();
-    StoreMacroList();
     if (m_library.OpenSection() == index)
         showOpenSection(index);
     else
         m_library.SetOpenSection(index);
-}
-
-void TMacroEditor::StoreMacroList()
-{
-    if (m_library.HasOpenSection())
-        m_library.SetTexts(m_library.OpenSection(), listedMacros());
-}
-
-QStringList TMacroEditor::listedMacros() const
-{
-    QStringList texts;
-    for (int row = 0; row < Macro->count(); ++row)
-        texts.append(Macro->item(row)->text());
-    return texts;
 }
 
 // ---- following the library -------------------------------------------------------
@@ -431,17 +424,48 @@ void TMacroEditor::showOpenSection(int index)
         setHeaderNone();
         return;
     }
-    for (const QString &text : m_library.Texts(index))
-        addMacroItem(text);
+    const QStringList texts = m_library.Texts(index);
+    for (qsizetype row = 0; row < texts.size(); ++row)
+        insertMacroItem(int(row), texts[row]);
     SelectedMacro->setText(OpenSectionText + m_library.SectionName(index));
 }
 
 void TMacroEditor::textsChanged(int index)
 {
-    // The list is where macros are edited: texts it stored itself are
-    // already shown.
-    if (index == m_library.OpenSection() && listedMacros() != m_library.Texts(index))
+    if (index == m_library.OpenSection())
         showOpenSection(index);
+}
+
+// The macro list shows the open section's texts row for row.
+void TMacroEditor::textAdded(int index, int row)
+{
+    if (index == m_library.OpenSection())
+        insertMacroItem(row, m_library.Texts(index).value(row));
+}
+
+void TMacroEditor::textChanged(int index, int row)
+{
+    if (index != m_library.OpenSection())
+        return;
+    const QString text = m_library.Texts(index).value(row);
+    if (QListWidgetItem *item = Macro->item(row); item && item->text() != text)
+        item->setText(text);
+}
+
+void TMacroEditor::textRemoved(int index, int row)
+{
+    QListWidgetItem *item = index == m_library.OpenSection() ? Macro->item(row) : nullptr;
+    if (!item)
+        return;
+    if (item == m_memoItem)
+        m_memoItem = nullptr;
+    // The list drops the caption editor of a removed item without telling,
+    // so the edit ends here.
+    if (item == m_editingMacro) {
+        m_editingMacro = nullptr;
+        CaptionEditing = false;
+    }
+    delete Macro->takeItem(row);
 }
 
 void TMacroEditor::sectionDeleted(int index, int moved)
@@ -483,12 +507,8 @@ void TMacroEditor::AddMacroSectionClick()
     if (m_mode != Mode::Editor)
         return;
     endCaptionEdits();
-    // Stored whenever a section is open, not only when its item is selected:
-    // after an import the open section has no selected item, and its edits
-    // would be lost.
     if (m_memoOpen)
         MacroMemoExit();
-    StoreMacroList();
     // The library adds the item and opens the new, empty section.
     const int index = m_library.AddSection();
     QListWidgetItem *item = SectionItem(index);
@@ -565,15 +585,14 @@ void TMacroEditor::sectionEditEnded()
 
 void TMacroEditor::AddMacroClick()
 {
-    // Without an open section the new macro would belong nowhere and be
-    // dropped unseen at the next store.
+    // Without an open section the new macro would belong nowhere.
     if (m_mode != Mode::Editor || !m_library.HasOpenSection())
         return;
     endCaptionEdits();
     if (m_memoOpen)
         MacroMemoExit();
-    QListWidgetItem *item = addMacroItem(MacroLibrary::NewTextName);
-    StoreMacroList();
+    // The library adds the macro and the list follows.
+    QListWidgetItem *item = Macro->item(m_library.AddText(m_library.OpenSection(), MacroLibrary::NewTextName));
     Macro->clearSelection();
     Macro->setCurrentItem(item);
     Macro->setFocus();
@@ -585,19 +604,10 @@ void TMacroEditor::DeleteMacroClick()
     if (m_mode != Mode::Editor)
         return;
     endCaptionEdits();
-    const QList<QListWidgetItem *> selected = Macro->selectedItems();
-    for (QListWidgetItem *item : selected) {
-        if (item == m_memoItem)
-            m_memoItem = nullptr;
-        // The list drops the caption editor of a removed item without
-        // telling, so the edit ends here.
-        if (item == m_editingMacro) {
-            m_editingMacro = nullptr;
-            CaptionEditing = false;
-        }
-        delete Macro->takeItem(Macro->row(item));
-    }
-    StoreMacroList();
+    QList<int> rows;
+    for (QListWidgetItem *item : Macro->selectedItems())
+        rows.append(Macro->row(item));
+    m_library.RemoveTexts(m_library.OpenSection(), rows);
 }
 
 void TMacroEditor::editMacroCaption(QListWidgetItem *item)
@@ -611,9 +621,12 @@ void TMacroEditor::editMacroCaption(QListWidgetItem *item)
 
 void TMacroEditor::macroEditEnded()
 {
+    QListWidgetItem *item = m_editingMacro;
     CaptionEditing = false;
     m_editingMacro = nullptr;
-    StoreMacroList();
+    // The caption editor wrote into the item; the library takes it from there.
+    if (item && Macro->row(item) >= 0)
+        m_library.SetText(m_library.OpenSection(), Macro->row(item), item->text());
 }
 
 void TMacroEditor::MacroClick(QListWidgetItem *item)
@@ -624,7 +637,8 @@ void TMacroEditor::MacroClick(QListWidgetItem *item)
 
 void TMacroEditor::MacroDblClick(QListWidgetItem *item)
 {
-    // In both modes: the picker may adjust a macro before inserting it.
+    // In both modes: the picker may adjust a macro before inserting it, and
+    // keeps the adjusted macro as the editor would.
     if (!item || !item->isSelected())
         return;
     m_memoItem = item;
@@ -643,10 +657,8 @@ void TMacroEditor::MacroMemoExit()
     m_memoOpen = false;
     QListWidgetItem *item = m_memoItem;
     m_memoItem = nullptr;
-    if (item && Macro->row(item) >= 0) {
-        item->setText(fromMemo(MacroMemo->toPlainText()));
-        StoreMacroList();
-    }
+    if (item && Macro->row(item) >= 0)
+        m_library.SetText(m_library.OpenSection(), Macro->row(item), fromMemo(MacroMemo->toPlainText()));
     // Hidden before the list shows again, so the focus leaving the memo
     // does not come back here.
     MacroMemo->setVisible(false);
@@ -665,10 +677,9 @@ void TMacroEditor::DoneBtnClick()
 void TMacroEditor::ExportBtnClick()
 {
     endCaptionEdits();
-    // The file holds what the user sees, edits not yet stored included.
+    // The file holds what the user sees, an edit in the memo included.
     if (m_memoOpen)
         MacroMemoExit();
-    StoreMacroList();
     PromptService::FileDialog dialog;
     dialog.caption = QStringLiteral("Export Macros File Name");
     dialog.directory = QuestionDirectory;
@@ -702,8 +713,7 @@ void TMacroEditor::ImportBtnClick()
         return;
     }
     const int wasOpen = m_library.OpenSection();
-    // The lists follow the replaced library; the old list belongs to the
-    // library that went and is not stored.
+    // The lists follow the replaced library.
     m_library.Replace(std::move(imported.sections));
     OpenMacroSection(wasOpen);
 }

@@ -18,9 +18,10 @@ class QToolBar;
 // sections on the left and the open section's macros on the right. Made
 // once and shown modally for every use, in one of two modes given by each
 // showing: the editor (Edit Macros) changes the library and writes it back
-// on OK; the picker (Insert Macro) lets the user choose a macro, and adjust
-// its text in the memo for this insertion, which OK hands back in
-// PickedMacro as shown. The picker never writes the library.
+// on OK; the picker (Insert Macro) lets the user choose a macro, which OK
+// hands back in PickedMacro as shown. Every change is made in the library
+// (MacroLibrary) and the lists follow it; the picker offers only an import
+// and the memo, and OK writes what they changed, as the editor does.
 class TMacroEditor : public QDialog
 {
     Q_OBJECT
@@ -93,7 +94,6 @@ public:
     void MacroMemoExit();
 
     void OpenMacroSection(int index);
-    void StoreMacroList();
 
     // The section item showing the library's section `index`, or null.
     QListWidgetItem *SectionItem(int index) const;
@@ -108,14 +108,16 @@ private:
     static QIcon image(int index);
     void applyMode();
     void addSectionItem(const QString &name, int index);
-    QListWidgetItem *addMacroItem(const QString &text);
+    QListWidgetItem *insertMacroItem(int row, const QString &text);
     void rebuildSectionItems();
     void libraryReset();
     void sectionDeleted(int index, int moved);
     void sectionRenamed(int index);
     void showOpenSection(int index);
     void textsChanged(int index);
-    QStringList listedMacros() const;
+    void textAdded(int index, int row);
+    void textChanged(int index, int row);
+    void textRemoved(int index, int row);
     void setHeaderNone();
     void endCaptionEdits();
     void editSectionCaption(QListWidgetItem *item);

@@ -204,10 +204,19 @@ TEST_F(MacroEditorTest, WindowAsShown)
     EXPECT_EQ(editor->Macro->count(), 0);
 }
 
-TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesNothing)
+TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesOnlyWhatWasChanged)
 {
     StoreRows({{S("Site"), {S("first"), S("second\r\nline")}}, {S("Other"), {S("x")}}});
     const QStringList before = Rows();
+
+    // Choosing alone writes nothing: the rows keep their unsorted order.
+    EXPECT_TRUE(Show(TMacroEditor::Mode::Picker, [&] {
+        Click(editor->MacroSection, SectionItem(S("Site")));
+        Click(editor->Macro, editor->Macro->item(0));
+        editor->OkBtn->click();
+    }));
+    EXPECT_EQ(editor->PickedMacro, S("first"));
+    EXPECT_EQ(Rows(), before);
 
     QString shownHeader;
     EXPECT_TRUE(Show(TMacroEditor::Mode::Picker, [&] {
@@ -226,8 +235,11 @@ TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesNothing)
         Click(editor->Macro, second);
         Key(Qt::Key_F2);
         EXPECT_EQ(CaptionEditor(editor->Macro), nullptr);
-        // A double click opens the memo, so the macro can be adjusted for
-        // this insertion; OK picks the text as shown, edit included.
+        Key(Qt::Key_Delete);
+        Key(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(editor->Macro->count(), 2);
+        // A double click opens the memo, so the macro can be adjusted; OK
+        // picks the text as shown, edit included.
         DoubleClick(editor->Macro, second);
         ASSERT_TRUE(editor->MacroMemo->isVisible());
         ASSERT_TRUE(editor->MacroMemo->hasFocus());
@@ -241,13 +253,16 @@ TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesNothing)
     }));
     EXPECT_EQ(shownHeader, S("Open Macro Section: Site"));
     EXPECT_EQ(editor->PickedMacro, S("second\r\nline 12\r\nmore"));
-    EXPECT_EQ(Rows(), before);
+    // The adjusted macro is kept, as the editor's OK would keep it.
+    EXPECT_EQ(Rows(), (QStringList{S("S Other"), S("S Site"), S("T 0:text Other 0:text x"),
+                                   S("T 1:text Site 0:text first"), S("T 1:text Site 1:text second\r\nline 12\r\nmore")}));
 
-    // The edit closed by the focus moving away stays on show and is what
-    // OK picks; the library keeps its text for the next showing.
-    EXPECT_TRUE(Show(TMacroEditor::Mode::Picker, [&] {
+    // An edit closed by the focus moving away stays on show and is what OK
+    // picks; Cancel keeps the library as it was.
+    const QStringList edited = Rows();
+    EXPECT_FALSE(Show(TMacroEditor::Mode::Picker, [&] {
         Click(editor->MacroSection, SectionItem(S("Site")));
-        EXPECT_EQ(Captions(editor->Macro), (QStringList{S("first"), S("second\r\nline")}));
+        EXPECT_EQ(Captions(editor->Macro), (QStringList{S("first"), S("second\r\nline 12\r\nmore")}));
         QListWidgetItem *first = editor->Macro->item(0);
         DoubleClick(editor->Macro, first);
         ASSERT_TRUE(editor->MacroMemo->hasFocus());
@@ -256,11 +271,11 @@ TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesNothing)
         editor->MacroSection->setFocus(Qt::TabFocusReason);
         Settle();
         EXPECT_FALSE(editor->MacroMemo->isVisible());
-        EXPECT_EQ(Captions(editor->Macro), (QStringList{S("changed"), S("second\r\nline")}));
-        editor->OkBtn->click();
+        EXPECT_EQ(Captions(editor->Macro), (QStringList{S("changed"), S("second\r\nline 12\r\nmore")}));
+        EXPECT_EQ(editor->Library().Texts(1).value(0), S("changed"));
+        editor->CancelBtn->click();
     }));
-    EXPECT_EQ(editor->PickedMacro, S("changed"));
-    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(Rows(), edited);
 
     // Nothing selected: nothing picked, not the previous pick.
     EXPECT_TRUE(Show(TMacroEditor::Mode::Picker, [&] {
@@ -268,6 +283,7 @@ TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesNothing)
         editor->OkBtn->click();
     }));
     EXPECT_TRUE(editor->PickedMacro.isEmpty());
+    EXPECT_EQ(Rows(), edited);
 
     // The next showing as the editor has its tool bars back.
     EXPECT_FALSE(Show(TMacroEditor::Mode::Editor, [&] {
@@ -275,7 +291,67 @@ TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesNothing)
         EXPECT_TRUE(editor->MacroBar->isVisible());
         editor->CancelBtn->click();
     }));
-    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(Rows(), edited);
+}
+
+// Opened from the survey window, the picker offers the import: what it
+// brought in is there after OK, as after the editor's OK, and is what the
+// next showing lists.
+TEST_F(MacroEditorTest, MacrosImportedInThePickerAreKeptByOk)
+{
+    StoreRows({{S("Old"), {S("o")}}});
+    const QStringList before = Rows();
+    const QString file = dir.file(S("in.mcb"));
+    ASSERT_TRUE(MacroFile::Save(file, {{S("Tanks"), {S("leaking"), S("sound")}}, {S("Drums"), {S("rusty")}}}).Ok());
+
+    const struct {
+        const char *label;
+        bool ok;
+        QStringList rows; // afterwards
+    } cases[] = {
+        {"Cancel drops the import", false, before},
+        {"OK keeps it", true,
+         {S("S Drums"), S("S Tanks"), S("T 0:text Drums 0:text rusty"), S("T 1:text Tanks 0:text leaking"),
+          S("T 1:text Tanks 1:text sound")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        prompts.service.clear();
+        prompts.service.AnswerFile(file);
+        EXPECT_EQ(Show(TMacroEditor::Mode::Picker, [&] {
+            editor->ImportBtn->click();
+            EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("Drums"), S("Tanks")}));
+            Click(editor->MacroSection, SectionItem(S("Tanks")));
+            Click(editor->Macro, MacroItem(S("sound")));
+            (c.ok ? editor->OkBtn : editor->CancelBtn)->click();
+        }), c.ok);
+        EXPECT_EQ(prompts.service.shown().size(), 1); // the file dialog alone
+        EXPECT_EQ(editor->PickedMacro, c.ok ? S("sound") : QString());
+        EXPECT_EQ(Rows(), c.rows);
+    }
+    EXPECT_TRUE(Show(TMacroEditor::Mode::Picker, [&] {
+        EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("Drums"), S("Tanks")}));
+        editor->OkBtn->click();
+    }));
+
+    // A picker whose library cannot be written says so and stays open, so
+    // the user can try again or cancel.
+    db.Execute(S("CREATE TRIGGER Refuse BEFORE INSERT ON MacroSections BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList stored = Rows();
+    prompts.service.clear();
+    prompts.service.AnswerFile(file);
+    EXPECT_FALSE(Show(TMacroEditor::Mode::Picker, [&] {
+        editor->ImportBtn->click();
+        Click(editor->MacroSection, SectionItem(S("Drums")));
+        Click(editor->Macro, MacroItem(S("rusty")));
+        editor->OkBtn->click();
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_EQ(prompts.service.shown().size(), 2);
+        EXPECT_TRUE(prompts.service.shown()[1].text.startsWith(S("The text macros could not be saved.")));
+        editor->CancelBtn->click();
+    }));
+    EXPECT_TRUE(editor->PickedMacro.isEmpty());
+    EXPECT_EQ(Rows(), stored);
 }
 
 TEST_F(MacroEditorTest, AddRenameAndOkRewriteTheLibrary)
@@ -317,10 +393,10 @@ TEST_F(MacroEditorTest, AddRenameAndOkRewriteTheLibrary)
         EXPECT_EQ(prompts.service.shown()[0].icon, PromptService::Error);
         EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("New Section"), S("Zeta"), S("alpha")}));
 
-        // Any other new name is taken, file name or not (the handheld
-        // export judges those), by a double click; and back again.
+        // Any other new name the handheld can hold as a file is taken, by a
+        // double click; and back again.
         QString current = S("alpha");
-        for (const QString &name : {S("Tank #2"), S("Misc."), S("a/b"), S("alpha")}) {
+        for (const QString &name : {S("Tank #2"), S("Misc. notes"), S("alpha")}) {
             SCOPED_TRACE(name.toStdString());
             QListWidgetItem *item = SectionItem(current);
             ASSERT_NE(item, nullptr);
@@ -332,6 +408,35 @@ TEST_F(MacroEditorTest, AddRenameAndOkRewriteTheLibrary)
             EXPECT_EQ(editor->Library().SectionName(0), name);
             EXPECT_EQ(editor->SelectedMacro->text(), S("Open Macro Section: ") + name);
         }
+        // A name the export could not write to the handheld is refused as
+        // it is typed, saying why; the caption and the section stay.
+        const struct {
+            QString name;
+            QString why;
+        } refused[] = {
+            {S("Site: north"), S("contains ':'")},
+            {S("a/b"), S("contains '/'")},
+            {S("Tank <2>"), S("contains '<'")},
+            {S("Misc."), S("ends with a blank or a full stop")},
+        };
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.name.toStdString());
+            prompts.service.clear();
+            QListWidgetItem *item = SectionItem(S("alpha"));
+            ASSERT_NE(item, nullptr);
+            Click(editor->MacroSection, item);
+            Key(Qt::Key_Return);
+            TypeCaption(editor->MacroSection, c.name);
+            ASSERT_EQ(prompts.service.shown().size(), 1);
+            EXPECT_EQ(prompts.service.shown()[0].text, S("Cannot rename alpha: '") + c.name + S("' ") + c.why
+                                                           + S(" and cannot be a file name on the handheld.\n"
+                                                               "Please specify a different name."));
+            EXPECT_EQ(prompts.service.shown()[0].caption, S("Macro Name Error"));
+            EXPECT_EQ(item->text(), S("alpha"));
+            EXPECT_EQ(editor->Library().SectionName(0), S("alpha"));
+            EXPECT_EQ(editor->SelectedMacro->text(), S("Open Macro Section: alpha"));
+        }
+        prompts.service.clear();
 
         // An edit still open when a tool button is clicked goes through the
         // same checks.
@@ -340,8 +445,8 @@ TEST_F(MacroEditorTest, AddRenameAndOkRewriteTheLibrary)
         ASSERT_NE(CaptionEditor(editor->MacroSection), nullptr);
         CaptionEditor(editor->MacroSection)->setText(S("Zeta"));
         ClickTool(editor->MacroSectionBar, editor->AddMacroSection);
-        ASSERT_EQ(prompts.service.shown().size(), 2);
-        EXPECT_EQ(prompts.service.shown()[1].caption, S("Macro Name Error"));
+        ASSERT_EQ(prompts.service.shown().size(), 1);
+        EXPECT_EQ(prompts.service.shown()[0].caption, S("Macro Name Error"));
         Key(Qt::Key_Escape);
         EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("New Section"), S("New Section (1)"), S("Zeta"), S("alpha")}));
         ClickTool(editor->MacroSectionBar, editor->DeleteMacroSection);
@@ -465,6 +570,8 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
         EXPECT_FALSE(editor->DoneBtn->isVisible());
         EXPECT_TRUE(editor->Macro->isVisible());
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("line 1\r\nline 2"), S("two"), S("three")}));
+        // Each edit is made in the library, which the list shows.
+        EXPECT_EQ(editor->Library().Texts(0), Captions(editor->Macro));
 
         // Reopened, the memo shows the lines; the focus moving to the
         // section list takes the text back.
@@ -480,6 +587,7 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
         Settle();
         EXPECT_FALSE(editor->MacroMemo->isVisible());
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("line 1\r\nline 2"), S("two more"), S("three")}));
+        EXPECT_EQ(editor->Library().Texts(0), Captions(editor->Macro));
 
         // A one-line edit that changes nothing keeps the line break.
         Click(editor->Macro, MacroItem(S("line 1\r\nline 2")));
@@ -496,8 +604,9 @@ TEST_F(MacroEditorTest, MemoEditsGoBackOnDoneAndWhenTheFocusLeaves)
         Key(Qt::Key_Delete);
         EXPECT_TRUE(prompts.service.shown().isEmpty());
         EXPECT_EQ(Captions(editor->Macro), (QStringList{S("line 1\r\nline 2")}));
+        EXPECT_EQ(editor->Library().Texts(0), Captions(editor->Macro));
 
-        // Opening another section stores the list first.
+        // Another section opened, the first keeps its edits.
         Click(editor->MacroSection, SectionItem(S("Other")));
         EXPECT_EQ(Library(), (QStringList{S("Site: line 1\r\nline 2"), S("Other: ")}));
         editor->OkBtn->click();
@@ -532,6 +641,8 @@ TEST_F(MacroEditorTest, ImportReplacesTheLibraryAndKeepsTheOpenIndex)
     const QString file = dir.file(S("in.mcb"));
     ASSERT_TRUE(MacroFile::Save(file, {{S("X"), {S("x1")}}, {S("Y"), {S("y1"), S("y2")}}, {S("Y"), {}}}).Ok());
     const QString broken = TestFiles::Write(dir.file(S("broken.mcb")), QByteArray::fromHex("02000000020000"));
+    const QString unusable = dir.file(S("unusable.mcb"));
+    ASSERT_TRUE(MacroFile::Save(unusable, {{S("Fine"), {S("f")}}, {S("Tanks: north"), {S("t")}}}).Ok());
 
     EXPECT_FALSE(Show(TMacroEditor::Mode::Editor, [&] {
         Click(editor->MacroSection, SectionItem(S("B")));
@@ -551,6 +662,19 @@ TEST_F(MacroEditorTest, ImportReplacesTheLibraryAndKeepsTheOpenIndex)
         EXPECT_EQ(prompts.service.shown()[1].caption, S("Error"));
         EXPECT_EQ(Library(), (QStringList{S("A: a"), S("B: b")}));
         EXPECT_EQ(Captions(editor->MacroSection), (QStringList{S("A"), S("B")}));
+
+        // A section the handheld could not hold as a file refuses the
+        // whole file, saying which section and why.
+        prompts.service.clear();
+        prompts.service.AnswerFile(unusable);
+        editor->ImportBtn->click();
+        ASSERT_EQ(prompts.service.shown().size(), 2);
+        EXPECT_EQ(prompts.service.shown()[1].text,
+                  S("Cannot import the macro file: macro section 'Tanks: north' contains ':' and cannot be a file name "
+                    "on the handheld."));
+        EXPECT_EQ(prompts.service.shown()[1].caption, S("Error"));
+        EXPECT_EQ(Library(), (QStringList{S("A: a"), S("B: b")}));
+        EXPECT_EQ(editor->Library().OpenSection(), 1);
 
         prompts.service.clear();
         prompts.service.AnswerFile(file);
