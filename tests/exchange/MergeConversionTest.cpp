@@ -133,9 +133,10 @@ TEST_F(MergeConversionTest, HandOversDuringTheConversionWriteOutsideTheMergesRea
     int depthInTimer = -1;
     int depthInHandOver = -1;
     QTimer::singleShot(0, [&] { depthInTimer = dataDB.TransactionDepth() + questionDB.TransactionDepth(); });
-    auto transfer = std::make_shared<ImportThread>(Link(), device);
-    transfer->SetMode(tmExportQuestionnaires);
-    transfer->SetWorkerRoutine([&](ImportThread &self) {
+    ImportThread::Settings settings;
+    settings.Mode = tmExportQuestionnaires;
+    settings.DeviceRoot = device;
+    settings.WorkerRoutine = [&](ImportThread &self) {
         self.Synchronize([&] {
             depthInHandOver = dataDB.TransactionDepth() + questionDB.TransactionDepth();
             Transaction write(dataDB);
@@ -143,7 +144,8 @@ TEST_F(MergeConversionTest, HandOversDuringTheConversionWriteOutsideTheMergesRea
             write.Commit();
             TestFiles::Write(go, "go");
         });
-    });
+    };
+    auto transfer = std::make_shared<ImportThread>(Link(), std::move(settings));
     TransferJobs transfers;
     ASSERT_TRUE(transfers.Start(transfer));
 
