@@ -87,8 +87,8 @@ Times untilFirstPaint(QWidget *window, QElapsedTimer &timer, qint64 launched)
 // when the benchmark started this process).
 int startOnce(const char *what, const char *folder, qint64 launched, int argc, char **argv)
 {
-    // As in the program's main(): the work the first paint needs starts on a
-    // thread of its own before the application object. The empty window
+    // As in the program's main(): the font configuration is read on a thread
+    // of its own from before the application object. The empty window
     // shows no text and needs none of it.
     const bool empty = std::strcmp(what, "empty") == 0;
     std::optional<StartupWarmUp> warmUp;
@@ -96,8 +96,6 @@ int startOnce(const char *what, const char *folder, qint64 launched, int argc, c
         warmUp.emplace();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (warmUp)
-        warmUp->ApplicationReady();
     Times times;
     QElapsedTimer timer;
     if (empty) {
