@@ -12,6 +12,7 @@
 // moment the benchmark starts the child until the first paint (loading and
 // binding the libraries, the platform plugin, the application object), so
 // that no cost can hide by moving in front of the application object.
+#include "BenchRuns.h"
 #include "app/DesktopServices.h"
 #include "app/forms/ProgramWindows.h"
 #include "app/forms/StartupWarmUp.h"
@@ -168,25 +169,25 @@ void BM_Startup_EmptyQtMainWindow(benchmark::State &state)
 {
     startInChild(state, "empty", Span::FromApplication);
 }
-BENCHMARK(BM_Startup_EmptyQtMainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_EmptyQtMainWindow)->UseManualTime()->Apply(BenchRuns::Times<20>)->Unit(benchmark::kMillisecond);
 
 void BM_Startup_MainWindow(benchmark::State &state)
 {
     startInChild(state, "program", Span::FromApplication);
 }
-BENCHMARK(BM_Startup_MainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_MainWindow)->UseManualTime()->Apply(BenchRuns::Times<20>)->Unit(benchmark::kMillisecond);
 
 void BM_Startup_EmptyQtMainWindow_WholeProcess(benchmark::State &state)
 {
     startInChild(state, "empty", Span::WholeProcess);
 }
-BENCHMARK(BM_Startup_EmptyQtMainWindow_WholeProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_EmptyQtMainWindow_WholeProcess)->UseManualTime()->Apply(BenchRuns::Times<20>)->Unit(benchmark::kMillisecond);
 
 void BM_Startup_MainWindow_WholeProcess(benchmark::State &state)
 {
     startInChild(state, "program", Span::WholeProcess);
 }
-BENCHMARK(BM_Startup_MainWindow_WholeProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_MainWindow_WholeProcess)->UseManualTime()->Apply(BenchRuns::Times<20>)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)
