@@ -4,6 +4,7 @@
 //   LibreOffice: soffice --headless --convert-to rtf (profile already made)
 // The template has 200 headings in the section header style.
 
+#include "BenchRuns.h"
 #include "HeadingLoop.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfText.h"
@@ -108,8 +109,8 @@ void ConvertWithLibreOffice(benchmark::State &state)
     g_officeSeconds = total / double(state.iterations());
 }
 
-BENCHMARK(MergeWithEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MergeWithEngine)->Unit(benchmark::kMillisecond)->Apply(BenchRuns::ForAtLeast<2000>);
+BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Apply(BenchRuns::Times<5>);
 
 } // namespace
 

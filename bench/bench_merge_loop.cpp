@@ -4,6 +4,7 @@
 // heading at 500, 2,000 and 8,000 headings stays within 2x, and 2,000
 // headings take under 100 ms (Release build).
 
+#include "BenchRuns.h"
 #include "HeadingLoop.h"
 #include "documents/RtfText.h"
 #include "documents/RtfWordEngine.h"
@@ -81,7 +82,13 @@ void MergeLoop(benchmark::State &state)
     g_secondsPerHeading[size] = perHeading;
 }
 
-BENCHMARK(MergeLoop)->Arg(Sizes[0])->Arg(Sizes[1])->Arg(Sizes[2])->Unit(benchmark::kMillisecond)->MinTime(1.0);
+void sizes(benchmark::internal::Benchmark *b)
+{
+    for (int headings : BenchRuns::Sizes<int>(Sizes))
+        b->Arg(headings);
+}
+
+BENCHMARK(MergeLoop)->Apply(sizes)->Unit(benchmark::kMillisecond)->Apply(BenchRuns::ForAtLeast<1000>);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 // report texts of the questions the headings name. The engine's loop plus
 // these rows is the least a merge can cost on the stored layout.
 
+#include "BenchRuns.h"
 #include "BareConnection.h"
 #include "HeadingLoop.h"
 #include "documents/LibreOfficeConverter.h"
@@ -413,14 +414,14 @@ void ConvertWithLibreOffice(benchmark::State &state)
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    for (const auto &[headings, questions] : Sizes)
+    for (const auto &[headings, questions] : BenchRuns::Sizes<std::pair<int, int>>(Sizes))
         b->Args({headings, questions});
 }
 
-BENCHMARK(MergeSurvey)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(EngineAlone)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RowsAlone)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MergeSurvey)->Apply(sizes)->Unit(benchmark::kMillisecond)->Apply(BenchRuns::ForAtLeast<2000>);
+BENCHMARK(EngineAlone)->Apply(sizes)->Unit(benchmark::kMillisecond)->Apply(BenchRuns::ForAtLeast<2000>);
+BENCHMARK(RowsAlone)->Apply(sizes)->Unit(benchmark::kMillisecond)->Apply(BenchRuns::ForAtLeast<2000>);
+BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Apply(BenchRuns::Times<5>);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 // moment the benchmark starts the child until the first paint (loading and
 // binding the libraries, the platform plugin, the application object), so
 // that no cost can hide by moving in front of the application object.
+#include "BenchRuns.h"
 #include "app/DesktopServices.h"
 #include "app/forms/ProgramWindows.h"
 #include "app/forms/StartupWarmUp.h"
@@ -87,8 +88,8 @@ Times untilFirstPaint(QWidget *window, QElapsedTimer &timer, qint64 launched)
 // when the benchmark started this process).
 int startOnce(const char *what, const char *folder, qint64 launched, int argc, char **argv)
 {
-    // As in the program's main(): the work the first paint needs starts on a
-    // thread of its own before the application object. The empty window
+    // As in the program's main(): the font configuration is read on a thread
+    // of its own from before the application object. The empty window
     // shows no text and needs none of it.
     const bool empty = std::strcmp(what, "empty") == 0;
     std::optional<StartupWarmUp> warmUp;
@@ -96,8 +97,6 @@ int startOnce(const char *what, const char *folder, qint64 launched, int argc, c
         warmUp.emplace();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (warmUp)
-        warmUp->ApplicationReady();
     Times times;
     QElapsedTimer timer;
     if (empty) {
@@ -170,25 +169,25 @@ void BM_Startup_EmptyQtMainWindow(benchmark::State &state)
 {
     startInChild(state, "empty", Span::FromApplication);
 }
-BENCHMARK(BM_Startup_EmptyQtMainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_EmptyQtMainWindow)->UseManualTime()->Apply(BenchRuns::Times<20>)->Unit(benchmark::kMillisecond);
 
 void BM_Startup_MainWindow(benchmark::State &state)
 {
     startInChild(state, "program", Span::FromApplication);
 }
-BENCHMARK(BM_Startup_MainWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_MainWindow)->UseManualTime()->Apply(BenchRuns::Times<20>)->Unit(benchmark::kMillisecond);
 
 void BM_Startup_EmptyQtMainWindow_WholeProcess(benchmark::State &state)
 {
     startInChild(state, "empty", Span::WholeProcess);
 }
-BENCHMARK(BM_Startup_EmptyQtMainWindow_WholeProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_EmptyQtMainWindow_WholeProcess)->UseManualTime()->Apply(BenchRuns::Times<20>)->Unit(benchmark::kMillisecond);
 
 void BM_Startup_MainWindow_WholeProcess(benchmark::State &state)
 {
     startInChild(state, "program", Span::WholeProcess);
 }
-BENCHMARK(BM_Startup_MainWindow_WholeProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_MainWindow_WholeProcess)->UseManualTime()->Apply(BenchRuns::Times<20>)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

@@ -6,6 +6,7 @@
 // of the same rows in no particular order; the set-up checks that every
 // loaded answer equals what the rowid-ordered loader read before.
 #include "BareConnection.h"
+#include "BenchRuns.h"
 #include "platform/Database.h"
 #include "projects/BlankDatabases.h"
 #include "projects/ProjectList.h"
@@ -386,13 +387,18 @@ void BM_Survey_Load_BareRead(benchmark::State &state)
     sqlite3_close(data);
 }
 
-// Ours and the bare read side by side at each size.
-BENCHMARK(BM_Survey_Load)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Survey_Load_BareRead)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Survey_Load)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Survey_Load_BareRead)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Survey_Load)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Survey_Load_BareRead)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Answers in the surveys loaded.
+constexpr int LoadSizes[] = {200, 2000, 20000};
+
+void loadSizes(benchmark::internal::Benchmark *b)
+{
+    for (int answers : BenchRuns::Sizes<int>(LoadSizes))
+        b->Arg(answers);
+}
+
+// Ours and the bare read at each size.
+BENCHMARK(BM_Survey_Load)->Apply(loadSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Survey_Load_BareRead)->Apply(loadSizes)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -18,7 +18,6 @@ int main(int argc, char **argv)
     StartupWarmUp warmUp;
     // Shows any error that escapes an event handler instead of ending the program.
     ReportdeskApplication app(argc, argv);
-    warmUp.ApplicationReady();
 
     // Visible at once, while everything else is created.
     auto *splash = new TSplash;

@@ -11,6 +11,8 @@
 // and LICENSE* files. --keep writes the saved documents and all texts there.
 // A file named in the list (one name a line, "#" starts a comment) may
 // differ: what the engine does not support (the README lists it).
+// A file LibreOffice cannot turn into text is reported and left out; one
+// whose saved copy it cannot read differs.
 // Exit code 0 when every other file reads the same, 1 when one does not,
 // 77 when LibreOffice is not installed (a test runner counts that skipped).
 
@@ -27,6 +29,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -79,6 +82,44 @@ QSet<QString> readList(const QString &path)
             names.insert(line);
     }
     return names;
+}
+
+// Converts paths[from, from + n) with the filter into `out`, in one
+// LibreOffice run when every file converts; a run one file fails is split in
+// two until that file is alone, and its reason goes to `why`, so that one
+// file LibreOffice cannot read costs a few runs, not the whole comparison.
+void convertEach(LibreOfficeConverter &converter, const QStringList &paths, qsizetype from, qsizetype n,
+                 const QString &filter, QList<std::optional<QByteArray>> &out, QStringList &why)
+{
+    if (n <= 0)
+        return;
+    try {
+        const QList<QByteArray> texts = converter.Convert(paths.mid(from, n), filter);
+        for (qsizetype i = 0; i < n; ++i)
+            out[from + i] = texts[i];
+        return;
+    } catch (const WordEngineError &error) {
+        if (n == 1) {
+            why[from] = error.message();
+            return;
+        }
+    }
+    convertEach(converter, paths, from, n / 2, filter, out, why);
+    convertEach(converter, paths, from + n / 2, n - n / 2, filter, out, why);
+}
+
+struct Conversions {
+    QList<std::optional<QByteArray>> results; // none where LibreOffice failed
+    QStringList why;                          // its reason there
+};
+
+Conversions convertAll(LibreOfficeConverter &converter, const QStringList &paths, const QString &filter)
+{
+    Conversions c;
+    c.results.resize(paths.size());
+    c.why.resize(paths.size());
+    convertEach(converter, paths, 0, paths.size(), filter, c.results, c.why);
+    return c;
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -153,36 +194,52 @@ int main(int argc, char **argv)
     }
 
     // LibreOffice's side, in as few runs as it takes.
-    QList<QByteArray> originalTexts, savedTexts;
+    const Conversions originalTexts = convertAll(converter, originals, LibreOfficeConverter::TextFilter());
+    const Conversions savedTexts = convertAll(converter, saved, LibreOfficeConverter::TextFilter());
     QHash<QString, QStringList> viaOwnRtf;
-    try {
-        originalTexts = converter.Convert(originals, LibreOfficeConverter::TextFilter());
-        savedTexts = converter.Convert(saved, LibreOfficeConverter::TextFilter());
-        if (!converted.isEmpty()) {
-            const QList<QByteArray> rtfs = converter.Convert(converted, QStringLiteral("rtf"));
-            QStringList rtfPaths;
-            for (int i = 0; i < rtfs.size(); ++i) {
-                rtfPaths << QDir(work).filePath(QStringLiteral("lo-%1.rtf").arg(i));
-                writeFile(rtfPaths.back(), rtfs[i]);
-            }
-            const QList<QByteArray> texts = converter.Convert(rtfPaths, LibreOfficeConverter::TextFilter());
-            for (int i = 0; i < texts.size(); ++i)
-                viaOwnRtf.insert(converted[i], lines(texts[i]));
+    if (!converted.isEmpty()) {
+        const Conversions rtfs = convertAll(converter, converted, QStringLiteral("rtf"));
+        QStringList rtfPaths, rtfOf;
+        for (int i = 0; i < converted.size(); ++i) {
+            if (!rtfs.results[i])
+                continue;
+            rtfPaths << QDir(work).filePath(QStringLiteral("lo-%1.rtf").arg(i));
+            rtfOf << converted[i];
+            writeFile(rtfPaths.back(), *rtfs.results[i]);
         }
-    } catch (const WordEngineError &error) {
-        print(QStringLiteral("LibreOffice failed: %1").arg(error.message()));
-        return 1;
+        const Conversions texts = convertAll(converter, rtfPaths, LibreOfficeConverter::TextFilter());
+        for (int i = 0; i < rtfPaths.size(); ++i) {
+            if (texts.results[i])
+                viaOwnRtf.insert(rtfOf[i], lines(*texts.results[i]));
+        }
     }
 
-    int same = 0, allowed = 0;
+    // A file LibreOffice cannot read at all is no test of ours.
+    int same = 0, allowed = 0, unread = 0;
     for (int i = 0; i < originals.size(); ++i) {
-        const QStringList expected = lines(originalTexts[i]);
-        const QStringList actual = lines(savedTexts[i]);
-        if (!keep.isEmpty()) {
-            writeFile(QDir(work).filePath(QStringLiteral("%1-original.txt").arg(i)), originalTexts[i]);
-            writeFile(QDir(work).filePath(QStringLiteral("%1-ours.txt").arg(i)), savedTexts[i]);
+        if (!originalTexts.results[i]) {
+            ++unread;
+            print(QStringLiteral("unread    %1: LibreOffice cannot turn it into text: %2")
+                      .arg(originals[i], originalTexts.why[i]));
+            continue;
         }
         const QString name = QFileInfo(originals[i]).fileName();
+        if (!savedTexts.results[i]) {
+            const QString why = QStringLiteral("LibreOffice cannot turn ours into text: %1").arg(savedTexts.why[i]);
+            if (mayDiffer.contains(name)) {
+                ++allowed;
+                print(QStringLiteral("differs   %1 (expected): %2").arg(originals[i], why));
+            } else {
+                failures << QStringLiteral("%1: %2").arg(originals[i], why);
+            }
+            continue;
+        }
+        const QStringList expected = lines(*originalTexts.results[i]);
+        const QStringList actual = lines(*savedTexts.results[i]);
+        if (!keep.isEmpty()) {
+            writeFile(QDir(work).filePath(QStringLiteral("%1-original.txt").arg(i)), *originalTexts.results[i]);
+            writeFile(QDir(work).filePath(QStringLiteral("%1-ours.txt").arg(i)), *savedTexts.results[i]);
+        }
         if (expected == actual || (viaOwnRtf.contains(originals[i]) && viaOwnRtf.value(originals[i]) == actual)) {
             ++same;
             print(QStringLiteral("same      %1").arg(originals[i]));
@@ -198,10 +255,11 @@ int main(int argc, char **argv)
     }
     for (const QString &failure : failures)
         print(QStringLiteral("DIFFERS   %1").arg(failure));
-    print(QStringLiteral("%1 of %2 files read the same, %3 differ as expected, %4 differ")
+    print(QStringLiteral("%1 of %2 files read the same, %3 differ as expected, %4 differ, %5 LibreOffice cannot read")
               .arg(same)
               .arg(files.size())
               .arg(allowed)
-              .arg(failures.size()));
+              .arg(failures.size())
+              .arg(unread));
     return failures.isEmpty() ? 0 : 1;
 }

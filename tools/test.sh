@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and GUI tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target briefly.
+# Builds everything and runs every test: the unit and GUI tests and each
+# benchmark once under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# each fuzz target briefly.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
@@ -10,7 +11,9 @@ build="$root/build-test"
 # Line tables are enough for sanitizer and fuzzer stack traces, and full
 # debug information costs a quarter of the build.
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" -DRD_SANITIZE=ON -DRD_BENCH=OFF -DRD_WERROR=ON >/dev/null
+# The benchmarks are built here too and run as tests, each once at its
+# smallest size, for the checks they make of their own results.
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" -DRD_SANITIZE=ON -DRD_BENCH=ON -DRD_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

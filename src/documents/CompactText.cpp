@@ -15,6 +15,26 @@ void narrow(const char16_t *in, qsizetype n, char *out)
 
 } // namespace
 
+bool CompactText::FitsLatin1(QStringView text) noexcept
+{
+    // Four characters at a time: a character past Latin-1 sets a bit of the
+    // upper byte of its 16 (in either byte order).
+    constexpr quint64 upperBytes = 0xFF00FF00FF00FF00ull;
+    const char16_t *p = text.utf16();
+    qsizetype n = text.size();
+    for (; n >= 4; p += 4, n -= 4) {
+        quint64 four;
+        memcpy(&four, p, sizeof four);
+        if (four & upperBytes)
+            return false;
+    }
+    for (; n > 0; ++p, --n) {
+        if (*p > 0xFF)
+            return false;
+    }
+    return true;
+}
+
 CompactText::Block *CompactText::allocate(qsizetype size, bool wide)
 {
     if (size <= 0)
@@ -42,7 +62,7 @@ CompactText::CompactText(QStringView text)
     const qsizetype n = text.size();
     if (n == 0)
         return;
-    const bool wide = !QtPrivate::isLatin1(text);
+    const bool wide = !FitsLatin1(text);
     m_d = allocate(n, wide);
     if (wide)
         memcpy(m_d->data(), text.utf16(), size_t(n) * 2);
@@ -150,7 +170,7 @@ CompactText &CompactText::append(QStringView more)
         return *this;
     if (isEmpty())
         return *this = CompactText(more);
-    if (IsLatin1() && QtPrivate::isLatin1(more)) {
+    if (IsLatin1() && FitsLatin1(more)) {
         const qsizetype a = size(), b = more.size();
         Block *d = allocate(a + b, false);
         memcpy(d->data(), m_d->data(), size_t(a));
@@ -182,6 +202,6 @@ bool operator==(const CompactText &a, QStringView b) noexcept
     if (a.size() != b.size())
         return false;
     if (a.IsLatin1())
-        return QtPrivate::equalStrings(a.Latin1(), b);
+        return a.Latin1() == b;
     return a.Utf16() == b;
 }

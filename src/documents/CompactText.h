@@ -44,6 +44,9 @@ public:
     bool isEmpty() const { return !m_d; }
     // Every character fits a byte: Latin1() holds them; otherwise Utf16().
     bool IsLatin1() const { return !m_d || !(m_d->bits & 1); }
+    // Whether every character of `text` fits a byte, as a text made of it
+    // would hold them.
+    static bool FitsLatin1(QStringView text) noexcept;
     QLatin1StringView Latin1() const;
     QStringView Utf16() const;
     QChar at(qsizetype i) const;

@@ -285,7 +285,7 @@ public:
     {
         if (text.isEmpty())
             return;
-        if (!m_wide && QtPrivate::isLatin1(text)) {
+        if (!m_wide && CompactText::FitsLatin1(text)) {
             const size_t at = m_latin1.size();
             m_latin1.resize(at + size_t(text.size()));
             char *out = m_latin1.data() + at;

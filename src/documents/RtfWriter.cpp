@@ -59,6 +59,18 @@ void setRunCodePage(RtfEmitter &out, const RtfDocument &doc, const RtfInline &it
     }
     setFontCodePage(out, font);
 }
+
+// A switch as its bare word when on and, when off, as `off` or else as the
+// word with 0. The report output's scanners compare the bare words whole.
+void writeSwitch(RtfEmitter &out, bool on, std::string_view word, std::string_view off = {})
+{
+    if (on)
+        out.Word(word);
+    else if (!off.empty())
+        out.Word(off);
+    else
+        out.Word(word, 0);
+}
 } // namespace
 
 void RtfWriter::WriteCharFormat(RtfEmitter &out, const RtfCharFormat &f)
@@ -69,26 +81,12 @@ void RtfWriter::WriteCharFormat(RtfEmitter &out, const RtfCharFormat &f)
         out.Word("fs", f.size);
     if (f.set & RtfCharFormat::ColorBit)
         out.Word("cf", f.color);
-    // Bold, italic and underline as the bare words; the report output's
-    // scanners compare them whole.
-    if (f.set & RtfCharFormat::BoldBit) {
-        if (f.bold)
-            out.Word("b");
-        else
-            out.Word("b", 0);
-    }
-    if (f.set & RtfCharFormat::ItalicBit) {
-        if (f.italic)
-            out.Word("i");
-        else
-            out.Word("i", 0);
-    }
-    if (f.set & RtfCharFormat::UnderlineBit) {
-        if (f.underline)
-            out.Word("ul");
-        else
-            out.Word("ulnone");
-    }
+    if (f.set & RtfCharFormat::BoldBit)
+        writeSwitch(out, f.bold, "b");
+    if (f.set & RtfCharFormat::ItalicBit)
+        writeSwitch(out, f.italic, "i");
+    if (f.set & RtfCharFormat::UnderlineBit)
+        writeSwitch(out, f.underline, "ul", "ulnone");
     out.Raw(f.extra);
 }
 
@@ -110,12 +108,8 @@ void RtfWriter::WriteParaFormat(RtfEmitter &out, const RtfParaFormat &f)
         out.Word("sb", f.spaceBefore);
     if (f.set & RtfParaFormat::SpaceAfterBit)
         out.Word("sa", f.spaceAfter);
-    if (f.set & RtfParaFormat::InTableBit) {
-        if (f.inTable)
-            out.Word("intbl");
-        else
-            out.Word("intbl", 0);
-    }
+    if (f.set & RtfParaFormat::InTableBit)
+        writeSwitch(out, f.inTable, "intbl");
     out.Raw(f.extra);
 }
 

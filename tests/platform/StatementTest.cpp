@@ -31,7 +31,8 @@ struct SmallDatabase
 } // namespace
 
 // A statement being stepped keeps its row and values whatever else runs the
-// same text in the meantime.
+// same text in the meantime: the outer loop reads every row of its own value,
+// in order, and no row of the value the other call bound.
 TEST(Statement, AnotherCallWithTheSameTextLeavesASteppedStatementAlone)
 {
     const struct
@@ -39,17 +40,22 @@ TEST(Statement, AnotherCallWithTheSameTextLeavesASteppedStatementAlone)
         const char *name;
         std::function<void(Database &)> interfere;
     } cases[] = {
-        {"QueryValue", [](Database &db) { EXPECT_EQ(db.QueryValue(Select, {3}).toString(), QStringLiteral("three")); }},
-        {"Execute", [](Database &db) { db.Execute(Select, {3}); }},
+        {"QueryValue", [](Database &db) { EXPECT_EQ(db.QueryValue(Select, {1}).toString(), QStringLiteral("one")); }},
+        {"Execute", [](Database &db) { db.Execute(Select, {1}); }},
         {"a second Query stepped to its end", [](Database &db) {
-             auto q = db.Query(Select, {3});
+             auto q = db.Query(Select, {1});
              int rows = 0;
              while (q.Next())
                  ++rows;
-             EXPECT_EQ(rows, 2);
+             EXPECT_EQ(rows, 1);
          }},
         {"a second Query left half-way", [](Database &db) {
              auto q = db.Query(Select, {3});
+             EXPECT_TRUE(q.Next());
+         }},
+        {"a second Query bound by Add", [](Database &db) {
+             auto q = db.Query(Select);
+             q.Add(1);
              EXPECT_TRUE(q.Next());
          }},
     };
@@ -57,13 +63,13 @@ TEST(Statement, AnotherCallWithTheSameTextLeavesASteppedStatementAlone)
         SCOPED_TRACE(c.name);
         SmallDatabase small;
         QStringList seen;
-        auto q = small.db.Query(Select, {1});
+        auto q = small.db.Query(Select, {3});
         // A bound on the loop so the fault shows as a failure, not a hang.
         while (seen.size() < 10 && q.Next()) {
             seen.append(q.Text(0));
             c.interfere(small.db);
         }
-        EXPECT_EQ(seen, QStringList{QStringLiteral("one")});
+        EXPECT_EQ(seen.join(QStringLiteral(" | ")).toStdString(), "three | another three");
     }
 }
 

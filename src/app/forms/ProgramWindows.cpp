@@ -4,7 +4,6 @@
 #include "MainExchangeHost.h"
 #include "MainProjectsHost.h"
 #include "MainQuestionsHost.h"
-#include "StartupWarmUp.h"
 #include "exchange/forms/TBlankQuestionnaireForm.h"
 
 namespace {
@@ -14,7 +13,6 @@ namespace {
 TMainForm::Environment withProgramStyle(const TMainForm::Environment &environment)
 {
     LazyIconStyle::Install();
-    StartupWarmUp::ReadAheadToolbarPictures();
     TMainForm::Environment started = environment;
     started.statusBarAtOnce = false;
     return started;

@@ -119,19 +119,6 @@ void TMainForm::makeStatusBar()
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 }
 
-const QList<QStyle::StandardPixmap> &TMainForm::ToolbarPictures()
-{
-    // Those of the toolbars shown at the start; the project window's own
-    // toolbar shows once a project opens.
-    static const QList<QStyle::StandardPixmap> pictures = {
-        QStyle::SP_FileDialogNewFolder, QStyle::SP_DirOpenIcon,        QStyle::SP_DirClosedIcon,
-        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView, QStyle::SP_ArrowDown,
-        QStyle::SP_TitleBarCloseButton, QStyle::SP_MessageBoxInformation, QStyle::SP_DialogHelpButton,
-        QStyle::SP_FileIcon,            QStyle::SP_DialogOpenButton,   QStyle::SP_DialogCloseButton,
-        QStyle::SP_DialogSaveButton,    QStyle::SP_DriveFDIcon,        QStyle::SP_ArrowUp};
-    return pictures;
-}
-
 TMainForm::~TMainForm()
 {
     // Child windows go first: they may still reach the databases and lists.

@@ -56,8 +56,6 @@ public:
     TMainForm();
     explicit TMainForm(const Environment &environment, QWidget *parent = nullptr);
 
-    // The style pictures its toolbars show, read ahead while the program starts.
-    static const QList<QStyle::StandardPixmap> &ToolbarPictures();
     ~TMainForm() override;
 
     void SetQuestionnaireCommands(QuestionnaireCommands *commands);

@@ -85,10 +85,8 @@ TEST_F(ProgramWindowsTest, StartsWithTheMessagesInOrderAndOneStatusBar)
         prompts.splashShowing.clear();
         {
             std::optional<StartupWarmUp> warmUp;
-            if (c.warmUp) {
+            if (c.warmUp)
                 warmUp.emplace();
-                warmUp->ApplicationReady();
-            }
             QPointer<TSplash> splash = new TSplash;
             splash->show();
             prompts.splash = splash;

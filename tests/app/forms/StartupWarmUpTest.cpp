@@ -4,28 +4,15 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-// The warm-up ends (its thread joined) whatever point the start reached,
-// and once it is gone nothing waits on it.
-TEST(StartupWarmUpTest, EndsInEveryStateTheStartCanLeaveIt)
+// The warm-up ends (its thread joined) whether or not it was waited for, as
+// often as it is waited for, and once it is gone nothing waits on it.
+TEST(StartupWarmUpTest, EndsWhetherOrNotWaitedFor)
 {
-    struct Case {
-        const char *name;
-        bool applicationReady;
-        bool waitForFonts;
-    };
-    const Case cases[] = {
-        {"never told the application exists", false, false},
-        {"waited for, never told the application exists", false, true},
-        {"told the application exists, never waited for", true, false},
-        {"told and waited for", true, true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (int waits : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << waits << " waits");
         {
             StartupWarmUp warmUp;
-            if (c.applicationReady)
-                warmUp.ApplicationReady();
-            if (c.waitForFonts)
+            for (int i = 0; i < waits; ++i)
                 StartupWarmUp::WaitForFonts();
         }
         StartupWarmUp::WaitForFonts();

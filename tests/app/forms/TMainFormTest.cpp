@@ -852,7 +852,6 @@ TEST_F(MainFormTest, SplashGoesWhenTheWindowFirstShowsAndPicturesComeFromTheirFo
 TEST_F(MainFormTest, WindowsBuiltWhileFontsAreReadComeUpWhole)
 {
     StartupWarmUp warmUp;
-    warmUp.ApplicationReady();
     QPointer<TSplash> splash = new TSplash;
     const QList<QLabel *> labels = splash->findChildren<QLabel *>();
     int texts = 0;
@@ -892,7 +891,6 @@ TEST_F(MainFormTest, WindowsBuiltWhileFontsAreReadComeUpWhole)
 TEST_F(MainFormTest, MenuHintsFollowTheKeysIntoTheStatusBar)
 {
     StartupWarmUp warmUp;
-    warmUp.ApplicationReady();
     auto form = makeForm();
     form->FormCreate();
     form->show();
@@ -902,15 +900,13 @@ TEST_F(MainFormTest, MenuHintsFollowTheKeysIntoTheStatusBar)
 }
 
 // The window the warm-up helps paint is the window painted without it, pixel
-// for pixel: the status bar made last, the toolbar pictures read ahead.
+// for pixel.
 TEST_F(MainFormTest, AWindowBuiltWhileTheWarmUpRunsLooksTheSame)
 {
     auto grab = [this](bool warm) {
         std::optional<StartupWarmUp> warmUp;
         if (warm) {
             warmUp.emplace();
-            warmUp->ApplicationReady();
-            StartupWarmUp::ReadAheadToolbarPictures();
         }
         auto form = makeForm();
         form->FormCreate();
@@ -923,31 +919,6 @@ TEST_F(MainFormTest, AWindowBuiltWhileTheWarmUpRunsLooksTheSame)
     const QImage plain = grab(false);
     EXPECT_EQ(warm.size(), QSize(900, 500));
     EXPECT_TRUE(warm == plain);
-}
-
-// The pictures read ahead at the start are those the toolbars shown at the
-// start draw: each button's picture is one of them.
-TEST_F(MainFormTest, ThePicturesReadAheadAreThoseOfTheToolbars)
-{
-    auto form = makeForm();
-    form->FormCreate();
-    form->show();
-    const QSize size(24, 24);
-    QList<QImage> readAhead;
-    for (QStyle::StandardPixmap which : TMainForm::ToolbarPictures())
-        readAhead << StandardIcon::Get(which).pixmap(size).toImage();
-    int buttons = 0;
-    for (const QToolBar *bar : form->findChildren<QToolBar *>()) {
-        if (!bar->isVisible())
-            continue;
-        for (QAction *action : bar->actions()) {
-            if (action->icon().isNull())
-                continue;
-            ++buttons;
-            EXPECT_TRUE(readAhead.contains(action->icon().pixmap(size).toImage())) << action->objectName().toStdString();
-        }
-    }
-    EXPECT_GE(buttons, 14);
 }
 
 // Help > Contents with no help file hands the file to the desktop all the

@@ -54,6 +54,28 @@ TEST(CompactText, HoldsEveryTextAsItWasGiven)
     EXPECT_EQ(CompactText::FromLatin1(std::string_view(bytes.constData(), 4)).toString(), QStringLiteral("caf\u00e9"));
 }
 
+// One character past Latin-1 at any place of a text, in the whole groups the
+// check reads or in the characters after them, makes the text wide; the
+// highest Latin-1 character does not.
+TEST(CompactText, OneWideCharacterAnywhereMakesTheTextWide)
+{
+    for (qsizetype length = 1; length <= 9; ++length) {
+        for (qsizetype at = 0; at < length; ++at) {
+            for (const char16_t odd : {u'\u00ff', u'\u0100', u'\u20ac', u'\uff00'}) {
+                SCOPED_TRACE(testing::Message() << "length " << length << ", " << int(odd) << " at " << at);
+                QString text(length, QLatin1Char('a'));
+                text[at] = QChar(odd);
+                const bool latin1 = odd <= 0xFF;
+                EXPECT_EQ(CompactText::FitsLatin1(text), latin1);
+                EXPECT_EQ(CompactText(text).IsLatin1(), latin1);
+                EXPECT_EQ(CompactText(QStringLiteral("b")).append(QStringView(text)).IsLatin1(), latin1);
+                EXPECT_EQ(CompactText(text).toString(), text);
+            }
+        }
+    }
+    EXPECT_TRUE(CompactText::FitsLatin1(QStringView()));
+}
+
 TEST(CompactText, PartsAndJoinsAreTheTextsQStringGives)
 {
     struct Case {

@@ -5,40 +5,11 @@
 #include <QImage>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <thread>
-
-// Files read ahead on another thread (first in this file, so that the
-// drawings below take them) draw what the style draws, at the size read
-// ahead and at others, and a picture the style draws itself is left to it.
-TEST(StandardIcon, ReadAheadOnAnotherThreadDrawsTheSame)
-{
-    const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogSaveButton,
-                                               QStyle::SP_DirClosedIcon, QStyle::SP_TitleBarCloseButton};
-    const QSize ahead[] = {{24, 24}, {16, 16}, {40, 20}, {100, 100}};
-    std::thread reader([&] {
-        for (QStyle::StandardPixmap which : pictures) {
-            for (const QSize size : ahead)
-                StandardIcon::ReadAhead(which, size);
-            StandardIcon::ReadAhead(which, QSize(24, 24)); // again: read once
-        }
-    });
-    reader.join();
-    for (QStyle::StandardPixmap which : pictures) {
-        const QIcon lazy = StandardIcon::Get(which);
-        const QIcon direct = QApplication::style()->standardIcon(which);
-        for (const QSize size : {QSize(24, 24), QSize(16, 16), QSize(20, 20), QSize(40, 20), QSize(100, 100)}) {
-            SCOPED_TRACE(testing::Message() << "picture " << int(which) << " at " << size.width() << "x" << size.height());
-            EXPECT_EQ(lazy.pixmap(size).toImage(), direct.pixmap(size).toImage());
-            EXPECT_EQ(lazy.pixmap(size, QIcon::Disabled).toImage(), direct.pixmap(size, QIcon::Disabled).toImage());
-        }
-    }
-}
 
 // Made late, the picture is still the style's own, at every size asked for.
 TEST(StandardIcon, DrawsWhatTheStyleDraws)
 {
-    // Every picture the program uses: those decoded one size at a time and
-    // those left to the style.
+    // Every picture the program uses.
     const QStyle::StandardPixmap pictures[] = {
         QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogNewFolder, QStyle::SP_FileDialogDetailedView,
         QStyle::SP_FileDialogInfoView,     QStyle::SP_ArrowDown,           QStyle::SP_ArrowUp,
