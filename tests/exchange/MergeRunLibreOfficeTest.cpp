@@ -307,6 +307,8 @@ TEST_F(MergeFixture, ValueAndTheTextAfterItKeepOneBlankReadByLibreOffice)
          {QStringLiteral("The fee is 5 \u20ac is developed; it ran for 17 years, 17 in all."),
           QStringLiteral("The tank holds 500 gallons.")})
         EXPECT_TRUE(all.contains(sentence)) << sentence.toStdString() << " in " << all.join(QLatin1Char('|')).toStdString();
+}
+
 namespace {
 
 // A template of two headings in the section header style; `filler` makes
