@@ -289,9 +289,9 @@ private:
     int insertAt(Place at, const RtfDocument &fragment, std::vector<RtfParagraph> frag);
     int insertInParagraph(int paragraph, int offset, const RtfDocument &fragment, std::vector<RtfParagraph> frag,
                           bool beforeLeadingItems);
-    int mapFont(const RtfDocument &from, int font);
+    class FontMap;
     int mapColor(const RtfDocument &from, int color);
     // The document's number for a fragment's paragraph style (added when
     // new), nullopt when the fragment does not define the number.
-    std::optional<int> mapStyle(const RtfDocument &from, int style);
+    std::optional<int> mapStyle(const RtfDocument &from, FontMap &fontMap, int style);
 };

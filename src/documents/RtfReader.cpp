@@ -4,6 +4,7 @@
 #include "RtfCodePage.h"
 #include "RtfControlWords.h"
 #include "RtfEmitter.h"
+#include "RtfFontIndex.h"
 
 #include <QHash>
 #include <QSet>
@@ -87,6 +88,99 @@ void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 para
     appendWord(list, name, hasParam, param);
 }
 
+// A paragraph's kept words are settings, and a paragraph's settings carry
+// over \par until \pard: a repeated one replaces the earlier one, or every
+// paragraph of a long list would hold all of its predecessors' words. Tab
+// stops are a set, one per position with the kind and leader words before
+// it; a border is its side word with the line words after it.
+namespace paraword {
+
+bool isBorderSide(std::string_view w)
+{
+    return w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "brdrbtw" || w == "brdrbar"
+        || w == "box";
+}
+bool isBorderLine(std::string_view w)
+{
+    return w == "brsp" || (w.substr(0, 4) == "brdr" && !isBorderSide(w));
+}
+bool isTabKind(std::string_view w)
+{
+    return w.substr(0, 2) == "tq" || w.substr(0, 2) == "tl" || w == "jclisttab";
+}
+bool isTabStop(std::string_view w) { return w == "tx" || w == "tb"; }
+
+struct Word {
+    qsizetype start, end;
+    std::string_view name;
+    std::string_view param;
+};
+
+// The words of a canonical list.
+std::vector<Word> words(const QByteArray &list)
+{
+    std::vector<Word> out;
+    const char *d = list.constData();
+    const qsizetype n = list.size();
+    qsizetype at = 0;
+    while (at < n) {
+        if (d[at] != '\\') {
+            ++at;
+            continue;
+        }
+        qsizetype e = at + 1;
+        while (e < n && ((d[e] >= 'a' && d[e] <= 'z') || (d[e] >= 'A' && d[e] <= 'Z')))
+            ++e;
+        const qsizetype p = e;
+        if (e < n && d[e] == '-')
+            ++e;
+        while (e < n && d[e] >= '0' && d[e] <= '9')
+            ++e;
+        out.push_back({at, e, std::string_view(d + at + 1, size_t(p - at - 1)), std::string_view(d + p, size_t(e - p))});
+        at = e;
+    }
+    return out;
+}
+
+void set(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+{
+    if (isBorderLine(name) || isTabKind(name)) {
+        appendWord(list, name, hasParam, param); // belongs to the border before it or the tab stop after it
+        return;
+    }
+    WordBuffer buf;
+    const size_t len = formatWord(buf, name, hasParam, param);
+    const std::string_view paramText(buf + 1 + name.size(), len - 1 - name.size());
+    const std::vector<Word> ws = words(list);
+    // The spans of the settings the new word replaces, in order.
+    std::vector<std::pair<qsizetype, qsizetype>> gone;
+    size_t settingStart = 0; // first word of the setting being read
+    for (size_t i = 0; i < ws.size(); ++i) {
+        const Word &w = ws[i];
+        if (isTabKind(w.name))
+            continue; // part of the tab stop that follows
+        size_t last = i;
+        if (isBorderSide(w.name)) {
+            while (last + 1 < ws.size() && isBorderLine(ws[last + 1].name))
+                ++last;
+        }
+        bool same = false;
+        if (isTabStop(name))
+            same = isTabStop(w.name) && w.param == paramText; // one stop a position, bar or not
+        else
+            same = w.name == name;
+        if (same)
+            gone.emplace_back(ws[settingStart].start, ws[last].end);
+        i = last;
+        settingStart = i + 1;
+    }
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        list.remove(it->first, it->second - it->first);
+    list.append(buf, qsizetype(len));
+}
+
+} // namespace paraword
+
 // Runs and paragraphs apply the same words to the same lists over and over
 // (LibreOffice repeats a dozen in every run's group): the result of one
 // word on one list is kept, and the same list (the same shared data) with
@@ -95,7 +189,7 @@ void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 para
 class WordListCache
 {
 public:
-    enum Op : unsigned char { Set, Append };
+    enum Op : unsigned char { Set, Append, SetPara };
 
     void apply(Op op, QByteArray &list, const RtfControlWord &k, std::string_view name, bool hasParam, qint32 param)
     {
@@ -163,6 +257,8 @@ private:
     {
         if (op == Set)
             setWord(list, name, hasParam, param);
+        else if (op == SetPara)
+            paraword::set(list, name, hasParam, param);
         else
             appendWord(list, name, hasParam, param);
     }
@@ -263,7 +359,7 @@ private:
     default: break;
     }
     if (k.flags & RtfControlWord::KeptPara) {
-        cache.apply(WordListCache::Append, f.extra, k, w, has, p);
+        cache.apply(WordListCache::SetPara, f.extra, k, w, has, p);
         return true;
     }
     return false;
@@ -373,7 +469,7 @@ class Parser
 {
 public:
     Parser(QByteArrayView input, const RtfReaderOptions &options, RtfDocument *doc)
-        : m_tok(input, options.limits), m_options(options), m_doc(doc)
+        : m_tok(input, options.limits), m_options(options), m_doc(doc), m_fontIndex(doc->fonts)
     {
         // Few documents nest deeper; the rare one that does grows it. Each
         // parse of a short paste pays for every byte reserved here.
@@ -422,6 +518,21 @@ private:
 
     bool handle(const RtfToken &t);
     bool groupEnd(const RtfToken &t);
+    // A destination word after other words of its group ({\f3 \field...},
+    // {\v\*\bkmkstart X}): the rest of the group is that destination, as
+    // word processors read it, in text and field results.
+    bool opensDestinationHere(const RtfControlWord &k)
+    {
+        const State &s = top();
+        if (s.dest != Dest::Body && s.dest != Dest::FieldResult)
+            return false;
+        if (k.id == RtfControlWord::FieldGroup || k.id == RtfControlWord::Picture
+            || (k.flags & RtfControlWord::KeptDestination))
+            return true;
+        // After \*, a word this reader knows keeps its meaning.
+        return s.starred && k.id == RtfControlWord::Unknown && !k.special
+            && !(k.flags & (RtfControlWord::KeptChar | RtfControlWord::KeptPara | RtfControlWord::RowWord));
+    }
     bool word(const RtfToken &t, const RtfControlWord &k);
     bool firstWord(const RtfToken &t, const RtfControlWord &k);
     bool symbol(const RtfToken &t);
@@ -478,6 +589,7 @@ private:
     RtfTokenizer m_tok;
     RtfReaderOptions m_options;
     RtfDocument *m_doc;
+    RtfFontIndex m_fontIndex; // the text's fonts, looked up for every run
     std::vector<State> m_stack;
     bool m_inHeader = true;
     RtfParaFormat m_rootPara;
@@ -489,6 +601,7 @@ private:
     // The document's code page (\ansicpg); nullptr for 1252 and for code
     // pages this platform cannot decode.
     const RtfCodePage *m_docPage = nullptr;
+    bool m_codePageGiven = false; // \ansicpg seen: the character set no longer names it
     // Where the line-style words (\brdrs, \brdrw...) after a border word
     // that is no paragraph's or row's go: the list that border word went
     // to (a page border's, a character's, a table style's); nullptr when
@@ -791,8 +904,9 @@ bool Parser::handle(const RtfToken &t)
         return groupEnd(t);
     case RtfToken::ControlWord: {
         const RtfControlWord k = lookUp(t);
-        if (stillFresh())
+        if (stillFresh() || opensDestinationHere(k))
             return firstWord(t, k);
+        top().starred = false; // a \* before a word this reader knows means nothing
         return word(t, k);
     }
     case RtfToken::ControlSymbol:
@@ -875,9 +989,10 @@ bool Parser::symbol(const RtfToken &t)
     // place either.
     if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
         return true;
+    // Word processors take "\*" anywhere in a group, not only where it
+    // opens: the word after it opens a destination all the same.
     if (t.symbol == '*') {
-        if (stillFresh())
-            top().starred = true;
+        top().starred = true;
         return true;
     }
     s.fresh = false;
@@ -1103,9 +1218,9 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
             m_style.number = p;
             m_style.numberGiven = true;
         } else if (w == "sbasedon" && has) {
-            m_style.basedOn = p;
+            m_style.basedOn = p >= 0 ? p : -1; // negatives stand for none, as the writer leaves them out
         } else if (w == "snext" && has) {
-            m_style.next = p;
+            m_style.next = p >= 0 ? p : -1;
         } else if (k.id == RtfControlWord::CharBorder) {
             appendWord(m_style.chr.extra, w, has, p);
             m_borderList = &m_style.chr.extra;
@@ -1173,7 +1288,9 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
         m_inRowDef = true;
         return true;
     }
-    if ((k.flags & RtfControlWord::RowWord) && (m_inRowDef || !(k.flags & RtfControlWord::BorderPrefix))) {
+    // (\brsp inside a row's definition is its border's, as \brdr... words are.)
+    if (((k.flags & RtfControlWord::RowWord) && (m_inRowDef || !(k.flags & RtfControlWord::BorderPrefix)))
+        || (m_inRowDef && (k.flags & RtfControlWord::BorderLine))) {
         startBody();
         if (m_rowDef.empty())
             startRowDefinition(); // a row definition always starts afresh
@@ -1203,7 +1320,15 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
         return true;
     if (m_inHeader && m_stack.size() == 1) {
         if (w == "ansi" || w == "mac" || w == "pc" || w == "pca") {
-            m_doc->charset = QByteArray(w.data(), qsizetype(w.size()));
+            // The character set names the text's code page unless \ansicpg
+            // does. Text decoded here is written back in the writer's own
+            // code page, under \ansi; only a character set this platform
+            // cannot decode stays named.
+            const int page = w == "mac" ? 10000 : w == "pc" ? 437 : w == "pca" ? 850 : 1252;
+            const RtfCodePage *decoded = RtfCodePage::Get(page);
+            m_doc->charset = page == 1252 || decoded ? QByteArrayLiteral("ansi") : QByteArray(w.data(), qsizetype(w.size()));
+            if (!m_codePageGiven)
+                m_docPage = decoded;
             return true;
         }
         if (w == "ansicpg" && has) {
@@ -1211,6 +1336,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
             // this platform builds carry no name to rebuild them from.
             if (p != RtfCodePage::Symbol)
                 m_docPage = RtfCodePage::Get(p);
+            m_codePageGiven = true;
             return true;
         }
         if (w == "deff" && has) {
@@ -1268,7 +1394,7 @@ Parser::PageKind Parser::fontPage(const RtfCodePage **page)
             *page = m_cachedPage;
             return m_cachedKind;
         }
-        const RtfFont *font = m_doc->FindFont(number);
+        const RtfFont *font = m_fontIndex.Find(number);
         if (font) {
             charset = font->charset;
             symbolFont = font->name.compare(u"Symbol", Qt::CaseInsensitive) == 0;
@@ -1629,7 +1755,8 @@ void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool has
     m_captureKeepText = keepText;
     m_captureRaw.clear();
     m_captureText.clear();
-    m_captureOwner = m_stack.size() >= 2 ? m_stack[m_stack.size() - 2].dest : Dest::Body;
+    // The group's own destination (still its parent's when the word opens it).
+    m_captureOwner = top().dest;
     m_captureOut = RtfEmitter(&m_captureRaw);
     RtfEmitter &e = m_captureOut;
     e.Open();
@@ -1755,7 +1882,7 @@ void Parser::startField(const RtfToken &)
     m_fieldType = -1;
     m_field = RtfInline();
     m_field.kind = RtfInline::Field;
-    m_field.format = m_stack[m_stack.size() - 2].chr;
+    m_field.format = s.chr; // the group's look so far ({\f3 \field ...})
     m_fieldResult.clear();
     m_fieldMarkerText.clear();
     m_fieldRaw.clear();

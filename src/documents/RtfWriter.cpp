@@ -2,6 +2,7 @@
 
 #include "RtfCodePage.h"
 #include "RtfEmitter.h"
+#include "RtfFontIndex.h"
 
 namespace {
 // Character properties that some readers do not end at the next \plain:
@@ -43,13 +44,13 @@ void setFontCodePage(RtfEmitter &out, const RtfFont *font, bool fontEntry = fals
     out.SetCodePage(page, page == nullptr);
 }
 
-void setRunCodePage(RtfEmitter &out, const RtfDocument &doc, const RtfInline &item)
+void setRunCodePage(RtfEmitter &out, const RtfDocument &doc, RtfFontIndex &fonts, const RtfInline &item)
 {
     if (doc.fonts.empty()) {
         out.SetCodePage(nullptr);
         return;
     }
-    const RtfFont *font = doc.FindFont((item.format.set & RtfCharFormat::FontBit) ? item.format.font : doc.defaultFont);
+    const RtfFont *font = fonts.Find((item.format.set & RtfCharFormat::FontBit) ? item.format.font : doc.defaultFont);
     if (item.kind == RtfInline::Field || item.kind == RtfInline::CheckBox) {
         // Field texts are read in the document's code page whatever the
         // font: outside ASCII they are written \uN unless the font is ANSI.
@@ -227,6 +228,7 @@ namespace {
 void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOptions &options)
 {
     const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
+    RtfFontIndex fonts(doc.fonts);
     QByteArray rowDef;
     for (const RtfParagraph &para : doc.paragraphs) {
         if (!para.rowDefinition.isEmpty() && para.rowDefinition != rowDef) {
@@ -242,7 +244,7 @@ void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOpt
                 out.Raw(item.RawRtf());
                 continue;
             }
-            setRunCodePage(out, doc, item);
+            setRunCodePage(out, doc, fonts, item);
             if (grouped) {
                 out.Open();
                 RtfWriter::WriteCharFormat(out, item.format);
