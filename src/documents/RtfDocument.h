@@ -182,6 +182,10 @@ struct RtfParagraph {
     std::vector<RtfInline> items;
     End end = Par;
     QByteArray rowDefinition; // \trowd ... of a table paragraph
+    // The older numbering group it starts with ({\*\pn ...}) came before
+    // its \ls, as Word 97 writes it; readers number the item differently
+    // in the other order, so the writer keeps it.
+    bool numberingBeforeList = false;
 
     int Length() const; // content plus one for the paragraph mark
     QString Text() const;

@@ -181,6 +181,17 @@ void set(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
 
 } // namespace paraword
 
+// Whether a paragraph's kept words name its list (\lsN).
+bool hasListWord(const QByteArray &list)
+{
+    for (qsizetype at = list.indexOf("\\ls"); at >= 0; at = list.indexOf("\\ls", at + 1)) {
+        const qsizetype e = at + 3;
+        if (e < list.size() && (list[e] == '-' || (list[e] >= '0' && list[e] <= '9')))
+            return true;
+    }
+    return false;
+}
+
 // Runs and paragraphs apply the same words to the same lists over and over
 // (LibreOffice repeats a dozen in every run's group): the result of one
 // word on one list is kept, and the same list (the same shared data) with
@@ -1722,10 +1733,12 @@ void Parser::pushParagraph()
     para.format = std::move(m_para.format);
     para.items = std::move(items);
     para.end = m_para.end;
+    para.numberingBeforeList = m_para.numberingBeforeList;
     para.rowDefinition = std::move(m_para.rowDefinition);
     m_doc->paragraphs.push_back(std::move(para));
     m_para.format = RtfParaFormat();
     m_para.end = RtfParagraph::Par;
+    m_para.numberingBeforeList = false;
     m_para.rowDefinition = QByteArray();
 }
 
@@ -1837,6 +1850,10 @@ void Parser::finishCapture()
             m_doc->headerExtra.append(raw);
         } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
             startBody();
+            if (raw.startsWith("{\\*\\pn\\") && !hasListWord(top().para.extra)
+                && std::all_of(m_para.items.begin(), m_para.items.end(),
+                               [](const RtfInline &i) { return i.kind == RtfInline::Raw; }))
+                m_para.numberingBeforeList = true;
             RtfInline item;
             item.kind = RtfInline::Raw;
             item.SetRawRtf(raw);

@@ -225,6 +225,20 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
 
 namespace {
 
+// How many kept groups at the start of a paragraph are written before its
+// properties: all of them when one is the older numbering group that came
+// before the paragraph's \ls, else none.
+size_t leadingGroupsBeforeProperties(const RtfParagraph &para)
+{
+    if (!para.numberingBeforeList || !para.format.extra.contains("\\ls"))
+        return 0;
+    size_t n = 0;
+    bool numbering = false;
+    for (; n < para.items.size() && para.items[n].kind == RtfInline::Raw; ++n)
+        numbering = numbering || para.items[n].RawRtf().startsWith("{\\*\\pn\\");
+    return numbering ? n : 0;
+}
+
 void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOptions &options)
 {
     const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
@@ -238,8 +252,16 @@ void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOpt
         out.Word("pard");
         if (grouped)
             out.Word("plain");
+        // Word 97 writes a list item's older numbering group before its \ls,
+        // and LibreOffice numbers the item as the list table says only in
+        // that order (after \ls it takes the group's numbering instead): the
+        // group keeps its place before the properties.
+        const size_t leading = leadingGroupsBeforeProperties(para);
+        for (size_t i = 0; i < leading; ++i)
+            out.Raw(para.items[i].RawRtf());
         RtfWriter::WriteParaFormat(out, para.format);
-        for (const RtfInline &item : para.items) {
+        for (size_t at = leading; at < para.items.size(); ++at) {
+            const RtfInline &item = para.items[at];
             if (item.kind == RtfInline::Raw) {
                 out.Raw(item.RawRtf());
                 continue;

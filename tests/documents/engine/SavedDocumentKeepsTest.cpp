@@ -104,6 +104,27 @@ std::vector<Case> cases()
              for (const char *shown : {"7 pages", "and the object."})
                  EXPECT_GT(xml.indexOf(shown), note) << shown;
          }},
+        // LibreOffice's form of a footnote, behind a star, with a field in it.
+        {"inserted starred footnote",
+         "\\pard Note{\\super \\chftn}{\\*\\footnote\\pard\\plain{\\super \\chftn} See {\\field{\\*\\fldinst HYPERLINK "
+         "\"http://x/\"}{\\fldrslt{\\ul the x site}}} now.} here.\\par",
+         true,
+         {"{\\*\\footnote", "{{\\ul the x site}}"},
+         QStringLiteral("Note here.\n"),
+         [](const QByteArray &xml) {
+             const qsizetype note = xml.indexOf("<text:note-body>");
+             ASSERT_GE(note, 0);
+             EXPECT_GT(xml.indexOf("the x site"), note);
+             EXPECT_TRUE(xml.contains("<text:note-citation>1</text:note-citation>")) << "the footnote's number";
+         }},
+        // Equation fields Word shows without a stored result.
+        {"inserted equation fields",
+         "\\pard Area 12 m{\\field{\\*\\fldinst EQ \\\\s\\\\up8(2)}{\\fldrslt }}, half {\\field{\\*\\fldinst "
+         "EQ \\\\f(1,2)}} and {\\field{\\*\\fldinst  eq \\\\o(\\\\s\\\\up5(a),b\\\\,c)}} end.\\par",
+         true,
+         {"Area 12 m2, half 1/2 and ab,c end."},
+         QStringLiteral("Area 12 m2, half 1/2 and ab,c end.\n"),
+         [](const QByteArray &xml) { EXPECT_TRUE(xml.contains("Area 12 m2, half 1/2 and ab,c end.")); }},
     };
 }
 

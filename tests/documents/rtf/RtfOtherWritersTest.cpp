@@ -129,6 +129,31 @@ TEST(RtfOtherWriters, RepeatedParagraphSettingsReplaceTheEarlierOnes)
     }
 }
 
+TEST(RtfOtherWriters, OlderNumberingGroupKeepsItsPlaceBesideTheList)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *written;
+    } cases[] = {
+        {"before \\ls, as Word 97 writes it", "\\pard\\fi-360{\\*\\pn\\pnlvlbody\\pnlcrm}\\ls1 x\\par",
+         "\\pard{\\*\\pn\\pnlvlbody\\pnlcrm}\\fi-360\\ls1\\plain x"},
+        {"after \\ls", "\\pard\\fi-360\\ls1{\\*\\pn\\pnlvlbody\\pnlcrm} x\\par",
+         "\\pard\\fi-360\\ls1{\\*\\pn\\pnlvlbody\\pnlcrm}\\plain  x"},
+        {"without a list", "\\pard\\fi-360{\\*\\pn\\pnlvlbody\\pnucrm} x\\par",
+         "\\pard\\fi-360{\\*\\pn\\pnlvlbody\\pnucrm}\\plain  x"},
+        {"after text", "\\pard\\fi-360 a{\\*\\pn\\pnlvlbody\\pnlcrm}\\ls1 x\\par",
+         "\\pard\\fi-360\\ls1\\plain a{\\*\\pn\\pnlvlbody\\pnlcrm}\\plain x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi ") + c.body + "}");
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
 TEST(RtfOtherWriters, ALongListOfRepeatedSettingsStaysItsSize)
 {
     // 2,000 paragraphs each setting the same tab stop and border again.
