@@ -1,6 +1,6 @@
 // What a saved document keeps as it was read: equations in their group, the
-// look of a field's result, border line styles, footnotes of an inserted
-// file. Each case is read back by our reader and through LibreOffice.
+// look of a field's result, border line styles and distances, footnotes and
+// equation fields of an inserted file. Each case is read back by our reader and through LibreOffice.
 
 #include "EngineTestSupport.h"
 
@@ -103,6 +103,20 @@ std::vector<Case> cases()
              EXPECT_TRUE(spanLook(xml, ">the x site<").contains("underline-style=\"solid")) << "the link's look";
              for (const char *shown : {"7 pages", "and the object."})
                  EXPECT_GT(xml.indexOf(shown), note) << shown;
+         }},
+        // A page border's distance from the text.
+        {"border distance",
+         "\\pgbrdrt\\brdrs\\brdrw10\\brsp24\\pgbrdrb\\brdrs\\brdrw10\\brsp24\\pard Framed page.\\par",
+         false,
+         {"\\pgbrdrt\\brdrs\\brdrw10\\brsp24\\pgbrdrb\\brdrs\\brdrw10\\brsp24", "\\pard\\plain Framed"},
+         QStringLiteral("Framed page."),
+         [](const QByteArray &xml) {
+             const qsizetype at = xml.indexOf("<style:page-layout-properties fo:page-width");
+             ASSERT_GE(at, 0);
+             const QByteArray page = xml.mid(at, xml.indexOf('>', at) - at);
+             EXPECT_TRUE(page.contains("fo:border-top=\"0.51pt solid")) << page.toStdString();
+             EXPECT_TRUE(page.contains("fo:padding-top=\"") && !page.contains("fo:padding-top=\"0in\""))
+                 << page.toStdString();
          }},
         // LibreOffice's form of a footnote, behind a star, with a field in it.
         {"inserted starred footnote",
