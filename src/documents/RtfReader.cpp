@@ -55,6 +55,28 @@ void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 p
     list.append(buf, qsizetype(formatWord(buf, name, hasParam, param)));
 }
 
+// The word of a canonical word list that starts at `at` (a backslash): its
+// name and its parameter, as text.
+struct ListWord {
+    qsizetype start, end;
+    std::string_view name;
+    std::string_view param;
+};
+ListWord wordAt(const QByteArray &list, qsizetype at)
+{
+    const char *d = list.constData();
+    const qsizetype n = list.size();
+    qsizetype e = at + 1;
+    while (e < n && ((d[e] >= 'a' && d[e] <= 'z') || (d[e] >= 'A' && d[e] <= 'Z')))
+        ++e;
+    const qsizetype p = e;
+    if (e < n && d[e] == '-')
+        ++e;
+    while (e < n && d[e] >= '0' && d[e] <= '9')
+        ++e;
+    return {at, e, std::string_view(d + at + 1, size_t(p - at - 1)), std::string_view(d + p, size_t(e - p))};
+}
+
 // Removes an earlier setting of the same word from a canonical word list and
 // appends the new one, so repeated words never grow the list.
 void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
@@ -63,27 +85,15 @@ void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 para
     // goes, with its parameter.
     qsizetype at = 0;
     while (at < list.size()) {
-        const char *d = list.constData();
-        const qsizetype n = list.size();
-        if (d[at] != '\\') {
+        if (list[at] != '\\') {
             ++at;
             continue;
         }
-        qsizetype e = at + 1;
-        while (e < n && ((d[e] >= 'a' && d[e] <= 'z') || (d[e] >= 'A' && d[e] <= 'Z')))
-            ++e;
-        bool same = size_t(e - at - 1) == name.size();
-        for (size_t i = 0; same && i < name.size(); ++i)
-            same = d[at + 1 + qsizetype(i)] == name[i];
-        if (!same) {
-            at = e;
-            continue;
-        }
-        if (e < n && d[e] == '-')
-            ++e;
-        while (e < n && d[e] >= '0' && d[e] <= '9')
-            ++e;
-        list.remove(at, e - at);
+        const ListWord w = wordAt(list, at);
+        if (w.name == name)
+            list.remove(at, w.end - at);
+        else
+            at = w.start + 1 + qsizetype(w.name.size());
     }
     appendWord(list, name, hasParam, param);
 }
@@ -110,34 +120,18 @@ bool isTabKind(std::string_view w)
 }
 bool isTabStop(std::string_view w) { return w == "tx" || w == "tb"; }
 
-struct Word {
-    qsizetype start, end;
-    std::string_view name;
-    std::string_view param;
-};
-
 // The words of a canonical list.
-std::vector<Word> words(const QByteArray &list)
+std::vector<ListWord> words(const QByteArray &list)
 {
-    std::vector<Word> out;
-    const char *d = list.constData();
-    const qsizetype n = list.size();
+    std::vector<ListWord> out;
     qsizetype at = 0;
-    while (at < n) {
-        if (d[at] != '\\') {
+    while (at < list.size()) {
+        if (list[at] != '\\') {
             ++at;
             continue;
         }
-        qsizetype e = at + 1;
-        while (e < n && ((d[e] >= 'a' && d[e] <= 'z') || (d[e] >= 'A' && d[e] <= 'Z')))
-            ++e;
-        const qsizetype p = e;
-        if (e < n && d[e] == '-')
-            ++e;
-        while (e < n && d[e] >= '0' && d[e] <= '9')
-            ++e;
-        out.push_back({at, e, std::string_view(d + at + 1, size_t(p - at - 1)), std::string_view(d + p, size_t(e - p))});
-        at = e;
+        out.push_back(wordAt(list, at));
+        at = out.back().end;
     }
     return out;
 }
@@ -151,12 +145,12 @@ void set(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
     WordBuffer buf;
     const size_t len = formatWord(buf, name, hasParam, param);
     const std::string_view paramText(buf + 1 + name.size(), len - 1 - name.size());
-    const std::vector<Word> ws = words(list);
+    const std::vector<ListWord> ws = words(list);
     // The spans of the settings the new word replaces, in order.
     std::vector<std::pair<qsizetype, qsizetype>> gone;
     size_t settingStart = 0; // first word of the setting being read
     for (size_t i = 0; i < ws.size(); ++i) {
-        const Word &w = ws[i];
+        const ListWord &w = ws[i];
         if (isTabKind(w.name))
             continue; // part of the tab stop that follows
         size_t last = i;
@@ -534,8 +528,10 @@ private:
     // word processors read it, in text and field results.
     bool opensDestinationHere(const RtfControlWord &k)
     {
+        // (Not in the document's own group: a stray word there must not
+        // take the rest of the document with it.)
         const State &s = top();
-        if (s.dest != Dest::Body && s.dest != Dest::FieldResult)
+        if ((s.dest != Dest::Body && s.dest != Dest::FieldResult) || m_stack.size() < 2)
             return false;
         if (k.id == RtfControlWord::FieldGroup || k.id == RtfControlWord::Picture
             || (k.flags & RtfControlWord::KeptDestination))
@@ -1733,7 +1729,8 @@ void Parser::pushParagraph()
     para.format = std::move(m_para.format);
     para.items = std::move(items);
     para.end = m_para.end;
-    para.numberingBeforeList = m_para.numberingBeforeList;
+    // Only a paragraph with a list has the group's place to keep.
+    para.numberingBeforeList = m_para.numberingBeforeList && hasListWord(para.format.extra);
     para.rowDefinition = std::move(m_para.rowDefinition);
     m_doc->paragraphs.push_back(std::move(para));
     m_para.format = RtfParaFormat();

@@ -53,6 +53,8 @@ TEST(RtfOtherWriters, DestinationsOpenedAfterOtherWordsOfTheirGroup)
         {"a bookmark behind a star after a hidden word", "Start {\\v\\*\\bkmkstart X}marked{\\*\\bkmkend X}.\\par After.\\par",
          "Start marked.\nAfter.", "{\\*\\bkmkstart X}", "\\bkmkstart X}marked"},
         {"an unknown destination after bold", "A{\\b\\*\\mydest hidden}B\\par", "AB", "{\\*\\mydest hidden}", "\\b\\*"},
+        {"a star in the document's own group takes no text with it", "A\\*\\mystray B\\par After.\\par", "AB\nAfter.",
+         "\\mystray", "{\\*\\mystray"},
         {"a known word after a star keeps its meaning", "A{\\b\\*\\i x}B\\par", "AxB", "\\b\\i x", "\\*"},
         {"a field after a font word", "See {\\f1 \\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt the site}} now.\\par",
          "See the site now.", "\\f1 {\\field", "\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt the site}}}"},
