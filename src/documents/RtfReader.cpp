@@ -526,7 +526,7 @@ private:
     // A destination word after other words of its group ({\f3 \field...},
     // {\v\*\bkmkstart X}): the rest of the group is that destination, as
     // word processors read it, in text and field results.
-    bool opensDestinationHere(const RtfControlWord &k)
+    bool opensDestinationHere(const RtfControlWord &k, bool afterStar)
     {
         // (Not in the document's own group: a stray word there must not
         // take the rest of the document with it.)
@@ -537,7 +537,7 @@ private:
             || (k.flags & RtfControlWord::KeptDestination))
             return true;
         // After \*, a word this reader knows keeps its meaning.
-        return s.starred && k.id == RtfControlWord::Unknown && !k.special
+        return afterStar && k.id == RtfControlWord::Unknown && !k.special
             && !(k.flags & (RtfControlWord::KeptChar | RtfControlWord::KeptPara | RtfControlWord::RowWord));
     }
     bool word(const RtfToken &t, const RtfControlWord &k);
@@ -599,6 +599,7 @@ private:
     RtfFontIndex m_fontIndex; // the text's fonts, looked up for every run
     std::vector<State> m_stack;
     bool m_inHeader = true;
+    bool m_afterStar = false; // the token before was \*
     RtfParaFormat m_rootPara;
 
     // Bytes waiting to be decoded (code pages other than 1252), and the
@@ -864,6 +865,8 @@ void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
 
 bool Parser::handle(const RtfToken &t)
 {
+    const bool afterStar = m_afterStar;
+    m_afterStar = false;
     if (m_stack.empty()) {
         // Lenient reading after the document's last "}": a stray "}" is passed
         // over, anything else is read on as body text.
@@ -911,9 +914,12 @@ bool Parser::handle(const RtfToken &t)
         return groupEnd(t);
     case RtfToken::ControlWord: {
         const RtfControlWord k = lookUp(t);
-        if (stillFresh() || opensDestinationHere(k))
+        if (stillFresh())
             return firstWord(t, k);
-        top().starred = false; // a \* before a word this reader knows means nothing
+        if (opensDestinationHere(k, afterStar)) {
+            top().starred = afterStar;
+            return firstWord(t, k);
+        }
         return word(t, k);
     }
     case RtfToken::ControlSymbol:
@@ -997,9 +1003,11 @@ bool Parser::symbol(const RtfToken &t)
     if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
         return true;
     // Word processors take "\*" anywhere in a group, not only where it
-    // opens: the word after it opens a destination all the same.
+    // opens: the word right after it opens a destination all the same.
     if (t.symbol == '*') {
-        top().starred = true;
+        if (stillFresh())
+            top().starred = true;
+        m_afterStar = true;
         return true;
     }
     s.fresh = false;

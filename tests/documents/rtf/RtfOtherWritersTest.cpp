@@ -55,6 +55,7 @@ TEST(RtfOtherWriters, DestinationsOpenedAfterOtherWordsOfTheirGroup)
         {"an unknown destination after bold", "A{\\b\\*\\mydest hidden}B\\par", "AB", "{\\*\\mydest hidden}", "\\b\\*"},
         {"a star in the document's own group takes no text with it", "A\\*\\mystray B\\par After.\\par", "AB\nAfter.",
          "\\mystray", "{\\*\\mystray"},
+        {"a star before text opens nothing", "A{\\b\\* x\\foo y}B\\par", "A xyB", "\\foo", "{\\*\\foo"},
         {"a known word after a star keeps its meaning", "A{\\b\\*\\i x}B\\par", "AxB", "\\b\\i x", "\\*"},
         {"a field after a font word", "See {\\f1 \\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt the site}} now.\\par",
          "See the site now.", "\\f1 {\\field", "\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt the site}}}"},
