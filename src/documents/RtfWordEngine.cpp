@@ -8,6 +8,7 @@
 #include "LibreOfficeConverter.h"
 #include "PictureSource.h"
 #include "RtfCodePage.h"
+#include "RtfEmitter.h"
 #include "RtfListTables.h"
 #include "RtfShapeText.h"
 #include "RtfReader.h"
@@ -214,6 +215,28 @@ QString eqFieldText(const QString &instruction)
     return out;
 }
 
+// What a field group without a stored result shows, as a group of text:
+// a SYMBOL field its character, an EQ field its text; empty otherwise.
+QByteArray shownWithoutResult(const QByteArray &fieldGroup)
+{
+    const std::optional<RtfDocument> doc = RtfReader::Parse("{\\rtf1 " + fieldGroup + "}");
+    if (!doc || doc->paragraphs.size() != 1 || doc->paragraphs[0].items.size() != 1
+        || doc->paragraphs[0].items[0].kind != RtfInline::Field)
+        return QByteArray();
+    const QString instruction = doc->paragraphs[0].items[0].Object().instruction;
+    QString shown = symbolFieldText(instruction);
+    if (shown.isEmpty())
+        shown = eqFieldText(instruction);
+    if (shown.isEmpty())
+        return QByteArray();
+    QByteArray out;
+    RtfEmitter e(&out);
+    e.Open();
+    e.Text(shown);
+    e.Close();
+    return out;
+}
+
 // A kept group (a footnote) with every field and embedded object in it
 // replaced by the group of what it shows (its \fldrslt or \result, empty
 // when it has none). Each pass replaces the outermost ones; fields inside a
@@ -263,6 +286,8 @@ QByteArray shownResults(QByteArray raw)
                 out += raw.mid(copied, outerStart - copied);
                 if (resultFrom >= 0 && resultTo >= resultFrom)
                     out += "{" + raw.mid(resultFrom, resultTo - resultFrom) + "}";
+                else
+                    out += shownWithoutResult(raw.mid(outerStart, t.end - outerStart));
                 copied = t.end;
                 replaced = true;
                 outerStart = resultStart = resultFrom = resultTo = -1;

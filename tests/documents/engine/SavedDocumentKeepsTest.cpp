@@ -134,11 +134,17 @@ std::vector<Case> cases()
         // Equation fields Word shows without a stored result.
         {"inserted equation fields",
          "\\pard Area 12 m{\\field{\\*\\fldinst EQ \\\\s\\\\up8(2)}{\\fldrslt }}, half {\\field{\\*\\fldinst "
-         "EQ \\\\f(1,2)}} and {\\field{\\*\\fldinst  eq \\\\o(\\\\s\\\\up5(a),b\\\\,c)}} end.\\par",
+         "EQ \\\\f(1,2)}} and {\\field{\\*\\fldinst  eq \\\\o(\\\\s\\\\up5(a),b\\\\,c)}} end."
+         "{\\footnote\\pard\\plain\\chftn  Volume in m{\\field{\\*\\fldinst EQ \\\\s\\\\up8(3)}}.}\\par",
          true,
-         {"Area 12 m2, half 1/2 and ab,c end."},
+         {"Area 12 m2, half 1/2 and ab,c end.", " Volume in m{3}.}"},
          QStringLiteral("Area 12 m2, half 1/2 and ab,c end.\n"),
-         [](const QByteArray &xml) { EXPECT_TRUE(xml.contains("Area 12 m2, half 1/2 and ab,c end.")); }},
+         [](const QByteArray &xml) {
+             EXPECT_TRUE(xml.contains("Area 12 m2, half 1/2 and ab,c end."));
+             const qsizetype note = xml.indexOf("<text:note-body>");
+             ASSERT_GE(note, 0);
+             EXPECT_GT(xml.indexOf("Volume in m3."), note);
+         }},
     };
 }
 
