@@ -254,6 +254,53 @@ void BM_PlainText(benchmark::State &state)
 }
 BENCHMARK(BM_PlainText)->Unit(benchmark::kMillisecond);
 
+// A document of many fonts (70,000, about 2 MB), each run in another one:
+// read, written, and pasted into a document with fonts of its own.
+QByteArray makeManyFontsDocument(int fonts)
+{
+    QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl");
+    for (int i = 0; i < fonts; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + "\\fcharset0 Font " + QByteArray::number(i) + ";}";
+    rtf += "}\\pard ";
+    for (int i = fonts - 1; i >= 0; --i)
+        rtf += "{\\f" + QByteArray::number(i) + " x}";
+    return rtf + "\\par}";
+}
+
+const RtfDocument &manyFontsDocument()
+{
+    static const RtfDocument doc = [] {
+        RtfDocument d;
+        RtfReader().Read(makeManyFontsDocument(70000), &d);
+        return d;
+    }();
+    return doc;
+}
+
+void BM_ManyFonts(benchmark::State &state)
+{
+    static const QByteArray rtf = makeManyFontsDocument(70000);
+    const RtfDocument &doc = manyFontsDocument();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            RtfDocument read;
+            RtfReader().Read(rtf, &read);
+            benchmark::DoNotOptimize(read.paragraphs.size());
+        } else if (state.range(0) == 1) {
+            const QByteArray out = RtfWriter::Write(doc);
+            benchmark::DoNotOptimize(out.constData());
+        } else {
+            RtfDocument target;
+            target.fonts.push_back(RtfFont{0, "froman", 0, 2, QStringLiteral("Times New Roman"), {}});
+            target.InsertDocument(0, doc);
+            benchmark::DoNotOptimize(target.fonts.size());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+    state.SetLabel(state.range(0) == 0 ? "read" : state.range(0) == 1 ? "write" : "paste");
+}
+BENCHMARK(BM_ManyFonts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

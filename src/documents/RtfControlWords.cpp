@@ -23,7 +23,7 @@ constexpr std::string_view kCharWords[] = {
 };
 constexpr std::string_view kParaWords[] = {
     "adjustright", "aspalpha", "aspnum", "box", "brdrb", "brdrbar", "brdrbtw", "brdrl", "brdrr", "brdrt",
-    "brsp", "cbpat", "cfpat", "contextualspace", "faauto", "facenter", "fafixed", "fahang", "faroman",
+    "cbpat", "cfpat", "contextualspace", "faauto", "facenter", "fafixed", "fahang", "faroman",
     "favar", "hyphpar", "ilvl", "itap", "keep", "keepn", "lin", "ls", "ltrpar", "noline", "nooverflow",
     "nowidctlpar", "outlinelevel", "pagebb", "pararsid", "rin", "rtlpar", "sbauto", "saauto", "shading",
     "sl", "slmult", "tb", "tldot", "tleq", "tlhyph", "tlmdot", "tlth", "tlul", "tqc", "tqdec", "tqr",
@@ -41,14 +41,14 @@ constexpr std::string_view kKeptDestinations[] = {
     "annotation", "atnid", "author", "buptim", "colorschememapping", "comment", "company", "creatim",
     "datastore", "do", "doccomm", "docvar", "filetbl", "footer", "footerf", "footerl", "footerr",
     "footnote", "header", "headerf", "headerl", "headerr", "info", "keywords", "listoverridetable",
-    "listtable", "listtext", "mmath", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
+    "listtable", "listtext", "mmath", "mmathPict", "mmathPr", "nonshppict", "object", "operator", "pgdsctbl", "pn", "pntext",
     "pntxta", "pntxtb", "printim", "private", "revtbl", "revtim", "rsidtbl", "rxe", "shp", "shpgrp", "subject",
     "tc", "template", "themedata", "title", "txe", "userprops", "xe", "xmlnstbl",
 };
-// A border's line style, width and colour: paragraph words that follow the
-// border word they belong to.
+// A border's line style, width, colour and distance from the text:
+// paragraph words that follow the border word they belong to.
 constexpr std::string_view kBorderWords[] = {
-    "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
+    "brsp", "brdrcf", "brdrdash", "brdrdashd", "brdrdashdd", "brdrdashdotstr", "brdrdashsm", "brdrdb", "brdrdot",
     "brdremboss", "brdrengrave", "brdrframe", "brdrhair", "brdrinset", "brdrnil", "brdrnone", "brdroutset",
     "brdrs", "brdrsh", "brdrth", "brdrthtnlg", "brdrthtnmg", "brdrthtnsg", "brdrtnthlg", "brdrtnthmg",
     "brdrtnthsg", "brdrtnthtnlg", "brdrtnthtnmg", "brdrtnthtnsg", "brdrtriple", "brdrw", "brdrwavy",

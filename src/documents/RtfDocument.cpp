@@ -1,4 +1,5 @@
 #include "RtfDocument.h"
+#include "RtfFontIndex.h"
 
 #include "RtfTokenizer.h"
 
@@ -499,27 +500,61 @@ void RtfDocument::splitAt(Place at, int *paragraphIndex, int *itemIndex)
     *itemIndex = at.item;
 }
 
-int RtfDocument::mapFont(const RtfDocument &from, int font)
+// The fonts of one insertion: each fragment font is mapped once, and this
+// document's fonts are found by name through an index, so a fragment of many
+// fonts goes in without scanning the table for each of its runs.
+class RtfDocument::FontMap
 {
-    const RtfFont *f = from.FindFont(font);
-    if (!f)
-        return font;
-    // The same font by name, unless one of the two is a symbol font: its
-    // bytes are glyphs, not the characters of a text font of that name.
-    const bool symbol = f->charset == 2;
-    for (const RtfFont &g : fonts) {
-        if (g.name.compare(f->name, Qt::CaseInsensitive) == 0 && (g.charset == 2) == symbol)
-            return g.number;
+public:
+    FontMap(RtfDocument &to, const RtfDocument &from) : m_to(to), m_fromFonts(from.fonts) {}
+
+    int map(int font)
+    {
+        if (const auto it = m_mapped.constFind(font); it != m_mapped.cend())
+            return *it;
+        const int mapped = find(font);
+        m_mapped.insert(font, mapped);
+        return mapped;
     }
-    int next = 0;
-    for (const RtfFont &g : fonts)
-        next = std::max(next, g.number + 1);
-    RtfFont added = *f;
-    added.number = next;
-    hasFontTable = true;
-    fonts.push_back(added);
-    return next;
-}
+
+private:
+    // Names compare without case; a symbol font never stands for a text
+    // font of its name: its bytes are glyphs, not the characters.
+    static QString key(const RtfFont &f) { return f.name.toCaseFolded() + QChar(f.charset == 2 ? 1 : 0); }
+
+    int find(int font)
+    {
+        const RtfFont *f = m_fromFonts.Find(font);
+        if (!f)
+            return font;
+        if (!m_indexed) {
+            m_indexed = true;
+            m_next = 0;
+            for (const RtfFont &g : m_to.fonts) {
+                const QString k = key(g);
+                if (!m_byName.contains(k))
+                    m_byName.insert(k, g.number);
+                m_next = std::max(m_next, g.number + 1);
+            }
+        }
+        const QString k = key(*f);
+        if (const auto it = m_byName.constFind(k); it != m_byName.cend())
+            return *it;
+        RtfFont added = *f;
+        added.number = m_next++;
+        m_to.hasFontTable = true;
+        m_to.fonts.push_back(added);
+        m_byName.insert(k, added.number);
+        return added.number;
+    }
+
+    RtfDocument &m_to;
+    RtfFontIndex m_fromFonts;
+    QHash<int, int> m_mapped;
+    bool m_indexed = false;
+    QHash<QString, int> m_byName;
+    int m_next = 0;
+};
 
 int RtfDocument::mapColor(const RtfDocument &from, int color)
 {
@@ -537,7 +572,7 @@ int RtfDocument::mapColor(const RtfDocument &from, int color)
     return int(colors.size()) - 1;
 }
 
-std::optional<int> RtfDocument::mapStyle(const RtfDocument &from, int style)
+std::optional<int> RtfDocument::mapStyle(const RtfDocument &from, FontMap &fontMap, int style)
 {
     // A number the fragment does not define means nothing here; taking the
     // document's style of that number could make any paragraph a heading.
@@ -565,7 +600,7 @@ std::optional<int> RtfDocument::mapStyle(const RtfDocument &from, int style)
     added.basedOn = -1;
     added.next = -1;
     if (added.chr.set & RtfCharFormat::FontBit)
-        added.chr.font = mapFont(from, added.chr.font);
+        added.chr.font = fontMap.map(added.chr.font);
     if (added.chr.set & RtfCharFormat::ColorBit)
         added.chr.color = mapColor(from, added.chr.color);
     hasStyleSheet = true;
@@ -637,6 +672,7 @@ int RtfDocument::insertAt(Place place, const RtfDocument &fragment, std::vector<
     const RtfFont *ourDefault = defaultFontGiven ? FindFont(defaultFont) : nullptr;
     const bool keepDefaultFont =
         theirDefault && !(ourDefault && ourDefault->name.compare(theirDefault->name, Qt::CaseInsensitive) == 0);
+    FontMap fontMap(*this, fragment);
     for (RtfParagraph &p : frag) {
         const bool styleFont = (p.format.set & RtfParaFormat::StyleBit)
             && (fragment.ResolvedCharFormat(p.format.style).set & RtfCharFormat::FontBit);
@@ -647,7 +683,7 @@ int RtfDocument::insertAt(Place place, const RtfDocument &fragment, std::vector<
             }
         }
         if (p.format.set & RtfParaFormat::StyleBit) {
-            if (const std::optional<int> style = mapStyle(fragment, p.format.style)) {
+            if (const std::optional<int> style = mapStyle(fragment, fontMap, p.format.style)) {
                 p.format.style = *style;
             } else {
                 p.format.set &= ~unsigned(RtfParaFormat::StyleBit);
@@ -656,7 +692,7 @@ int RtfDocument::insertAt(Place place, const RtfDocument &fragment, std::vector<
         }
         for (RtfInline &i : p.items) {
             if (i.format.set & RtfCharFormat::FontBit)
-                i.format.font = mapFont(fragment, i.format.font);
+                i.format.font = fontMap.map(i.format.font);
             if (i.format.set & RtfCharFormat::ColorBit)
                 i.format.color = mapColor(fragment, i.format.color);
         }

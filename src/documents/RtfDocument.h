@@ -182,6 +182,10 @@ struct RtfParagraph {
     std::vector<RtfInline> items;
     End end = Par;
     QByteArray rowDefinition; // \trowd ... of a table paragraph
+    // The older numbering group it starts with ({\*\pn ...}) came before
+    // its \ls, as Word 97 writes it; readers number the item differently
+    // in the other order, so the writer keeps it.
+    bool numberingBeforeList = false;
 
     int Length() const; // content plus one for the paragraph mark
     QString Text() const;
@@ -289,9 +293,9 @@ private:
     int insertAt(Place at, const RtfDocument &fragment, std::vector<RtfParagraph> frag);
     int insertInParagraph(int paragraph, int offset, const RtfDocument &fragment, std::vector<RtfParagraph> frag,
                           bool beforeLeadingItems);
-    int mapFont(const RtfDocument &from, int font);
+    class FontMap;
     int mapColor(const RtfDocument &from, int color);
     // The document's number for a fragment's paragraph style (added when
     // new), nullopt when the fragment does not define the number.
-    std::optional<int> mapStyle(const RtfDocument &from, int style);
+    std::optional<int> mapStyle(const RtfDocument &from, FontMap &fontMap, int style);
 };

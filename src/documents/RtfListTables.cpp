@@ -155,9 +155,13 @@ void RtfListTables::Carry(RtfDocument &document, RtfDocument &fragment)
     for (RtfParagraph &p : fragment.paragraphs) {
         if (p.format.extra.contains("\\ls"))
             p.format.extra = rewrite(p.format.extra, change);
-        // Lists in text boxes, whose paragraphs are kept in their shapes.
+        // Lists in text boxes, whose paragraphs are kept in their shapes,
+        // and the older numbering group Word 97 writes beside \ls
+        // ({\*\pn ...\ls1...}): a reader that takes the list from it must
+        // find the same list, not the document's list of the old number.
         for (RtfInline &i : p.items) {
-            if (i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\shp") && i.RawRtf().contains("\\ls"))
+            if (i.kind == RtfInline::Raw && (i.RawRtf().startsWith("{\\shp") || i.RawRtf().startsWith("{\\*\\pn"))
+                && i.RawRtf().contains("\\ls"))
                 i.SetRawRtf(rewrite(i.RawRtf(), change));
         }
     }

@@ -4,6 +4,7 @@
 #include "RtfCodePage.h"
 #include "RtfControlWords.h"
 #include "RtfEmitter.h"
+#include "RtfFontIndex.h"
 
 #include <QHash>
 #include <QSet>
@@ -54,6 +55,28 @@ void appendWord(QByteArray &list, std::string_view name, bool hasParam, qint32 p
     list.append(buf, qsizetype(formatWord(buf, name, hasParam, param)));
 }
 
+// The word of a canonical word list that starts at `at` (a backslash): its
+// name and its parameter, as text.
+struct ListWord {
+    qsizetype start, end;
+    std::string_view name;
+    std::string_view param;
+};
+ListWord wordAt(const QByteArray &list, qsizetype at)
+{
+    const char *d = list.constData();
+    const qsizetype n = list.size();
+    qsizetype e = at + 1;
+    while (e < n && ((d[e] >= 'a' && d[e] <= 'z') || (d[e] >= 'A' && d[e] <= 'Z')))
+        ++e;
+    const qsizetype p = e;
+    if (e < n && d[e] == '-')
+        ++e;
+    while (e < n && d[e] >= '0' && d[e] <= '9')
+        ++e;
+    return {at, e, std::string_view(d + at + 1, size_t(p - at - 1)), std::string_view(d + p, size_t(e - p))};
+}
+
 // Removes an earlier setting of the same word from a canonical word list and
 // appends the new one, so repeated words never grow the list.
 void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
@@ -62,29 +85,105 @@ void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 para
     // goes, with its parameter.
     qsizetype at = 0;
     while (at < list.size()) {
-        const char *d = list.constData();
-        const qsizetype n = list.size();
-        if (d[at] != '\\') {
+        if (list[at] != '\\') {
             ++at;
             continue;
         }
-        qsizetype e = at + 1;
-        while (e < n && ((d[e] >= 'a' && d[e] <= 'z') || (d[e] >= 'A' && d[e] <= 'Z')))
-            ++e;
-        bool same = size_t(e - at - 1) == name.size();
-        for (size_t i = 0; same && i < name.size(); ++i)
-            same = d[at + 1 + qsizetype(i)] == name[i];
-        if (!same) {
-            at = e;
-            continue;
-        }
-        if (e < n && d[e] == '-')
-            ++e;
-        while (e < n && d[e] >= '0' && d[e] <= '9')
-            ++e;
-        list.remove(at, e - at);
+        const ListWord w = wordAt(list, at);
+        if (w.name == name)
+            list.remove(at, w.end - at);
+        else
+            at = w.start + 1 + qsizetype(w.name.size());
     }
     appendWord(list, name, hasParam, param);
+}
+
+// A paragraph's kept words are settings, and a paragraph's settings carry
+// over \par until \pard: a repeated one replaces the earlier one, or every
+// paragraph of a long list would hold all of its predecessors' words. Tab
+// stops are a set, one per position with the kind and leader words before
+// it; a border is its side word with the line words after it.
+namespace paraword {
+
+bool isBorderSide(std::string_view w)
+{
+    return w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "brdrbtw" || w == "brdrbar"
+        || w == "box";
+}
+bool isBorderLine(std::string_view w)
+{
+    return w == "brsp" || (w.substr(0, 4) == "brdr" && !isBorderSide(w));
+}
+bool isTabKind(std::string_view w)
+{
+    return w.substr(0, 2) == "tq" || w.substr(0, 2) == "tl" || w == "jclisttab";
+}
+bool isTabStop(std::string_view w) { return w == "tx" || w == "tb"; }
+
+// The words of a canonical list.
+std::vector<ListWord> words(const QByteArray &list)
+{
+    std::vector<ListWord> out;
+    qsizetype at = 0;
+    while (at < list.size()) {
+        if (list[at] != '\\') {
+            ++at;
+            continue;
+        }
+        out.push_back(wordAt(list, at));
+        at = out.back().end;
+    }
+    return out;
+}
+
+void set(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
+{
+    if (isBorderLine(name) || isTabKind(name)) {
+        appendWord(list, name, hasParam, param); // belongs to the border before it or the tab stop after it
+        return;
+    }
+    WordBuffer buf;
+    const size_t len = formatWord(buf, name, hasParam, param);
+    const std::string_view paramText(buf + 1 + name.size(), len - 1 - name.size());
+    const std::vector<ListWord> ws = words(list);
+    // The spans of the settings the new word replaces, in order.
+    std::vector<std::pair<qsizetype, qsizetype>> gone;
+    size_t settingStart = 0; // first word of the setting being read
+    for (size_t i = 0; i < ws.size(); ++i) {
+        const ListWord &w = ws[i];
+        if (isTabKind(w.name))
+            continue; // part of the tab stop that follows
+        size_t last = i;
+        if (isBorderSide(w.name)) {
+            while (last + 1 < ws.size() && isBorderLine(ws[last + 1].name))
+                ++last;
+        }
+        bool same = false;
+        if (isTabStop(name))
+            same = isTabStop(w.name) && w.param == paramText; // one stop a position, bar or not
+        else
+            same = w.name == name;
+        if (same)
+            gone.emplace_back(ws[settingStart].start, ws[last].end);
+        i = last;
+        settingStart = i + 1;
+    }
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        list.remove(it->first, it->second - it->first);
+    list.append(buf, qsizetype(len));
+}
+
+} // namespace paraword
+
+// Whether a paragraph's kept words name its list (\lsN).
+bool hasListWord(const QByteArray &list)
+{
+    for (qsizetype at = list.indexOf("\\ls"); at >= 0; at = list.indexOf("\\ls", at + 1)) {
+        const qsizetype e = at + 3;
+        if (e < list.size() && (list[e] == '-' || (list[e] >= '0' && list[e] <= '9')))
+            return true;
+    }
+    return false;
 }
 
 // Runs and paragraphs apply the same words to the same lists over and over
@@ -95,7 +194,7 @@ void setWord(QByteArray &list, std::string_view name, bool hasParam, qint32 para
 class WordListCache
 {
 public:
-    enum Op : unsigned char { Set, Append };
+    enum Op : unsigned char { Set, Append, SetPara };
 
     void apply(Op op, QByteArray &list, const RtfControlWord &k, std::string_view name, bool hasParam, qint32 param)
     {
@@ -163,6 +262,8 @@ private:
     {
         if (op == Set)
             setWord(list, name, hasParam, param);
+        else if (op == SetPara)
+            paraword::set(list, name, hasParam, param);
         else
             appendWord(list, name, hasParam, param);
     }
@@ -263,7 +364,7 @@ private:
     default: break;
     }
     if (k.flags & RtfControlWord::KeptPara) {
-        cache.apply(WordListCache::Append, f.extra, k, w, has, p);
+        cache.apply(WordListCache::SetPara, f.extra, k, w, has, p);
         return true;
     }
     return false;
@@ -373,7 +474,7 @@ class Parser
 {
 public:
     Parser(QByteArrayView input, const RtfReaderOptions &options, RtfDocument *doc)
-        : m_tok(input, options.limits), m_options(options), m_doc(doc)
+        : m_tok(input, options.limits), m_options(options), m_doc(doc), m_fontIndex(doc->fonts)
     {
         // Few documents nest deeper; the rare one that does grows it. Each
         // parse of a short paste pays for every byte reserved here.
@@ -422,6 +523,23 @@ private:
 
     bool handle(const RtfToken &t);
     bool groupEnd(const RtfToken &t);
+    // A destination word after other words of its group ({\f3 \field...},
+    // {\v\*\bkmkstart X}): the rest of the group is that destination, as
+    // word processors read it, in text and field results.
+    bool opensDestinationHere(const RtfControlWord &k, bool afterStar)
+    {
+        // (Not in the document's own group: a stray word there must not
+        // take the rest of the document with it.)
+        const State &s = top();
+        if ((s.dest != Dest::Body && s.dest != Dest::FieldResult) || m_stack.size() < 2)
+            return false;
+        if (k.id == RtfControlWord::FieldGroup || k.id == RtfControlWord::Picture
+            || (k.flags & RtfControlWord::KeptDestination))
+            return true;
+        // After \*, a word this reader knows keeps its meaning.
+        return afterStar && k.id == RtfControlWord::Unknown && !k.special
+            && !(k.flags & (RtfControlWord::KeptChar | RtfControlWord::KeptPara | RtfControlWord::RowWord));
+    }
     bool word(const RtfToken &t, const RtfControlWord &k);
     bool firstWord(const RtfToken &t, const RtfControlWord &k);
     bool symbol(const RtfToken &t);
@@ -478,8 +596,10 @@ private:
     RtfTokenizer m_tok;
     RtfReaderOptions m_options;
     RtfDocument *m_doc;
+    RtfFontIndex m_fontIndex; // the text's fonts, looked up for every run
     std::vector<State> m_stack;
     bool m_inHeader = true;
+    bool m_afterStar = false; // the token before was \*
     RtfParaFormat m_rootPara;
 
     // Bytes waiting to be decoded (code pages other than 1252), and the
@@ -489,6 +609,7 @@ private:
     // The document's code page (\ansicpg); nullptr for 1252 and for code
     // pages this platform cannot decode.
     const RtfCodePage *m_docPage = nullptr;
+    bool m_codePageGiven = false; // \ansicpg seen: the character set no longer names it
     // Where the line-style words (\brdrs, \brdrw...) after a border word
     // that is no paragraph's or row's go: the list that border word went
     // to (a page border's, a character's, a table style's); nullptr when
@@ -744,6 +865,8 @@ void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
 
 bool Parser::handle(const RtfToken &t)
 {
+    const bool afterStar = m_afterStar;
+    m_afterStar = false;
     if (m_stack.empty()) {
         // Lenient reading after the document's last "}": a stray "}" is passed
         // over, anything else is read on as body text.
@@ -793,6 +916,10 @@ bool Parser::handle(const RtfToken &t)
         const RtfControlWord k = lookUp(t);
         if (stillFresh())
             return firstWord(t, k);
+        if (opensDestinationHere(k, afterStar)) {
+            top().starred = afterStar;
+            return firstWord(t, k);
+        }
         return word(t, k);
     }
     case RtfToken::ControlSymbol:
@@ -875,9 +1002,12 @@ bool Parser::symbol(const RtfToken &t)
     // place either.
     if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
         return true;
+    // Word processors take "\*" anywhere in a group, not only where it
+    // opens: the word right after it opens a destination all the same.
     if (t.symbol == '*') {
         if (stillFresh())
             top().starred = true;
+        m_afterStar = true;
         return true;
     }
     s.fresh = false;
@@ -1103,9 +1233,9 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
             m_style.number = p;
             m_style.numberGiven = true;
         } else if (w == "sbasedon" && has) {
-            m_style.basedOn = p;
+            m_style.basedOn = p >= 0 ? p : -1; // negatives stand for none, as the writer leaves them out
         } else if (w == "snext" && has) {
-            m_style.next = p;
+            m_style.next = p >= 0 ? p : -1;
         } else if (k.id == RtfControlWord::CharBorder) {
             appendWord(m_style.chr.extra, w, has, p);
             m_borderList = &m_style.chr.extra;
@@ -1173,7 +1303,9 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
         m_inRowDef = true;
         return true;
     }
-    if ((k.flags & RtfControlWord::RowWord) && (m_inRowDef || !(k.flags & RtfControlWord::BorderPrefix))) {
+    // (\brsp inside a row's definition is its border's, as \brdr... words are.)
+    if (((k.flags & RtfControlWord::RowWord) && (m_inRowDef || !(k.flags & RtfControlWord::BorderPrefix)))
+        || (m_inRowDef && (k.flags & RtfControlWord::BorderLine))) {
         startBody();
         if (m_rowDef.empty())
             startRowDefinition(); // a row definition always starts afresh
@@ -1203,7 +1335,15 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
         return true;
     if (m_inHeader && m_stack.size() == 1) {
         if (w == "ansi" || w == "mac" || w == "pc" || w == "pca") {
-            m_doc->charset = QByteArray(w.data(), qsizetype(w.size()));
+            // The character set names the text's code page unless \ansicpg
+            // does. Text decoded here is written back in the writer's own
+            // code page, under \ansi; only a character set this platform
+            // cannot decode stays named.
+            const int page = w == "mac" ? 10000 : w == "pc" ? 437 : w == "pca" ? 850 : 1252;
+            const RtfCodePage *decoded = RtfCodePage::Get(page);
+            m_doc->charset = page == 1252 || decoded ? QByteArrayLiteral("ansi") : QByteArray(w.data(), qsizetype(w.size()));
+            if (!m_codePageGiven)
+                m_docPage = decoded;
             return true;
         }
         if (w == "ansicpg" && has) {
@@ -1211,6 +1351,7 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
             // this platform builds carry no name to rebuild them from.
             if (p != RtfCodePage::Symbol)
                 m_docPage = RtfCodePage::Get(p);
+            m_codePageGiven = true;
             return true;
         }
         if (w == "deff" && has) {
@@ -1268,7 +1409,7 @@ Parser::PageKind Parser::fontPage(const RtfCodePage **page)
             *page = m_cachedPage;
             return m_cachedKind;
         }
-        const RtfFont *font = m_doc->FindFont(number);
+        const RtfFont *font = m_fontIndex.Find(number);
         if (font) {
             charset = font->charset;
             symbolFont = font->name.compare(u"Symbol", Qt::CaseInsensitive) == 0;
@@ -1596,10 +1737,13 @@ void Parser::pushParagraph()
     para.format = std::move(m_para.format);
     para.items = std::move(items);
     para.end = m_para.end;
+    // Only a paragraph with a list has the group's place to keep.
+    para.numberingBeforeList = m_para.numberingBeforeList && hasListWord(para.format.extra);
     para.rowDefinition = std::move(m_para.rowDefinition);
     m_doc->paragraphs.push_back(std::move(para));
     m_para.format = RtfParaFormat();
     m_para.end = RtfParagraph::Par;
+    m_para.numberingBeforeList = false;
     m_para.rowDefinition = QByteArray();
 }
 
@@ -1629,7 +1773,8 @@ void Parser::startCapture(const RtfToken &, std::string_view firstWord, bool has
     m_captureKeepText = keepText;
     m_captureRaw.clear();
     m_captureText.clear();
-    m_captureOwner = m_stack.size() >= 2 ? m_stack[m_stack.size() - 2].dest : Dest::Body;
+    // The group's own destination (still its parent's when the word opens it).
+    m_captureOwner = top().dest;
     m_captureOut = RtfEmitter(&m_captureRaw);
     RtfEmitter &e = m_captureOut;
     e.Open();
@@ -1710,6 +1855,10 @@ void Parser::finishCapture()
             m_doc->headerExtra.append(raw);
         } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
             startBody();
+            if (raw.startsWith("{\\*\\pn\\") && !hasListWord(top().para.extra)
+                && std::all_of(m_para.items.begin(), m_para.items.end(),
+                               [](const RtfInline &i) { return i.kind == RtfInline::Raw; }))
+                m_para.numberingBeforeList = true;
             RtfInline item;
             item.kind = RtfInline::Raw;
             item.SetRawRtf(raw);
@@ -1755,7 +1904,7 @@ void Parser::startField(const RtfToken &)
     m_fieldType = -1;
     m_field = RtfInline();
     m_field.kind = RtfInline::Field;
-    m_field.format = m_stack[m_stack.size() - 2].chr;
+    m_field.format = s.chr; // the group's look so far ({\f3 \field ...})
     m_fieldResult.clear();
     m_fieldMarkerText.clear();
     m_fieldRaw.clear();

@@ -8,6 +8,7 @@
 #include "LibreOfficeConverter.h"
 #include "PictureSource.h"
 #include "RtfCodePage.h"
+#include "RtfEmitter.h"
 #include "RtfListTables.h"
 #include "RtfShapeText.h"
 #include "RtfReader.h"
@@ -157,6 +158,85 @@ QString symbolFieldText(const QString &instruction)
     return QString(QChar(Cp1252::Decode(static_cast<unsigned char>(code))));
 }
 
+// The text an EQ field shows when it has no stored result ("EQ \s\up8(2)"
+// shows "2"): its arguments' text without the switches that place them;
+// a fraction's parts are set apart with "/". Empty when the instruction
+// is no such field.
+QString eqFieldText(const QString &instruction)
+{
+    const QString s = instruction.trimmed();
+    if (!s.startsWith(QLatin1String("EQ"), Qt::CaseInsensitive) || (s.size() > 2 && !s[2].isSpace()))
+        return QString();
+    QString out;
+    std::vector<QChar> separators; // the separator of each open argument list
+    QChar pending = QChar(u',');   // the separator the next "(" opens with
+    for (qsizetype i = 2; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'\\') {
+            if (i + 1 < s.size() && !s[i + 1].isLetter()) {
+                out += s[++i]; // an escaped character shows itself
+                continue;
+            }
+            qsizetype e = i + 1;
+            while (e < s.size() && s[e].isLetter())
+                ++e;
+            const QString name = s.mid(i + 1, e - i - 1).toLower();
+            if (name == QLatin1String("f"))
+                pending = QChar(u'/');
+            // The switch's number (\up8) or bracket character (\lc\( is
+            // read as an escaped character above, and shows nothing here).
+            while (e < s.size() && (s[e].isDigit() || s[e] == u'-'))
+                ++e;
+            if ((name == QLatin1String("lc") || name == QLatin1String("rc") || name == QLatin1String("bc"))
+                && e + 1 < s.size() && s[e] == u'\\')
+                e += 2;
+            i = e - 1;
+            continue;
+        }
+        if (c == u'(') {
+            separators.push_back(pending);
+            pending = QChar(u',');
+            continue;
+        }
+        if (c == u')') {
+            if (!separators.empty())
+                separators.pop_back();
+            continue;
+        }
+        if (c == u',' && !separators.empty()) {
+            if (separators.back() != u',')
+                out += separators.back();
+            continue;
+        }
+        if (separators.empty() && c.isSpace())
+            continue; // blanks between switches
+        out += c;
+    }
+    return out;
+}
+
+// What a field group without a stored result shows, as a group of text:
+// a SYMBOL field its character, an EQ field its text; empty otherwise.
+QByteArray shownWithoutResult(const QByteArray &fieldGroup)
+{
+    const std::optional<RtfDocument> doc = RtfReader::Parse("{\\rtf1 " + fieldGroup + "}");
+    if (!doc || doc->paragraphs.size() != 1 || doc->paragraphs[0].items.size() != 1
+        || doc->paragraphs[0].items[0].kind != RtfInline::Field)
+        return QByteArray();
+    const QString instruction = doc->paragraphs[0].items[0].Object().instruction;
+    QString shown = symbolFieldText(instruction);
+    if (shown.isEmpty())
+        shown = eqFieldText(instruction);
+    if (shown.isEmpty())
+        return QByteArray();
+    QByteArray out;
+    RtfEmitter e(&out);
+    e.Open();
+    e.Text(shown);
+    e.Close();
+    return out;
+}
+
 // A kept group (a footnote) with every field and embedded object in it
 // replaced by the group of what it shows (its \fldrslt or \result, empty
 // when it has none). Each pass replaces the outermost ones; fields inside a
@@ -206,6 +286,8 @@ QByteArray shownResults(QByteArray raw)
                 out += raw.mid(copied, outerStart - copied);
                 if (resultFrom >= 0 && resultTo >= resultFrom)
                     out += "{" + raw.mid(resultFrom, resultTo - resultFrom) + "}";
+                else
+                    out += shownWithoutResult(raw.mid(outerStart, t.end - outerStart));
                 copied = t.end;
                 replaced = true;
                 outerStart = resultStart = resultFrom = resultTo = -1;
@@ -230,7 +312,8 @@ void removeFieldsAndObjects(RtfDocument &doc)
         for (RtfInline &item : p.items) {
             const bool field = item.kind == RtfInline::Field;
             bool active = item.kind == RtfInline::Raw && holdsActiveContent(item.RawRtf());
-            if (active && item.RawRtf().startsWith("{\\footnote")) {
+            // (LibreOffice writes footnotes behind a \*, Word without.)
+            if (active && (item.RawRtf().startsWith("{\\footnote") || item.RawRtf().startsWith("{\\*\\footnote"))) {
                 // A footnote stays, its fields as the text they show.
                 item.SetRawRtf(shownResults(item.RawRtf()));
                 active = holdsActiveContent(item.RawRtf());
@@ -242,6 +325,8 @@ void removeFieldsAndObjects(RtfDocument &doc)
             QString shown = item.text;
             if (field && shown.isEmpty())
                 shown = symbolFieldText(item.Object().instruction);
+            if (field && shown.isEmpty())
+                shown = eqFieldText(item.Object().instruction);
             if (shown.isEmpty())
                 continue;
             RtfInline text;

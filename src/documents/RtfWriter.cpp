@@ -2,6 +2,7 @@
 
 #include "RtfCodePage.h"
 #include "RtfEmitter.h"
+#include "RtfFontIndex.h"
 
 namespace {
 // Character properties that some readers do not end at the next \plain:
@@ -43,13 +44,13 @@ void setFontCodePage(RtfEmitter &out, const RtfFont *font, bool fontEntry = fals
     out.SetCodePage(page, page == nullptr);
 }
 
-void setRunCodePage(RtfEmitter &out, const RtfDocument &doc, const RtfInline &item)
+void setRunCodePage(RtfEmitter &out, const RtfDocument &doc, RtfFontIndex &fonts, const RtfInline &item)
 {
     if (doc.fonts.empty()) {
         out.SetCodePage(nullptr);
         return;
     }
-    const RtfFont *font = doc.FindFont((item.format.set & RtfCharFormat::FontBit) ? item.format.font : doc.defaultFont);
+    const RtfFont *font = fonts.Find((item.format.set & RtfCharFormat::FontBit) ? item.format.font : doc.defaultFont);
     if (item.kind == RtfInline::Field || item.kind == RtfInline::CheckBox) {
         // Field texts are read in the document's code page whatever the
         // font: outside ASCII they are written \uN unless the font is ANSI.
@@ -218,9 +219,24 @@ void RtfWriter::WriteInline(RtfEmitter &out, const RtfInline &item)
 
 namespace {
 
+// How many kept groups at the start of a paragraph are written before its
+// properties: all of them when one is the older numbering group that came
+// before the paragraph's \ls, else none.
+size_t leadingGroupsBeforeProperties(const RtfParagraph &para)
+{
+    if (!para.numberingBeforeList || !para.format.extra.contains("\\ls"))
+        return 0;
+    size_t n = 0;
+    bool numbering = false;
+    for (; n < para.items.size() && para.items[n].kind == RtfInline::Raw; ++n)
+        numbering = numbering || para.items[n].RawRtf().startsWith("{\\*\\pn\\");
+    return numbering ? n : 0;
+}
+
 void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOptions &options)
 {
     const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
+    RtfFontIndex fonts(doc.fonts);
     QByteArray rowDef;
     for (const RtfParagraph &para : doc.paragraphs) {
         if (!para.rowDefinition.isEmpty() && para.rowDefinition != rowDef) {
@@ -230,13 +246,21 @@ void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOpt
         out.Word("pard");
         if (grouped)
             out.Word("plain");
+        // Word 97 writes a list item's older numbering group before its \ls,
+        // and LibreOffice numbers the item as the list table says only in
+        // that order (after \ls it takes the group's numbering instead): the
+        // group keeps its place before the properties.
+        const size_t leading = leadingGroupsBeforeProperties(para);
+        for (size_t i = 0; i < leading; ++i)
+            out.Raw(para.items[i].RawRtf());
         RtfWriter::WriteParaFormat(out, para.format);
-        for (const RtfInline &item : para.items) {
+        for (size_t at = leading; at < para.items.size(); ++at) {
+            const RtfInline &item = para.items[at];
             if (item.kind == RtfInline::Raw) {
                 out.Raw(item.RawRtf());
                 continue;
             }
-            setRunCodePage(out, doc, item);
+            setRunCodePage(out, doc, fonts, item);
             if (grouped) {
                 out.Open();
                 RtfWriter::WriteCharFormat(out, item.format);

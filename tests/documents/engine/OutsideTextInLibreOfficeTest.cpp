@@ -70,6 +70,29 @@ std::vector<OutsideCase> cases()
          "Arial;}{\\f2\\fnil\\fcharset0 Arial;}}\\pard\\f0\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\\f1\\'c3\\'e5\\'e9\\'e1\\par"
          "\\f2 Caf\\'e9\\par}",
          QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442\n\u0393\u03b5\u03b9\u03b1\nCaf\u00e9"), {}},
+        // Destinations opened after other words of their group.
+        {"bookmark after a word",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard Start {\\v\\*\\bkmkstart X}marked{\\*\\bkmkend X} "
+         "text.\\par\\pard After.\\par}",
+         QStringLiteral("Start marked text.\nAfter."), {}},
+        {"field after a word",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f3 Arial;}}\\pard See {\\f3 \\field{\\*\\fldinst "
+         "HYPERLINK \"http://example.com/\"}{\\fldrslt the site}} now.\\par\\pard After.\\par}",
+         QStringLiteral("See the site now.\nAfter."), {}},
+        // An equation with its picture for older readers, beside it and inside it.
+        {"equation picture beside",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f34 Cambria Math;}}\\pard The area is "
+         "{\\mmath{\\*\\moMath{\\mr x}}}{\\mmathPict{\\*\\shppict{\\pict\\pngblip\\picw10\\pich10 89504e470d0a1a0a}}} "
+         "square metres.\\par\\pard After the equation.\\par}",
+         QStringLiteral("square metres.\nAfter the equation."), {}},
+        {"equation after a word",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f34 Cambria Math;}}\\pard The area is {\\i\\f34 "
+         "\\mmath{\\*\\moMath{\\mr x}}{\\mmathPict{\\*\\shppict{\\pict\\pngblip\\picw10\\pich10 89504e470d0a1a0a}}}} "
+         "square metres.\\par\\pard After the equation.\\par}",
+         QStringLiteral("square metres.\nAfter the equation."), {}},
+        // A Macintosh document: its bytes in the Macintosh code page.
+        {"mac", "{\\rtf1\\mac\\deff0{\\fonttbl{\\f0 Times;}}\\pard lanc\\'8e \\'87t\\'8e\\par}",
+         QString::fromUtf8("lanc\u00e9 \u00e1t\u00e9"), {}},
     };
 }
 
@@ -142,12 +165,48 @@ TEST(OutsideTextInLibreOffice, InsertedListKeepsItsNumbers)
     engine.InsertFile(list);
     const QString saved = dir.file(QStringLiteral("saved.rtf"));
     engine.FileSaveAs(saved);
-    const QStringList texts = LibreOfficeReader::Texts({list, saved});
-    ASSERT_EQ(texts.size(), 2);
-    for (const QString &text : texts) {
+    // Word 97's form: each item's older numbering group before its \ls,
+    // naming the list again. Opened and saved, and inserted into a template
+    // whose own list 1 is bullets.
+    const QString word97 = TestFiles::Write(
+        dir.file(QStringLiteral("word97.rtf")),
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+        "{\\*\\listtable{\\list\\listtemplateid2{\\listlevel\\levelnfc2\\levelstartat1{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid555}}{\\*\\listoverridetable{\\listoverride\\listid555"
+        "\\listoverridecount0\\ls1}}"
+        "{\\pntext i.\\tab}\\pard\\fi-360\\li720{\\*\\pn\\pnlvlbody\\ilvl0\\ls1\\pnrnot0\\pnlcrm\\pnstart1"
+        "\\pnindent360\\pnhang{\\pntxta .}}\\ls1\\ilvl0 Roman one\\par"
+        "{\\pntext ii.\\tab}\\pard\\fi-360\\li720{\\*\\pn\\pnlvlbody\\ilvl0\\ls1\\pnrnot0\\pnlcrm\\pnstart1"
+        "\\pnindent360\\pnhang{\\pntxta .}}\\ls1\\ilvl0 Roman two\\par}");
+    const QString bullets = TestFiles::Write(
+        dir.file(QStringLiteral("bullets.rtf")),
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}"
+        "{\\levelnumbers;}\\fi-360\\li720}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7"
+        "\\listoverridecount0\\ls1}}"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext \\u8226 ?\\tab}Bullet item\\par\\pard Template end.\\par}");
+    RtfWordEngine withBullets;
+    withBullets.FileOpen(bullets);
+    withBullets.InsertFile(word97);
+    const QString saved97 = dir.file(QStringLiteral("saved97.rtf"));
+    withBullets.FileSaveAs(saved97);
+    RtfWordEngine opener;
+    opener.FileOpen(word97);
+    const QString opened97 = dir.file(QStringLiteral("opened97.rtf"));
+    opener.FileSaveAs(opened97);
+    const QStringList texts = LibreOfficeReader::Texts({list, saved, word97, opened97, saved97});
+    ASSERT_EQ(texts.size(), 5);
+    for (const QString &text : texts.mid(0, 2)) {
         EXPECT_TRUE(text.contains(QStringLiteral("1. First item"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2. Second item"))) << text.toStdString();
     }
+    // Each item numbered as the file numbers it, neither in arabic numbers
+    // nor bulleted as the template's list.
+    for (const QString &text : texts.mid(2)) {
+        for (const QString &item : {QStringLiteral("i. Roman one"), QStringLiteral("ii. Roman two")})
+            EXPECT_TRUE(text.contains(item)) << item.toStdString() << " in\n" << text.toStdString();
+    }
+    EXPECT_TRUE(texts[4].contains(QStringLiteral("Bullet item"))) << texts[4].toStdString();
 }
 
 // Whether LibreOffice reads the text in a text box or frame.

@@ -1,6 +1,6 @@
 // What a saved document keeps as it was read: equations in their group, the
-// look of a field's result, border line styles, footnotes of an inserted
-// file. Each case is read back by our reader and through LibreOffice.
+// look of a field's result, border line styles and distances, footnotes and
+// equation fields of an inserted file. Each case is read back by our reader and through LibreOffice.
 
 #include "EngineTestSupport.h"
 
@@ -103,6 +103,47 @@ std::vector<Case> cases()
              EXPECT_TRUE(spanLook(xml, ">the x site<").contains("underline-style=\"solid")) << "the link's look";
              for (const char *shown : {"7 pages", "and the object."})
                  EXPECT_GT(xml.indexOf(shown), note) << shown;
+         }},
+        // A page border's distance from the text.
+        {"border distance",
+         "\\pgbrdrt\\brdrs\\brdrw10\\brsp24\\pgbrdrb\\brdrs\\brdrw10\\brsp24\\pard Framed page.\\par",
+         false,
+         {"\\pgbrdrt\\brdrs\\brdrw10\\brsp24\\pgbrdrb\\brdrs\\brdrw10\\brsp24", "\\pard\\plain Framed"},
+         QStringLiteral("Framed page."),
+         [](const QByteArray &xml) {
+             const qsizetype at = xml.indexOf("<style:page-layout-properties fo:page-width");
+             ASSERT_GE(at, 0);
+             const QByteArray page = xml.mid(at, xml.indexOf('>', at) - at);
+             EXPECT_TRUE(page.contains("fo:border-top=\"0.51pt solid")) << page.toStdString();
+             EXPECT_TRUE(page.contains("fo:padding-top=\"") && !page.contains("fo:padding-top=\"0in\""))
+                 << page.toStdString();
+         }},
+        // LibreOffice's form of a footnote, behind a star, with a field in it.
+        {"inserted starred footnote",
+         "\\pard Note{\\super \\chftn}{\\*\\footnote\\pard\\plain{\\super \\chftn} See {\\field{\\*\\fldinst HYPERLINK "
+         "\"http://x/\"}{\\fldrslt{\\ul the x site}}} now.} here.\\par",
+         true,
+         {"{\\*\\footnote", "{{\\ul the x site}}"},
+         QStringLiteral("Note here.\n"),
+         [](const QByteArray &xml) {
+             const qsizetype note = xml.indexOf("<text:note-body>");
+             ASSERT_GE(note, 0);
+             EXPECT_GT(xml.indexOf("the x site"), note);
+             EXPECT_TRUE(xml.contains("<text:note-citation>1</text:note-citation>")) << "the footnote's number";
+         }},
+        // Equation fields Word shows without a stored result.
+        {"inserted equation fields",
+         "\\pard Area 12 m{\\field{\\*\\fldinst EQ \\\\s\\\\up8(2)}{\\fldrslt }}, half {\\field{\\*\\fldinst "
+         "EQ \\\\f(1,2)}} and {\\field{\\*\\fldinst  eq \\\\o(\\\\s\\\\up5(a),b\\\\,c)}} end."
+         "{\\footnote\\pard\\plain\\chftn  Volume in m{\\field{\\*\\fldinst EQ \\\\s\\\\up8(3)}}.}\\par",
+         true,
+         {"Area 12 m2, half 1/2 and ab,c end.", " Volume in m{3}.}"},
+         QStringLiteral("Area 12 m2, half 1/2 and ab,c end.\n"),
+         [](const QByteArray &xml) {
+             EXPECT_TRUE(xml.contains("Area 12 m2, half 1/2 and ab,c end."));
+             const qsizetype note = xml.indexOf("<text:note-body>");
+             ASSERT_GE(note, 0);
+             EXPECT_GT(xml.indexOf("Volume in m3."), note);
          }},
     };
 }

@@ -49,9 +49,9 @@ TEST(RtfKeptWords, ListsAreRightWhereverTheyAreMetAgain)
          "[] a:\\lang1033\\kerning1 b:\\lang1033 c:\\lang1033\\kerning1"},
         {"the outer list changed after a group shared it", "\\lang1033{\\kerning1 a}\\lang1036{\\kerning1 b}\\par",
          "[] a:\\lang1033\\kerning1 b:\\lang1036\\kerning1"},
-        {"paragraph words keep their order, repeats too",
+        {"paragraph words keep their order; a repeated one moves to the end",
          "\\pard\\keepn\\widctlpar\\keepn x\\par\\pard\\keepn\\widctlpar\\keepn y\\par",
-         "[\\keepn\\widctlpar\\keepn] x: // [\\keepn\\widctlpar\\keepn] y:"},
+         "[\\widctlpar\\keepn] x: // [\\widctlpar\\keepn] y:"},
         {"\\plain empties the list", "\\lang1033 a\\plain b\\lang1033 c\\par", "[] a:\\lang1033 b: c:\\lang1033"},
     };
     for (const auto &c : cases) {

@@ -1,0 +1,291 @@
+// RTF in the forms other word processors write and accept: destinations
+// opened after other words of their group, paragraph settings repeated from
+// paragraph to paragraph, character sets naming the code page, negative
+// style numbers, border distances, documents with very many fonts. Each is
+// read, written and read again.
+#include "RtfTestSupport.h"
+
+#include "documents/RtfReader.h"
+#include "documents/RtfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+RtfDocument readOrFail(const QByteArray &rtf)
+{
+    RtfReader reader;
+    RtfDocument doc;
+    EXPECT_TRUE(reader.Read(rtf, &doc)) << reader.ErrorString().toStdString() << " at " << reader.ErrorOffset();
+    return doc;
+}
+
+// Paragraph texts joined by "\n".
+QString texts(const RtfDocument &doc)
+{
+    QStringList out;
+    for (const RtfParagraph &p : doc.paragraphs)
+        out << p.Text();
+    return out.join(u'\n');
+}
+
+// Read, written, read again: the same document and the same text.
+void expectSameAfterWriting(const RtfDocument &doc)
+{
+    const QByteArray written = RtfWriter::Write(doc);
+    const RtfDocument again = readOrFail(written);
+    EXPECT_EQ(texts(again).toStdString(), texts(doc).toStdString()) << written.toStdString();
+    EXPECT_TRUE(again == doc) << written.toStdString() << "\n" << dumpDocument(again) << "---\n" << dumpDocument(doc);
+}
+
+TEST(RtfOtherWriters, DestinationsOpenedAfterOtherWordsOfTheirGroup)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *text;       // paragraphs joined by "\n"
+        const char *written;    // in the written RTF
+        const char *notWritten; // nowhere in it
+    } cases[] = {
+        {"a bookmark behind a star after a hidden word", "Start {\\v\\*\\bkmkstart X}marked{\\*\\bkmkend X}.\\par After.\\par",
+         "Start marked.\nAfter.", "{\\*\\bkmkstart X}", "\\bkmkstart X}marked"},
+        {"an unknown destination after bold", "A{\\b\\*\\mydest hidden}B\\par", "AB", "{\\*\\mydest hidden}", "\\b\\*"},
+        {"a star in the document's own group takes no text with it", "A\\*\\mystray B\\par After.\\par", "AB\nAfter.",
+         "\\mystray", "{\\*\\mystray"},
+        {"a star before text opens nothing", "A{\\b\\* x\\foo y}B\\par", "A xyB", "\\foo", "{\\*\\foo"},
+        {"a known word after a star keeps its meaning", "A{\\b\\*\\i x}B\\par", "AxB", "\\b\\i x", "\\*"},
+        {"a field after a font word", "See {\\f1 \\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt the site}} now.\\par",
+         "See the site now.", "\\f1 {\\field", "\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt the site}}}"},
+        {"a field after text in its group", "A{\\i b\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}C\\par", "Ab7C", "{\\fldrslt{7}}",
+         "\\field{\\*\\fldinst PAGE}"},
+        {"a picture after a word", "A{\\i\\pict\\pngblip\\picw1\\pich1 89504e47}B\\par", "A\xef\xbf\xbc" "B", "\\pngblip", "89504e47B"},
+        {"a kept destination after a word", "A{\\f1 \\mmath{\\*\\moMath{\\mr x}}}B\\par", "AB", "{\\mmath{\\*\\moMath{\\mr x}}}",
+         "A\\mmath"},
+        {"an equation's picture for older readers", "A{\\mmathPict{\\*\\shppict{\\pict\\pngblip 89504e47}}}B\\par", "AB",
+         "{\\mmathPict{\\*\\shppict{\\pict\\pngblip 89504e47}}}", "A\\mmathPict"},
+        // (A field kept whole is no text of the paragraph's own; its name
+        // must not become text of its result either.)
+        {"a result's bookmark makes the field kept whole",
+         "{\\field{\\*\\fldinst REF a}{\\fldrslt {\\v\\*\\bkmkstart a}Text}}\\par", "", "\\v\\*\\bkmkstart a}Text", "\\plain\\bkmkstart"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}\\pard ")
+                                           + c.body + "}");
+        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
+        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
+TEST(RtfOtherWriters, FieldAfterAWordShowsInThatGroupsLook)
+{
+    const RtfDocument doc =
+        readOrFail("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f3 Arial;}}\\pard {\\f3 \\field{\\*\\fldinst PAGE}{\\fldrslt 7}}\\par}");
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    ASSERT_EQ(doc.paragraphs[0].items.size(), 1u);
+    const RtfInline &field = doc.paragraphs[0].items[0];
+    EXPECT_EQ(field.kind, RtfInline::Field);
+    EXPECT_EQ(field.Object().instruction.trimmed(), QStringLiteral("PAGE"));
+    EXPECT_TRUE(field.format.set & RtfCharFormat::FontBit);
+    EXPECT_EQ(field.format.font, 3);
+}
+
+// Each paragraph's kept paragraph words, "|"-separated.
+std::string paragraphWords(const RtfDocument &doc)
+{
+    std::string out;
+    for (const RtfParagraph &p : doc.paragraphs)
+        out += (out.empty() ? "" : "|") + p.format.extra.toStdString();
+    return out;
+}
+
+TEST(RtfOtherWriters, RepeatedParagraphSettingsReplaceTheEarlierOnes)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *words; // each paragraph's kept words
+    } cases[] = {
+        {"a tab stop carried over the paragraph mark", "\\tx1 a\\par\\tx1 b\\par\\tx1 c\\par", "\\tx1|\\tx1|\\tx1"},
+        {"tab stops are a set, kept in order", "\\tx100\\tx200 a\\par\\tx300\\tx100 b\\par", "\\tx100\\tx200|\\tx200\\tx300\\tx100"},
+        {"a stop's kind and leader go with it", "\\tqr\\tldot\\tx500\\tx900 a\\par\\tqc\\tx500 b\\par",
+         "\\tqr\\tldot\\tx500\\tx900|\\tx900\\tqc\\tx500"},
+        {"a bar tab at a position replaces the stop there", "\\tx500 a\\par\\tb500 b\\par", "\\tx500|\\tb500"},
+        {"a border with its line words", "\\brdrb\\brdrs\\brdrw10 a\\par\\brdrb\\brdrdb\\brdrw15\\brsp20 b\\par",
+         "\\brdrb\\brdrs\\brdrw10|\\brdrb\\brdrdb\\brdrw15\\brsp20"},
+        {"borders of other sides stay", "\\brdrt\\brdrs\\brdrb\\brdrs\\brdrw10 a\\par\\brdrt\\brdrdot b\\par",
+         "\\brdrt\\brdrs\\brdrb\\brdrs\\brdrw10|\\brdrb\\brdrs\\brdrw10\\brdrt\\brdrdot"},
+        {"a list level set again", "\\ls1\\ilvl0 a\\par\\ilvl1 b\\par", "\\ls1\\ilvl0|\\ls1\\ilvl1"},
+        {"\\pard still starts afresh", "\\tx1\\keepn a\\par\\pard\\tx2 b\\par", "\\tx1\\keepn|\\tx2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\pard ") + c.body + "}");
+        EXPECT_EQ(paragraphWords(doc), std::string(c.words));
+        expectSameAfterWriting(doc);
+    }
+}
+
+TEST(RtfOtherWriters, OlderNumberingGroupKeepsItsPlaceBesideTheList)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *written;
+    } cases[] = {
+        {"before \\ls, as Word 97 writes it", "\\pard\\fi-360{\\*\\pn\\pnlvlbody\\pnlcrm}\\ls1 x\\par",
+         "\\pard{\\*\\pn\\pnlvlbody\\pnlcrm}\\fi-360\\ls1\\plain x"},
+        {"after \\ls", "\\pard\\fi-360\\ls1{\\*\\pn\\pnlvlbody\\pnlcrm} x\\par",
+         "\\pard\\fi-360\\ls1{\\*\\pn\\pnlvlbody\\pnlcrm}\\plain  x"},
+        {"without a list", "\\pard\\fi-360{\\*\\pn\\pnlvlbody\\pnucrm} x\\par",
+         "\\pard\\fi-360{\\*\\pn\\pnlvlbody\\pnucrm}\\plain  x"},
+        {"after text", "\\pard\\fi-360 a{\\*\\pn\\pnlvlbody\\pnlcrm}\\ls1 x\\par",
+         "\\pard\\fi-360\\ls1\\plain a{\\*\\pn\\pnlvlbody\\pnlcrm}\\plain x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi ") + c.body + "}");
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
+TEST(RtfOtherWriters, ALongListOfRepeatedSettingsStaysItsSize)
+{
+    // 2,000 paragraphs each setting the same tab stop and border again.
+    QByteArray rtf("{\\rtf1\\ansi\\pard ");
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+        rtf += "\\tx1\\brdrb\\brdrs\\brdrw10 x\\par";
+    rtf += "}";
+    const RtfDocument doc = readOrFail(rtf);
+    ASSERT_EQ(doc.paragraphs.size(), size_t(count));
+    EXPECT_EQ(doc.paragraphs[0].format.extra, QByteArray("\\tx1\\brdrb\\brdrs\\brdrw10"));
+    EXPECT_EQ(doc.paragraphs[count - 1].format.extra, QByteArray("\\tx1\\brdrb\\brdrs\\brdrw10"));
+    EXPECT_LT(RtfWriter::Write(doc).size(), rtf.size() * 2);
+}
+
+TEST(RtfOtherWriters, CharacterSetsNameTheirCodePage)
+{
+    const struct {
+        const char *name;
+        const char *header;
+        const char *body;
+        const char *text;
+    } cases[] = {
+        {"Macintosh", "\\mac", "lanc\\'8e", "lanc\xc3\xa9"},
+        {"IBM PC", "\\pc", "caf\\'82", "caf\xc3\xa9"},
+        {"IBM PC, code page 850", "\\pca", "\\'d4t\\'82", "\xc3\x88t\xc3\xa9"},
+        {"a code page given after the character set", "\\mac\\ansicpg1252", "\\'8e", "\xc5\xbd"},
+        {"a code page given before it", "\\ansicpg1251\\mac", "\\'cf", "\xd0\x9f"},
+        {"Windows", "\\ansi", "\\'8e", "\xc5\xbd"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc =
+            readOrFail(QByteArray("{\\rtf1") + c.header + "\\deff0{\\fonttbl{\\f0 Times;}}\\pard " + c.body + "\\par}");
+        EXPECT_EQ(texts(doc), QString::fromUtf8(c.text));
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
+TEST(RtfOtherWriters, NegativeStyleNumbersMeanNone)
+{
+    const RtfDocument doc = readOrFail(
+        "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon-4\\snext-1 Heading;}{\\s2\\sbasedon0\\snext2 Body;}}"
+        "\\pard\\s1 x\\par}");
+    ASSERT_EQ(doc.styles.size(), 3u);
+    EXPECT_EQ(doc.styles[1].basedOn, -1);
+    EXPECT_EQ(doc.styles[1].next, -1);
+    EXPECT_EQ(doc.styles[2].basedOn, 0);
+    EXPECT_EQ(doc.styles[2].next, 2);
+    expectSameAfterWriting(doc);
+}
+
+TEST(RtfOtherWriters, BorderDistanceStaysWithItsBorder)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *written;
+    } cases[] = {
+        {"a page border", "\\pgbrdrt\\brdrs\\brdrw10\\brsp24\\pgbrdrb\\brdrs\\brsp24\\pard x\\par",
+         "\\pgbrdrt\\brdrs\\brdrw10\\brsp24\\pgbrdrb\\brdrs\\brsp24"},
+        {"a character border", "\\pard {\\chbrdr\\brdrs\\brsp20 x}\\par", "\\chbrdr\\brdrs\\brsp20 x"},
+        {"a paragraph border", "\\pard\\brdrb\\brdrs\\brsp40 x\\par", "\\pard\\brdrb\\brdrs\\brsp40"},
+        {"a cell border", "\\trowd\\clbrdrt\\brdrs\\brsp20\\cellx1000\\pard\\intbl x\\cell\\row",
+         "\\trowd\\clbrdrt\\brdrs\\brsp20\\cellx1000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}") + c.body + "}");
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
+        EXPECT_EQ(written.count("\\brsp"), QByteArray(c.written).count("\\brsp")) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
+// A font table of `count` fonts; every tenth one Cyrillic.
+QByteArray manyFonts(int count, int firstNumber)
+{
+    QByteArray table("{\\fonttbl");
+    for (int i = 0; i < count; ++i) {
+        table += "{\\f" + QByteArray::number(firstNumber + i) + (i % 10 == 9 ? "\\fcharset204" : "\\fcharset0")
+            + " Font " + QByteArray::number(i % 500) + ";}";
+    }
+    return table + "}";
+}
+
+TEST(RtfOtherWriters, DocumentsWithManyFontsKeepEachRunsFont)
+{
+    const int count = 3000;
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0" + manyFonts(count, 0) + "\\pard ";
+    for (int i = count - 1; i >= 0; i -= 7)
+        rtf += "{\\f" + QByteArray::number(i) + " \\'cf}";
+    rtf += "\\par}";
+    const RtfDocument doc = readOrFail(rtf);
+    ASSERT_EQ(doc.fonts.size(), size_t(count));
+    // Each run in its font's code page: Cyrillic fonts read the byte as a letter.
+    int cyrillic = 0, latin = 0;
+    for (const RtfInline &i : doc.paragraphs[0].items) {
+        const QString t = i.text.toString();
+        cyrillic += int(t.count(QChar(0x041F)));
+        latin += int(t.count(QChar(0x00CF)));
+    }
+    int expectedCyrillic = 0, expectedLatin = 0;
+    for (int i = count - 1; i >= 0; i -= 7)
+        (i % 10 == 9 ? expectedCyrillic : expectedLatin) += 1;
+    EXPECT_EQ(cyrillic, expectedCyrillic);
+    EXPECT_EQ(latin, expectedLatin);
+    expectSameAfterWriting(doc);
+
+    // Pasted into a document with fonts of its own: each run's font is the
+    // one of the same name and charset, added once.
+    RtfDocument target = readOrFail("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}{\\f7\\fcharset0 Font 3;}}\\pard x\\par}");
+    target.InsertDocument(0, doc);
+    std::set<QString> names;
+    for (const RtfFont &f : target.fonts)
+        EXPECT_TRUE(names.insert(f.name + QString::number(f.charset == 204)).second) << f.name.toStdString();
+    for (const RtfInline &i : target.paragraphs[0].items) {
+        if (i.kind != RtfInline::Text || !(i.format.set & RtfCharFormat::FontBit))
+            continue;
+        const RtfFont *font = target.FindFont(i.format.font);
+        ASSERT_NE(font, nullptr);
+        const bool cyr = i.text.toString().contains(QChar(0x041F));
+        EXPECT_EQ(font->charset == 204, cyr) << font->name.toStdString();
+    }
+    EXPECT_EQ(target.FontNumberByName(QStringLiteral("Font 3")), 7);
+    EXPECT_EQ(texts(readOrFail(RtfWriter::Write(target))), texts(target));
+}
+
+} // namespace
