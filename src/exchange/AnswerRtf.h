@@ -3,16 +3,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QString>
-#include <functional>
-#include <memory>
 
-class RtfDocument;
 struct SAnswer;
 
 // The RTF pasted into the report: an answer's text shaped after the heading
 // paragraph the word processor copied, or, for the repeated groups, table
-// rows.
+// rows. The answer is read by RtfReader, as the engine reads what is pasted.
 class AnswerRtf
 {
 public:
@@ -32,46 +28,4 @@ public:
     // stand, their own "\cell " separators included. The row closes one
     // group more than it opens: it is the tail of a group that holds it.
     static QByteArray BuildRtfTable(const QList<QByteArray> &cells);
-
-    // A rewritten answer as it goes into the engine's clipboard slot.
-    struct Fragment {
-        // What the RTF reads as, when that could be made without reading
-        // the RTF; null otherwise.
-        std::shared_ptr<const RtfDocument> document;
-        // Writes RewriteAnswerRtf's RTF; empty when there is nothing to
-        // paste (the heading has no \pard).
-        std::function<QByteArray()> rtf;
-    };
-    // RewriteAnswerRtf for the headings of one run. An answer of text runs
-    // becomes its document at once: the heading with the answer's place
-    // marked (its frame) is read once for every heading that shares it, and
-    // the answer's runs are put in the place. Tables, and characters whose
-    // reading the frame did not show, leave the document null.
-    Fragment Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
-                     const SAnswer &ownAnswer);
-
-    // The text a merge field goes into the report text as, given its name
-    // and whether a backslash follows its group: false when the value is no
-    // plain text (the caller then fills the fields itself); an empty text
-    // takes the field out.
-    using FieldText = std::function<bool(const QString &name, bool blankAfter, QString &text)>;
-    // Rewrite for a report text (an answer of text runs, not a table) whose
-    // merge fields are still in it: the text is read once, each field's
-    // value put in its place as it is met, and the runs built straight from
-    // that reading, the same runs as Rewrite gives for the text with its
-    // fields filled in. False, with `out` untouched, when the text holds
-    // something this reading does not take as the reader would (tables,
-    // styles, pictures, other fields, \u characters, other code pages...).
-    bool RewriteFilled(QByteArrayView heading, QByteArrayView reportText, const FieldText &field, Fragment &out);
-
-    // A frame read once: the document around the answer's runs and the
-    // format each kind of run reads with there.
-    struct Frame;
-
-private:
-    // The frame of a heading for an answer of text runs; null when the
-    // heading has no \pard.
-    std::shared_ptr<const Frame> frameFor(QByteArrayView heading);
-
-    std::shared_ptr<const Frame> m_lastFrame; // the frame of the heading before
 };
