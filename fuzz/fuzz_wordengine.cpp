@@ -98,6 +98,17 @@ void write(int fd, const QByteArray &data)
     [[maybe_unused]] const int truncated = ::ftruncate(fd, off_t(data.size()));
 }
 
+// The input as the engine reads a pasted text; null when it does not read
+// (the paste then goes through the engine's own reading and fails there).
+std::shared_ptr<const RtfDocument> readAsPasted(const QByteArray &rtf)
+{
+    try {
+        return std::make_shared<RtfDocument>(RtfWordEngine::ReadClipboardRtf(rtf, "EditPasteSpecial"));
+    } catch (const WordEngineError &) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -132,8 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         word.EditFindClearFormatting();
         word.EditFindStyle(QStringLiteral("ESA"));
         word.EditFind();
-        // Pasted under every heading that takes it, as the merge pastes.
-        bool copied = false;
+        // Read once, pasted under every heading that takes it, as the merge
+        // pastes the fragments it read.
+        std::shared_ptr<const RtfDocument> fragment;
+        bool read = false;
         bool refused = false;
         for (int round = 0; word.EditFindFound() != 0 && round < 8; ++round) {
             word.GetText(word.GetSelStartPos(), word.GetSelEndPos());
@@ -149,14 +162,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // own headings copy alike every time: the first heading pasted
             // under and those the input brought (past the template's three)
             // are copied.
-            if (!copied || round >= 3)
+            if (!read || round >= 3)
                 word.EditCopy();
-            copied = true;
+            if (!read) {
+                fragment = readAsPasted(rtf);
+                read = true;
+            }
             if (mode & 1) {
                 word.EndOfLine();
                 word.LineDown();
             }
-            if (!refused) {
+            // The text outlives the engine: held by reference, the writer
+            // fits in the function object without an allocation per paste.
+            if (fragment) {
+                word.SetClipboardFragment(fragment, [&rtf] { return rtf; });
+                try {
+                    word.EditPasteSpecial();
+                } catch (const WordEngineError &) {
+                }
+            } else if (!refused) {
                 // A text that does not read fails the engine's paste before
                 // the paste looks at the document: once shows it, and each
                 // further paste would only read the same bytes to the same

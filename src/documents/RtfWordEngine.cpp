@@ -787,6 +787,11 @@ void RtfWordEngine::insertFragment(RtfDocument fragment)
 void RtfWordEngine::pasteSlot(const char *command)
 {
     Document();
+    // A fragment the caller already read goes in as it stands.
+    if (const std::shared_ptr<const RtfDocument> held = ClipboardFragment()) {
+        pasteFragment(*held);
+        return;
+    }
     pasteFragment(ReadClipboardRtf(ClipboardRtf(), command));
 }
 

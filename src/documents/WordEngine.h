@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class RtfDocument;
+
 // The engine's commands, declared once for the interface and for each
 // engine that carries them out: RD_WORD_ENGINE_COMMANDS(virtual, = 0) in the
 // interface, RD_WORD_ENGINE_COMMANDS(, override) in an engine.
@@ -60,8 +62,16 @@ public:
     RD_WORD_ENGINE_COMMANDS(virtual, = 0)
 
     // The clipboard slot; an empty array means no "Rich Text Format" data.
-    virtual QByteArray ClipboardRtf() const { return m_clipboardRtf; }
-    virtual void SetClipboardRtf(const QByteArray &rtf) { m_clipboardRtf = rtf; }
+    // Setting the RTF drops a fragment the slot held.
+    virtual QByteArray ClipboardRtf() const;
+    virtual void SetClipboardRtf(const QByteArray &rtf);
+    // Puts a fragment already read into the slot: `document` is what `rtf`
+    // reads as, so an engine that holds documents pastes it without reading
+    // the RTF again. The RTF is only written, by `rtf`, when the slot's RTF
+    // is asked for.
+    virtual void SetClipboardFragment(std::shared_ptr<const RtfDocument> document, std::function<QByteArray()> rtf);
+    // The fragment the slot holds, or null when it holds RTF only.
+    const std::shared_ptr<const RtfDocument> &ClipboardFragment() const { return m_clipboardDocument; }
 
     // A new engine from the installed factory. Throws WordEngineError when
     // none is installed or the factory fails, as creating the automation
@@ -70,8 +80,11 @@ public:
     // Installs a factory (an empty one uninstalls); returns the previous one.
     static Factory InstallFactory(Factory factory);
 
-private:
-    QByteArray m_clipboardRtf;
+protected:
+    // Written from m_clipboardWriter on first request.
+    mutable QByteArray m_clipboardRtf;
+    mutable std::function<QByteArray()> m_clipboardWriter;
+    std::shared_ptr<const RtfDocument> m_clipboardDocument;
 };
 
 // Installs a factory for the lifetime of the guard (tests, and the program

@@ -5,8 +5,10 @@
 #include "documents/RtfEditor.h"
 #include "documents/RtfEmitter.h"
 #include "documents/RtfReader.h"
+#include "documents/RtfRunFrame.h"
 #include "documents/RtfText.h"
 #include "documents/RtfTokenizer.h"
+#include "platform/Cp1252.h"
 #include "projects/SAnswer.h"
 
 #include <QString>
@@ -456,6 +458,28 @@ std::vector<std::vector<Segment>> cellsOf(std::vector<Segment> segments)
     return cells;
 }
 
+// An answer of text runs in place of the heading's text group.
+struct TextAnswer {
+    QByteArray before;
+    QByteArray after;
+    QByteArray kept;
+    bool endsParagraph = false;
+    TextEncoding enc;
+    std::vector<Segment> segments;
+
+    QByteArray Write() const
+    {
+        QByteArray runs;
+        for (const Segment &s : segments)
+            runs += runOf(s, kept, false, enc);
+        // The text group carried the heading's paragraph mark: the answer
+        // ends its paragraph the same way.
+        if (endsParagraph)
+            runs.insert(runs.size() - 1, "\r\n\\par");
+        return before + runs + after;
+    }
+};
+
 QByteArray rewrite(const HeadingShape &h, QByteArrayView heading, AnswerShape a, bool firstRow, bool table,
                    const SAnswer &ownAnswer)
 {
@@ -464,17 +488,9 @@ QByteArray rewrite(const HeadingShape &h, QByteArrayView heading, AnswerShape a,
     if (a.segments.empty() || (table && ownAnswer.Instances.empty()))
         return before + "{ }" + after;
 
-    if (!table) {
-        const TextEncoding enc = encodingFor(h, h.fontAtInsert);
-        QByteArray runs;
-        for (const Segment &s : a.segments)
-            runs += runOf(s, h.kept, false, enc);
-        // The text group carried the heading's paragraph mark: the answer
-        // ends its paragraph the same way.
-        if (h.endsParagraph)
-            runs.insert(runs.size() - 1, "\r\n\\par");
-        return before + runs + after;
-    }
+    if (!table)
+        return TextAnswer{before, after, h.kept, h.endsParagraph, encodingFor(h, h.fontAtInsert), std::move(a.segments)}
+            .Write();
 
     // Table: one cell per tab-separated stretch of a line; a cell in several
     // formats holds one run per format. The rows start with \plain: their
@@ -522,6 +538,115 @@ QByteArray rewrite(const HeadingShape &h, QByteArrayView heading, AnswerShape a,
                                                   : QByteArray(h.pardDepth, '}');
     return head + rows + tail;
 }
+
+// Whether a character of the answer reads back as itself the way the probe
+// showed: printable ASCII, and beyond it what goes as \uN or as a byte of
+// code page 1252.
+bool probedCharacter(char16_t c, const TextEncoding &enc)
+{
+    if (c >= 0x20 && c < 0x7F)
+        return true;
+    if (c < 0xA1 || c == 0xAD || c == 0x2011 || c == 0x2028 || c == 0x2029 || QChar::isSurrogate(c) || c >= 0xFFF0)
+        return false;
+    if (enc.unicodeOnly)
+        return true;
+    const int b = enc.page ? enc.page->Encode(c) : Cp1252::Encode(c);
+    if (b < 0)
+        return true;
+    return !enc.page && Cp1252::Decode(static_cast<unsigned char>(b)) == c;
+}
+
+int kindOf(const Segment &s)
+{
+    return (s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (s.underline ? 4 : 0);
+}
+} // namespace
+
+// A heading's shape for text runs, and the reader's reading of its probe.
+struct AnswerRtf::Frame {
+    TextAnswer shape; // the heading around the answer, no segments
+    RtfRunFrame runs;
+};
+
+namespace {
+std::shared_ptr<const AnswerRtf::Frame> readFrame(TextAnswer shape)
+{
+    TextAnswer probe = shape;
+    for (int kind = 0; kind < RtfRunFrame::Kinds; ++kind) {
+        Segment s;
+        s.bold = kind & 1;
+        s.italic = kind & 2;
+        s.underline = kind & 4;
+        s.breaks = kind == 0 ? 0 : 1;
+        s.text = RtfRunFrame::ProbeText(kind);
+        probe.segments.push_back(std::move(s));
+    }
+    // Read as the engine reads a pasted text.
+    RtfReaderOptions options;
+    options.lenient = true;
+    options.endAtDocumentEnd = true;
+    RtfDocument doc;
+    if (!RtfReader(options).Read(probe.Write(), &doc))
+        doc.paragraphs.clear();
+    return std::make_shared<AnswerRtf::Frame>(AnswerRtf::Frame{std::move(shape), RtfRunFrame(std::move(doc))});
+}
+
+// Whether the heading is the frame's heading with another text group in it:
+// the same bytes before and after a group of words and text alone (no group
+// or destination in it) with the frame's kept words and paragraph mark.
+// Read as a whole it would give the same shape, so it is not read again.
+bool inFrame(QByteArrayView heading, const TextAnswer &shape)
+{
+    const qsizetype b = shape.before.size();
+    const qsizetype a = shape.after.size();
+    if (heading.size() < b + a + 2 || !heading.startsWith(shape.before) || !heading.endsWith(shape.after))
+        return false;
+    const QByteArrayView group = heading.sliced(b, heading.size() - b - a);
+    if (group.front() != '{' || group.back() != '}')
+        return false;
+    const QByteArrayView inner = group.sliced(1, group.size() - 2);
+    if (inner.contains('{') || inner.contains('}') || inner.contains("\\*"))
+        return false;
+    QByteArray kept;
+    bool endsParagraph = false;
+    RtfTokenizer tok(group);
+    RtfToken t;
+    for (;;) {
+        tok.Next(t);
+        if (t.type == RtfToken::End)
+            break;
+        if (t.type == RtfToken::Error || t.type == RtfToken::Binary)
+            return false;
+        if (t.type != RtfToken::ControlWord)
+            continue;
+        if (RtfControlWords::OpensDestination(RtfControlWords::Find(t.data, t.prefix)))
+            return false;
+        keepWord(t, kept, endsParagraph);
+    }
+    return kept == shape.kept && endsParagraph == shape.endsParagraph;
+}
+
+AnswerRtf::Fragment fragmentOf(const AnswerRtf::Frame &frame, AnswerShape a)
+{
+    TextAnswer text = frame.shape;
+    if (a.segments.empty()) {
+        QByteArray rtf = text.before + "{ }" + text.after;
+        return AnswerRtf::Fragment{nullptr, [rtf] { return rtf; }};
+    }
+    text.segments = std::move(a.segments);
+    // The document is put together only from characters the probe showed.
+    std::shared_ptr<const RtfDocument> document;
+    bool probed = frame.runs.Usable();
+    std::vector<RtfRunFrame::Run> runs;
+    for (const Segment &s : text.segments) {
+        for (const QChar c : s.text)
+            probed = probed && probedCharacter(c.unicode(), text.enc);
+        runs.push_back(RtfRunFrame::Run{kindOf(s), s.breaks, s.text});
+    }
+    if (probed)
+        document = frame.runs.Document(runs);
+    return AnswerRtf::Fragment{std::move(document), [text = std::move(text)] { return text.Write(); }};
+}
 } // namespace
 
 QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
@@ -531,6 +656,42 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
     if (!h.hasPard)
         return QByteArray();
     return rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
+}
+
+std::shared_ptr<const AnswerRtf::Frame> AnswerRtf::frameFor(QByteArrayView heading)
+{
+    // The headings of one style differ in their text only.
+    if (m_lastFrame && inFrame(heading, m_lastFrame->shape))
+        return m_lastFrame;
+    const HeadingShape h = readHeading(heading);
+    if (!h.hasPard)
+        return nullptr;
+    TextAnswer shape{heading.first(h.insertAt).toByteArray(), heading.sliced(h.groupEnd).toByteArray(), h.kept,
+                     h.endsParagraph, encodingFor(h, h.fontAtInsert), {}};
+    const QByteArray key = shape.before + '\0' + shape.after + '\0' + shape.kept + (shape.endsParagraph ? '1' : '0');
+    auto found = m_frames.find(key);
+    if (found == m_frames.end()) {
+        // A template has few heading styles; a run that meets many keeps the latest.
+        if (m_frames.size() >= 64)
+            m_frames.clear();
+        found = m_frames.emplace(key, readFrame(std::move(shape))).first;
+    }
+    return m_lastFrame = found->second;
+}
+
+AnswerRtf::Fragment AnswerRtf::Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
+                                       const SAnswer &ownAnswer)
+{
+    if (table) {
+        QByteArray rtf = RewriteAnswerRtf(heading, answer, firstRow, table, ownAnswer);
+        if (rtf.isEmpty())
+            return Fragment();
+        return Fragment{nullptr, [rtf] { return rtf; }};
+    }
+    const std::shared_ptr<const Frame> frame = frameFor(heading);
+    if (!frame)
+        return Fragment();
+    return fragmentOf(*frame, readAnswer(answer, false));
 }
 
 QByteArray AnswerRtf::BuildRtfTable(const QList<QByteArray> &cells)

@@ -3,12 +3,17 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <functional>
+#include <map>
+#include <memory>
 
+class RtfDocument;
 struct SAnswer;
 
 // The RTF pasted into the report: an answer's text shaped after the heading
 // paragraph the word processor copied, or, for the repeated groups, table
-// rows. The answer is read by RtfReader, as the engine reads what is pasted.
+// rows. The answer (a report text with its fields filled) is read once, by
+// RtfReader.
 class AnswerRtf
 {
 public:
@@ -28,4 +33,31 @@ public:
     // stand, their own "\cell " separators included. The row closes one
     // group more than it opens: it is the tail of a group that holds it.
     static QByteArray BuildRtfTable(const QList<QByteArray> &cells);
+
+    // A rewritten answer as it goes into the engine's clipboard slot.
+    struct Fragment {
+        // What the RTF reads as, when that could be made without reading
+        // the RTF; null otherwise.
+        std::shared_ptr<const RtfDocument> document;
+        // Writes RewriteAnswerRtf's RTF; empty when there is nothing to
+        // paste (the heading has no \pard).
+        std::function<QByteArray()> rtf;
+    };
+    // RewriteAnswerRtf for the headings of one run. An answer of text runs
+    // becomes its document at once: the heading's frame (RtfRunFrame, read
+    // once for every heading of the same shape) takes the answer's runs.
+    // Tables, and characters the frame's probe did not show, leave the
+    // document null.
+    Fragment Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
+                     const SAnswer &ownAnswer);
+
+    struct Frame;
+
+private:
+    // The frame of a heading for an answer of text runs; null when the
+    // heading has no \pard.
+    std::shared_ptr<const Frame> frameFor(QByteArrayView heading);
+
+    std::shared_ptr<const Frame> m_lastFrame; // the frame of the heading before
+    std::map<QByteArray, std::shared_ptr<const Frame>> m_frames; // by the heading's shape
 };

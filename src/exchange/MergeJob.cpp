@@ -280,6 +280,7 @@ void MergeJob::MergeSurveyIntoWord()
     LoadProgress *bar = OwnerForm ? OwnerForm->MergeProgress() : nullptr;
     OwnerProgress progress(bar);
 
+    m_rewriter = AnswerRtf();
     ShowStatus(QStringLiteral("Loading survey responses..."));
     SurveyAnswers = std::make_unique<ResponseClass>(m_dataDB, m_questionDB, m_log);
     // The answers are read when a heading first needs them (see readAnswerBlock).
@@ -507,12 +508,17 @@ void MergeJob::writeAnswers(int q, Writer writer)
             Clipboard.AnswerText = ExpandMergeFields(view, text, response, type, WordServer.get());
             if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
                 Clipboard.AnswerText = ReportClipboard::NotApplicable;
-            const QByteArray rtf = AnswerRtf::RewriteAnswerRtf(header, Clipboard.AnswerText, firstRow, table, main);
-            if (rtf.isEmpty()) {
+            AnswerRtf::Fragment fragment = m_rewriter.Rewrite(header, Clipboard.AnswerText, firstRow, table, main);
+            if (!fragment.rtf) {
                 Trace(QStringLiteral("Nothing to paste"), CurrentResponse.Question->ReportSection);
                 continue;
             }
-            ReportClipboard::PutRtf(engine, rtf);
+            // A fragment made as its RTF reads goes in without being read
+            // again; the RTF is written only if the engine asks for it.
+            if (fragment.document)
+                engine.SetClipboardFragment(std::move(fragment.document), std::move(fragment.rtf));
+            else
+                ReportClipboard::PutRtf(engine, fragment.rtf());
             pasteWithAttachments(q, response);
         }
         p += size_t(count) + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projects/AnswerCodes.h"
+#include "AnswerRtf.h"
 #include "MergeOwner.h"
 #include "RInfo.h"
 #include "ReportClipboard.h"
@@ -191,6 +192,8 @@ private:
     Settings m_settings;
     const AppLog *m_log;
     bool m_running = false;
+    // Rewrites the answers of the survey being merged.
+    AnswerRtf m_rewriter;
     std::vector<bool> m_answerBlocksRead;
     bool m_reportTextsByBlock = false; // report texts read with the answers' blocks
 };

@@ -170,6 +170,10 @@ public:
     void CheckBoxFormField() override { e().CheckBoxFormField(); }
     QByteArray ClipboardRtf() const override { return m_owner.engine.ClipboardRtf(); }
     void SetClipboardRtf(const QByteArray &rtf) override { e().SetClipboardRtf(rtf); }
+    void SetClipboardFragment(std::shared_ptr<const RtfDocument> document, std::function<QByteArray()> rtf) override
+    {
+        e().SetClipboardFragment(std::move(document), std::move(rtf));
+    }
 
 private:
     RecordingWordEngine &e() { return m_owner.engine; }

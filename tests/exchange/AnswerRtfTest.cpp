@@ -397,9 +397,10 @@ QList<QByteArray> copiedHeadings(const TempDir &dir)
 }
 } // namespace
 
-// Under every kind of heading, the answer reads back from the pasted RTF
-// as its own text, in the formats it had, its lines as paragraphs.
-TEST(RewriteAnswerRtf, AnswersReadBackUnderEveryHeading)
+// The document a fragment is made as is what its RTF reads as; and under
+// every kind of heading the answer reads back from the RTF as its own text,
+// in the formats it had, its lines as paragraphs.
+TEST(AnswerRtfFragment, ReadsAsItsRtfWouldRead)
 {
     TempDir dir;
     const QList<QByteArray> copied = copiedHeadings(dir);
@@ -408,42 +409,52 @@ TEST(RewriteAnswerRtf, AnswersReadBackUnderEveryHeading)
         const char *what;
         QByteArray heading;
         QByteArray answer; // RTF, or plain ASCII text
+        bool made;         // the document is made without reading the RTF
     };
     auto typed = [](const QString &text) { return RtfText::FromPlainText(text); };
     const Case cases[] = {
-        {"plain text under a heading that ends its paragraph", kHeading, "The site is vacant."},
+        {"plain text under a heading that ends its paragraph", kHeading, "The site is vacant.", true},
+        // The headings that follow differ from the one before in their text
+        // group only.
         {"another heading's text in the same words", kHeadingStart + "{\\fs24\\lang1033\\cf6\\b Records\r\n\\par }}",
-         answerRtf("{\\b Bold} tail")},
-        {"a heading whose text group has other words", kHeadingStart + "{\\fs20\\b Records\r\n\\par }}", "Text"},
+         answerRtf("{\\b Bold} tail"), true},
+        {"a heading whose text group has other words", kHeadingStart + "{\\fs20\\b Records\r\n\\par }}", "Text", true},
         {"a heading whose text group does not end the paragraph", kHeadingStart + "{\\fs20\\b Records}\r\n\\par }",
-         "Text"},
+         "Text", true},
         {"a heading whose text group holds a group", kHeadingStart + "{\\fs24\\lang1033\\cf6 Site {\\i Plan}\r\n\\par }}",
-         "Text"},
+         "Text", true},
         {"a heading whose text group holds a destination",
-         kHeadingStart + "{\\fs24\\lang1033\\cf6 Site{\\*\\bkmkstart b}\r\n\\par }}", "Text"},
+         kHeadingStart + "{\\fs24\\lang1033\\cf6 Site{\\*\\bkmkstart b}\r\n\\par }}", "Text", true},
         {"runs in every format, several paragraphs and a blank line", kHeading,
-         answerRtf("{\\b Bold} {\\i italic {\\ul all}} plain\\par\r\n\\par\r\n{\\ul under} {\\b\\i end}")},
-        {"blank lines before the text", kHeading, answerRtf("\\par\r\n\\par\r\nAfter two blank lines")},
-        {"typed text with line ends", kHeading, "line one\r\nline two\r\n\r\nline four"},
-        {"braces, backslashes and the field keyword in the text", kHeading, "a {b} c\\d MERGEFIELD x"},
+         answerRtf("{\\b Bold} {\\i italic {\\ul all}} plain\\par\r\n\\par\r\n{\\ul under} {\\b\\i end}"), true},
+        {"blank lines before the text", kHeading, answerRtf("\\par\r\n\\par\r\nAfter two blank lines"), true},
+        {"typed text with line ends", kHeading, "line one\r\nline two\r\n\r\nline four", true},
+        {"braces, backslashes and the field keyword in the text", kHeading, "a {b} c\\d MERGEFIELD x", true},
         {"characters of code page 1252 in a font of that charset", headingInCharset(0),
-         typed(QStringLiteral("caf\u00e9 na\u00efve Stra\u00dfe \u2019\u201cq\u201d \u2013 \u20ac"))},
-        {"characters no code page of the font holds", headingInCharset(204), typed(QStringLiteral("ok \u4e2d\u6587 \u00e9"))},
+         typed(QStringLiteral("caf\u00e9 na\u00efve Stra\u00dfe \u2019\u201cq\u201d \u2013 \u20ac")), true},
+        {"characters no code page of the font holds", headingInCharset(204),
+         typed(QStringLiteral("ok \u4e2d\u6587 \u00e9")), true},
         {"Cyrillic as bytes of the font's own code page", headingInCharset(204),
-         typed(QStringLiteral("\u0416\u0438\u043b\u043e\u0439"))},
+         typed(QStringLiteral("\u0416\u0438\u043b\u043e\u0439")), false},
         {"a heading without a font table", "{\\rtf1\\pard\\plain {\\fs24 Heading\\par }}",
-         typed(QStringLiteral("\u00e9 and \u4e2d"))},
+         typed(QStringLiteral("\u00e9 and \u4e2d")), true},
         {"a second run after the heading's text group", kFonts + "\\pard\\plain \\s1 {\\b Section }{\\i 5}\\par }",
-         answerRtf("Answer {\\i in italics}")},
-        {"text before the heading's text group", kFonts + "\\pard\\plain Site {\\b Section}\\par }", "Answer"},
-        {"the first of two groups replaced, the second kept after the answer",
-         kFonts + "\\pard\\plain {\\i Site }{\\b Section}\\par }", "Answer"},
-        {"copied heading", copied[0], answerRtf("{\\b Tank:} none.\\par\r\nChecked 1998.")},
-        {"another copied heading of the same style", copied[1], "One line"},
-        {"a tab in the text", kHeading, "a\tb"},
-        {"a non-breaking space", kHeading, typed(QStringLiteral("a\u00a0b"))},
-        {"a character outside the basic plane", kHeading, typed(QStringLiteral("clef \U0001D11E"))},
+         answerRtf("Answer {\\i in italics}"), true},
+        {"text before the heading's text group, in the format of a plain run", kFonts + "\\pard\\plain Site {\\b Section}\\par }",
+         "Answer", false},
+        {"the first of two groups replaced, the second kept after the answer", kFonts + "\\pard\\plain {\\i Site }{\\b Section}\\par }",
+         "Answer", true},
+        {"copied heading", copied[0], answerRtf("{\\b Tank:} none.\\par\r\nChecked 1998."), true},
+        {"another copied heading of the same style", copied[1], "One line", true},
+        {"the first copied heading again", copied[0], "Again", true},
+        {"a tab in the text", kHeading, "a\tb", false},
+        {"a non-breaking space", kHeading, typed(QStringLiteral("a\u00a0b")), false},
+        {"a character outside the basic plane", kHeading, typed(QStringLiteral("clef \U0001D11E")), false},
+        {"an empty answer", kHeading, "", false},
     };
+    RtfReaderOptions options;
+    options.lenient = true;
+    options.endAtDocumentEnd = true;
     // Each character after a digit for its bold, italic and underline, and
     // a line end between paragraphs.
     auto shown = [](const RtfDocument &doc) {
@@ -460,27 +471,40 @@ TEST(RewriteAnswerRtf, AnswersReadBackUnderEveryHeading)
         }
         return out;
     };
-    RtfReaderOptions options;
-    options.lenient = true;
-    options.endAtDocumentEnd = true;
+    AnswerRtf rewriter; // one for every case: the copied headings share their frame
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        RtfDocument answer;
-        if (RtfText::IsRtf(c.answer)) {
-            ASSERT_TRUE(RtfReader(options).Read(c.answer, &answer));
-        } else {
-            RtfEditor editor;
-            ASSERT_TRUE(editor.LoadFromBuffer(c.answer));
-            answer = editor.Document();
-        }
-        const QByteArray rtf = AnswerRtf::RewriteAnswerRtf(c.heading, c.answer, false, false, SAnswer{});
+        const QByteArray &answer = c.answer;
+        const AnswerRtf::Fragment fragment = rewriter.Rewrite(c.heading, answer, false, false, SAnswer{});
+        ASSERT_TRUE(fragment.rtf);
+        const QByteArray rtf = fragment.rtf();
+        EXPECT_EQ(rtf, AnswerRtf::RewriteAnswerRtf(c.heading, answer, false, false, SAnswer{}));
         RtfDocument read;
         ASSERT_TRUE(RtfReader(options).Read(rtf, &read)) << rtf.toStdString();
-        EXPECT_TRUE(shown(read).contains(shown(answer))) << rtf.toStdString() << "\n"
-                                                         << shown(read).toStdString() << "\n"
-                                                         << shown(answer).toStdString();
+        RtfDocument alone;
+        if (RtfText::IsRtf(answer)) {
+            ASSERT_TRUE(RtfReader(options).Read(answer, &alone));
+        } else {
+            RtfEditor editor;
+            ASSERT_TRUE(editor.LoadFromBuffer(answer));
+            alone = editor.Document();
+        }
+        EXPECT_TRUE(shown(read).contains(shown(alone))) << rtf.toStdString();
+        EXPECT_EQ(fragment.document != nullptr, c.made);
+        if (!fragment.document)
+            continue;
+        EXPECT_TRUE(*fragment.document == read) << rtf.toStdString() << "\nmade:\n"
+                                                << RtfWriter::Write(*fragment.document).toStdString() << "\nread:\n"
+                                                << RtfWriter::Write(read).toStdString();
     }
 
-    // A heading without \pard has nothing to paste.
-    EXPECT_TRUE(AnswerRtf::RewriteAnswerRtf(kFonts + "{\\b no paragraph}}", "text", false, false, SAnswer{}).isEmpty());
+    // Tables are written as RTF only; a heading without \pard has nothing
+    // to paste.
+    const AnswerRtf::Fragment table = rewriter.Rewrite(kHeading, answerRtf("T1\\tab 500"), true, true, withInstances(1));
+    EXPECT_EQ(table.document, nullptr);
+    ASSERT_TRUE(table.rtf);
+    EXPECT_EQ(table.rtf(), AnswerRtf::RewriteAnswerRtf(kHeading, answerRtf("T1\\tab 500"), true, true, withInstances(1)));
+    const AnswerRtf::Fragment none = rewriter.Rewrite(kFonts + "{\\b no paragraph}}", "text", false, false, SAnswer{});
+    EXPECT_FALSE(none.rtf);
+    EXPECT_EQ(none.document, nullptr);
 }

@@ -206,6 +206,35 @@ TEST(RtfWordEngine, NavigationAndTextPositions)
     EXPECT_EQ(word->GetText(0, 100), QStringLiteral("First\rLast\rAfter\r\r"));
 }
 
+TEST(RtfWordEngine, AFragmentInTheSlotIsPastedWithoutReadingItsRtf)
+{
+    TestEngine word;
+    word->FileNew();
+    // The document says one thing, its RTF another: the paste takes the
+    // document and never asks for the RTF.
+    std::optional<RtfDocument> held = RtfReader::Parse(answer(QStringLiteral("Held text\r")));
+    ASSERT_TRUE(held.has_value());
+    int writes = 0;
+    word->SetClipboardFragment(std::make_shared<RtfDocument>(*held), [&writes] {
+        ++writes;
+        return answer(QStringLiteral("Written text\r"));
+    });
+    word->EditPasteSpecial();
+    EXPECT_EQ(word->GetText(0, 100), QStringLiteral("Held text\r\r"));
+    EXPECT_EQ(writes, 0);
+    // Pasted again, as RTF pasted twice would be.
+    word->EditPaste();
+    EXPECT_EQ(word->GetText(0, 100), QStringLiteral("Held text\rHeld text\r\r"));
+    EXPECT_EQ(word->ClipboardRtf(), answer(QStringLiteral("Written text\r")));
+
+    // A copy puts RTF in the slot: the fragment is gone.
+    word->StartOfDocument();
+    word->SetClipboardRtf(answer(QStringLiteral("Plain\r")));
+    EXPECT_EQ(word->ClipboardFragment(), nullptr);
+    word->EditPaste();
+    EXPECT_EQ(word->GetText(0, 6), QStringLiteral("Plain\r"));
+}
+
 TEST(RtfWordEngine, PasteReplacesSelectionAndInsertsWholeParagraphs)
 {
     TempDir dir;

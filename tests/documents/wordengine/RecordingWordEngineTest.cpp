@@ -152,6 +152,30 @@ TEST(RecordingWordEngine, ClipboardSlotCarriesCopiesAndPastes)
     EXPECT_EQ(engine.pastes()[1].rtf, QByteArray("{\\rtf1 heading}"));
 }
 
+TEST(RecordingWordEngine, AFragmentInTheSlotIsRecordedAsTheRtfItWrites)
+{
+    ScopedRecordingWordEngine word;
+    auto engine = WordEngine::Create();
+    int writes = 0;
+    engine->SetClipboardFragment(std::make_shared<RtfDocument>(), [&writes] {
+        ++writes;
+        return QByteArray("{\\rtf1 answer}");
+    });
+    EXPECT_EQ(writes, 0) << "written only when asked for";
+    EXPECT_NE(word.engine.ClipboardFragment(), nullptr) << "the handle hands the fragment on";
+    engine->EditPasteSpecial();
+    EXPECT_EQ(engine->ClipboardRtf(), QByteArray("{\\rtf1 answer}"));
+    EXPECT_EQ(writes, 1) << "written once";
+
+    // RTF put in afterwards replaces the fragment.
+    engine->SetClipboardRtf("{\\rtf1 heading}");
+    EXPECT_EQ(word.engine.ClipboardFragment(), nullptr);
+    engine->EditPaste();
+    ASSERT_EQ(word.engine.pastes().size(), 2);
+    EXPECT_EQ(word.engine.pastes()[0].rtf, QByteArray("{\\rtf1 answer}"));
+    EXPECT_EQ(word.engine.pastes()[1].rtf, QByteArray("{\\rtf1 heading}"));
+}
+
 TEST(RecordingWordEngine, RecordsEveryCommandWithItsArguments)
 {
     RecordingWordEngine engine;
