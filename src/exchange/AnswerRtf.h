@@ -51,6 +51,7 @@ public:
     Fragment Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
                      const SAnswer &ownAnswer);
 
+    // A heading's shape for text runs, with its frame.
     struct Frame;
 
 private:
