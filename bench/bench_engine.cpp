@@ -6,11 +6,10 @@
 
 #include "BenchRuns.h"
 #include "HeadingLoop.h"
-#include "documents/LibreOfficeConverter.h"
+#include "LibreOfficeBaseline.h"
 #include "documents/RtfText.h"
 #include "documents/RtfWordEngine.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -61,11 +60,6 @@ Fixture &fixture()
 double g_engineSeconds = 0;
 double g_officeSeconds = 0;
 
-double seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 void MergeWithEngine(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -78,7 +72,7 @@ void MergeWithEngine(benchmark::State &state)
         headings = RunHeadingLoop(word, [&] { return &f.fragment; });
         word.FileSaveAs(f.outputPath);
         word.FileExit(WordEngine::DoNotSaveChanges);
-        total += seconds(std::chrono::steady_clock::now() - start);
+        total += Seconds(std::chrono::steady_clock::now() - start);
     }
     if (headings != HeadingCount)
         state.SkipWithError("not every heading was found");
@@ -88,25 +82,7 @@ void MergeWithEngine(benchmark::State &state)
 
 void ConvertWithLibreOffice(benchmark::State &state)
 {
-    if (!LibreOfficeConverter::IsAvailable()) {
-        state.SkipWithError("LibreOffice (soffice) is not installed");
-        return;
-    }
-    Fixture &f = fixture();
-    static LibreOfficeConverter converter;
-    try {
-        converter.ToRtf(f.templatePath); // makes LibreOffice's profile, outside the timing
-    } catch (const std::exception &error) {
-        state.SkipWithError(error.what());
-        return;
-    }
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(converter.ToRtf(f.templatePath));
-        total += seconds(std::chrono::steady_clock::now() - start);
-    }
-    g_officeSeconds = total / double(state.iterations());
+    TimeLibreOfficeConversion(state, fixture().templatePath, g_officeSeconds);
 }
 
 BENCHMARK(MergeWithEngine)->Unit(benchmark::kMillisecond)->Apply(BenchRuns::ForAtLeast<2000>);
@@ -116,12 +92,8 @@ BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Apply(BenchRun
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     if (g_engineSeconds > 0 && g_officeSeconds > 0)
         std::printf("\n%d headings: engine %.2f ms per merge, LibreOffice %.1f ms per conversion: engine %.0fx faster "
                     "(target: at least 20x)\n",

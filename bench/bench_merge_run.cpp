@@ -15,7 +15,7 @@
 #include "BenchRuns.h"
 #include "BareConnection.h"
 #include "HeadingLoop.h"
-#include "documents/LibreOfficeConverter.h"
+#include "LibreOfficeBaseline.h"
 #include "documents/RtfWordEngine.h"
 #include "exchange/MergeJob.h"
 #include "platform/Database.h"
@@ -25,7 +25,6 @@
 #include "projects/ResponseClass.h"
 #include "projects/UserProject.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -184,11 +183,6 @@ std::map<int, double> g_engineCpu;
 std::map<int, double> g_rowsCpu;
 double g_officeSeconds = 0;
 
-double seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 // The process's CPU time: the ratio is taken from it, since the wall clock
 // also counts the disk and, on a shared machine, the other processes.
 double cpuSeconds()
@@ -240,7 +234,7 @@ void MergeSurvey(benchmark::State &state)
         job.SetOutputDocument(f.outputPath);
         job.Execute();
         cpu += cpuSeconds() - cpuStart;
-        total += seconds(std::chrono::steady_clock::now() - start);
+        total += Seconds(std::chrono::steady_clock::now() - start);
     }
     if (!owner.messages.isEmpty())
         state.SkipWithError(owner.messages.first().toStdString().c_str());
@@ -281,7 +275,7 @@ void EngineAlone(benchmark::State &state)
         word.FileSaveAs(f.baselinePath);
         word.FileExit(WordEngine::DoNotSaveChanges);
         cpu += cpuSeconds() - cpuStart;
-        total += seconds(std::chrono::steady_clock::now() - start);
+        total += Seconds(std::chrono::steady_clock::now() - start);
     }
     if (pastes != f.pasted.size())
         state.SkipWithError("the engine did not find every heading");
@@ -391,25 +385,7 @@ void RowsAlone(benchmark::State &state)
 
 void ConvertWithLibreOffice(benchmark::State &state)
 {
-    if (!LibreOfficeConverter::IsAvailable()) {
-        state.SkipWithError("LibreOffice (soffice) is not installed");
-        return;
-    }
-    Fixture &f = fixture(Sizes[0].first, Sizes[0].second);
-    static LibreOfficeConverter converter;
-    try {
-        converter.ToRtf(f.templatePath); // makes LibreOffice's profile, outside the timing
-    } catch (const std::exception &error) {
-        state.SkipWithError(error.what());
-        return;
-    }
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(converter.ToRtf(f.templatePath));
-        total += seconds(std::chrono::steady_clock::now() - start);
-    }
-    g_officeSeconds = total / double(state.iterations());
+    TimeLibreOfficeConversion(state, fixture(Sizes[0].first, Sizes[0].second).templatePath, g_officeSeconds);
 }
 
 void sizes(benchmark::internal::Benchmark *b)
@@ -427,12 +403,8 @@ BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Apply(BenchRun
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     std::printf("\n");
     for (const auto &[headings, questions] : Sizes) {
         if (!g_mergeCpu.count(headings) || !g_engineCpu.count(headings))

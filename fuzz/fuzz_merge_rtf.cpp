@@ -4,7 +4,7 @@
 // heading. Nothing may crash or run on without end; a report text the strict
 // reader accepts stays readable whatever values its fields take, and so does
 // a heading after the answer went in. Each property is checked once per input.
-#include "FuzzerFlags.h"
+#include "RtfFuzzTarget.h"
 #include "documents/RtfReader.h"
 #include "platform/Database.h"
 #include "exchange/AnswerRtf.h"
@@ -15,18 +15,8 @@
 
 #include <QByteArray>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-void check(bool condition, const char *what, const QByteArray &text)
-{
-    if (!condition) {
-        fprintf(stderr, "fuzz_merge_rtf: %s\n%s\n", what, text.constData());
-        abort();
-    }
-}
-
 bool readsStrictly(const QByteArray &rtf)
 {
     return RtfReader::Parse(rtf).has_value();
@@ -38,11 +28,11 @@ QByteArray expand(const QByteArray &text, const SurveyResponse &view, int index)
     QByteArray out = text;
     qsizetype start = 0, length = 0, from = 0;
     for (int guard = 0;; ++guard) {
-        check(guard <= text.size(), "field search does not end", text);
+        fuzzCheck(guard <= text.size(), "field search does not end", text);
         const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from);
         if (group.isEmpty())
             break;
-        check(start >= from && length > 0 && start + length <= out.size(), "field range outside the text", text);
+        fuzzCheck(start >= from && length > 0 && start + length <= out.size(), "field range outside the text", text);
         (void)MergeFieldValues::MatchMergeFieldName(MergeFieldValues::ExtractMergeFieldName(group));
         const QByteArray value = MergeFieldValues::FormatMergeValue(view, index).ToRtf();
         out.replace(start, length, value);
@@ -51,16 +41,6 @@ QByteArray expand(const QByteArray &text, const SurveyResponse &view, int index)
     return out;
 }
 } // namespace
-
-extern "C" const char *__asan_default_options()
-{
-    return rtfSanitizerDefaults();
-}
-
-extern "C" const char *__ubsan_default_options()
-{
-    return rtfUndefinedDefaults();
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -94,14 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool reportReads = readsStrictly(report);
     const int chosen = size > 2 ? data[2] % MergeFieldCount : 0;
     const QByteArray e = expand(report, view, chosen);
-    check(!reportReads || readsStrictly(e), "expanded report text does not read", report);
+    fuzzCheck(!reportReads || readsStrictly(e), "expanded report text does not read", report);
     const QByteArray expanded = chosen == 2 ? e : expand(report, view, 2);
 
     const bool headingReads = readsStrictly(heading);
     for (int flags = 0; flags < 4; ++flags) {
         const bool table = flags & 1;
         const QByteArray out = AnswerRtf::RewriteAnswerRtf(heading, expanded, flags & 2, table, answer);
-        check(!headingReads || out.isEmpty() || readsStrictly(out), "rewritten answer does not read", heading);
+        fuzzCheck(!headingReads || out.isEmpty() || readsStrictly(out), "rewritten answer does not read", heading);
     }
     // The merge's own expansion: each field takes its own value, markers are
     // cut out of the values, and a choice's fields read their response.
@@ -115,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const SurveyResponse markedView{&marked, &question, 1};
         const QByteArray merged = job.ExpandMergeFields(markedView, QString::fromLatin1(report), size > 1 ? data[1] % 8 : 0,
                                                    question.Type);
-        check(job.ExpandedAttachmentPaths().size() == job.ExpandedAttachmentIsPicture().size(), "attachment lists differ", report);
-        check(!reportReads || readsStrictly(merged), "merge-expanded report text does not read", report);
+        fuzzCheck(job.ExpandedAttachmentPaths().size() == job.ExpandedAttachmentIsPicture().size(), "attachment lists differ", report);
+        fuzzCheck(!reportReads || readsStrictly(merged), "merge-expanded report text does not read", report);
     }
     const QByteArray row = AnswerRtf::BuildRtfTable({"{ a }", " \\cell {" + report.left(64) + "}"});
-    check(!row.isEmpty(), "no table row", report);
+    fuzzCheck(!row.isEmpty(), "no table row", report);
     return 0;
 }

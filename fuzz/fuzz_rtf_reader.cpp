@@ -3,7 +3,7 @@
 // Each property is checked once per input (parse, write, parse again,
 // compare); the input's own bits choose the writer's form, so the mutations
 // reach all of them without every input paying for each.
-#include "FuzzerFlags.h"
+#include "RtfFuzzTarget.h"
 #include "documents/RtfDocument.h"
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
@@ -11,32 +11,12 @@
 #include "documents/RtfWriter.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "fuzz_rtf_reader: %s\n", what);
-        abort();
-    }
-}
-
 // Inputs past this size teach nothing the shorter ones do not, and would
 // only slow every round.
 constexpr size_t kMaxInput = 64 * 1024;
 } // namespace
-
-extern "C" const char *__asan_default_options()
-{
-    return rtfSanitizerDefaults();
-}
-
-extern "C" const char *__ubsan_default_options()
-{
-    return rtfUndefinedDefaults();
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -60,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             tok.Next(t);
             if (t.type == RtfToken::End || t.type == RtfToken::Error)
                 break;
-            check(t.offset >= 0 && t.end <= input.size(), "token outside the input");
+            fuzzCheck(t.offset >= 0 && t.end <= input.size(), "token outside the input");
         }
     }
 
@@ -80,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray out = RtfWriter::Write(*doc, w);
         if (!out.contains("\\bin")) {
             for (char c : out)
-                check(static_cast<unsigned char>(c) < 0x80, "writer output is not 7-bit");
+                fuzzCheck(static_cast<unsigned char>(c) < 0x80, "writer output is not 7-bit");
         }
         RtfReaderOptions strict;
         strict.limits = limits;
         const auto again = RtfReader::Parse(out, nullptr, strict);
-        check(again.has_value(), "written text does not read back");
-        check(*again == *doc, "round trip changed the document");
-        check(RtfWriter::Write(*again, w) == out, "writer is not deterministic");
+        fuzzCheck(again.has_value(), "written text does not read back");
+        fuzzCheck(*again == *doc, "round trip changed the document");
+        fuzzCheck(RtfWriter::Write(*again, w) == out, "writer is not deterministic");
 
         const int length = doc->Length();
         (void)doc->PlainText();
@@ -97,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // writer's form, so each input reads one more document, not two.
         const RtfDocument copy = doc->CopyRange(length / 4, length / 2);
         if (size && (data[0] & 1)) {
-            check(RtfReader::Parse(RtfWriter::Write(copy)).has_value(), "copied range does not read back");
+            fuzzCheck(RtfReader::Parse(RtfWriter::Write(copy)).has_value(), "copied range does not read back");
         } else {
             doc->InsertDocument(length / 2, copy);
-            check(RtfReader::Parse(RtfWriter::Write(*doc)).has_value(),
+            fuzzCheck(RtfReader::Parse(RtfWriter::Write(*doc)).has_value(),
                   "document with insertion does not read back");
         }
     }

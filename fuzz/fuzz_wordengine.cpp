@@ -6,7 +6,7 @@
 // The first byte chooses the commands; the rest is the RTF. Each command
 // runs once on what an input brings; what would only repeat the same
 // reading or copying on the template's untouched parts is done once.
-#include "FuzzerFlags.h"
+#include "RtfFuzzTarget.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWordEngine.h"
 
@@ -110,16 +110,6 @@ std::shared_ptr<const RtfDocument> readAsPasted(const QByteArray &rtf)
 }
 
 } // namespace
-
-extern "C" const char *__asan_default_options()
-{
-    return rtfSanitizerDefaults();
-}
-
-extern "C" const char *__ubsan_default_options()
-{
-    return rtfUndefinedDefaults();
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -249,3 +249,18 @@ char16_t RtfControlWords::SymbolCharacter(char symbol)
     default: return 0;
     }
 }
+
+bool RtfControlWords::OpensDestination(const RtfControlWord &word)
+{
+    switch (word.id) {
+    case RtfControlWord::FontTable:
+    case RtfControlWord::ColorTable:
+    case RtfControlWord::StyleSheet:
+    case RtfControlWord::Picture:
+    case RtfControlWord::NestTableProps:
+    case RtfControlWord::NoNestTables:
+        return true;
+    default:
+        return (word.flags & (RtfControlWord::KeptDestination | RtfControlWord::Orphan)) != 0;
+    }
+}

@@ -43,6 +43,11 @@ public:
     // tokenizer gives them, RtfToken::prefix).
     static RtfControlWord Find(std::string_view word, quint64 prefix);
     static quint64 Prefix(std::string_view word);
+    // Whether a group that begins with the word (without \\*) holds none of
+    // the body's text, as the reader reads it: the header's tables, a
+    // picture, the destinations it keeps whole or passes over, and the
+    // words that mean something only inside a picture, shape or field.
+    static bool OpensDestination(const RtfControlWord &word);
     // The character a control symbol stands for in text (\\ \{ \} \~ \-
     // \_); 0 for any other symbol.
     static char16_t SymbolCharacter(char symbol);

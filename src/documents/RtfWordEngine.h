@@ -70,29 +70,7 @@ public:
     void OpenDocument(RtfDocument document, const QString &path);
 
     // --- the engine ---
-    void FileOpen(const QString &path) override;
-    void FileNew() override;
-    void FileSave() override;
-    void FileSaveAs(const QString &path) override;
-    void FileExit(int saveOption) override;
-    void AppShow() override;
-    void StartOfDocument() override;
-    void EndOfLine() override;
-    void LineDown() override;
-    void EditFindClearFormatting() override;
-    void EditFindStyle(const QString &styleName) override;
-    void EditFind() override;
-    int EditFindFound() override;
-    int GetSelStartPos() override;
-    int GetSelEndPos() override;
-    QString GetText(int start, int end) override;
-    void EditCopy() override;
-    void EditPaste() override;
-    void EditPasteSpecial() override;
-    void InsertPicture(const QString &path) override;
-    void InsertFile(const QString &path) override;
-    void FormShading() override;
-    void CheckBoxFormField() override;
+    RD_WORD_ENGINE_COMMANDS(, override)
 
 private:
     enum class Origin { New, Rtf, Converted, Text };

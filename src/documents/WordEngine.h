@@ -9,6 +9,38 @@
 
 class RtfDocument;
 
+// The engine's commands, declared once for the interface and for each
+// engine that carries them out: RD_WORD_ENGINE_COMMANDS(virtual, = 0) in the
+// interface, RD_WORD_ENGINE_COMMANDS(, override) in an engine.
+#define RD_WORD_ENGINE_COMMANDS(lead, tail)                                                                  \
+    /* Documents. */                                                                                         \
+    lead void FileOpen(const QString &path) tail;   /* that document open and current */                     \
+    lead void FileNew() tail;                       /* a new empty document, current */                      \
+    lead void FileSave() tail;                      /* the current document saved under its name */          \
+    lead void FileSaveAs(const QString &path) tail; /* the current document saved under the path */          \
+    lead void FileExit(int saveOption) tail;        /* the engine ends; 2 saves nothing */                   \
+    lead void AppShow() tail;                       /* the document shown to the user */                     \
+    /* Moving the insertion point. */                                                                        \
+    lead void StartOfDocument() tail;                                                                        \
+    lead void EndOfLine() tail;                                                                              \
+    lead void LineDown() tail;                                                                               \
+    /* Finding paragraphs by style. */                                                                       \
+    lead void EditFindClearFormatting() tail;                                                                \
+    lead void EditFindStyle(const QString &styleName) tail; /* throws when the document has no such style */ \
+    lead void EditFind() tail;                     /* selects the next match after the selection */          \
+    lead int EditFindFound() tail;                 /* not 0 when the last find matched */                    \
+    lead int GetSelStartPos() tail;                                                                          \
+    lead int GetSelEndPos() tail;                                                                            \
+    lead QString GetText(int start, int end) tail; /* "GetText$": the text between two positions */          \
+    /* Clipboard and insertions. */                                                                          \
+    lead void EditCopy() tail;         /* the selection into the clipboard slot as RTF */                    \
+    lead void EditPaste() tail;        /* the slot's rich text inserted at the selection */                  \
+    lead void EditPasteSpecial() tail; /* the slot's RTF inserted as formatted text */                       \
+    lead void InsertPicture(const QString &path) tail;                                                       \
+    lead void InsertFile(const QString &path) tail;                                                          \
+    lead void FormShading() tail;                                                                            \
+    lead void CheckBoxFormField() tail;
+
 // The word processor the report outputs and the template keyword check
 // drive: exactly the commands they send, one member each. Every command
 // either does its work or throws WordEngineError; nothing fails silently.
@@ -27,36 +59,7 @@ public:
 
     virtual ~WordEngine() = default;
 
-    // Documents.
-    virtual void FileOpen(const QString &path) = 0;    // that document open and current
-    virtual void FileNew() = 0;                        // a new empty document, current
-    virtual void FileSave() = 0;                       // the current document saved under its name
-    virtual void FileSaveAs(const QString &path) = 0;  // the current document saved under the path
-    virtual void FileExit(int saveOption) = 0;         // the engine ends; 2 saves nothing
-    virtual void AppShow() = 0;                        // the document shown to the user
-
-    // Moving the insertion point.
-    virtual void StartOfDocument() = 0;
-    virtual void EndOfLine() = 0;
-    virtual void LineDown() = 0;
-
-    // Finding paragraphs by style.
-    virtual void EditFindClearFormatting() = 0;
-    virtual void EditFindStyle(const QString &styleName) = 0; // throws when the document has no such style
-    virtual void EditFind() = 0;                    // selects the next match after the selection
-    virtual int EditFindFound() = 0;                // not 0 when the last find matched
-    virtual int GetSelStartPos() = 0;
-    virtual int GetSelEndPos() = 0;
-    virtual QString GetText(int start, int end) = 0; // "GetText$": the text between two positions
-
-    // Clipboard and insertions.
-    virtual void EditCopy() = 0;          // the selection into the clipboard slot as RTF
-    virtual void EditPaste() = 0;         // the slot's rich text inserted at the selection
-    virtual void EditPasteSpecial() = 0;  // the slot's RTF inserted as formatted text
-    virtual void InsertPicture(const QString &path) = 0;
-    virtual void InsertFile(const QString &path) = 0;
-    virtual void FormShading() = 0;
-    virtual void CheckBoxFormField() = 0;
+    RD_WORD_ENGINE_COMMANDS(virtual, = 0)
 
     // The clipboard slot; an empty array means no "Rich Text Format" data.
     // Setting the RTF drops a fragment the slot held.

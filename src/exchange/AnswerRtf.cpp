@@ -5,19 +5,15 @@
 #include "documents/RtfEditor.h"
 #include "documents/RtfEmitter.h"
 #include "documents/RtfReader.h"
+#include "documents/RtfRunFrame.h"
 #include "documents/RtfText.h"
 #include "documents/RtfTokenizer.h"
 #include "platform/Cp1252.h"
-#include "projects/MergeFieldValues.h"
 #include "projects/SAnswer.h"
 
 #include <QString>
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <map>
-#include <mutex>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -25,26 +21,6 @@ struct Tok {
     RtfToken t;
     int depth = 0; // the tokenizer's depth after the token
 };
-
-// Groups whose content is no part of the document's text.
-bool isDestinationWord(std::string_view w)
-{
-    static constexpr std::string_view words[] = {
-        "fonttbl", "colortbl", "stylesheet", "info", "listtable", "listoverridetable", "rsidtbl", "generator",
-        "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
-        "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "fldinst", "pntext", "pntxta", "pntxtb", "pn", "xmlnstbl",
-        "latentstyles", "themedata", "colorschememapping", "datastore", "footnote", "annotation",
-    };
-    // Every word of a heading's text group is asked about: most are short
-    // formatting words, and no destination is shorter than "pn" or longer
-    // than "colorschememapping".
-    if (w.size() < 2 || w.size() > 18)
-        return false;
-    for (std::string_view d : words)
-        if (w.size() == d.size() && w.front() == d.front() && w == d)
-            return true;
-    return false;
-}
 
 // Where the heading paragraph's text group lies and what it says.
 struct HeadingShape {
@@ -68,37 +44,22 @@ struct HeadingShape {
     std::map<int, Font> fonts;
 };
 
-// What a word of the heading's text group adds to the words kept for the
-// answer's runs: a size or language word as it stands, a colour reset for a
-// colour word, nothing for any other (0).
-size_t keptTextOf(const RtfToken &t, std::array<char, 48> &out)
+// A word of the heading's text group: its size and language words are kept
+// for the answer's runs as they stand, a colour word as a colour reset, its
+// \par noted.
+void keepWord(const RtfToken &t, QByteArray &kept, bool &endsParagraph)
 {
     const std::string_view w = t.data;
     if (w.find("fs") != std::string_view::npos || w.find("lang") != std::string_view::npos) {
-        out[0] = '\\';
-        std::copy(w.begin(), w.end(), out.begin() + 1);
-        char *end = out.data() + 1 + w.size();
+        kept += '\\';
+        kept += QByteArrayView(w.data(), qsizetype(w.size()));
         if (t.hasParam)
-            end = std::to_chars(end, out.data() + out.size(), static_cast<long long>(t.param)).ptr;
-        return size_t(end - out.data());
-    }
-    if (w.find("cf") != std::string_view::npos) {
-        constexpr std::string_view reset = "\\cf0";
-        std::copy(reset.begin(), reset.end(), out.begin());
-        return reset.size();
-    }
-    return 0;
-}
-
-// A word of the heading's text group: its size, language and colour words
-// are kept for the answer's runs (the colour reset), its \\par noted.
-void keepWord(const RtfToken &t, QByteArray &kept, bool &endsParagraph)
-{
-    std::array<char, 48> text;
-    if (const size_t n = keptTextOf(t, text))
-        kept += QByteArrayView(text.data(), qsizetype(n));
-    else if (t.data == "par")
+            kept += QByteArray::number(t.param);
+    } else if (w.find("cf") != std::string_view::npos) {
+        kept += "\\cf0";
+    } else if (w == "par") {
         endsParagraph = true;
+    }
 }
 
 HeadingShape readHeading(QByteArrayView heading)
@@ -121,7 +82,8 @@ HeadingShape readHeading(QByteArrayView heading)
             return false;
         const RtfToken &next = toks[i + 1].t;
         return (next.type == RtfToken::ControlSymbol && next.symbol == '*')
-            || (next.type == RtfToken::ControlWord && isDestinationWord(next.data));
+            || (next.type == RtfToken::ControlWord
+                && RtfControlWords::OpensDestination(RtfControlWords::Find(next.data, next.prefix)));
     };
     // The index of the "}" that closes the group starting at i (n when it
     // never closes), and the index past the group.
@@ -406,331 +368,6 @@ AnswerShape readAnswer(QByteArrayView answer, bool table)
     return out.Finish();
 }
 
-// A value's characters that come back as themselves when the value goes
-// into a report text as escaped text and is read: printable ASCII, the
-// characters written as control symbols, and the bytes of code page 1252.
-bool valueCharacterReadsBack(char16_t c)
-{
-    if ((c >= 0x20 && c < 0x7F) || c == 0x00A0 || c == 0x00AD || c == 0x2011)
-        return true;
-    const int b = Cp1252::Encode(c);
-    return b >= 0x80 && Cp1252::Decode(static_cast<unsigned char>(b)) == c;
-}
-
-// A word of a group the reader keeps whole or passes over: harmless unless
-// it opens a field (the fields are filled wherever they are) or names a code
-// page other than 1252 for the text.
-bool wordOfSkippedGroup(const RtfToken &t, const RtfControlWord &k)
-{
-    if (k.id == RtfControlWord::FieldGroup)
-        return false;
-    if (t.data == "fcharset" && t.hasParam && t.param >= 0) {
-        const int page = RtfCodePage::FromCharset(t.param);
-        return page == 0 || page == 1252;
-    }
-    if (t.data == "ansicpg")
-        return t.hasParam && t.param == 1252;
-    return t.data != "mac" && t.data != "pc" && t.data != "pca";
-}
-
-constexpr qsizetype MaxFilledText = 1 << 20;
-
-// A report text read once, its merge fields filled as they are met: the
-// segments readAnswer gives for the text with the fields' values put in
-// (each a group of escaped text, its lines paragraphs), or nothing when the
-// text holds what this reading does not follow exactly as the reader does.
-// It follows the reader for text in code page 1252, groups, character
-// formats, paragraph formats and paragraph marks, symbol words, and the
-// destinations the reader keeps whole or passes over.
-std::optional<AnswerShape> fillReportText(QByteArrayView text, const AnswerRtf::FieldText &field)
-{
-    if (!RtfText::IsRtf(text) || text.size() > MaxFilledText)
-        return std::nullopt;
-    struct State {
-        bool bold = false;
-        bool italic = false;
-        bool underline = false;
-        bool fresh = true;   // no word or text yet in the group
-        bool starred = false;
-    };
-    std::vector<State> stack;
-    stack.reserve(16);
-    SegmentBuilder out(false);
-    QString decoded;
-    auto addText = [&](QStringView chars) {
-        const State &s = stack.back();
-        out.Add(chars, s.bold, s.italic, s.underline);
-    };
-    auto addBytes = [&](std::string_view bytes) {
-        decoded.resize(qsizetype(bytes.size()));
-        QChar *to = decoded.data();
-        for (const char b : bytes)
-            *to++ = QChar(Cp1252::Decode(static_cast<unsigned char>(b)));
-        addText(decoded);
-    };
-
-    RtfTokenizer tok(text);
-    RtfToken t;
-    RtfToken prev;        // the token before t
-    RtfToken beforeGroup; // the token before the last "{"
-    qsizetype groupStart = 0; // where the last "{" is
-    size_t skipFrom = 0;  // while passing over a group: the stack's size inside it
-    bool opened = false;
-    for (;; prev = t) {
-        tok.Next(t);
-        if (t.type == RtfToken::End)
-            break;
-        if (t.type == RtfToken::Error || t.type == RtfToken::Binary || t.type == RtfToken::Unicode)
-            return std::nullopt;
-        if (stack.empty()) {
-            // The document's one group; anything around it is read on by
-            // the reader as text.
-            if (opened || t.type != RtfToken::GroupStart)
-                return std::nullopt;
-            opened = true;
-            stack.emplace_back();
-            continue;
-        }
-        if (skipFrom) {
-            if (t.type == RtfToken::GroupStart) {
-                stack.push_back(stack.back());
-            } else if (t.type == RtfToken::GroupEnd) {
-                stack.pop_back();
-                if (stack.size() < skipFrom)
-                    skipFrom = 0;
-            } else if (t.type == RtfToken::ControlWord
-                       && !wordOfSkippedGroup(t, RtfControlWords::Find(t.data, t.prefix))) {
-                return std::nullopt;
-            }
-            continue;
-        }
-        switch (t.type) {
-        case RtfToken::GroupStart: {
-            State s = stack.back();
-            s.fresh = true;
-            s.starred = false;
-            stack.push_back(s);
-            beforeGroup = prev;
-            groupStart = t.offset;
-            break;
-        }
-        case RtfToken::GroupEnd:
-            stack.pop_back();
-            break;
-        case RtfToken::Text:
-            stack.back().fresh = false;
-            addBytes(t.data);
-            break;
-        case RtfToken::HexByte: {
-            stack.back().fresh = false;
-            const char b = char(t.byte);
-            addBytes(std::string_view(&b, 1));
-            break;
-        }
-        case RtfToken::ControlSymbol: {
-            State &s = stack.back();
-            // A backslash before a control character, a byte outside ASCII
-            // or a \' without digits stands for nothing.
-            if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
-                break;
-            if (t.symbol == '*') {
-                if (s.fresh)
-                    s.starred = true;
-                break;
-            }
-            s.fresh = false;
-            // "\;" is read as the ";" it escapes; any other symbol without a
-            // character is kept by the reader, with no text.
-            const char16_t ch = t.symbol == ';' ? u';' : RtfControlWords::SymbolCharacter(t.symbol);
-            if (ch)
-                addText(QStringView(&ch, 1));
-            break;
-        }
-        case RtfToken::ControlWord: {
-            State &s = stack.back();
-            const RtfControlWord k = RtfControlWords::Find(t.data, t.prefix);
-            const bool first = s.fresh;
-            s.fresh = false;
-            if (first) {
-                switch (k.id) {
-                case RtfControlWord::FontTable:
-                case RtfControlWord::ColorTable:
-                case RtfControlWord::StyleSheet:
-                case RtfControlWord::NestTableProps:
-                case RtfControlWord::NoNestTables:
-                    skipFrom = stack.size();
-                    continue;
-                case RtfControlWord::Picture:
-                case RtfControlWord::ShapePicture:
-                case RtfControlWord::NonShapePicture:
-                case RtfControlWord::Object:
-                case RtfControlWord::Shape:
-                    return std::nullopt;
-                default:
-                    break;
-                }
-                if (k.id == RtfControlWord::FieldGroup) {
-                    if (s.starred)
-                        return std::nullopt;
-                    // The field's instruction, gathered as FindMergeField
-                    // gathers it; the rest of the group goes with the field.
-                    const qsizetype fieldStart = groupStart;
-                    const size_t fieldDepth = stack.size();
-                    QString instruction;
-                    size_t instDepth = 0;
-                    bool instDone = false;
-                    bool justOpened = false;
-                    for (;;) {
-                        tok.Next(t);
-                        if (t.type == RtfToken::End || t.type == RtfToken::Error || t.type == RtfToken::Binary
-                            || t.type == RtfToken::Unicode)
-                            return std::nullopt;
-                        if (t.type == RtfToken::GroupStart) {
-                            stack.push_back(stack.back());
-                            justOpened = true;
-                            continue;
-                        }
-                        if (t.type == RtfToken::GroupEnd) {
-                            stack.pop_back();
-                            justOpened = false;
-                            if (instDepth && stack.size() < instDepth)
-                                instDone = true;
-                            if (stack.size() < fieldDepth)
-                                break;
-                            continue;
-                        }
-                        const bool firstInGroup = justOpened;
-                        justOpened = false;
-                        if (t.type == RtfToken::ControlSymbol && t.symbol == '*' && firstInGroup) {
-                            justOpened = true; // the destination's word still counts as first
-                            continue;
-                        }
-                        if (t.type == RtfToken::ControlWord) {
-                            if (t.data == "field")
-                                return std::nullopt; // a field in a field
-                            if (firstInGroup && t.data == "fldinst" && !instDepth && stack.size() == fieldDepth + 1) {
-                                instDepth = stack.size();
-                                continue;
-                            }
-                        }
-                        if (instDepth && !instDone && stack.size() >= instDepth)
-                            MergeFieldValues::AppendInstructionText(instruction, t);
-                    }
-                    if (!instDone || !MergeFieldValues::IsMergeInstruction(instruction))
-                        return std::nullopt; // another kind of field: the reader keeps it
-                    const qsizetype fieldEnd = t.end;
-                    const bool blankAfter = MergeValue::NeedsBlankAfter(text, fieldEnd);
-                    QString value;
-                    if (!field(MergeFieldValues::MergeFieldNameOf(instruction), blankAfter, value))
-                        return std::nullopt;
-                    if (value.isEmpty()) {
-                        // The field goes without a trace: a control word it
-                        // ended would run on into what follows.
-                        if (beforeGroup.type == RtfToken::ControlWord && beforeGroup.end == fieldStart
-                            && (fieldStart == 0 || text[fieldStart - 1] != ' '))
-                            return std::nullopt;
-                        if (beforeGroup.type == RtfToken::ControlSymbol && beforeGroup.symbol == '\'')
-                            return std::nullopt;
-                        continue;
-                    }
-                    // The value's lines, in the format around the field.
-                    const qsizetype n = value.size();
-                    qsizetype lineStart = 0;
-                    for (qsizetype i = 0; i <= n; ++i) {
-                        if (i < n && value[i] != u'\r' && value[i] != u'\n') {
-                            if (!valueCharacterReadsBack(value[i].unicode()))
-                                return std::nullopt;
-                            continue;
-                        }
-                        if (i > lineStart)
-                            addText(QStringView(value).sliced(lineStart, i - lineStart));
-                        if (i == n)
-                            break;
-                        if (value[i] == u'\r' && i + 1 < n && value[i + 1] == u'\n')
-                            ++i;
-                        out.LineEnd();
-                        lineStart = i + 1;
-                    }
-                    continue;
-                }
-                if (s.starred || (k.flags & RtfControlWord::KeptDestination) || (k.flags & RtfControlWord::Orphan)) {
-                    // Kept whole or passed over; list numbers kept whole
-                    // still show their text.
-                    if (t.data == "pntext" || t.data == "listtext")
-                        return std::nullopt;
-                    skipFrom = stack.size();
-                    continue;
-                }
-            }
-            if (k.flags & (RtfControlWord::RowWord | RtfControlWord::BorderPrefix | RtfControlWord::BorderLine))
-                return std::nullopt;
-            switch (k.id) {
-            case RtfControlWord::UnicodeSkip:
-                continue;
-            case RtfControlWord::Plain:
-                s.bold = s.italic = s.underline = false;
-                continue;
-            case RtfControlWord::Bold:
-                s.bold = !t.hasParam || t.param != 0;
-                continue;
-            case RtfControlWord::Italic:
-                s.italic = !t.hasParam || t.param != 0;
-                continue;
-            case RtfControlWord::Underline:
-                if (t.hasParam && t.param != 0)
-                    return std::nullopt;
-                s.underline = !t.hasParam;
-                continue;
-            case RtfControlWord::UnderlineNone:
-                s.underline = false;
-                continue;
-            case RtfControlWord::Font:
-            case RtfControlWord::FontSize:
-            case RtfControlWord::Color:
-                if (!t.hasParam)
-                    return std::nullopt;
-                continue;
-            case RtfControlWord::Pard:
-            case RtfControlWord::AlignLeft:
-            case RtfControlWord::AlignCenter:
-            case RtfControlWord::AlignRight:
-            case RtfControlWord::AlignJustify:
-            case RtfControlWord::AlignDistribute:
-            case RtfControlWord::LeftIndent:
-            case RtfControlWord::RightIndent:
-            case RtfControlWord::FirstIndent:
-            case RtfControlWord::SpaceBefore:
-            case RtfControlWord::SpaceAfter:
-                continue;
-            case RtfControlWord::Par:
-                out.LineEnd();
-                continue;
-            case RtfControlWord::Unknown:
-                break;
-            default:
-                return std::nullopt; // styles, tables, sections, fields and pictures
-            }
-            if (k.flags & (RtfControlWord::KeptChar | RtfControlWord::KeptPara))
-                continue;
-            if (const char16_t ch = k.special) {
-                addText(QStringView(&ch, 1));
-                continue;
-            }
-            if (!wordOfSkippedGroup(t, k))
-                return std::nullopt;
-            // Header words, and words the reader keeps as they stand with
-            // no text.
-            continue;
-        }
-        default:
-            break;
-        }
-    }
-    if (!opened || !stack.empty())
-        return std::nullopt;
-    return out.Finish();
-}
-
 // How the answer's characters are written where they land: a byte only
 // where the font's code page reads it back as the same character, else \uN.
 struct TextEncoding {
@@ -902,40 +539,6 @@ QByteArray rewrite(const HeadingShape &h, QByteArrayView heading, AnswerShape a,
     return head + rows + tail;
 }
 
-// The runs of a frame's reading: one for each mix of bold, italic and
-// underline, each in a paragraph of its own, so that one reading shows every
-// run's format, how a paragraph mark inside the runs ends a paragraph, and
-// how each character the runs may hold reads back.
-constexpr int RunKinds = 8;
-
-int kindOf(const Segment &s)
-{
-    return (s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (s.underline ? 4 : 0);
-}
-
-const QString &probeCharacters()
-{
-    static const QString characters = [] {
-        QString text;
-        for (char16_t c = 0x20; c < 0x7F; ++c)
-            text += QChar(c);
-        text += QStringLiteral("MERGEFIELD");
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            const char16_t c = Cp1252::Decode(static_cast<unsigned char>(b));
-            if (c >= 0xA0 && c != 0xAD && Cp1252::Encode(c) == b)
-                text += QChar(c);
-        }
-        text += QChar(char16_t(0x4E2D)); // never a byte of a single-byte code page: \uN
-        return text;
-    }();
-    return characters;
-}
-
-QString probeText(int kind)
-{
-    return QChar(char16_t(u'A' + kind)) + probeCharacters();
-}
-
 // Whether a character of the answer reads back as itself the way the probe
 // showed: printable ASCII, and beyond it what goes as \uN or as a byte of
 // code page 1252.
@@ -953,47 +556,29 @@ bool probedCharacter(char16_t c, const TextEncoding &enc)
     return !enc.page && Cp1252::Decode(static_cast<unsigned char>(b)) == c;
 }
 
-// A text item appended as the reader appends it: joined to a text before it
-// in the same format.
-void appendItem(std::vector<RtfInline> &items, RtfInline item)
+int kindOf(const Segment &s)
 {
-    if (item.kind == RtfInline::Text && !items.empty() && items.back().kind == RtfInline::Text
-        && items.back().format == item.format) {
-        items.back().text += item.text;
-        return;
-    }
-    items.push_back(std::move(item));
+    return (s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (s.underline ? 4 : 0);
 }
 } // namespace
 
+// A heading's shape for text runs, and the reader's reading of its probe.
 struct AnswerRtf::Frame {
-    bool usable = false;
     TextAnswer shape; // the heading around the answer, no segments
-    TextEncoding enc;
-    RtfDocument header; // the tables, no paragraphs
-    std::vector<RtfParagraph> leading;  // paragraphs before the answer's
-    std::vector<RtfParagraph> trailing; // and after them
-    RtfParagraph first;  // the answer's first paragraph, with what precedes the answer in it
-    RtfParagraph middle; // a paragraph the answer ends, empty
-    RtfParagraph last;   // the answer's last paragraph, with what follows the answer in it
-    std::array<RtfCharFormat, RunKinds> formats;
+    RtfRunFrame runs;
 };
 
 namespace {
-std::shared_ptr<const AnswerRtf::Frame> readFrame(const TextAnswer &shape)
+std::shared_ptr<const AnswerRtf::Frame> readFrame(TextAnswer shape)
 {
-    auto frame = std::make_shared<AnswerRtf::Frame>();
-    frame->shape = shape;
-    frame->enc = shape.enc;
     TextAnswer probe = shape;
-    probe.segments.clear();
-    for (int kind = 0; kind < RunKinds; ++kind) {
+    for (int kind = 0; kind < RtfRunFrame::Kinds; ++kind) {
         Segment s;
         s.bold = kind & 1;
         s.italic = kind & 2;
         s.underline = kind & 4;
         s.breaks = kind == 0 ? 0 : 1;
-        s.text = probeText(kind);
+        s.text = RtfRunFrame::ProbeText(kind);
         probe.segments.push_back(std::move(s));
     }
     // Read as the engine reads a pasted text.
@@ -1002,41 +587,8 @@ std::shared_ptr<const AnswerRtf::Frame> readFrame(const TextAnswer &shape)
     options.endAtDocumentEnd = true;
     RtfDocument doc;
     if (!RtfReader(options).Read(probe.Write(), &doc))
-        return frame;
-    const size_t n = doc.paragraphs.size();
-    size_t at = 0;
-    while (at < n && (doc.paragraphs[at].items.empty() || doc.paragraphs[at].items.back().text != probeText(0)))
-        ++at;
-    if (at + RunKinds > n)
-        return frame;
-    auto probeItem = [&](const RtfInline &item, int kind) {
-        return item.kind == RtfInline::Text && item.text == probeText(kind);
-    };
-    const RtfParagraph &first = doc.paragraphs[at];
-    const RtfParagraph &last = doc.paragraphs[at + RunKinds - 1];
-    for (int kind = 0; kind < RunKinds; ++kind) {
-        const RtfParagraph &p = doc.paragraphs[at + size_t(kind)];
-        const bool middle = kind > 0 && kind < RunKinds - 1;
-        const RtfInline &item = kind == 0 ? p.items.back() : p.items.front();
-        if (!probeItem(item, kind) || (middle && p.items.size() != 1) || p.format != first.format
-            || p.rowDefinition != first.rowDefinition || (kind < RunKinds - 1 && p.end != RtfParagraph::Par))
-            return frame;
-        frame->formats[size_t(kind)] = item.format;
-    }
-    for (size_t i = 0; i < at; ++i)
-        frame->leading.push_back(doc.paragraphs[i]);
-    for (size_t i = at + RunKinds; i < n; ++i)
-        frame->trailing.push_back(doc.paragraphs[i]);
-    frame->first = first;
-    frame->first.items.pop_back();
-    frame->middle = doc.paragraphs[at + 1];
-    frame->middle.items.clear();
-    frame->last = last;
-    frame->last.items.erase(frame->last.items.begin());
-    doc.paragraphs.clear();
-    frame->header = std::move(doc);
-    frame->usable = true;
-    return frame;
+        doc.paragraphs.clear();
+    return std::make_shared<AnswerRtf::Frame>(AnswerRtf::Frame{std::move(shape), RtfRunFrame(std::move(doc))});
 }
 
 // Whether the heading is the frame's heading with another text group in it:
@@ -1055,11 +607,8 @@ bool inFrame(QByteArrayView heading, const TextAnswer &shape)
     const QByteArrayView inner = group.sliced(1, group.size() - 2);
     if (inner.contains('{') || inner.contains('}') || inner.contains("\\*"))
         return false;
-    // The kept words compared as they come, without gathering them.
-    const QByteArrayView kept = shape.kept;
-    qsizetype at = 0;
+    QByteArray kept;
     bool endsParagraph = false;
-    std::array<char, 48> text;
     RtfTokenizer tok(group);
     RtfToken t;
     for (;;) {
@@ -1070,48 +619,33 @@ bool inFrame(QByteArrayView heading, const TextAnswer &shape)
             return false;
         if (t.type != RtfToken::ControlWord)
             continue;
-        if (isDestinationWord(t.data))
+        if (RtfControlWords::OpensDestination(RtfControlWords::Find(t.data, t.prefix)))
             return false;
-        if (const size_t n = keptTextOf(t, text)) {
-            if (kept.size() - at < qsizetype(n) || kept.sliced(at, qsizetype(n)) != QByteArrayView(text.data(), qsizetype(n)))
-                return false;
-            at += qsizetype(n);
-        } else if (t.data == "par") {
-            endsParagraph = true;
-        }
+        keepWord(t, kept, endsParagraph);
     }
-    return at == kept.size() && endsParagraph == shape.endsParagraph;
+    return kept == shape.kept && endsParagraph == shape.endsParagraph;
 }
 
-// The document the answer's RTF reads as, built from its frame; null when
-// a character of it is one the frame did not show.
-std::shared_ptr<const RtfDocument> documentOf(const AnswerRtf::Frame &frame, const std::vector<Segment> &segments)
+AnswerRtf::Fragment fragmentOf(const AnswerRtf::Frame &frame, AnswerShape a)
 {
-    for (const Segment &s : segments)
-        for (const QChar c : s.text)
-            if (!probedCharacter(c.unicode(), frame.enc))
-                return nullptr;
-    auto doc = std::make_shared<RtfDocument>(frame.header);
-    for (const RtfParagraph &p : frame.leading)
-        doc->paragraphs.push_back(p);
-    RtfParagraph current = frame.first;
-    for (const Segment &s : segments) {
-        for (int k = 0; k < s.breaks; ++k) {
-            doc->paragraphs.push_back(std::move(current));
-            current = frame.middle;
-        }
-        RtfInline item;
-        item.format = frame.formats[size_t(kindOf(s))];
-        item.text = s.text;
-        appendItem(current.items, std::move(item));
+    TextAnswer text = frame.shape;
+    if (a.segments.empty()) {
+        QByteArray rtf = text.before + "{ }" + text.after;
+        return AnswerRtf::Fragment{nullptr, [rtf] { return rtf; }};
     }
-    for (const RtfInline &item : frame.last.items)
-        appendItem(current.items, item);
-    current.end = frame.last.end;
-    doc->paragraphs.push_back(std::move(current));
-    for (const RtfParagraph &p : frame.trailing)
-        doc->paragraphs.push_back(p);
-    return doc;
+    text.segments = std::move(a.segments);
+    // The document is put together only from characters the probe showed.
+    std::shared_ptr<const RtfDocument> document;
+    bool probed = frame.runs.Usable();
+    std::vector<RtfRunFrame::Run> runs;
+    for (const Segment &s : text.segments) {
+        for (const QChar c : s.text)
+            probed = probed && probedCharacter(c.unicode(), text.enc);
+        runs.push_back(RtfRunFrame::Run{kindOf(s), s.breaks, s.text});
+    }
+    if (probed)
+        document = frame.runs.Document(runs);
+    return AnswerRtf::Fragment{std::move(document), [text = std::move(text)] { return text.Write(); }};
 }
 } // namespace
 
@@ -1124,88 +658,40 @@ QByteArray AnswerRtf::RewriteAnswerRtf(QByteArrayView heading, QByteArrayView an
     return rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
 }
 
-namespace {
-// The frames read so far, shared by every merge of the process: a frame
-// depends on its heading's shape alone, and the surveys merged into one
-// template (Merge All, or one survey merged again) share their headings'.
-std::shared_ptr<const AnswerRtf::Frame> sharedFrame(const QByteArray &key, const TextAnswer &shape)
-{
-    static std::mutex mutex;
-    static std::map<QByteArray, std::shared_ptr<const AnswerRtf::Frame>> frames;
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (const auto found = frames.find(key); found != frames.end())
-            return found->second;
-    }
-    std::shared_ptr<const AnswerRtf::Frame> frame = readFrame(shape);
-    const std::lock_guard<std::mutex> lock(mutex);
-    // Templates share few frames; a process that meets many keeps only the latest.
-    if (frames.size() >= 64)
-        frames.clear();
-    frames.emplace(key, frame);
-    return frame;
-}
-} // namespace
-
 std::shared_ptr<const AnswerRtf::Frame> AnswerRtf::frameFor(QByteArrayView heading)
 {
-    std::shared_ptr<const Frame> frame;
-    if (m_lastFrame && inFrame(heading, m_lastFrame->shape)) {
-        // The headings of one style differ in their text only.
-        frame = m_lastFrame;
-    } else {
-        const HeadingShape h = readHeading(heading);
-        if (!h.hasPard)
-            return nullptr;
-        TextAnswer shape{heading.first(h.insertAt).toByteArray(), heading.sliced(h.groupEnd).toByteArray(), h.kept,
-                         h.endsParagraph, encodingFor(h, h.fontAtInsert), {}};
-        const QByteArray key =
-            shape.before + '\0' + shape.after + '\0' + shape.kept + (shape.endsParagraph ? '1' : '0');
-        frame = sharedFrame(key, shape);
+    // The headings of one style differ in their text only.
+    if (m_lastFrame && inFrame(heading, m_lastFrame->shape))
+        return m_lastFrame;
+    const HeadingShape h = readHeading(heading);
+    if (!h.hasPard)
+        return nullptr;
+    TextAnswer shape{heading.first(h.insertAt).toByteArray(), heading.sliced(h.groupEnd).toByteArray(), h.kept,
+                     h.endsParagraph, encodingFor(h, h.fontAtInsert), {}};
+    const QByteArray key = shape.before + '\0' + shape.after + '\0' + shape.kept + (shape.endsParagraph ? '1' : '0');
+    auto found = m_frames.find(key);
+    if (found == m_frames.end()) {
+        // A template has few heading styles; a run that meets many keeps the latest.
+        if (m_frames.size() >= 64)
+            m_frames.clear();
+        found = m_frames.emplace(key, readFrame(std::move(shape))).first;
     }
-    m_lastFrame = frame;
-    return frame;
+    return m_lastFrame = found->second;
 }
-
-namespace {
-AnswerRtf::Fragment fragmentOf(const AnswerRtf::Frame &frame, AnswerShape a)
-{
-    TextAnswer text = frame.shape;
-    if (a.segments.empty()) {
-        QByteArray rtf = text.before + "{ }" + text.after;
-        return AnswerRtf::Fragment{nullptr, [rtf] { return rtf; }};
-    }
-    text.segments = std::move(a.segments);
-    std::shared_ptr<const RtfDocument> document = frame.usable ? documentOf(frame, text.segments) : nullptr;
-    return AnswerRtf::Fragment{std::move(document), [text = std::move(text)] { return text.Write(); }};
-}
-} // namespace
 
 AnswerRtf::Fragment AnswerRtf::Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
                                        const SAnswer &ownAnswer)
 {
     if (table) {
-        const HeadingShape h = readHeading(heading);
-        if (!h.hasPard)
+        QByteArray rtf = RewriteAnswerRtf(heading, answer, firstRow, table, ownAnswer);
+        if (rtf.isEmpty())
             return Fragment();
-        QByteArray rtf = rewrite(h, heading, readAnswer(answer, table), firstRow, table, ownAnswer);
         return Fragment{nullptr, [rtf] { return rtf; }};
     }
     const std::shared_ptr<const Frame> frame = frameFor(heading);
     if (!frame)
         return Fragment();
     return fragmentOf(*frame, readAnswer(answer, false));
-}
-
-bool AnswerRtf::RewriteFilled(QByteArrayView heading, QByteArrayView reportText, const FieldText &field,
-                              Fragment &out)
-{
-    std::optional<AnswerShape> a = fillReportText(reportText, field);
-    if (!a)
-        return false;
-    const std::shared_ptr<const Frame> frame = frameFor(heading);
-    out = frame ? fragmentOf(*frame, std::move(*a)) : Fragment();
-    return true;
 }
 
 QByteArray AnswerRtf::BuildRtfTable(const QList<QByteArray> &cells)

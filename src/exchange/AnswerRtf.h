@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 class RtfDocument;
@@ -12,7 +12,8 @@ struct SAnswer;
 
 // The RTF pasted into the report: an answer's text shaped after the heading
 // paragraph the word processor copied, or, for the repeated groups, table
-// rows.
+// rows. The answer (a report text with its fields filled) is read once, by
+// RtfReader.
 class AnswerRtf
 {
 public:
@@ -43,29 +44,14 @@ public:
         std::function<QByteArray()> rtf;
     };
     // RewriteAnswerRtf for the headings of one run. An answer of text runs
-    // becomes its document at once: the heading with the answer's place
-    // marked (its frame) is read once for every heading that shares it, and
-    // the answer's runs are put in the place. Tables, and characters whose
-    // reading the frame did not show, leave the document null.
+    // becomes its document at once: the heading's frame (RtfRunFrame, read
+    // once for every heading of the same shape) takes the answer's runs.
+    // Tables, and characters the frame's probe did not show, leave the
+    // document null.
     Fragment Rewrite(QByteArrayView heading, QByteArrayView answer, bool firstRow, bool table,
                      const SAnswer &ownAnswer);
 
-    // The text a merge field goes into the report text as, given its name
-    // and whether a backslash follows its group: false when the value is no
-    // plain text (the caller then fills the fields itself); an empty text
-    // takes the field out.
-    using FieldText = std::function<bool(const QString &name, bool blankAfter, QString &text)>;
-    // Rewrite for a report text (an answer of text runs, not a table) whose
-    // merge fields are still in it: the text is read once, each field's
-    // value put in its place as it is met, and the runs built straight from
-    // that reading, the same runs as Rewrite gives for the text with its
-    // fields filled in. False, with `out` untouched, when the text holds
-    // something this reading does not take as the reader would (tables,
-    // styles, pictures, other fields, \u characters, other code pages...).
-    bool RewriteFilled(QByteArrayView heading, QByteArrayView reportText, const FieldText &field, Fragment &out);
-
-    // A frame read once: the document around the answer's runs and the
-    // format each kind of run reads with there.
+    // A heading's shape for text runs, with its frame.
     struct Frame;
 
 private:
@@ -74,4 +60,5 @@ private:
     std::shared_ptr<const Frame> frameFor(QByteArrayView heading);
 
     std::shared_ptr<const Frame> m_lastFrame; // the frame of the heading before
+    std::map<QByteArray, std::shared_ptr<const Frame>> m_frames; // by the heading's shape
 };

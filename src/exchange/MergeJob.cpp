@@ -542,17 +542,12 @@ void MergeJob::writeAnswers(int q, Writer writer)
             const qint32 response = AnswerCodeList[p + size_t(n)];
             const QString text = ReportTexts.GetReportText(q, response);
             Clipboard.HeaderTail = FoundHeading;
-            AnswerRtf::Fragment fragment;
-            // Text runs are filled and built in one reading of the report
-            // text; the rest is filled as RTF text and read again.
-            if (!table && fillAnswer(header, view, text, response, type, fragment)) {
-                Clipboard.AnswerText.clear();
-            } else {
-                Clipboard.AnswerText = ExpandMergeFields(view, text, response, type, WordServer.get());
-                if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
-                    Clipboard.AnswerText = ReportClipboard::NotApplicable;
-                fragment = m_rewriter.Rewrite(header, Clipboard.AnswerText, firstRow, table, main);
-            }
+            // The report text, its fields filled, is read once (by the
+            // reader, in AnswerRtf) and goes in shaped after the heading.
+            Clipboard.AnswerText = ExpandMergeFields(view, text, response, type, WordServer.get());
+            if (Clipboard.AnswerText == "0" || Clipboard.AnswerText == "\n")
+                Clipboard.AnswerText = ReportClipboard::NotApplicable;
+            AnswerRtf::Fragment fragment = m_rewriter.Rewrite(header, Clipboard.AnswerText, firstRow, table, main);
             if (!fragment.rtf) {
                 Trace(QStringLiteral("Nothing to paste"), CurrentResponse.Question->ReportSection);
                 continue;
@@ -645,39 +640,12 @@ QByteArray MergeJob::ExpandedValue(const SurveyResponse &view, int index, int re
         return value.rtf();
     if (value.IsEmpty())
         return QByteArray();
-    return MergeValue::FromText(valueText(value, blankAfter, paths, isPicture)).ToRtf();
-}
-
-bool MergeJob::FieldValueText(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
-                              QStringList &paths, QList<bool> &isPicture, QString &text)
-{
-    text.clear();
-    if (index < 0)
-        return true;
-    const MergeValue value =
-        MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
-    if (value.IsRtf())
-        return false;
-    if (!value.IsEmpty())
-        text = valueText(value, blankAfter, paths, isPicture);
-    return true;
-}
-
-bool MergeJob::fillAnswer(QByteArrayView header, const SurveyResponse &view, const QString &text, int response,
-                          qint32 type, AnswerRtf::Fragment &fragment)
-{
-    AttachmentPaths.clear();
-    AttachmentIsPicture.clear();
-    const QByteArray bytes = toStoredBytes(text);
-    // A text the one reading cannot fill goes the long way, which gathers
-    // the attachments afresh.
-    return m_rewriter.RewriteFilled(
-        header, bytes,
-        [&](const QString &name, bool blankAfter, QString &value) {
-            return FieldValueText(view, MergeFieldValues::MatchMergeFieldName(name), response, type, blankAfter,
-                                  AttachmentPaths, AttachmentIsPicture, value);
-        },
-        fragment);
+    QByteArray rtf = MergeValue::FromText(valueText(value, blankAfter, paths, isPicture)).ToRtf();
+    // The value's \uN escapes carry one fallback character; the text around
+    // may have the reader skip more (\ucN) and so eat the value's own.
+    if (rtf.contains("\\u"))
+        rtf.insert(1, "\\uc1 ");
+    return rtf;
 }
 
 QString MergeJob::TrimHeading(const QString &raw)

@@ -83,10 +83,6 @@ public:
     // above, attachments appended to `paths` and `isPicture`.
     static QByteArray ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
                                     QStringList &paths, QList<bool> &isPicture);
-    // The same value as text for a reader that puts it in itself: false
-    // for a value that is RTF; an empty text when the field takes nothing.
-    static bool FieldValueText(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
-                               QStringList &paths, QList<bool> &isPicture, QString &text);
 
     // Output paths. A survey name made safe as a file name: / \ : * ? " < >
     // | and control characters become "_"; "." or ".." (or nothing) become
@@ -204,10 +200,6 @@ private:
     // Pastes the text in the slot and inserts the attachments; false when a
     // paste or insertion failed (the rest of the text is then skipped).
     bool pasteWithAttachments(int q, int code);
-    // The fragment of a report text of text runs, its fields filled in the
-    // one reading of it; false when that reading cannot take the text.
-    bool fillAnswer(QByteArrayView header, const SurveyResponse &view, const QString &text, int response,
-                    qint32 type, AnswerRtf::Fragment &fragment);
 
     Database &m_dataDB;
     Database &m_questionDB;

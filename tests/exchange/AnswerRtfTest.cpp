@@ -397,6 +397,9 @@ QList<QByteArray> copiedHeadings(const TempDir &dir)
 }
 } // namespace
 
+// The document a fragment is made as is what its RTF reads as; and under
+// every kind of heading the answer reads back from the RTF as its own text,
+// in the formats it had, its lines as paragraphs.
 TEST(AnswerRtfFragment, ReadsAsItsRtfWouldRead)
 {
     TempDir dir;
@@ -452,6 +455,22 @@ TEST(AnswerRtfFragment, ReadsAsItsRtfWouldRead)
     RtfReaderOptions options;
     options.lenient = true;
     options.endAtDocumentEnd = true;
+    // Each character after a digit for its bold, italic and underline, and
+    // a line end between paragraphs.
+    auto shown = [](const RtfDocument &doc) {
+        QString out;
+        for (size_t p = 0; p < doc.paragraphs.size(); ++p) {
+            if (p > 0)
+                out += u'\n';
+            for (const RtfInline &item : doc.paragraphs[p].items) {
+                const RtfCharFormat &f = item.format;
+                const QChar mark(u'0' + (f.bold ? 1 : 0) + (f.italic ? 2 : 0) + (f.underline ? 4 : 0));
+                for (const QChar ch : item.text.toString())
+                    out += QString(mark) + ch;
+            }
+        }
+        return out;
+    };
     AnswerRtf rewriter; // one for every case: the copied headings share their frame
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -460,11 +479,20 @@ TEST(AnswerRtfFragment, ReadsAsItsRtfWouldRead)
         ASSERT_TRUE(fragment.rtf);
         const QByteArray rtf = fragment.rtf();
         EXPECT_EQ(rtf, AnswerRtf::RewriteAnswerRtf(c.heading, answer, false, false, SAnswer{}));
+        RtfDocument read;
+        ASSERT_TRUE(RtfReader(options).Read(rtf, &read)) << rtf.toStdString();
+        RtfDocument alone;
+        if (RtfText::IsRtf(answer)) {
+            ASSERT_TRUE(RtfReader(options).Read(answer, &alone));
+        } else {
+            RtfEditor editor;
+            ASSERT_TRUE(editor.LoadFromBuffer(answer));
+            alone = editor.Document();
+        }
+        EXPECT_TRUE(shown(read).contains(shown(alone))) << rtf.toStdString();
         EXPECT_EQ(fragment.document != nullptr, c.made);
         if (!fragment.document)
             continue;
-        RtfDocument read;
-        ASSERT_TRUE(RtfReader(options).Read(rtf, &read)) << rtf.toStdString();
         EXPECT_TRUE(*fragment.document == read) << rtf.toStdString() << "\nmade:\n"
                                                 << RtfWriter::Write(*fragment.document).toStdString() << "\nread:\n"
                                                 << RtfWriter::Write(read).toStdString();

@@ -6,6 +6,7 @@
 #include "documents/RtfText.h"
 #include "exchange/AnswerRtf.h"
 #include "projects/MergeFieldValues.h"
+#include "projects/MergeValue.h"
 #include "documents/RtfWordEngine.h"
 
 #include <QDir>
@@ -729,65 +730,142 @@ QByteArray fillText(const QByteArray &body)
     return kFillFonts + "\\pard\\plain\\f0\\fs22 " + body + "\\par\r\n}";
 }
 
-// The heading the report texts go under.
-const QByteArray kFillHeading = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
-                                "\\pard\\plain \\s1\\sb240\\keepn {\\fs24\\lang1033\\cf6\\b Site Description\r\n\\par }}";
+// A text read as the merge reads what it pastes: paragraphs of runs, each
+// run its text with its bold, italic and underline ("b", "i", "u" before a
+// "|"), a paragraph mark a run "\n" of its own.
+using Runs = QStringList;
 
-// Fills a report text both ways: in one reading (RewriteFilled), and into
-// the RTF text that is then read again (Rewrite). `filled` says whether the
-// one reading took the text; `same` whether it gave what the other did.
-struct BothWays {
-    bool filled = false;
-    testing::AssertionResult same = testing::AssertionSuccess();
+struct RunsBuilder {
+    Runs runs;
+    void add(const QString &text, const RtfCharFormat &f)
+    {
+        const QString mark = QString(f.bold ? u'b' : u'-') + (f.italic ? u'i' : u'-') + (f.underline ? u'u' : u'-') + u'|';
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != u'\n')
+                continue;
+            if (i > from) {
+                const QString piece = text.mid(from, i - from);
+                if (!runs.isEmpty() && runs.back().startsWith(mark))
+                    runs.back() += piece;
+                else
+                    runs << mark + piece;
+            }
+            if (i < text.size())
+                runs << QStringLiteral("\n");
+            from = i + 1;
+        }
+    }
 };
-BothWays fillBothWays(Row &r, const QByteArray &heading, const QByteArray &text)
+
+std::optional<RtfDocument> readLeniently(const QByteArray &rtf)
 {
+    RtfReaderOptions options;
+    options.lenient = true;
+    RtfDocument doc;
+    if (!RtfReader(options).Read(rtf, &doc))
+        return std::nullopt;
+    return doc;
+}
+
+// The runs of a document; each merge field (when `values` is given) as the
+// next of the values, in the field's format.
+Runs runsOf(const RtfDocument &doc, QStringList *values = nullptr)
+{
+    RunsBuilder out;
+    for (size_t p = 0; p < doc.paragraphs.size(); ++p) {
+        const RtfParagraph &para = doc.paragraphs[p];
+        const bool styled = para.format.set & RtfParaFormat::StyleBit;
+        for (const RtfInline &item : para.items) {
+            if (item.kind == RtfInline::CheckBox || item.kind == RtfInline::Picture)
+                continue;
+            RtfCharFormat f = item.format;
+            if (styled)
+                f.Inherit(doc.ResolvedCharFormat(para.format.style));
+            if (values && item.IsMergeField())
+                out.add(values->isEmpty() ? QStringLiteral("<no value>") : values->takeFirst(), f);
+            else
+                out.add(item.text.toString(), f);
+        }
+        if (p + 1 < doc.paragraphs.size())
+            out.add(QStringLiteral("\n"), RtfCharFormat());
+    }
+    // Paragraph marks after the last text go into no report.
+    while (!out.runs.isEmpty() && out.runs.back() == QStringLiteral("\n"))
+        out.runs.removeLast();
+    return out.runs;
+}
+
+// A report text filled as the merge fills it, then read (`filled`), beside
+// the same text read first, each merge field then standing for its value
+// (`expected`). `comparable` is false where the two cannot agree by their
+// nature: the reader sees other fields than the merge fills, a value is RTF
+// of its own, or a field that leaves nothing stood right after a control
+// word (its bytes then join what follows).
+struct FillAndRead {
+    bool comparable = false;
+    Runs filled;
+    Runs expected;
+};
+FillAndRead fillAndRead(Row &r, const QByteArray &text)
+{
+    FillAndRead out;
     Database none1;
     Database none2;
     MergeJob job(none1, none2, {});
-    const QByteArray expanded = job.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type);
-    AnswerRtf slow;
-    const AnswerRtf::Fragment want = slow.Rewrite(heading, expanded, true, false, r.answer);
-
-    QStringList paths;
-    QList<bool> pictures;
-    AnswerRtf fast;
-    AnswerRtf::Fragment got;
-    BothWays out;
-    out.filled = fast.RewriteFilled(
-        heading, text,
-        [&](const QString &name, bool blankAfter, QString &value) {
-            return MergeJob::FieldValueText(r.view(), MergeFieldValues::MatchMergeFieldName(name), 0,
-                                            r.question.Type, blankAfter, paths, pictures, value);
-        },
-        got);
-    if (!out.filled)
+    const std::optional<RtfDocument> filled =
+        readLeniently(job.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type));
+    const std::optional<RtfDocument> unfilled = readLeniently(text);
+    if (!filled || !unfilled)
         return out;
-    if (bool(got.rtf) != bool(want.rtf) || (want.rtf && got.rtf() != want.rtf()))
-        out.same = testing::AssertionFailure() << "the RTF differs";
-    else if (bool(got.document) != bool(want.document) || (want.document && !(*got.document == *want.document)))
-        out.same = testing::AssertionFailure() << "the documents differ";
-    else if (paths != job.ExpandedAttachmentPaths() || pictures != job.ExpandedAttachmentIsPicture())
-        out.same = testing::AssertionFailure() << "the attachments differ";
+    QStringList values;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    for (qsizetype from = 0;;) {
+        QString name;
+        if (MergeFieldValues::FindMergeField(text, start, length, from, name).isEmpty() || length <= 0)
+            break;
+        from = start + length;
+        const bool blankAfter = MergeValue::NeedsBlankAfter(text, from);
+        const int index = MergeFieldValues::MatchMergeFieldName(name);
+        if (index >= 0
+            && MergeFieldValues::FormatMergeValue(r.view(), MergeFieldValues::ResponseFieldIndex(index, r.question.Type, 0))
+                   .IsRtf())
+            return out;
+        QStringList paths;
+        QList<bool> pictures;
+        const QByteArray value = MergeJob::ExpandedValue(r.view(), index, 0, r.question.Type, blankAfter, paths, pictures);
+        if (value.isEmpty() && start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '-' || text[start - 1] == '\''))
+            return out;
+        // The value's text, read alone.
+        const std::optional<RtfDocument> alone = readLeniently("{\\rtf1\\ansi " + value + "}");
+        QString lines;
+        for (size_t p = 0; alone && p < alone->paragraphs.size(); ++p)
+            lines += alone->paragraphs[p].Text()
+                     + (alone->paragraphs[p].end == RtfParagraph::None ? QString() : QStringLiteral("\n"));
+        values << lines;
+    }
+    if (values.size() != unfilled->MergeFieldNames().size())
+        return out;
+    out.comparable = true;
+    out.filled = runsOf(*filled);
+    out.expected = runsOf(*unfilled, &values);
     return out;
 }
-
 } // namespace
 
-// The one reading of a report text (fields filled as they are met, runs
-// built straight from the tokens) must give exactly the fragment that
-// filling the fields into the RTF and reading it again gives; what it cannot
-// take it must leave to that path.
-TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
+// A report text with its fields filled, read as the merge reads it, shows
+// each field's value where the field stood, in the field's format, its lines
+// as paragraphs: what reading the text first and then putting the values in
+// gives.
+TEST(ReportTextFill, FillingThenReadingGivesTheValuesWhereTheFieldsStood)
 {
-    const QByteArray noPard = "{\\rtf1\\ansi{\\fs24 Site}}";
     const QByteArray description = fillField("Description");
     struct Case {
         const char *what;
         QByteArray text;
         QString value; // Description's value (string 0)
-        bool oneReading;
-        QByteArray heading = QByteArray();
+        bool comparable;
     };
     const Case cases[] = {
         {"a field in a sentence", fillText("The site is " + description + " today."), "vacant", true},
@@ -811,25 +889,26 @@ TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
                                                  "{\\fldrslt 12}} left"),
          "twelve", true},
         {"attachments are cut out", fillText(description), "see <<Picture: /p/a.jpg>> and <<File: /d/b.txt>>.", true},
-        {"a heading without a paragraph", fillText(description), "x", true, noPard},
-        {"a character beyond code page 1252", fillText(description), QStringLiteral("\u4e2d"), false},
-        {"a tab in the value", fillText(description), "a\tb", false},
-        {"a paragraph style", fillText("\\s2 styled " + description), "x", false},
-        {"a \\u character", fillText("\\u8364? " + description), "x", false},
-        {"another kind of field", fillText("{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}"), "x", false},
+        {"a character beyond code page 1252", fillText(description), QStringLiteral("\u4e2d"), true},
+        {"a tab in the value", fillText(description), "a\tb", true},
+        {"a character beyond code page 1252 where \\uN skips two", fillText("\\uc2 " + description + "\\i  x"),
+         QStringLiteral("\u4e2d"), true},
+        {"a paragraph style", fillText("\\s2 styled " + description), "x", true},
+        {"a \\u character", fillText("\\u8364? " + description), "x", true},
+        {"another kind of field", fillText("{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}"), "x", true},
         {"a field in a field", fillText("{\\field{\\*\\fldinst{MERGEFIELD Description }}{\\fldrslt "
                                         + description + "}}"),
          "x", false},
         {"a starred field", fillText("{\\*\\field{\\*\\fldinst{MERGEFIELD Description }}#}"), "x", false},
         {"a font in another code page", kFillFonts.chopped(2) + "{\\f2\\fcharset204 Arial Cyr;}}\\pard\\f2 \\'c0 "
                                             + description + "\\par}",
-         "x", false},
-        {"another document code page", "{\\rtf1\\ansi\\ansicpg1251 " + description + "}", "x", false},
-        {"a table", fillText("\\trowd\\cellx2000\\pard\\intbl " + description + "\\cell\\row"), "x", false},
-        {"a list number", fillText("{\\pntext 1.\\tab}" + description), "x", false},
-        {"a picture", fillText("{\\pict\\pngblip 00}" + description), "x", false},
-        {"an unclosed text", fillText(description).chopped(1), "x", false},
-        {"text after the document", fillText(description) + "x", "x", false},
+         "x", true},
+        {"another document code page", "{\\rtf1\\ansi\\ansicpg1251 " + description + "}", "x", true},
+        {"a table", fillText("\\trowd\\cellx2000\\pard\\intbl " + description + "\\cell\\row"), "x", true},
+        {"a list number", fillText("{\\pntext 1.\\tab}" + description), "x", true},
+        {"a picture", fillText("{\\pict\\pngblip 00}" + description), "x", true},
+        {"an unclosed text", fillText(description).chopped(1), "x", true},
+        {"text after the document", fillText(description) + "x", "x", true},
         {"plain text", "0", "x", false},
         {"the property-use list", fillText(fillField("Property Use List")), "x", false},
     };
@@ -838,17 +917,19 @@ TEST(ReportTextFill, OneReadingGivesWhatFillingAndReadingAgainGives)
         r.question.Type = 5;
         r.answer.Strings[0] = c.value;
         r.answer.Bools[1] = true;
-        const BothWays both = fillBothWays(r, c.heading.isEmpty() ? kFillHeading : c.heading, c.text);
-        EXPECT_EQ(both.filled, c.oneReading) << c.what;
-        EXPECT_TRUE(both.same) << c.what;
+        const FillAndRead both = fillAndRead(r, c.text);
+        EXPECT_EQ(both.comparable, c.comparable) << c.what;
+        if (both.comparable) {
+            EXPECT_EQ(both.filled.join(u'/').toStdString(), both.expected.join(u'/').toStdString()) << c.what;
+        }
     }
 }
 
-// Report texts put together at random from pieces the two paths read in
+// Report texts put together at random from pieces the reader takes in
 // different ways (formats, groups, symbols, fields, words kept as they
-// stand, words neither follows): wherever the one reading takes a text, its
-// fragment is the one filling and reading again gives.
-TEST(ReportTextFill, RandomTextsGiveTheSameFragmentEitherWay)
+// stand, words it passes over): wherever the two can agree, filling then
+// reading gives what reading then putting the values in gives.
+TEST(ReportTextFill, RandomTextsReadTheSameFilledOrFilledAfterwards)
 {
     const char *pieces[] = {
         "\\b ", "\\b0 ", "\\b2 ", "\\i ", "\\i0", "\\ul ", "\\ul0 ", "\\ulnone ", "\\ulw ", "\\ul2 ", "\\plain ",
@@ -884,12 +965,12 @@ TEST(ReportTextFill, RandomTextsGiveTheSameFragmentEitherWay)
         r.question.Type = 5;
         r.answer.Strings[0] = values[next(quint32(std::size(values)))];
 
-        const BothWays both = fillBothWays(r, kFillHeading, text);
-        if (!both.filled)
+        const FillAndRead both = fillAndRead(r, text);
+        if (!both.comparable)
             continue;
         ++taken;
-        ASSERT_TRUE(both.same) << text.toStdString() << " / " << r.answer.Strings[0].toStdString();
+        ASSERT_EQ(both.filled.join(u'/').toStdString(), both.expected.join(u'/').toStdString()) << text.toStdString() << " / " << r.answer.Strings[0].toStdString();
     }
-    // Most texts hold a piece neither path reads alike; enough are taken.
-    EXPECT_GT(taken, 300);
+    // Some texts hide their fields from the reader; most are compared.
+    EXPECT_GT(taken, 1500);
 }
