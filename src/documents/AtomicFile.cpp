@@ -78,6 +78,16 @@ bool AtomicFile::HeldOpenElsewhere(const QString &path)
     return false;
 }
 
+QString AtomicFile::SaveFailedText(const QString &path, const QString &notSaved, const QString &reason)
+{
+    QString text = notSaved;
+    if (HeldOpenElsewhere(path))
+        text += QStringLiteral(" since the file is already open");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return text;
+}
+
 void AtomicFile::RemoveLeftovers(const QString &path)
 {
     const QFileInfo output(path);

@@ -21,6 +21,12 @@ public:
     // Whether an office program has the file open: LibreOffice and Word
     // leave a lock file beside a document they hold.
     static bool HeldOpenElsewhere(const QString &path);
+    // What a save of the file that failed tells the user: `notSaved`, the
+    // output's own words for it, with " since the file is already open"
+    // only where an office program holds the file open (the system's
+    // reason for a refusal says nothing of that), then the reason, if
+    // any, on a line of its own.
+    static QString SaveFailedText(const QString &path, const QString &notSaved, const QString &reason);
     // Removes what writes of the file killed between writing and renaming
     // left beside it: files named as the file plus "." and six letters or
     // digits. Links and other names stay.

@@ -462,12 +462,8 @@ bool MergeJob::finish(bool ask)
     } catch (const Error &e) {
         Trace(QStringLiteral("Save"), e.message());
         QuitEngine();
-        // The file is only said to be open where another program holds it
-        // open; the reason the save gives follows either way.
-        Message((AtomicFile::HeldOpenElsewhere(OutputPath)
-                     ? QStringLiteral("The merged document could not be saved since the file is already open\n")
-                     : QStringLiteral("The merged document could not be saved\n"))
-                    + e.message(),
+        Message(AtomicFile::SaveFailedText(OutputPath, QStringLiteral("The merged document could not be saved"),
+                                           e.message()),
                 QStringLiteral("Error"), Outcome::ErrorIcon);
         return false;
     }

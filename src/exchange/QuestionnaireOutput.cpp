@@ -2,6 +2,7 @@
 
 #include "projects/AnswerCodes.h"
 #include "BlankAnswerLayout.h"
+#include "documents/AtomicFile.h"
 #include "documents/RtfText.h"
 #include "documents/WordEngine.h"
 #include "platform/Error.h"
@@ -55,7 +56,7 @@ void showError(const QuestionnaireOutput::Owner &owner, const QString &what, con
 
 const QString QuestionnaireOutput::SectionHeading = QStringLiteral("Phase I Questionnaire");
 const QString QuestionnaireOutput::SaveFailedText =
-    QStringLiteral("The merged document could not be saved since the file is already open");
+    QStringLiteral("The merged document could not be saved");
 const QString QuestionnaireOutput::StartFailedText =
     QStringLiteral("Cannot start Word Application. Make sure Word is installed and is not currently running.");
 const QString QuestionnaireOutput::WriteFailedText = QStringLiteral("The questionnaire could not be written into the document.");
@@ -242,7 +243,8 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
         engine->FileSaveAs(path);
     } catch (const Error &error) {
         quit();
-        showError(owner, SaveFailedText, error.message());
+        if (owner.ShowError)
+            owner.ShowError(AtomicFile::SaveFailedText(path, SaveFailedText, error.message()), QStringLiteral("Error"));
         return false;
     }
     // Saved: a failure from here on loses nothing; only one to show the

@@ -50,7 +50,7 @@ public:
     enum class Form { ReportSection, Document, BlankForm };
 
     static const QString SectionHeading;  // "Phase I Questionnaire"
-    static const QString SaveFailedText;  // saving the document failed
+    static const QString SaveFailedText;  // saving the document failed (AtomicFile::SaveFailedText tells why)
     static const QString StartFailedText; // the word processor did not start
     static const QString WriteFailedText; // writing into the new document failed
     static QString CompletedText(const QString &path);

@@ -1,5 +1,6 @@
 #include "exchange/QuestionnaireOutput.h"
 
+#include "common/ForkedChild.h"
 #include "common/LibreOfficeReader.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfReader.h"
@@ -381,6 +382,65 @@ TEST_F(QuestionnaireDocumentsTest, FailuresEndTheEngineAndAreTold)
         EXPECT_EQ(recording.engine.count(QStringLiteral("FileExit")), c.exits ? 1 : 0);
         EXPECT_EQ(recording.alive(), 0);
         EXPECT_FALSE(out.Texts.IndentAnswers);
+    }
+}
+
+// A document that finds no room on the disk is said to be open only where
+// an office program holds it open; the system's reason follows either way,
+// and an earlier file of the name stays as it was.
+TEST_F(QuestionnaireDocumentsTest, AFullDiskIsToldWithItsReason)
+{
+    const QString folder = dir.file(QStringLiteral("documents"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Form.doc"));
+    const QString reason = QStringLiteral("\nThe document '") + QDir::toNativeSeparators(path)
+        + QStringLiteral("' could not be saved: No space left on device");
+    const QString open = QStringLiteral("Error: The merged document could not be saved since the file is already open");
+    const QString notSaved = QStringLiteral("Error: The merged document could not be saved");
+    const struct {
+        const char *what;
+        bool blank;
+        QString lockFile; // beside the document; empty: none
+        QString told;
+    } cases[] = {
+        {"blank form, nothing holds it", true, QString(), notSaved + reason},
+        {"blank form, open in LibreOffice", true, QStringLiteral(".~lock.Form.doc#"), open + reason},
+        {"blank form, another document open", true, QStringLiteral(".~lock.Other.doc#"), notSaved + reason},
+        {"questions and answers, nothing holds it", false, QString(), notSaved + reason},
+        {"questions and answers, open in Word", false, QStringLiteral("~$rm.doc"), open + reason},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ForkedChild::Result child = ForkedChild::WithSmallDisk(folder, 256 * 1024, [&] {
+            QFile earlier(path);
+            if (!earlier.open(QIODevice::WriteOnly) || earlier.write("an earlier form") != 15 || !earlier.flush())
+                return QByteArray("the disk could not be prepared");
+            earlier.close();
+            if (!c.lockFile.isEmpty()) {
+                QFile lock(QDir(folder).filePath(c.lockFile));
+                if (!lock.open(QIODevice::WriteOnly) || lock.write("someone") != 7 || !lock.flush())
+                    return QByteArray("the disk could not be prepared");
+            }
+            if (!ForkedChild::FillDisk(folder, QStringLiteral("filler"), 0))
+                return QByteArray("the disk could not be prepared");
+            Owner told;
+            told.yes = true;
+            QuestionnaireOutput out = job(c.blank, path);
+            const bool saved = out.OutputQuestionnaireToWord(dataDB, questionDB, told.owner());
+            QFile after(path);
+            const QByteArray kept = after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray();
+            return QStringList{saved ? QStringLiteral("saved") : QStringLiteral("not saved"), told.errors.join(QLatin1Char('|')),
+                               QString::number(told.questions.size()), QString::fromUtf8(kept)}
+                .join(QLatin1Char('\x1f'))
+                .toUtf8();
+        });
+        ASSERT_TRUE(child.ran) << child.problem.toStdString();
+        const QStringList result = QString::fromUtf8(child.output).split(QLatin1Char('\x1f'));
+        ASSERT_EQ(result.size(), 4) << child.output.toStdString();
+        EXPECT_EQ(result[0], QStringLiteral("not saved"));
+        EXPECT_EQ(result[1].toStdString(), c.told.toStdString());
+        EXPECT_EQ(result[2], QStringLiteral("0")); // no end question
+        EXPECT_EQ(result[3], QStringLiteral("an earlier form"));
     }
 }
 

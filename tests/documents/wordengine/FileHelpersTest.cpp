@@ -286,3 +286,42 @@ TEST(AtomicFile, OnlyTheFilesOwnLeftoverSavesAreRemoved)
     AtomicFile::RemoveLeftovers(dir.file(QStringLiteral("none/Report.doc")));
     AtomicFile::RemoveLeftovers(QString());
 }
+
+// A failed save is said to be for an open file only where LibreOffice or
+// Word left its lock file beside it; the reason follows on its own line.
+TEST(AtomicFile, AFailedSaveIsForAnOpenFileOnlyWhereItsLockFileIsBesideIt)
+{
+    const QString open = QStringLiteral("Not saved since the file is already open");
+    const QString notSaved = QStringLiteral("Not saved");
+    const struct {
+        const char *what;
+        QString lockFile; // empty: none
+        bool lockIsFolder;
+        QString reason;
+        QString told;
+    } cases[] = {
+        {"nothing beside it", QString(), false, QStringLiteral("No space left on device"),
+         notSaved + QStringLiteral("\nNo space left on device")},
+        {"LibreOffice's lock", QStringLiteral(".~lock.Report.doc#"), false, QStringLiteral("why"),
+         open + QStringLiteral("\nwhy")},
+        {"Word's owner file of a long name", QStringLiteral("~$port.doc"), false, QStringLiteral("why"),
+         open + QStringLiteral("\nwhy")},
+        {"Word's owner file of a short name", QStringLiteral("~$Report.doc"), false, QStringLiteral("why"),
+         open + QStringLiteral("\nwhy")},
+        {"another document's lock", QStringLiteral(".~lock.Other.doc#"), false, QStringLiteral("why"),
+         notSaved + QStringLiteral("\nwhy")},
+        {"a folder of the lock's name", QStringLiteral(".~lock.Report.doc#"), true, QStringLiteral("why"),
+         notSaved + QStringLiteral("\nwhy")},
+        {"no reason given", QString(), false, QString(), notSaved},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.lockIsFolder)
+            ASSERT_TRUE(QDir().mkpath(dir.file(c.lockFile)));
+        else if (!c.lockFile.isEmpty())
+            writeFile(dir.file(c.lockFile), "someone");
+        EXPECT_EQ(AtomicFile::SaveFailedText(dir.file(QStringLiteral("Report.doc")), notSaved, c.reason).toStdString(),
+                  c.told.toStdString());
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "questionnaires/forms/WindowFixture.h"
 
+#include "common/TempDir.h"
 #include "documents/RtfReader.h"
 #include "documents/RtfWordEngine.h"
 #include "exchange/QuestionnaireOutput.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -170,4 +172,41 @@ TEST_F(BlankFormTest, AFailedPasteIsToldAndTheFormCloses)
     EXPECT_EQ(recording.engine.count(QStringLiteral("FileExit")), 1);
     EXPECT_EQ(recording.alive(), 0);
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("Small.doc")));
+}
+
+// A save that fails is told with its reason; the file is said to be open
+// only where an office program holds it open. The form closes either way.
+TEST_F(BlankFormTest, AFailedSaveIsToldWithItsReason)
+{
+    const struct {
+        const char *what;
+        QString lockFile; // beside the form; empty: none
+        QString told;
+    } cases[] = {
+        {"nothing holds it", QString(), QStringLiteral("The merged document could not be saved\nno room")},
+        {"open in LibreOffice", QStringLiteral(".~lock.Small.doc#"),
+         QStringLiteral("The merged document could not be saved since the file is already open\nno room")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        if (!c.lockFile.isEmpty()) {
+            QFile lock(folder.file(c.lockFile));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write("someone");
+        }
+        ScopedRecordingWordEngine recording;
+        recording.engine.FailOn(QStringLiteral("FileSaveAs"), QStringLiteral("no room"));
+        prompts.service.clear();
+        EXPECT_EQ(run([&](TBlankQuestionnaireForm &form) {
+                      type(form.OutputDocument, folder.file(QStringLiteral("Small.doc")));
+                      QTest::keyClick(form.CreateBtn, Qt::Key_Space);
+                  }),
+                  2);
+        ASSERT_EQ(prompts.service.shown().size(), 1);
+        EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(prompts.service.shown()[0].icon, PromptService::Error);
+        EXPECT_EQ(prompts.service.shown()[0].text, c.told);
+        EXPECT_EQ(recording.alive(), 0);
+    }
 }
