@@ -107,8 +107,10 @@ QList<QByteArray> LibreOfficeConverter::Convert(const QStringList &paths, const 
     QStringList copies;
     for (int i = 0; i < paths.size(); ++i) {
         const QString copy = QDir(inDir).filePath(copyName(i, paths[i]));
-        if (!QFile::copy(paths[i], copy))
-            throw WordEngineError(QStringLiteral("The file '%1' could not be copied for converting.").arg(native(paths[i])));
+        QFile original(paths[i]);
+        if (!original.copy(copy))
+            throw WordEngineError(QStringLiteral("The file '%1' could not be copied for converting: %2")
+                                      .arg(native(paths[i]), original.errorString()));
         copies << copy;
     }
 

@@ -74,9 +74,14 @@ ProjectDatabaseTransfer::ImportCheck ProjectDatabaseTransfer::CheckImport(
     return check;
 }
 
-bool ProjectDatabaseTransfer::Export(const QString &source, const QString &target)
+bool ProjectDatabaseTransfer::Export(const QString &source, const QString &target, QString *reason)
 {
     if (target.isEmpty() || QFileInfo::exists(target))
         return false;
-    return QFile::copy(source, target);
+    QFile file(source);
+    if (file.copy(target))
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    return false;
 }

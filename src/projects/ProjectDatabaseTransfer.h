@@ -21,7 +21,9 @@ public:
     static ImportCheck CheckImport(const QString &file, const std::function<bool(const QString &)> &isListed);
 
     // Copies a project database to a new file; never replaces an existing one.
-    static bool Export(const QString &source, const QString &target);
+    // A copy that fails leaves the system's reason in *reason (nothing for
+    // a target that is refused).
+    static bool Export(const QString &source, const QString &target, QString *reason = nullptr);
 
     // Characters a project name cannot hold (it becomes part of a file name).
     static bool IsValidProjectName(const QString &name);

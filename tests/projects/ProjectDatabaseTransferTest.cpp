@@ -49,3 +49,32 @@ TEST(ProjectDatabaseTransfer, ExportRefusesAnExistingTarget)
     EXPECT_FALSE(ProjectDatabaseTransfer::Export(source, dir.file(QStringLiteral("copy.mdb"))));
     EXPECT_FALSE(ProjectDatabaseTransfer::Export(dir.file(QStringLiteral("none.mdb")), dir.file(QStringLiteral("other.mdb"))));
 }
+
+// The system's reason comes back only for a copy that was tried.
+TEST(ProjectDatabaseTransfer, AFailedExportGivesTheReasonOfTheCopy)
+{
+    TempDir dir;
+    const QString source = dir.file(QStringLiteral("source.mdb"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("data");
+    }
+    const struct {
+        const char *what;
+        QString source;
+        QString target;
+        bool reasonGiven;
+    } cases[] = {
+        {"refused: the target exists", source, source, false},
+        {"refused: no target", source, QString(), false},
+        {"the source is gone", dir.file(QStringLiteral("none.mdb")), dir.file(QStringLiteral("other.mdb")), true},
+        {"the target's folder is gone", source, dir.file(QStringLiteral("gone/copy.mdb")), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString reason;
+        EXPECT_FALSE(ProjectDatabaseTransfer::Export(c.source, c.target, &reason));
+        EXPECT_EQ(!reason.isEmpty(), c.reasonGiven) << reason.toStdString();
+    }
+}

@@ -390,8 +390,13 @@ void TMainForm::ExportProjectMenuItemClick()
     const QString target = PromptService::Current().SaveFileName(this, dialog);
     if (target.isEmpty())
         return;
-    if (!ProjectDatabaseTransfer::Export(source, target))
-        MessageBox(this, QStringLiteral("Can not copy project database file to exported file."), QStringLiteral("Error"));
+    QString reason;
+    if (!ProjectDatabaseTransfer::Export(source, target, &reason)) {
+        QString text = QStringLiteral("Can not copy project database file to exported file.");
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        MessageBox(this, text, QStringLiteral("Error"));
+    }
 }
 
 bool TMainForm::IsMergeable(const QTreeWidgetItem *node)

@@ -19,6 +19,7 @@
 #include "platform/RegIniFile.h"
 #include "testing/ScriptedPromptService.h"
 
+#include "common/ForkedChild.h"
 #include "common/TempDir.h"
 
 #include <QApplication>
@@ -748,6 +749,33 @@ TEST_F(MainFormTest, ExportingAProjectNeverOverwritesAFile)
     const qsizetype shown = prompts.service.shown().size();
     form->ExportProjectMenuItemClick();
     EXPECT_EQ(prompts.service.shown().size(), shown);
+}
+
+// A copy that fails on the way gives the system's reason under the message.
+TEST_F(MainFormTest, ExportingToAFullDiskSaysWhy)
+{
+    auto form = makeForm();
+    form->FormCreate();
+    const QString jobs = dir.file(QStringLiteral("jobs"));
+    QDir().mkpath(jobs);
+    ASSERT_TRUE(QFile::copy(DatabaseLocations::InFolder(data, BlankDatabases::BlankProjectDatabase),
+                            jobs + QStringLiteral("/SmithzizudOprj.mdb")));
+    const QString exports = dir.file(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    projects.exportChoice = ProjectCommands::Location{QStringLiteral("Smith"), jobs};
+    const ForkedChild::Result child = ForkedChild::WithSmallDisk(exports, 64 * 1024, [&] {
+        if (!ForkedChild::FillDisk(exports, QStringLiteral("filler"), 0))
+            return QByteArray("the disk could not be prepared");
+        prompts.service.clear();
+        prompts.service.AnswerFile(QDir(exports).filePath(QStringLiteral("copy.mdb")));
+        form->Action(QStringLiteral("ExportProjectMenuItem"))->trigger();
+        return prompts.service.messageTexts().join(QLatin1Char('\x1f')).toUtf8();
+    });
+    ASSERT_TRUE(child.ran) << child.problem.toStdString();
+    const QStringList lines = QString::fromUtf8(child.output).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << child.output.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Can not copy project database file to exported file."));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("No space left on device"))) << lines[1].toStdString();
 }
 
 TEST_F(MainFormTest, MergeFollowsTheProjectTreeSelection)

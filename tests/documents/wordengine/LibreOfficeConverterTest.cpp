@@ -4,6 +4,7 @@
 #include "documents/WordEngineError.h"
 
 #include "common/FlatOdtTemplate.h"
+#include "common/ForkedChild.h"
 #include "common/LibreOfficeReader.h"
 #include "common/TempDir.h"
 #include "common/TestFiles.h"
@@ -141,6 +142,31 @@ TEST(LibreOfficeConverter, ReportsMissingFailingAndHangingLibreOffice)
     EXPECT_TRUE(conversionError(converter, {dir.file(QStringLiteral("missing.doc"))}).contains(QStringLiteral("does not exist")));
     EXPECT_TRUE(conversionError(converter, {input}, QStringLiteral("../x")).contains(QStringLiteral("not a conversion")));
     EXPECT_TRUE(converter.Convert(QStringList(), QStringLiteral("rtf")).isEmpty());
+}
+
+// The copies LibreOffice reads go to the temporary folder; one that finds
+// it full says why.
+TEST(LibreOfficeConverter, AFullTemporaryFolderIsToldWithItsReason)
+{
+    TempDir dir;
+    const QString input = TestFiles::Write(dir.file(QStringLiteral("in.rtf")), QByteArray(16 * 1024, 'x'));
+    const QString program = TestFiles::Write(dir.file(QStringLiteral("soffice")), "#!/bin/sh\nexit 0\n", true);
+    const QString temp = dir.file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const ForkedChild::Result child = ForkedChild::WithSmallDisk(temp, 64 * 1024, [&] {
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        LibreOfficeConverter converter(dir.file(QStringLiteral("profile")));
+        converter.SetProgram(program);
+        if (!ForkedChild::FillDisk(temp, QStringLiteral("filler"), 0))
+            return QByteArray("the disk could not be prepared");
+        return conversionError(converter, {input}).toUtf8();
+    });
+    ASSERT_TRUE(child.ran) << child.problem.toStdString();
+    const QString told = QString::fromUtf8(child.output);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The file '") + QDir::toNativeSeparators(input)
+                                + QStringLiteral("' could not be copied for converting: ")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("No space left on device"))) << told.toStdString();
 }
 
 // A conversion keeps the event loop going and can be cancelled from it;
