@@ -233,7 +233,9 @@ void TPreferencesForm::OkBtnClick()
         if (!m_store->Sync()) {
             // Put the store back as it was, so nothing of the change remains.
             m_original.Write(*m_store);
-            MessageBox(this, QStringLiteral("The preferences could not be saved to '%1'.").arg(m_store->FileName()),
+            MessageBox(this,
+                       QStringLiteral("The preferences could not be saved to '%1': %2.")
+                           .arg(m_store->FileName(), m_store->SyncError()),
                        QStringLiteral("Error"), PromptService::Ok, PromptService::Error);
             return;
         }

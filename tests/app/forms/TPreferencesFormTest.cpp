@@ -261,3 +261,24 @@ TEST_F(PreferencesFormTest, EnterInTheTankBoxAddsTheItemAndKeepsTheDialogOpen)
         }
     }
 }
+
+// A store that cannot be written keeps the dialog open and says why.
+TEST_F(PreferencesFormTest, SettingsThatCannotBeSavedAreToldWithTheReason)
+{
+    const QString blocked = dir.file(QStringLiteral("blocked.ini"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    RegIniFile blockedStore(blocked);
+    form.SetStore(&blockedStore);
+    form.show();
+    form.SectionHeader->setText(QStringLiteral("Heading 1"));
+    form.OkBtn->click();
+
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(prompts.service.shown().size(), 1);
+    EXPECT_EQ(prompts.service.shown().first().text,
+              QStringLiteral("The preferences could not be saved to '%1': a folder of that name is in the way.")
+                  .arg(blockedStore.FileName()));
+    EXPECT_EQ(prompts.service.shown().first().caption, QStringLiteral("Error"));
+    EXPECT_EQ(form.Result().SectionHeaderName, QStringLiteral("Phase 1 ESA"));
+}
