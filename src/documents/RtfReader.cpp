@@ -458,6 +458,7 @@ enum class Dest : unsigned char {
     FfName,
     Picture,
     ShpPict,
+    AnsiUnicode, // a header's {\upr table {\*\ud table}}: the table and its Unicode copy
     Ignore,      // text read and dropped
 };
 
@@ -533,8 +534,11 @@ private:
         const State &s = top();
         if ((s.dest != Dest::Body && s.dest != Dest::FieldResult) || m_stack.size() < 2)
             return false;
+        // (A table opened as "{ \fonttbl" too: LibreOffice reads the blank
+        // as text and the rest as the table.)
         if (k.id == RtfControlWord::FieldGroup || k.id == RtfControlWord::Picture
-            || (k.flags & RtfControlWord::KeptDestination))
+            || k.id == RtfControlWord::FontTable || k.id == RtfControlWord::ColorTable
+            || k.id == RtfControlWord::StyleSheet || (k.flags & RtfControlWord::KeptDestination))
             return true;
         // After \*, a word this reader knows keeps its meaning.
         return afterStar && k.id == RtfControlWord::Unknown && !k.special
@@ -1071,6 +1075,15 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         if (k.id == RtfControlWord::FontTable || k.id == RtfControlWord::ColorTable
             || k.id == RtfControlWord::StyleSheet)
             return capture(false);
+        // Word 97 wraps its font table in \upr beside a Unicode copy in
+        // \*\ud. The table is read as the document's own and written once,
+        // as a plain font table: kept as a group, the pair's \upr would end
+        // the header for LibreOffice, which then loses the lists and the
+        // document information that follow.
+        if (w == "upr" && parent == Dest::Body && m_inHeader && m_stack.size() == 2) {
+            s.dest = Dest::AnsiUnicode;
+            return true;
+        }
         if (k.id == RtfControlWord::FieldGroup && parent == Dest::Body && !m_inField) { startField(t); return true; }
         if (k.id == RtfControlWord::Picture) {
             startBody();
@@ -1167,6 +1180,15 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         if (s.starred)
             return capture(false);
         return word(t, k);
+    case Dest::AnsiUnicode:
+        // The copy's names are the same fonts' (readers of either agree).
+        if (k.id == RtfControlWord::FontTable && !m_doc->hasFontTable) {
+            s.dest = Dest::FontTable;
+            m_doc->hasFontTable = true;
+            return true;
+        }
+        s.dest = Dest::Ignore;
+        return true;
     case Dest::FfName:
     case Dest::Picture:
     case Dest::Ignore:
@@ -1639,8 +1661,14 @@ void Parser::textInDest(QStringView text)
 
 void Parser::finishFontName()
 {
+    // Blanks around the name are the table's layout (a table written a
+    // font a line, a group before the name).
     while (!m_font->name.isEmpty() && m_font->name.back().isSpace())
         m_font->name.chop(1);
+    qsizetype lead = 0;
+    while (lead < m_font->name.size() && m_font->name.at(lead).isSpace())
+        ++lead;
+    m_font->name.remove(0, lead);
 }
 
 void Parser::endParagraph(RtfParagraph::End end)

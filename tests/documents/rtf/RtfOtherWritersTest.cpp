@@ -1,7 +1,8 @@
 // RTF in the forms other word processors write and accept: destinations
 // opened after other words of their group, paragraph settings repeated from
-// paragraph to paragraph, character sets naming the code page, negative
-// style numbers, border distances, documents with very many fonts. Each is
+// paragraph to paragraph, character sets naming the code page, header
+// tables in other writers' forms, negative style numbers, border distances,
+// documents with very many fonts. Each is
 // read, written and read again.
 #include "RtfTestSupport.h"
 
@@ -194,6 +195,54 @@ TEST(RtfOtherWriters, CharacterSetsNameTheirCodePage)
         EXPECT_EQ(texts(doc), QString::fromUtf8(c.text));
         const QByteArray written = RtfWriter::Write(doc);
         EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
+// The header's fonts as "number name", "|"-separated.
+std::string fontList(const RtfDocument &doc)
+{
+    std::string out;
+    for (const RtfFont &f : doc.fonts)
+        out += (out.empty() ? "" : "|") + std::to_string(f.number) + " " + f.name.toStdString();
+    return out;
+}
+
+TEST(RtfOtherWriters, HeaderTablesInOtherWritersForms)
+{
+    const struct {
+        const char *name;
+        const char *header;
+        const char *fonts;      // the fonts read
+        int colors;             // entries of the colour table read
+        const char *text;       // the body's paragraphs joined by "\n"
+        const char *written;    // in the written header (before the first \pard)
+        const char *notWritten; // nowhere in the written RTF
+    } cases[] = {
+        {"Word 97's ANSI table beside its Unicode copy",
+         "{\\upr{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss Arial;}}{\\*\\ud{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss Arial;}}}}"
+         "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\listtable{\\list\\listid7{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}}}",
+         "0 Times|1 Arial", 2, "x", "{\\*\\listtable{\\list\\listid7", "\\upr"},
+        {"the pair's Unicode copy is not written again",
+         "{\\upr{\\fonttbl{\\f0 Times;}}{\\*\\ud{\\fonttbl{\\f0 Times;}}}}{\\info{\\author A}}", "0 Times", 0, "x",
+         "{\\info{\\author A}}", "\\ud"},
+        {"a font table opened after a blank", "{ \\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}",
+         "0 Times|1 Arial", 2, " x", "{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}", "\\plain\\fonttbl"},
+        {"a colour table opened after a blank", "{\\fonttbl{\\f0 Times;}}{ \\colortbl;\\red0\\green0\\blue255;}", "0 Times", 2,
+         " x", "{\\colortbl", "\\plain\\colortbl"},
+        {"a table written a font a line",
+         "{\\fonttbl\n  {\\f0\\froman{\\*\\panose 02020603050405020304}\n    Times New Roman;}\n  {\\f1 Arial ;}\n}",
+         "0 Times New Roman|1 Arial", 0, "x", "\\panose 02020603050405020304}Times New Roman;}", "} Times"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0") + c.header + "\\pard x\\par}");
+        EXPECT_EQ(fontList(doc), std::string(c.fonts));
+        EXPECT_EQ(doc.colors.size(), size_t(c.colors));
+        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_TRUE(written.left(written.indexOf("\\pard")).contains(c.written)) << written.toStdString();
+        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
         expectSameAfterWriting(doc);
     }
 }
