@@ -469,6 +469,9 @@ struct State {
     bool plain = false;   // \plain seen: text without \f is in the default font
     RtfCharFormat chr;
     RtfParaFormat para;
+    // The older numbering group ({\*\pn ...}) in force: a paragraph
+    // property, so the paragraphs after it up to a \pard are numbered too.
+    QByteArray numbering;
 };
 
 class Parser
@@ -565,6 +568,7 @@ private:
     void textInDest(QStringView text);
     void startBody() { m_inHeader = false; }
     void endParagraph(RtfParagraph::End end);
+    void inheritNumbering();
     void pushParagraph();
     void intern(QByteArray &list);
     void addRaw(const QByteArray &raw, const QString &text);
@@ -1337,6 +1341,8 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     }
     m_inRowDef = false;
     if (applyParaWord(m_words, s.para, k, w, has, p)) {
+        if (k.id == RtfControlWord::Pard)
+            s.numbering.clear();
         startBody();
         return true;
     }
@@ -1675,11 +1681,35 @@ void Parser::endParagraph(RtfParagraph::End end)
 {
     m_para.format = top().para;
     m_para.end = end;
+    inheritNumbering();
     if (m_para.format.inTable || end == RtfParagraph::Cell || end == RtfParagraph::Row)
         m_para.rowDefinition = rowDefinition();
     else
         m_para.rowDefinition.clear();
     pushParagraph();
+}
+
+void Parser::inheritNumbering()
+{
+    // The writer starts every paragraph afresh, so a paragraph numbered by
+    // an earlier one's group gets a copy of its own, after its number's
+    // text, where the writer of the earlier one put it. A paragraph of a
+    // list (\ls) is numbered by the list; its group is for older readers.
+    const QByteArray &numbering = top().numbering;
+    if (numbering.isEmpty() || hasListWord(m_para.format.extra))
+        return;
+    std::vector<RtfInline> &items = m_para.items;
+    const auto isNumbering = [](const RtfInline &i) { return i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\*\\pn\\"); };
+    if (std::any_of(items.begin(), items.end(), isNumbering))
+        return;
+    closeRun();
+    auto at = items.begin();
+    while (at != items.end() && at->kind == RtfInline::Raw)
+        ++at;
+    RtfInline item;
+    item.kind = RtfInline::Raw;
+    item.SetRawRtf(numbering);
+    items.insert(at, std::move(item));
 }
 
 const QByteArray &Parser::rowDefinition()
@@ -1883,6 +1913,8 @@ void Parser::finishCapture()
             m_doc->headerExtra.append(raw);
         } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
             startBody();
+            if (raw.startsWith("{\\*\\pn\\"))
+                top().numbering = raw;
             if (raw.startsWith("{\\*\\pn\\") && !hasListWord(top().para.extra)
                 && std::all_of(m_para.items.begin(), m_para.items.end(),
                                [](const RtfInline &i) { return i.kind == RtfInline::Raw; }))

@@ -158,6 +158,62 @@ TEST(RtfOtherWriters, OlderNumberingGroupKeepsItsPlaceBesideTheList)
     }
 }
 
+// Each paragraph's items, "|"-separated: "t" a number's text for older
+// readers (\pntext), "n" an older numbering group, "x" text, "o" other.
+std::string numberingItems(const RtfDocument &doc)
+{
+    std::string out;
+    for (const RtfParagraph &p : doc.paragraphs) {
+        if (!out.empty())
+            out += "|";
+        for (const RtfInline &i : p.items) {
+            if (i.kind == RtfInline::Text)
+                out += "x";
+            else if (i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\pntext"))
+                out += "t";
+            else if (i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\*\\pn\\"))
+                out += "n";
+            else
+                out += "o";
+        }
+    }
+    return out;
+}
+
+TEST(RtfOtherWriters, OlderNumberingGoesOnUntilTheParagraphSettingsStartAfresh)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *items;  // as numberingItems gives them
+        int groups;         // numbering groups written
+        const char *second; // the second paragraph's numbering group, in the written RTF
+    } cases[] = {
+        {"a bullet's items after the first", "\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\fi-360 A\\par"
+         "{\\pntext\\'b7\\tab}B\\par{\\pntext\\'b7\\tab}C\\par\\pard D\\par",
+         "tnx|tnx|tnx|x", 3, "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\plain B"},
+        {"an item without its number's text", "\\pard{\\*\\pn\\pnlvlbody\\pndec}A\\par B\\par", "nx|nx", 2,
+         "{\\*\\pn\\pnlvlbody\\pndec}\\plain B"},
+        {"\\pard ends the numbering", "\\pard{\\*\\pn\\pnlvlbody\\pndec}A\\par\\pard B\\par", "nx|x", 1, nullptr},
+        {"an item's own group replaces the earlier one",
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec}A\\par{\\*\\pn\\pnlvlblt{\\pntxtb x}}B\\par C\\par", "nx|nx|nx", 3,
+         "{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\plain B"},
+        {"a list's items are numbered by the list", "\\pard\\ls1{\\*\\pn\\pnlvlbody\\pndec}A\\par B\\par", "nx|x", 1, nullptr},
+        {"the numbering ends with its group", "{\\pard{\\*\\pn\\pnlvlbody\\pndec}A\\par}B\\par", "nx|x", 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}") + c.body + "}");
+        EXPECT_EQ(numberingItems(doc), std::string(c.items));
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_EQ(written.count("{\\*\\pn\\"), c.groups) << written.toStdString();
+        if (c.second) {
+            EXPECT_TRUE(written.contains(c.second)) << written.toStdString();
+        }
+        expectSameAfterWriting(doc);
+    }
+}
+
 TEST(RtfOtherWriters, ALongListOfRepeatedSettingsStaysItsSize)
 {
     // 2,000 paragraphs each setting the same tab stop and border again.
