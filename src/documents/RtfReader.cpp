@@ -5,6 +5,7 @@
 #include "RtfControlWords.h"
 #include "RtfEmitter.h"
 #include "RtfFontIndex.h"
+#include "RtfWriter.h"
 
 #include <QHash>
 #include <QSet>
@@ -1352,6 +1353,20 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     case RtfControlWord::NestRow: return true;
     case RtfControlWord::Cell: startBody(); endParagraph(RtfParagraph::Cell); return true;
     case RtfControlWord::Row: startBody(); endParagraph(RtfParagraph::Row); return true;
+    case RtfControlWord::Sect: {
+        // A section's end ends its last paragraph too: the word stays the
+        // paragraph's last item and takes the place of its \par. Right
+        // after a paragraph's end (or in the header) there is none to end:
+        // the word is kept where it stands, as LibreOffice makes no empty
+        // paragraph of it either.
+        if (m_para.items.empty())
+            break;
+        QByteArray raw;
+        RtfEmitter(&raw).Word(w);
+        addRaw(raw, QString());
+        endParagraph(RtfParagraph::Par);
+        return true;
+    }
     default: break;
     }
     if (const char16_t ch = k.special) {
@@ -1394,10 +1409,23 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     }
     QByteArray raw;
     RtfEmitter e(&raw);
+    // A word that stands for a character a word processor fills in (a
+    // footnote's mark, the page number) keeps its own look in a group: the
+    // writer's runs do not close theirs, and a mark written bare takes the
+    // text's look, where readers number it wrongly or not at all.
+    const bool mark = w == "chftn" || w == "chpgn" || w == "chdate" || w == "chdpl" || w == "chdpa" || w == "chtime"
+        || w == "chatn" || w == "sectnum";
+    if (mark && s.dest == Dest::Body) {
+        e.Open();
+        e.Word("plain");
+        RtfWriter::WriteCharFormat(e, s.chr);
+    }
     if (has)
         e.Word(w, p);
     else
         e.Word(w);
+    if (mark && s.dest == Dest::Body)
+        e.Close();
     const size_t items = m_para.items.size();
     addRaw(raw, QString());
     if (w.substr(0, 6) == "pgbrdr" && m_para.items.size() > items) // a later section's page border

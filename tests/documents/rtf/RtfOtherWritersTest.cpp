@@ -214,6 +214,36 @@ TEST(RtfOtherWriters, OlderNumberingGoesOnUntilTheParagraphSettingsStartAfresh)
     }
 }
 
+TEST(RtfOtherWriters, MarksAndSectionEndsKeepTheirPlaceAndLook)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *text;       // paragraphs joined by "\n"
+        const char *written;    // in the written RTF
+        const char *notWritten; // nowhere in it
+    } cases[] = {
+        {"a footnote's mark in its own group", "A{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note.} B\\par", "A B",
+         "\\plain A{\\plain\\super\\chftn}{\\footnote", "\\plain A\\chftn"},
+        {"a mark in the text's own look", "{\\b A\\chftn{\\footnote\\pard Note.}} B\\par", "A B", "A{\\plain\\b\\chftn}{\\footnote",
+         "A\\chftn"},
+        {"a page number after bold text", "{\\b A}{\\i\\chpgn}\\par", "A", "{\\plain\\i\\chpgn}", "\\b\\chpgn"},
+        {"a section's end ends its paragraph", "A\\sect\\sectd B\\par", "A\nB", "\\plain A\\sect", "\\sect\\par"},
+        {"a section's end after a paragraph's makes no paragraph", "A\\par\\sect B\\par", "A\nB", "A\\par", "\\sect\\par"},
+        {"a section's end before a table", "A\\sect\\trowd\\cellx1000\\pard\\intbl B\\cell\\row", "A\nB\n",
+         "\\plain A\\sect", "\\intbl\\plain A"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\\pard ") + c.body + "}");
+        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
+        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
 TEST(RtfOtherWriters, ALongListOfRepeatedSettingsStaysItsSize)
 {
     // 2,000 paragraphs each setting the same tab stop and border again.
