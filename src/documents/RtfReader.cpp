@@ -468,6 +468,7 @@ struct State {
     bool fresh = true;    // no token read yet in this group
     bool starred = false; // \* seen as the group's first token
     bool plain = false;   // \plain seen: text without \f is in the default font
+    bool nestedRowProps = false; // in \*\nesttableprops: its row words go, its text stays
     RtfCharFormat chr;
     RtfParaFormat para;
     // The older numbering group ({\*\pn ...}) in force: a paragraph
@@ -1102,6 +1103,12 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         if (k.id == RtfControlWord::ShapePicture && s.starred) { s.dest = Dest::ShpPict; return true; }
         // Nested tables are read as their cells' paragraphs: the nested row's
         // properties and the text for readers without nested tables go.
+        // Some writers put the nested cells' text inside the properties'
+        // group; word processors show it, so it is read.
+        if (k.id == RtfControlWord::NestTableProps && parent == Dest::Body) {
+            s.nestedRowProps = true;
+            return true;
+        }
         if (k.id == RtfControlWord::NestTableProps || k.id == RtfControlWord::NoNestTables) {
             s.dest = Dest::Ignore;
             return true;
@@ -1324,6 +1331,10 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
             appendText(QStringView(&ch, 1));
         return true;
     }
+    if (s.nestedRowProps
+        && (k.id == RtfControlWord::RowDefaults
+            || (k.flags & (RtfControlWord::RowWord | RtfControlWord::BorderPrefix | RtfControlWord::BorderLine))))
+        return true;
     if (k.id == RtfControlWord::RowDefaults) {
         startBody();
         startRowDefinition();

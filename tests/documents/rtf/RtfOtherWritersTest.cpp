@@ -244,6 +244,39 @@ TEST(RtfOtherWriters, MarksAndSectionEndsKeepTheirPlaceAndLook)
     }
 }
 
+TEST(RtfOtherWriters, NestedTablesAreReadAsTheirCellsParagraphs)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *text;       // paragraphs joined by "\n"
+        const char *notWritten; // nowhere in the written RTF
+    } cases[] = {
+        {"a nested row as Word writes it",
+         "A\\par\\itap2 n1\\nestcell n2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+         "{\\nonesttables older\\par}\\pard\\intbl\\itap1 B\\cell\\row",
+         "A\nn1\nn2\nB\n", "older"},
+        {"the nested cells' text inside the row's properties",
+         "\\itap2{\\*\\nesttableprops\\trowd\\trleft0\\cellx1000 x\\par y\\nestcell\\nestrow}\\itap1 B\\cell\\row", "x\ny\nB\n",
+         "\\cellx1000"},
+        {"the nested row's borders go with it",
+         "\\itap2{\\*\\nesttableprops\\trowd\\clbrdrt\\brdrs\\brdrw10\\clcbpat2\\cellx1000 z\\nestcell\\nestrow}\\itap1 B\\cell\\row",
+         "z\nB\n", "\\brdrw10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}"
+                                                      "\\trowd\\cellx3000\\pard\\intbl ")
+                                           + c.body + "}");
+        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
+        for (const RtfParagraph &p : doc.paragraphs)
+            EXPECT_EQ(p.rowDefinition.toStdString(), "\\trowd\\cellx3000");
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
 TEST(RtfOtherWriters, ALongListOfRepeatedSettingsStaysItsSize)
 {
     // 2,000 paragraphs each setting the same tab stop and border again.
