@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -42,15 +43,40 @@ void expectSameAfterWriting(const RtfDocument &doc)
     EXPECT_TRUE(again == doc) << written.toStdString() << "\n" << dumpDocument(again) << "---\n" << dumpDocument(doc);
 }
 
+// The document's text, what its written RTF holds (when given) and lacks,
+// and the same document read back.
+void expectReadAndWritten(const RtfDocument &doc, const char *text, const char *written, const char *notWritten)
+{
+    EXPECT_EQ(texts(doc).toStdString(), std::string(text)) << dumpDocument(doc);
+    const QByteArray out = RtfWriter::Write(doc);
+    if (written) {
+        EXPECT_TRUE(out.contains(written)) << out.toStdString();
+    }
+    EXPECT_FALSE(out.contains(notWritten)) << out.toStdString();
+    expectSameAfterWriting(doc);
+}
+
+// A body read in a document of two fonts.
+struct BodyCase {
+    const char *name;
+    const char *body;
+    const char *text;       // paragraphs joined by "\n"
+    const char *written;    // in the written RTF
+    const char *notWritten; // nowhere in it
+};
+
+void expectBodies(std::initializer_list<BodyCase> cases)
+{
+    for (const BodyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectReadAndWritten(readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}\\pard ") + c.body + "}"),
+                             c.text, c.written, c.notWritten);
+    }
+}
+
 TEST(RtfOtherWriters, DestinationsOpenedAfterOtherWordsOfTheirGroup)
 {
-    const struct {
-        const char *name;
-        const char *body;
-        const char *text;       // paragraphs joined by "\n"
-        const char *written;    // in the written RTF
-        const char *notWritten; // nowhere in it
-    } cases[] = {
+    expectBodies({
         {"a bookmark behind a star after a hidden word", "Start {\\v\\*\\bkmkstart X}marked{\\*\\bkmkend X}.\\par After.\\par",
          "Start marked.\nAfter.", "{\\*\\bkmkstart X}", "\\bkmkstart X}marked"},
         {"an unknown destination after bold", "A{\\b\\*\\mydest hidden}B\\par", "AB", "{\\*\\mydest hidden}", "\\b\\*"},
@@ -71,17 +97,7 @@ TEST(RtfOtherWriters, DestinationsOpenedAfterOtherWordsOfTheirGroup)
         // must not become text of its result either.)
         {"a result's bookmark makes the field kept whole",
          "{\\field{\\*\\fldinst REF a}{\\fldrslt {\\v\\*\\bkmkstart a}Text}}\\par", "", "\\v\\*\\bkmkstart a}Text", "\\plain\\bkmkstart"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}\\pard ")
-                                           + c.body + "}");
-        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
-        const QByteArray written = RtfWriter::Write(doc);
-        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
-        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
-        expectSameAfterWriting(doc);
-    }
+    });
 }
 
 TEST(RtfOtherWriters, FieldAfterAWordShowsInThatGroupsLook)
@@ -216,13 +232,7 @@ TEST(RtfOtherWriters, OlderNumberingGoesOnUntilTheParagraphSettingsStartAfresh)
 
 TEST(RtfOtherWriters, MarksAndSectionEndsKeepTheirPlaceAndLook)
 {
-    const struct {
-        const char *name;
-        const char *body;
-        const char *text;       // paragraphs joined by "\n"
-        const char *written;    // in the written RTF
-        const char *notWritten; // nowhere in it
-    } cases[] = {
+    expectBodies({
         {"a footnote's mark in its own group", "A{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note.} B\\par", "A B",
          "\\plain A{\\plain\\super\\chftn}{\\footnote", "\\plain A\\chftn"},
         {"a mark in the text's own look", "{\\b A\\chftn{\\footnote\\pard Note.}} B\\par", "A B", "A{\\plain\\b\\chftn}{\\footnote",
@@ -232,16 +242,7 @@ TEST(RtfOtherWriters, MarksAndSectionEndsKeepTheirPlaceAndLook)
         {"a section's end after a paragraph's makes no paragraph", "A\\par\\sect B\\par", "A\nB", "A\\par", "\\sect\\par"},
         {"a section's end before a table", "A\\sect\\trowd\\cellx1000\\pard\\intbl B\\cell\\row", "A\nB\n",
          "\\plain A\\sect", "\\intbl\\plain A"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\\pard ") + c.body + "}");
-        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
-        const QByteArray written = RtfWriter::Write(doc);
-        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
-        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
-        expectSameAfterWriting(doc);
-    }
+    });
 }
 
 TEST(RtfOtherWriters, NestedTablesAreReadAsTheirCellsParagraphs)
@@ -268,12 +269,9 @@ TEST(RtfOtherWriters, NestedTablesAreReadAsTheirCellsParagraphs)
         const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}"
                                                       "\\trowd\\cellx3000\\pard\\intbl ")
                                            + c.body + "}");
-        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
         for (const RtfParagraph &p : doc.paragraphs)
             EXPECT_EQ(p.rowDefinition.toStdString(), "\\trowd\\cellx3000");
-        const QByteArray written = RtfWriter::Write(doc);
-        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
-        expectSameAfterWriting(doc);
+        expectReadAndWritten(doc, c.text, nullptr, c.notWritten);
     }
 }
 
