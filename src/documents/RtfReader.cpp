@@ -5,6 +5,7 @@
 #include "RtfControlWords.h"
 #include "RtfEmitter.h"
 #include "RtfFontIndex.h"
+#include "RtfWriter.h"
 
 #include <QHash>
 #include <QSet>
@@ -458,6 +459,7 @@ enum class Dest : unsigned char {
     FfName,
     Picture,
     ShpPict,
+    AnsiUnicode, // a header's {\upr table {\*\ud table}}: the table and its Unicode copy
     Ignore,      // text read and dropped
 };
 
@@ -466,8 +468,12 @@ struct State {
     bool fresh = true;    // no token read yet in this group
     bool starred = false; // \* seen as the group's first token
     bool plain = false;   // \plain seen: text without \f is in the default font
+    bool nestedRowProps = false; // in \*\nesttableprops: its row words go, its text stays
     RtfCharFormat chr;
     RtfParaFormat para;
+    // The older numbering group ({\*\pn ...}) in force: a paragraph
+    // property, so the paragraphs after it up to a \pard are numbered too.
+    QByteArray numbering;
 };
 
 class Parser
@@ -533,8 +539,11 @@ private:
         const State &s = top();
         if ((s.dest != Dest::Body && s.dest != Dest::FieldResult) || m_stack.size() < 2)
             return false;
+        // (A table opened as "{ \fonttbl" too: LibreOffice reads the blank
+        // as text and the rest as the table.)
         if (k.id == RtfControlWord::FieldGroup || k.id == RtfControlWord::Picture
-            || (k.flags & RtfControlWord::KeptDestination))
+            || k.id == RtfControlWord::FontTable || k.id == RtfControlWord::ColorTable
+            || k.id == RtfControlWord::StyleSheet || (k.flags & RtfControlWord::KeptDestination))
             return true;
         // After \*, a word this reader knows keeps its meaning.
         return afterStar && k.id == RtfControlWord::Unknown && !k.special
@@ -561,6 +570,7 @@ private:
     void textInDest(QStringView text);
     void startBody() { m_inHeader = false; }
     void endParagraph(RtfParagraph::End end);
+    void inheritNumbering();
     void pushParagraph();
     void intern(QByteArray &list);
     void addRaw(const QByteArray &raw, const QString &text);
@@ -1071,6 +1081,15 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         if (k.id == RtfControlWord::FontTable || k.id == RtfControlWord::ColorTable
             || k.id == RtfControlWord::StyleSheet)
             return capture(false);
+        // Word 97 wraps its font table in \upr beside a Unicode copy in
+        // \*\ud. The table is read as the document's own and written once,
+        // as a plain font table: kept as a group, the pair's \upr would end
+        // the header for LibreOffice, which then loses the lists and the
+        // document information that follow.
+        if (w == "upr" && parent == Dest::Body && m_inHeader && m_stack.size() == 2) {
+            s.dest = Dest::AnsiUnicode;
+            return true;
+        }
         if (k.id == RtfControlWord::FieldGroup && parent == Dest::Body && !m_inField) { startField(t); return true; }
         if (k.id == RtfControlWord::Picture) {
             startBody();
@@ -1084,6 +1103,12 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         if (k.id == RtfControlWord::ShapePicture && s.starred) { s.dest = Dest::ShpPict; return true; }
         // Nested tables are read as their cells' paragraphs: the nested row's
         // properties and the text for readers without nested tables go.
+        // Some writers put the nested cells' text inside the properties'
+        // group; word processors show it, so it is read.
+        if (k.id == RtfControlWord::NestTableProps && parent == Dest::Body) {
+            s.nestedRowProps = true;
+            return true;
+        }
         if (k.id == RtfControlWord::NestTableProps || k.id == RtfControlWord::NoNestTables) {
             s.dest = Dest::Ignore;
             return true;
@@ -1167,6 +1192,15 @@ bool Parser::firstWord(const RtfToken &t, const RtfControlWord &k)
         if (s.starred)
             return capture(false);
         return word(t, k);
+    case Dest::AnsiUnicode:
+        // The copy's names are the same fonts' (readers of either agree).
+        if (k.id == RtfControlWord::FontTable && !m_doc->hasFontTable) {
+            s.dest = Dest::FontTable;
+            m_doc->hasFontTable = true;
+            return true;
+        }
+        s.dest = Dest::Ignore;
+        return true;
     case Dest::FfName:
     case Dest::Picture:
     case Dest::Ignore:
@@ -1297,6 +1331,10 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
             appendText(QStringView(&ch, 1));
         return true;
     }
+    if (s.nestedRowProps
+        && (k.id == RtfControlWord::RowDefaults
+            || (k.flags & (RtfControlWord::RowWord | RtfControlWord::BorderPrefix | RtfControlWord::BorderLine))))
+        return true;
     if (k.id == RtfControlWord::RowDefaults) {
         startBody();
         startRowDefinition();
@@ -1315,6 +1353,8 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     }
     m_inRowDef = false;
     if (applyParaWord(m_words, s.para, k, w, has, p)) {
+        if (k.id == RtfControlWord::Pard)
+            s.numbering.clear();
         startBody();
         return true;
     }
@@ -1324,6 +1364,20 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     case RtfControlWord::NestRow: return true;
     case RtfControlWord::Cell: startBody(); endParagraph(RtfParagraph::Cell); return true;
     case RtfControlWord::Row: startBody(); endParagraph(RtfParagraph::Row); return true;
+    case RtfControlWord::Sect: {
+        // A section's end ends its last paragraph too: the word stays the
+        // paragraph's last item and takes the place of its \par. Right
+        // after a paragraph's end (or in the header) there is none to end:
+        // the word is kept where it stands, as LibreOffice makes no empty
+        // paragraph of it either.
+        if (m_para.items.empty())
+            break;
+        QByteArray raw;
+        RtfEmitter(&raw).Word(w);
+        addRaw(raw, QString());
+        endParagraph(RtfParagraph::Par);
+        return true;
+    }
     default: break;
     }
     if (const char16_t ch = k.special) {
@@ -1366,10 +1420,23 @@ bool Parser::word(const RtfToken &t, const RtfControlWord &k)
     }
     QByteArray raw;
     RtfEmitter e(&raw);
+    // A word that stands for a character a word processor fills in (a
+    // footnote's mark, the page number) keeps its own look in a group: the
+    // writer's runs do not close theirs, and a mark written bare takes the
+    // text's look, where readers number it wrongly or not at all.
+    const bool mark = w == "chftn" || w == "chpgn" || w == "chdate" || w == "chdpl" || w == "chdpa" || w == "chtime"
+        || w == "chatn" || w == "sectnum";
+    if (mark && s.dest == Dest::Body) {
+        e.Open();
+        e.Word("plain");
+        RtfWriter::WriteCharFormat(e, s.chr);
+    }
     if (has)
         e.Word(w, p);
     else
         e.Word(w);
+    if (mark && s.dest == Dest::Body)
+        e.Close();
     const size_t items = m_para.items.size();
     addRaw(raw, QString());
     if (w.substr(0, 6) == "pgbrdr" && m_para.items.size() > items) // a later section's page border
@@ -1639,19 +1706,49 @@ void Parser::textInDest(QStringView text)
 
 void Parser::finishFontName()
 {
+    // Blanks around the name are the table's layout (a table written a
+    // font a line, a group before the name).
     while (!m_font->name.isEmpty() && m_font->name.back().isSpace())
         m_font->name.chop(1);
+    qsizetype lead = 0;
+    while (lead < m_font->name.size() && m_font->name.at(lead).isSpace())
+        ++lead;
+    m_font->name.remove(0, lead);
 }
 
 void Parser::endParagraph(RtfParagraph::End end)
 {
     m_para.format = top().para;
     m_para.end = end;
+    inheritNumbering();
     if (m_para.format.inTable || end == RtfParagraph::Cell || end == RtfParagraph::Row)
         m_para.rowDefinition = rowDefinition();
     else
         m_para.rowDefinition.clear();
     pushParagraph();
+}
+
+void Parser::inheritNumbering()
+{
+    // The writer starts every paragraph afresh, so a paragraph numbered by
+    // an earlier one's group gets a copy of its own, after its number's
+    // text, where the writer of the earlier one put it. A paragraph of a
+    // list (\ls) is numbered by the list; its group is for older readers.
+    const QByteArray &numbering = top().numbering;
+    if (numbering.isEmpty() || hasListWord(m_para.format.extra))
+        return;
+    std::vector<RtfInline> &items = m_para.items;
+    const auto isNumbering = [](const RtfInline &i) { return i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\*\\pn\\"); };
+    if (std::any_of(items.begin(), items.end(), isNumbering))
+        return;
+    closeRun();
+    auto at = items.begin();
+    while (at != items.end() && at->kind == RtfInline::Raw)
+        ++at;
+    RtfInline item;
+    item.kind = RtfInline::Raw;
+    item.SetRawRtf(numbering);
+    items.insert(at, std::move(item));
 }
 
 const QByteArray &Parser::rowDefinition()
@@ -1855,6 +1952,8 @@ void Parser::finishCapture()
             m_doc->headerExtra.append(raw);
         } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
             startBody();
+            if (raw.startsWith("{\\*\\pn\\"))
+                top().numbering = raw;
             if (raw.startsWith("{\\*\\pn\\") && !hasListWord(top().para.extra)
                 && std::all_of(m_para.items.begin(), m_para.items.end(),
                                [](const RtfInline &i) { return i.kind == RtfInline::Raw; }))

@@ -233,6 +233,13 @@ size_t leadingGroupsBeforeProperties(const RtfParagraph &para)
     return numbering ? n : 0;
 }
 
+// A paragraph whose mark is its section's end: the \sect read there is its
+// last item and is its mark, written in place of \par.
+bool endsSection(const RtfParagraph &para)
+{
+    return !para.items.empty() && para.items.back().kind == RtfInline::Raw && para.items.back().RawRtf() == "\\sect";
+}
+
 void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOptions &options)
 {
     const bool grouped = options.runs == RtfWriterOptions::GroupedRuns;
@@ -283,7 +290,8 @@ void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOpt
         out.SetCodePage(nullptr);
         switch (para.end) {
         case RtfParagraph::Par:
-            out.Word("par");
+            if (!endsSection(para))
+                out.Word("par");
             out.Newline();
             break;
         case RtfParagraph::Cell:

@@ -1,7 +1,8 @@
 // RTF in the forms other word processors write and accept: destinations
 // opened after other words of their group, paragraph settings repeated from
-// paragraph to paragraph, character sets naming the code page, negative
-// style numbers, border distances, documents with very many fonts. Each is
+// paragraph to paragraph, character sets naming the code page, header
+// tables in other writers' forms, negative style numbers, border distances,
+// documents with very many fonts. Each is
 // read, written and read again.
 #include "RtfTestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -41,15 +43,40 @@ void expectSameAfterWriting(const RtfDocument &doc)
     EXPECT_TRUE(again == doc) << written.toStdString() << "\n" << dumpDocument(again) << "---\n" << dumpDocument(doc);
 }
 
+// The document's text, what its written RTF holds (when given) and lacks,
+// and the same document read back.
+void expectReadAndWritten(const RtfDocument &doc, const char *text, const char *written, const char *notWritten)
+{
+    EXPECT_EQ(texts(doc).toStdString(), std::string(text)) << dumpDocument(doc);
+    const QByteArray out = RtfWriter::Write(doc);
+    if (written) {
+        EXPECT_TRUE(out.contains(written)) << out.toStdString();
+    }
+    EXPECT_FALSE(out.contains(notWritten)) << out.toStdString();
+    expectSameAfterWriting(doc);
+}
+
+// A body read in a document of two fonts.
+struct BodyCase {
+    const char *name;
+    const char *body;
+    const char *text;       // paragraphs joined by "\n"
+    const char *written;    // in the written RTF
+    const char *notWritten; // nowhere in it
+};
+
+void expectBodies(std::initializer_list<BodyCase> cases)
+{
+    for (const BodyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectReadAndWritten(readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}\\pard ") + c.body + "}"),
+                             c.text, c.written, c.notWritten);
+    }
+}
+
 TEST(RtfOtherWriters, DestinationsOpenedAfterOtherWordsOfTheirGroup)
 {
-    const struct {
-        const char *name;
-        const char *body;
-        const char *text;       // paragraphs joined by "\n"
-        const char *written;    // in the written RTF
-        const char *notWritten; // nowhere in it
-    } cases[] = {
+    expectBodies({
         {"a bookmark behind a star after a hidden word", "Start {\\v\\*\\bkmkstart X}marked{\\*\\bkmkend X}.\\par After.\\par",
          "Start marked.\nAfter.", "{\\*\\bkmkstart X}", "\\bkmkstart X}marked"},
         {"an unknown destination after bold", "A{\\b\\*\\mydest hidden}B\\par", "AB", "{\\*\\mydest hidden}", "\\b\\*"},
@@ -70,17 +97,7 @@ TEST(RtfOtherWriters, DestinationsOpenedAfterOtherWordsOfTheirGroup)
         // must not become text of its result either.)
         {"a result's bookmark makes the field kept whole",
          "{\\field{\\*\\fldinst REF a}{\\fldrslt {\\v\\*\\bkmkstart a}Text}}\\par", "", "\\v\\*\\bkmkstart a}Text", "\\plain\\bkmkstart"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}\\pard ")
-                                           + c.body + "}");
-        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
-        const QByteArray written = RtfWriter::Write(doc);
-        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
-        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
-        expectSameAfterWriting(doc);
-    }
+    });
 }
 
 TEST(RtfOtherWriters, FieldAfterAWordShowsInThatGroupsLook)
@@ -157,6 +174,107 @@ TEST(RtfOtherWriters, OlderNumberingGroupKeepsItsPlaceBesideTheList)
     }
 }
 
+// Each paragraph's items, "|"-separated: "t" a number's text for older
+// readers (\pntext), "n" an older numbering group, "x" text, "o" other.
+std::string numberingItems(const RtfDocument &doc)
+{
+    std::string out;
+    for (const RtfParagraph &p : doc.paragraphs) {
+        if (!out.empty())
+            out += "|";
+        for (const RtfInline &i : p.items) {
+            if (i.kind == RtfInline::Text)
+                out += "x";
+            else if (i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\pntext"))
+                out += "t";
+            else if (i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\*\\pn\\"))
+                out += "n";
+            else
+                out += "o";
+        }
+    }
+    return out;
+}
+
+TEST(RtfOtherWriters, OlderNumberingGoesOnUntilTheParagraphSettingsStartAfresh)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *items;  // as numberingItems gives them
+        int groups;         // numbering groups written
+        const char *second; // the second paragraph's numbering group, in the written RTF
+    } cases[] = {
+        {"a bullet's items after the first", "\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\fi-360 A\\par"
+         "{\\pntext\\'b7\\tab}B\\par{\\pntext\\'b7\\tab}C\\par\\pard D\\par",
+         "tnx|tnx|tnx|x", 3, "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}\\plain B"},
+        {"an item without its number's text", "\\pard{\\*\\pn\\pnlvlbody\\pndec}A\\par B\\par", "nx|nx", 2,
+         "{\\*\\pn\\pnlvlbody\\pndec}\\plain B"},
+        {"\\pard ends the numbering", "\\pard{\\*\\pn\\pnlvlbody\\pndec}A\\par\\pard B\\par", "nx|x", 1, nullptr},
+        {"an item's own group replaces the earlier one",
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec}A\\par{\\*\\pn\\pnlvlblt{\\pntxtb x}}B\\par C\\par", "nx|nx|nx", 3,
+         "{\\*\\pn\\pnlvlblt{\\pntxtb x}}\\plain B"},
+        {"a list's items are numbered by the list", "\\pard\\ls1{\\*\\pn\\pnlvlbody\\pndec}A\\par B\\par", "nx|x", 1, nullptr},
+        {"the numbering ends with its group", "{\\pard{\\*\\pn\\pnlvlbody\\pndec}A\\par}B\\par", "nx|x", 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}") + c.body + "}");
+        EXPECT_EQ(numberingItems(doc), std::string(c.items));
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_EQ(written.count("{\\*\\pn\\"), c.groups) << written.toStdString();
+        if (c.second) {
+            EXPECT_TRUE(written.contains(c.second)) << written.toStdString();
+        }
+        expectSameAfterWriting(doc);
+    }
+}
+
+TEST(RtfOtherWriters, MarksAndSectionEndsKeepTheirPlaceAndLook)
+{
+    expectBodies({
+        {"a footnote's mark in its own group", "A{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note.} B\\par", "A B",
+         "\\plain A{\\plain\\super\\chftn}{\\footnote", "\\plain A\\chftn"},
+        {"a mark in the text's own look", "{\\b A\\chftn{\\footnote\\pard Note.}} B\\par", "A B", "A{\\plain\\b\\chftn}{\\footnote",
+         "A\\chftn"},
+        {"a page number after bold text", "{\\b A}{\\i\\chpgn}\\par", "A", "{\\plain\\i\\chpgn}", "\\b\\chpgn"},
+        {"a section's end ends its paragraph", "A\\sect\\sectd B\\par", "A\nB", "\\plain A\\sect", "\\sect\\par"},
+        {"a section's end after a paragraph's makes no paragraph", "A\\par\\sect B\\par", "A\nB", "A\\par", "\\sect\\par"},
+        {"a section's end before a table", "A\\sect\\trowd\\cellx1000\\pard\\intbl B\\cell\\row", "A\nB\n",
+         "\\plain A\\sect", "\\intbl\\plain A"},
+    });
+}
+
+TEST(RtfOtherWriters, NestedTablesAreReadAsTheirCellsParagraphs)
+{
+    const struct {
+        const char *name;
+        const char *body;
+        const char *text;       // paragraphs joined by "\n"
+        const char *notWritten; // nowhere in the written RTF
+    } cases[] = {
+        {"a nested row as Word writes it",
+         "A\\par\\itap2 n1\\nestcell n2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+         "{\\nonesttables older\\par}\\pard\\intbl\\itap1 B\\cell\\row",
+         "A\nn1\nn2\nB\n", "older"},
+        {"the nested cells' text inside the row's properties",
+         "\\itap2{\\*\\nesttableprops\\trowd\\trleft0\\cellx1000 x\\par y\\nestcell\\nestrow}\\itap1 B\\cell\\row", "x\ny\nB\n",
+         "\\cellx1000"},
+        {"the nested row's borders go with it",
+         "\\itap2{\\*\\nesttableprops\\trowd\\clbrdrt\\brdrs\\brdrw10\\clcbpat2\\cellx1000 z\\nestcell\\nestrow}\\itap1 B\\cell\\row",
+         "z\nB\n", "\\brdrw10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}"
+                                                      "\\trowd\\cellx3000\\pard\\intbl ")
+                                           + c.body + "}");
+        for (const RtfParagraph &p : doc.paragraphs)
+            EXPECT_EQ(p.rowDefinition.toStdString(), "\\trowd\\cellx3000");
+        expectReadAndWritten(doc, c.text, nullptr, c.notWritten);
+    }
+}
+
 TEST(RtfOtherWriters, ALongListOfRepeatedSettingsStaysItsSize)
 {
     // 2,000 paragraphs each setting the same tab stop and border again.
@@ -194,6 +312,54 @@ TEST(RtfOtherWriters, CharacterSetsNameTheirCodePage)
         EXPECT_EQ(texts(doc), QString::fromUtf8(c.text));
         const QByteArray written = RtfWriter::Write(doc);
         EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << written.toStdString();
+        expectSameAfterWriting(doc);
+    }
+}
+
+// The header's fonts as "number name", "|"-separated.
+std::string fontList(const RtfDocument &doc)
+{
+    std::string out;
+    for (const RtfFont &f : doc.fonts)
+        out += (out.empty() ? "" : "|") + std::to_string(f.number) + " " + f.name.toStdString();
+    return out;
+}
+
+TEST(RtfOtherWriters, HeaderTablesInOtherWritersForms)
+{
+    const struct {
+        const char *name;
+        const char *header;
+        const char *fonts;      // the fonts read
+        int colors;             // entries of the colour table read
+        const char *text;       // the body's paragraphs joined by "\n"
+        const char *written;    // in the written header (before the first \pard)
+        const char *notWritten; // nowhere in the written RTF
+    } cases[] = {
+        {"Word 97's ANSI table beside its Unicode copy",
+         "{\\upr{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss Arial;}}{\\*\\ud{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss Arial;}}}}"
+         "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\listtable{\\list\\listid7{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}}}",
+         "0 Times|1 Arial", 2, "x", "{\\*\\listtable{\\list\\listid7", "\\upr"},
+        {"the pair's Unicode copy is not written again",
+         "{\\upr{\\fonttbl{\\f0 Times;}}{\\*\\ud{\\fonttbl{\\f0 Times;}}}}{\\info{\\author A}}", "0 Times", 0, "x",
+         "{\\info{\\author A}}", "\\ud"},
+        {"a font table opened after a blank", "{ \\fonttbl{\\f0 Times;}{\\f1 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}",
+         "0 Times|1 Arial", 2, " x", "{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}", "\\plain\\fonttbl"},
+        {"a colour table opened after a blank", "{\\fonttbl{\\f0 Times;}}{ \\colortbl;\\red0\\green0\\blue255;}", "0 Times", 2,
+         " x", "{\\colortbl", "\\plain\\colortbl"},
+        {"a table written a font a line",
+         "{\\fonttbl\n  {\\f0\\froman{\\*\\panose 02020603050405020304}\n    Times New Roman;}\n  {\\f1 Arial ;}\n}",
+         "0 Times New Roman|1 Arial", 0, "x", "\\panose 02020603050405020304}Times New Roman;}", "} Times"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0") + c.header + "\\pard x\\par}");
+        EXPECT_EQ(fontList(doc), std::string(c.fonts));
+        EXPECT_EQ(doc.colors.size(), size_t(c.colors));
+        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
+        const QByteArray written = RtfWriter::Write(doc);
+        EXPECT_TRUE(written.left(written.indexOf("\\pard")).contains(c.written)) << written.toStdString();
+        EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
         expectSameAfterWriting(doc);
     }
 }
