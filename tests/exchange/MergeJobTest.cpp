@@ -5,6 +5,7 @@
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "exchange/AnswerRtf.h"
+#include "exchange/MergeFieldExpansion.h"
 #include "projects/MergeFieldValues.h"
 #include "projects/MergeValue.h"
 #include "documents/RtfWordEngine.h"
@@ -38,9 +39,7 @@ struct Row
 
 TEST(ExpandMergeFields, ValuesGoInAsText)
 {
-    Database none1;
-    Database none2;
-    MergeJob job(none1, none2, {});
+    MergeFieldExpansion fields;
     const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abDescription\\'bb}");
     const struct Case
     {
@@ -69,34 +68,30 @@ TEST(ExpandMergeFields, ValuesGoInAsText)
         Row r;
         r.question.Type = 5;
         r.answer.Strings[0] = c.value;
-        EXPECT_EQ(job.ExpandMergeFields(r.view(), c.text, 0, 5), c.expected) << c.what;
-        EXPECT_TRUE(job.ExpandedAttachmentPaths().isEmpty()) << c.what;
+        EXPECT_EQ(fields.ExpandMergeFields(r.view(), c.text, 0, 5), c.expected) << c.what;
+        EXPECT_TRUE(fields.ExpandedAttachmentPaths().isEmpty()) << c.what;
     }
 }
 
 TEST(ExpandMergeFields, AttachmentsAreCutOutInOrder)
 {
-    Database none1;
-    Database none2;
-    MergeJob job(none1, none2, {});
+    MergeFieldExpansion fields;
     Row r;
     r.question.Type = 5;
     r.answer.Strings[0] = QStringLiteral("Tank <<File: /docs/log.txt>>one<<Picture: /photos/tank1.jpg>> end");
     const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abD\\'bb}");
-    EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, 0, 5), QByteArray("{Tank one end}"));
-    EXPECT_EQ(job.ExpandedAttachmentPaths(), (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
-    EXPECT_EQ(job.ExpandedAttachmentIsPicture(), (QList<bool>{false, true}));
+    EXPECT_EQ(fields.ExpandMergeFields(r.view(), fld, 0, 5), QByteArray("{Tank one end}"));
+    EXPECT_EQ(fields.ExpandedAttachmentPaths(), (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
+    EXPECT_EQ(fields.ExpandedAttachmentIsPicture(), (QList<bool>{false, true}));
     // The next text starts with empty lists.
     r.answer.Strings[0] = QStringLiteral("plain");
-    job.ExpandMergeFields(r.view(), fld, 0, 5);
-    EXPECT_TRUE(job.ExpandedAttachmentPaths().isEmpty());
+    fields.ExpandMergeFields(r.view(), fld, 0, 5);
+    EXPECT_TRUE(fields.ExpandedAttachmentPaths().isEmpty());
 }
 
 TEST(ExpandMergeFields, ChoicesReadTheirOwnStrings)
 {
-    Database none1;
-    Database none2;
-    MergeJob job(none1, none2, {});
+    MergeFieldExpansion fields;
     const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abD\\'bb}");
     for (int type : {3, 12, 13}) {
         Row r;
@@ -110,13 +105,13 @@ TEST(ExpandMergeFields, ChoicesReadTheirOwnStrings)
         ASSERT_EQ(codes[0], 2);
         for (int n = codes[0]; n >= 1; --n) {
             const int j = codes[size_t(n)];
-            EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1())
+            EXPECT_EQ(fields.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1())
                 << "type " << type << " response " << j;
         }
         // All five.
         for (int j = 0; j < 5; ++j) {
             r.answer.Bools[size_t(j)] = true;
-            EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1());
+            EXPECT_EQ(fields.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1());
         }
         // None chosen: code 7 selects no text at all.
         r.answer.Bools = {};
@@ -421,11 +416,8 @@ TEST_F(MergeRunTest, TemplateFromAnotherComputerIsFoundByName)
         engine.clearLog();
         prompts.service.clear();
         prompts.service.AnswerMessage(PromptService::IdNo);
-        MergeJob j(dataDB, questionDB, MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), templates});
-        j.SetForm(&owner);
-        j.SetSurveyID(id);
-        j.SetReportTemplate(c.stored);
-        j.SetOutputDocument(output);
+        MergeJob j(dataDB, questionDB, MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), templates},
+                   {.Owner = &owner, .SurveyID = id, .TemplatePath = c.stored, .OutputPath = output});
         j.Execute();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(engine.count("FileOpen"), 0) << c.what;
@@ -487,10 +479,7 @@ TEST_F(MergeRunTest, RefusedRunsTouchNothing)
     for (const Case &c : cases) {
         engine.clearLog();
         prompts.service.clear();
-        auto j = job();
-        j->SetSurveyID(id);
-        j->SetReportTemplate(c.templ);
-        j->SetOutputDocument(c.out);
+        auto j = job({.SurveyID = id, .TemplatePath = c.templ, .OutputPath = c.out});
         j->Execute();
         ASSERT_EQ(prompts.service.shown().size(), 1) << c.what;
         EXPECT_EQ(prompts.service.shown()[0].caption, c.caption) << c.what;
@@ -554,8 +543,7 @@ TEST_F(MergeRunTest, MergeAllWritesEverySurveyAndAsksNothing)
         owner.entries.push_back(entry(addSurvey(QLatin1String(name))));
     // The middle survey's template is gone; the others are still written.
     owner.entries[1].ReportTemplate = dir.file(QStringLiteral("gone.rtf"));
-    auto j = job();
-    j->SetMode(tmMergeAll);
+    auto j = job({.Mode = tmMergeAll});
     j->Execute();
     QStringList saves;
     for (const QString &c : engine.commands())
@@ -810,11 +798,9 @@ struct FillAndRead {
 FillAndRead fillAndRead(Row &r, const QByteArray &text)
 {
     FillAndRead out;
-    Database none1;
-    Database none2;
-    MergeJob job(none1, none2, {});
+    MergeFieldExpansion fields;
     const std::optional<RtfDocument> filled =
-        readLeniently(job.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type));
+        readLeniently(fields.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type));
     const std::optional<RtfDocument> unfilled = readLeniently(text);
     if (!filled || !unfilled)
         return out;
@@ -834,7 +820,7 @@ FillAndRead fillAndRead(Row &r, const QByteArray &text)
             return out;
         QStringList paths;
         QList<bool> pictures;
-        const QByteArray value = MergeJob::ExpandedValue(r.view(), index, 0, r.question.Type, blankAfter, paths, pictures);
+        const QByteArray value = MergeFieldExpansion::ExpandedValue(r.view(), index, 0, r.question.Type, blankAfter, paths, pictures);
         if (value.isEmpty() && start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '-' || text[start - 1] == '\''))
             return out;
         // The value's text, read alone.
