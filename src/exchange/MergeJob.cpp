@@ -5,7 +5,6 @@
 #include "platform/ProcessWait.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
@@ -14,10 +13,9 @@
 #include <utility>
 
 const QString MergeJob::TraceSource = QStringLiteral("\\MergeJob");
+const QString MergeJob::MergeCaption = QStringLiteral("Merge Document");
 
 namespace {
-
-const QString MergeCaption = QStringLiteral("Merge Document");
 
 bool isBlankOrControl(QChar ch)
 {
@@ -45,15 +43,12 @@ private:
     std::function<void()> m_call;
 };
 
-
 } // namespace
 
 MergeJob::MergeJob(Database &dataDB, Database &questionDB, Settings settings, Run run, const AppLog *log)
     : m_dataDB(dataDB), m_questionDB(questionDB), m_settings(std::move(settings)), m_run(std::move(run)), m_log(log)
 {
 }
-
-MergeJob::~MergeJob() = default;
 
 void MergeJob::Trace(const QString &label, const QString &text) const
 {

@@ -57,7 +57,6 @@ public:
     // dataDB: the open project's database; questionDB: the questionnaire
     // database; log: the trace log, or null.
     MergeJob(Database &dataDB, Database &questionDB, Settings settings, Run run, const AppLog *log = nullptr);
-    ~MergeJob();
     MergeJob(const MergeJob &) = delete;
     MergeJob &operator=(const MergeJob &) = delete;
 
@@ -114,6 +113,7 @@ private:
     // still leaves a word of it).
     void Message(const QString &text, const QString &caption, Outcome::Icon icon = Outcome::NoIcon);
     void Trace(const QString &label, const QString &text) const;
+    static const QString MergeCaption; // "Merge Document", the caption of the run's warnings
     // A read transaction on both databases for the run's queries. It ends
     // before anything waits for the user, and while an outside program is
     // waited for: events run then, and what they write must not land in it.

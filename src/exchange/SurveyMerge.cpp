@@ -3,7 +3,6 @@
 #include "MergeJob.h"
 #include "documents/AtomicFile.h"
 #include "documents/WordEngine.h"
-#include "platform/AppLog.h"
 #include "projects/SurveyLoadProgress.h"
 #include "questionnaires/LoadProgress.h"
 #include "questionnaires/QuestionTypes.h"
@@ -16,7 +15,6 @@
 namespace {
 
 const QString FileCreationCaption = QStringLiteral("File Creation Error");
-const QString MergeCaption = QStringLiteral("Merge Document");
 
 // Progress reported to the owner's bar, or nowhere.
 class OwnerProgress : public SurveyLoadProgress
@@ -35,8 +33,7 @@ private:
 
 SurveyMerge::SurveyMerge(MergeJob &job, qint32 surveyID, QString templatePath, QString outputPath)
     : m_job(job), m_dataDB(job.m_dataDB), m_questionDB(job.m_questionDB), m_log(job.m_log), OwnerForm(job.m_run.Owner),
-      MergeSurveyID(surveyID),
-      TemplatePath(std::move(templatePath)), OutputPath(std::move(outputPath))
+      MergeSurveyID(surveyID), TemplatePath(std::move(templatePath)), OutputPath(std::move(outputPath))
 {
 }
 
@@ -47,8 +44,7 @@ SurveyMerge::~SurveyMerge()
 
 void SurveyMerge::Trace(const QString &label, const QString &text) const
 {
-    if (m_log)
-        m_log->WriteLogLine(MergeJob::TraceSource, label, text, 0);
+    m_job.Trace(label, text);
 }
 
 void SurveyMerge::QuitEngine()
@@ -135,11 +131,11 @@ SurveyMerge::End SurveyMerge::MergeIntoWord(bool ask)
                               + QStringLiteral("' of the report template '") + QDir::toNativeSeparators(TemplatePath)
                               + QStringLiteral("' matched a question, so the report '") + report
                               + QStringLiteral("' was left as it was."),
-                          MergeCaption, Outcome::WarningIcon);
+                          MergeJob::MergeCaption, Outcome::WarningIcon);
         else
             m_job.Message(QStringLiteral("No section header was found, so the report '") + report
                               + QStringLiteral("' was left as it was."),
-                          MergeCaption, Outcome::WarningIcon);
+                          MergeJob::MergeCaption, Outcome::WarningIcon);
         return End::Stopped;
     }
     m_job.EndReading();
