@@ -602,6 +602,45 @@ TEST_F(MergeRunTest, FailedInsertionsAreSkippedAndListed)
     EXPECT_TRUE(prompts.service.shown()[1].text.contains(QStringLiteral("/p/2.txt\n/p/3.jpg")));
 }
 
+// Each survey of Merge All is merged on its own: its report holds its own
+// answers only. What could not be inserted is gathered over the whole run
+// and told once, after the last survey.
+TEST_F(MergeRunTest, MergeAllMergesEachSurveyOnItsOwnAndWarnsOnceAtTheEnd)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("see " + field("Description"))});
+    finishQuestionnaire();
+    for (const char *name : {"North", "South"}) {
+        const QString survey = QLatin1String(name);
+        owner.entries.push_back(entry(addSurvey(survey, [survey](std::vector<SAnswer> &answers) {
+            answers[0].Strings[0] = survey + QStringLiteral(" tank <<File: /f/") + survey + QStringLiteral(".txt>>");
+        })));
+    }
+    // One heading in each survey's copy of the template.
+    engine.ScriptHeadings({QStringLiteral("A")});
+    engine.AddNotFound();
+    engine.ScriptHeadings({QStringLiteral("A")});
+    engine.SetDefaultCopyRtf(kHeadingRtf);
+    engine.FailOn(QStringLiteral("InsertFile"), QStringLiteral("not a readable file"));
+    job({.Mode = tmMergeAll})->Execute();
+
+    ASSERT_EQ(engine.pastes().size(), 2);
+    const struct
+    {
+        const char *own;
+        const char *other;
+    } reports[] = {{"North tank", "South"}, {"South tank", "North"}};
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(engine.pastes()[k].rtf.contains(reports[k].own)) << k;
+        EXPECT_FALSE(engine.pastes()[k].rtf.contains(reports[k].other)) << k;
+    }
+    EXPECT_EQ(engine.commands().filter(QStringLiteral("FileSaveAs")).size(), 2);
+    ASSERT_EQ(prompts.service.shown().size(), 1) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Merge Document"));
+    EXPECT_TRUE(prompts.service.shown()[0].text.endsWith(QStringLiteral(":\n/f/North.txt\n/f/South.txt")))
+        << prompts.service.shown()[0].text.toStdString();
+    EXPECT_EQ(owner.threadDone, 1);
+}
+
 // ---------------------------------------------------------------------------
 // The run with our own word processor, read back by our reader
 
