@@ -40,8 +40,9 @@ public:
     // written: false, the user told, when the merge cannot go on. The
     // template is only ever read, and nothing is touched before this.
     bool CheckFiles();
-    // The report from the template. Every end but Cancelled has told the
-    // user of itself. ask: whether the user is asked to open the saved report.
+    // The report from the template, read in the read transaction the job
+    // has begun. Every end but Cancelled has told the user of itself. ask:
+    // whether the user is asked to open the saved report.
     End MergeIntoWord(bool ask);
     // The questions-and-answers document, or the job's blank form.
     void OutputQuestionnaireToWord();
@@ -75,6 +76,7 @@ private:
     // Pastes the text in the slot and inserts the attachments; false when a
     // paste or insertion failed (the rest of the text is then skipped).
     bool pasteWithAttachments(int q, int code);
+    // Fills the text being written; its attachments are kept in m_fields.
     QByteArray ExpandMergeFields(const SurveyResponse &view, const QString &text, int response, qint32 type,
                                  WordEngine *engine);
     // The questions-and-answers section under a heading holding "Phase I
