@@ -156,11 +156,8 @@ struct Fixture {
         QuietOwner owner;
         const ScopedWordEngineFactory factory(
             [this] { return std::unique_ptr<WordEngine>(new RecordingEngine(&pasted)); });
-        MergeJob job(dataDB, questionDB, MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), QString()});
-        job.SetForm(&owner);
-        job.SetSurveyID(surveyID);
-        job.SetReportTemplate(templatePath);
-        job.SetOutputDocument(outputPath);
+        MergeJob job(dataDB, questionDB, MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), QString()},
+                     {.Owner = &owner, .SurveyID = surveyID, .TemplatePath = templatePath, .OutputPath = outputPath});
         job.Execute();
         ok = owner.messages.isEmpty() && int(pasted.size()) == HeadingCount;
     }
@@ -227,11 +224,11 @@ void MergeSurvey(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
-        MergeJob job(f.dataDB, f.questionDB, MergeJob::Settings{f.projectDir, QStringLiteral("Phase 1 ESA"), QString()});
-        job.SetForm(&owner);
-        job.SetSurveyID(f.surveyID);
-        job.SetReportTemplate(f.templatePath);
-        job.SetOutputDocument(f.outputPath);
+        MergeJob job(f.dataDB, f.questionDB, MergeJob::Settings{f.projectDir, QStringLiteral("Phase 1 ESA"), QString()},
+                     {.Owner = &owner,
+                      .SurveyID = f.surveyID,
+                      .TemplatePath = f.templatePath,
+                      .OutputPath = f.outputPath});
         job.Execute();
         cpu += cpuSeconds() - cpuStart;
         total += Seconds(std::chrono::steady_clock::now() - start);

@@ -6,9 +6,8 @@
 // a heading after the answer went in. Each property is checked once per input.
 #include "RtfFuzzTarget.h"
 #include "documents/RtfReader.h"
-#include "platform/Database.h"
 #include "exchange/AnswerRtf.h"
-#include "exchange/MergeJob.h"
+#include "exchange/MergeFieldExpansion.h"
 #include "projects/MergeFieldValues.h"
 #include "projects/ResponseClass.h"
 #include "questionnaires/QuestionTypes.h"
@@ -86,16 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The merge's own expansion: each field takes its own value, markers are
     // cut out of the values, and a choice's fields read their response.
     {
-        static Database none1;
-        static Database none2;
-        static MergeJob job(none1, none2, {});
+        static MergeFieldExpansion fields;
         SAnswer marked = answer;
         marked.Strings[1] = QStringLiteral("a <<Picture: /p/1.jpg>> b <<File: /f>>\r\n");
         marked.Strings[3] = QStringLiteral("<<File: no end");
         const SurveyResponse markedView{&marked, &question, 1};
-        const QByteArray merged = job.ExpandMergeFields(markedView, QString::fromLatin1(report), size > 1 ? data[1] % 8 : 0,
+        const QByteArray merged = fields.ExpandMergeFields(markedView, QString::fromLatin1(report), size > 1 ? data[1] % 8 : 0,
                                                    question.Type);
-        fuzzCheck(job.ExpandedAttachmentPaths().size() == job.ExpandedAttachmentIsPicture().size(), "attachment lists differ", report);
+        fuzzCheck(fields.ExpandedAttachmentPaths().size() == fields.ExpandedAttachmentIsPicture().size(), "attachment lists differ", report);
         fuzzCheck(!reportReads || readsStrictly(merged), "merge-expanded report text does not read", report);
     }
     const QByteArray row = AnswerRtf::BuildRtfTable({"{ a }", " \\cell {" + report.left(64) + "}"});

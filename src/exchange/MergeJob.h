@@ -1,27 +1,17 @@
 #pragma once
 
-#include "projects/AnswerCodes.h"
-#include "AnswerRtf.h"
 #include "MergeOwner.h"
-#include "QuestionnaireOutput.h"
 #include "RInfo.h"
-#include "ReportClipboard.h"
+#include "SurveyMerge.h"
 #include "TransferMode.h"
 #include "platform/Database.h"
-#include "projects/ResponseClass.h"
-#include "questionnaires/ReportStream.h"
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class AppLog;
-class Database;
-class WordEngine;
 
 // The merge of surveys into report documents, run on the user-interface
 // thread by the merge dialog (modes tmMergeSurvey and tmMergeAll). Each
@@ -31,6 +21,10 @@ class WordEngine;
 // there. The template is only read, and the report is saved in one piece
 // at the end, so a run that fails leaves the template and any earlier
 // report as they were.
+//
+// The job is the run's control: its mode, the surveys one after another,
+// what the owner is told and the read transaction. Each survey is merged by
+// a SurveyMerge of its own.
 class MergeJob
 {
 public:
@@ -44,20 +38,27 @@ public:
         QString ReportDirectory;
     };
 
+    // What the job is to make; fixed for its run. Every field has its
+    // default, so a caller names only what it sets ({.Mode = tmMergeAll}).
+    struct Run
+    {
+        MergeOwner *Owner = nullptr; // the dialog it reports to
+        // tmMergeAll merges every one of the owner's MergeEntries; the fields
+        // below name the survey of tmMergeSurvey.
+        TransferMode Mode = tmMergeSurvey;
+        qint32 SurveyID = 0;
+        QString TemplatePath{};
+        QString OutputPath{};
+        // The blank form of the questionnaire named, not a survey's document.
+        bool BlankOutput = false;
+        QString QuestionnaireName{};
+    };
+
     // dataDB: the open project's database; questionDB: the questionnaire
     // database; log: the trace log, or null.
-    MergeJob(Database &dataDB, Database &questionDB, Settings settings, const AppLog *log = nullptr);
-    ~MergeJob();
+    MergeJob(Database &dataDB, Database &questionDB, Settings settings, Run run, const AppLog *log = nullptr);
     MergeJob(const MergeJob &) = delete;
     MergeJob &operator=(const MergeJob &) = delete;
-
-    void SetForm(MergeOwner *owner) { OwnerForm = owner; }
-    void SetMode(TransferMode mode) { Mode = mode; }
-    void SetOutputDocument(const QString &path) { OutputPath = path; }
-    void SetReportTemplate(const QString &path) { TemplatePath = path; }
-    void SetSurveyID(qint32 id) { MergeSurveyID = id; }
-    void SetBlankOutput(bool blank) { BlankOutput = blank; }
-    void SetQuestionnaireName(const QString &name) { QuestionnaireName = name; }
 
     // Runs the mode, then tells the owner ThreadDone. Whatever fails, the
     // engine is told to quit (unless the user kept the document), the status
@@ -65,24 +66,6 @@ public:
     // nothing.
     void Execute();
     bool IsRunning() const { return m_running; }
-
-    // The report text with every merge field replaced by the view's value.
-    // `response` is the response number (answer code) the text was chosen
-    // by: for the multiple-choice types (3, 12, 13) a field reads the
-    // strings of that response (index + 10 + response). Text values go in
-    // as escaped text; the picture and file markers are cut out of them into
-    // the attachment lists below, which are refilled. The engine is not
-    // used; it is taken for the callers' symmetry.
-    QByteArray ExpandMergeFields(const SurveyResponse &view, const QString &text, int response, qint32 type,
-                                 WordEngine *engine = nullptr);
-    // The attachments of the text last expanded: a path, and true for a
-    // picture, false for a file.
-    const QStringList &ExpandedAttachmentPaths() const { return AttachmentPaths; }
-    const QList<bool> &ExpandedAttachmentIsPicture() const { return AttachmentIsPicture; }
-    // The value of one field as it goes into the text: the same rules as
-    // above, attachments appended to `paths` and `isPicture`.
-    static QByteArray ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type, bool blankAfter,
-                                    QStringList &paths, QList<bool> &isPicture);
 
     // Output paths. A survey name made safe as a file name: / \ : * ? " < >
     // | and control characters become "_"; "." or ".." (or nothing) become
@@ -113,104 +96,41 @@ public:
     static const QString TraceSource; // "\MergeJob"
 
 private:
-    // How the merge of one survey ended.
-    enum class SurveyEnd { Done, Stopped, Cancelled };
+    // A survey's merge tells the user through its job, keeps its skipped
+    // insertions here and reads in the job's read transaction.
+    friend class SurveyMerge;
 
-    // Job control: the mode's surveys one after another, the messages and
-    // status texts for the owner.
+    // The mode's surveys one after another.
     void MergeAllSurveys();
+    // The report of one survey from its template.
+    SurveyMerge::End MergeSurveyIntoWord(qint32 surveyID, const QString &templatePath, const QString &outputPath);
     void warnSkipped();
-    // Says the user cancelled the merge of the survey; `more` is added.
-    void sayCancelled(const QString &more);
+    // Says the user cancelled the merge into `outputPath`; `more` is added.
+    void sayCancelled(const QString &outputPath, const QString &more);
     // Sets StatusText and shows it on the owner.
     void ShowStatus(const QString &text);
     // A message to the owner (traced as well, so a run without an owner
     // still leaves a word of it).
     void Message(const QString &text, const QString &caption, Outcome::Icon icon = Outcome::NoIcon);
     void Trace(const QString &label, const QString &text) const;
-
-    // The merge of one survey: MergeSurveyID into OutputPath. Every end but
-    // Cancelled has told the user of itself.
-    SurveyEnd MergeSurveyIntoWord();
-    // Opens the template in a new engine: Stopped, the message shown, when
-    // that failed; Cancelled when the user cancelled its conversion.
-    SurveyEnd openTemplate();
-    struct Headings
-    {
-        int found = -1;  // headings in the style; -1 when the style is missing
-        int matched = 0; // of those, the ones a question's texts or the questionnaire went under
-    };
-    Headings mergeHeadings();
-    // Reads the answers (and report texts) of the block holding question i,
-    // unless read: those of questions the template has no heading for are
-    // never read.
-    void readAnswerBlock(int i);
-    static constexpr int AnswerBlock = 32;
-    bool finish(bool ask);
-    // Asks the engine to quit without saving; a failure is only traced.
-    void QuitEngine();
+    static const QString MergeCaption; // "Merge Document", the caption of the run's warnings
     // A read transaction on both databases for the run's queries. It ends
     // before anything waits for the user, and while an outside program is
     // waited for: events run then, and what they write must not land in it.
     void BeginReading();
     void EndReading();
 
-    // The writers of one question (index q) under the heading the engine has
-    // selected; CurrentResponse and AnswerCodeList are prepared for it.
-    void MergeAnswersReplacing(int q);
-    void MergeAnswersBelow(int q);
-    // The questions-and-answers section under a heading holding "Phase I
-    // Questionnaire", and the questions-and-answers document.
-    void WriteQuestionnaireAnswers();
-    void OutputQuestionnaireToWord();
-    // The merge's own field expansion for the questionnaire documents.
-    QuestionnaireOutput::FieldExpander questionnaireExpander();
-
-    // Job control.
-    MergeOwner *OwnerForm = nullptr;
-    TransferMode Mode = tmMergeSurvey;
+    Database &m_dataDB;
+    Database &m_questionDB;
+    const Settings m_settings;
+    const Run m_run;
+    const AppLog *m_log;
+    bool m_running = false;
     QString StatusText;
-    QString OutputPath;
-    QString TemplatePath;
-    qint32 MergeSurveyID = 0;
-    bool BlankOutput = false;
-    QString QuestionnaireName;
     // Attachments and texts that could not be inserted during the run, as
     // lines for the warning shown after it.
     QStringList SkippedInsertions;
-
-    // The survey being merged; each survey's merge starts them afresh.
-    qint32 ProgressMax = 0;
-    QString SectionHeaderStyle;
-    QString FoundHeading;
-    std::unique_ptr<WordEngine> WordServer;
-    std::unique_ptr<ResponseClass> SurveyAnswers;
-    ReportStream ReportTexts;
-    SurveyResponse CurrentResponse;
-    ::AnswerCodeList AnswerCodeList;
-    // The answer text being written and the editor that shapes texts.
-    ReportClipboard Clipboard;
-    // The attachments of the text last expanded: a path, and true for a
-    // picture, false for a file.
-    QStringList AttachmentPaths;
-    QList<bool> AttachmentIsPicture;
-
-    enum class Writer { Replacing, Below };
-    void writeAnswers(int q, Writer writer);
-    // Pastes the text in the slot and inserts the attachments; false when a
-    // paste or insertion failed (the rest of the text is then skipped).
-    bool pasteWithAttachments(int q, int code);
-
-    Database &m_dataDB;
-    Database &m_questionDB;
     std::optional<Transaction> m_dataRead; // while the run reads
     std::optional<Transaction> m_questionRead;
-    Settings m_settings;
-    const AppLog *m_log;
-    bool m_running = false;
-    // Rewrites the answers of the survey being merged.
-    AnswerRtf m_rewriter;
-    std::vector<bool> m_answerBlocksRead;
-    bool m_reportTextsByBlock = false; // report texts read with the answers' blocks
     bool m_readingPaused = false; // reading ended for a wait, to begin again after it
 };

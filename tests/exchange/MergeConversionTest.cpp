@@ -94,11 +94,7 @@ TEST_F(MergeConversionTest, CancellingTheConversionCancelsTheMerge)
         const int done = owner.threadDone;
         // The first events run while the conversion is waited for.
         QTimer::singleShot(0, [] { ProcessWait::CancelRunning(); });
-        auto j = job();
-        j->SetMode(c.mode);
-        j->SetSurveyID(north);
-        j->SetReportTemplate(templatePath);
-        j->SetOutputDocument(report);
+        auto j = job({.Mode = c.mode, .SurveyID = north, .TemplatePath = templatePath, .OutputPath = report});
         j->Execute();
         ASSERT_EQ(prompts.service.shown().size(), 1) << c.what;
         EXPECT_EQ(prompts.service.shown()[0].text, c.message) << c.what << ": " << prompts.service.shown()[0].text.toStdString();

@@ -171,22 +171,18 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    std::unique_ptr<MergeJob> job()
+    // A job reporting to `owner`.
+    std::unique_ptr<MergeJob> job(MergeJob::Run run)
     {
-        auto j = std::make_unique<MergeJob>(dataDB, questionDB,
-                                            MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), QString()});
-        j->SetForm(&owner);
-        return j;
+        run.Owner = &owner;
+        return std::make_unique<MergeJob>(dataDB, questionDB,
+                                          MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), QString()},
+                                          std::move(run));
     }
     // Merge of one survey into `output`.
     void merge(qint32 id, const QString &output)
     {
-        auto j = job();
-        j->SetMode(tmMergeSurvey);
-        j->SetSurveyID(id);
-        j->SetReportTemplate(templatePath);
-        j->SetOutputDocument(output);
-        j->Execute();
+        job({.Mode = tmMergeSurvey, .SurveyID = id, .TemplatePath = templatePath, .OutputPath = output})->Execute();
     }
     RInfo entry(qint32 id)
     {

@@ -5,6 +5,7 @@
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "exchange/AnswerRtf.h"
+#include "exchange/MergeFieldExpansion.h"
 #include "projects/MergeFieldValues.h"
 #include "projects/MergeValue.h"
 #include "documents/RtfWordEngine.h"
@@ -38,9 +39,7 @@ struct Row
 
 TEST(ExpandMergeFields, ValuesGoInAsText)
 {
-    Database none1;
-    Database none2;
-    MergeJob job(none1, none2, {});
+    MergeFieldExpansion fields;
     const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abDescription\\'bb}");
     const struct Case
     {
@@ -69,34 +68,30 @@ TEST(ExpandMergeFields, ValuesGoInAsText)
         Row r;
         r.question.Type = 5;
         r.answer.Strings[0] = c.value;
-        EXPECT_EQ(job.ExpandMergeFields(r.view(), c.text, 0, 5), c.expected) << c.what;
-        EXPECT_TRUE(job.ExpandedAttachmentPaths().isEmpty()) << c.what;
+        EXPECT_EQ(fields.ExpandMergeFields(r.view(), c.text, 0, 5), c.expected) << c.what;
+        EXPECT_TRUE(fields.ExpandedAttachmentPaths().isEmpty()) << c.what;
     }
 }
 
 TEST(ExpandMergeFields, AttachmentsAreCutOutInOrder)
 {
-    Database none1;
-    Database none2;
-    MergeJob job(none1, none2, {});
+    MergeFieldExpansion fields;
     Row r;
     r.question.Type = 5;
     r.answer.Strings[0] = QStringLiteral("Tank <<File: /docs/log.txt>>one<<Picture: /photos/tank1.jpg>> end");
     const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abD\\'bb}");
-    EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, 0, 5), QByteArray("{Tank one end}"));
-    EXPECT_EQ(job.ExpandedAttachmentPaths(), (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
-    EXPECT_EQ(job.ExpandedAttachmentIsPicture(), (QList<bool>{false, true}));
+    EXPECT_EQ(fields.ExpandMergeFields(r.view(), fld, 0, 5), QByteArray("{Tank one end}"));
+    EXPECT_EQ(fields.ExpandedAttachmentPaths(), (QStringList{"/docs/log.txt", "/photos/tank1.jpg"}));
+    EXPECT_EQ(fields.ExpandedAttachmentIsPicture(), (QList<bool>{false, true}));
     // The next text starts with empty lists.
     r.answer.Strings[0] = QStringLiteral("plain");
-    job.ExpandMergeFields(r.view(), fld, 0, 5);
-    EXPECT_TRUE(job.ExpandedAttachmentPaths().isEmpty());
+    fields.ExpandMergeFields(r.view(), fld, 0, 5);
+    EXPECT_TRUE(fields.ExpandedAttachmentPaths().isEmpty());
 }
 
 TEST(ExpandMergeFields, ChoicesReadTheirOwnStrings)
 {
-    Database none1;
-    Database none2;
-    MergeJob job(none1, none2, {});
+    MergeFieldExpansion fields;
     const QString fld = QStringLiteral("{\\field{\\*\\fldinst{MERGEFIELD Description }}#\\'abD\\'bb}");
     for (int type : {3, 12, 13}) {
         Row r;
@@ -110,13 +105,13 @@ TEST(ExpandMergeFields, ChoicesReadTheirOwnStrings)
         ASSERT_EQ(codes[0], 2);
         for (int n = codes[0]; n >= 1; --n) {
             const int j = codes[size_t(n)];
-            EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1())
+            EXPECT_EQ(fields.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1())
                 << "type " << type << " response " << j;
         }
         // All five.
         for (int j = 0; j < 5; ++j) {
             r.answer.Bools[size_t(j)] = true;
-            EXPECT_EQ(job.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1());
+            EXPECT_EQ(fields.ExpandMergeFields(r.view(), fld, j, type), QStringLiteral("{S%1}").arg(j).toLatin1());
         }
         // None chosen: code 7 selects no text at all.
         r.answer.Bools = {};
@@ -421,11 +416,8 @@ TEST_F(MergeRunTest, TemplateFromAnotherComputerIsFoundByName)
         engine.clearLog();
         prompts.service.clear();
         prompts.service.AnswerMessage(PromptService::IdNo);
-        MergeJob j(dataDB, questionDB, MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), templates});
-        j.SetForm(&owner);
-        j.SetSurveyID(id);
-        j.SetReportTemplate(c.stored);
-        j.SetOutputDocument(output);
+        MergeJob j(dataDB, questionDB, MergeJob::Settings{projectDir, QStringLiteral("Phase 1 ESA"), templates},
+                   {.Owner = &owner, .SurveyID = id, .TemplatePath = c.stored, .OutputPath = output});
         j.Execute();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(engine.count("FileOpen"), 0) << c.what;
@@ -487,10 +479,7 @@ TEST_F(MergeRunTest, RefusedRunsTouchNothing)
     for (const Case &c : cases) {
         engine.clearLog();
         prompts.service.clear();
-        auto j = job();
-        j->SetSurveyID(id);
-        j->SetReportTemplate(c.templ);
-        j->SetOutputDocument(c.out);
+        auto j = job({.SurveyID = id, .TemplatePath = c.templ, .OutputPath = c.out});
         j->Execute();
         ASSERT_EQ(prompts.service.shown().size(), 1) << c.what;
         EXPECT_EQ(prompts.service.shown()[0].caption, c.caption) << c.what;
@@ -554,8 +543,7 @@ TEST_F(MergeRunTest, MergeAllWritesEverySurveyAndAsksNothing)
         owner.entries.push_back(entry(addSurvey(QLatin1String(name))));
     // The middle survey's template is gone; the others are still written.
     owner.entries[1].ReportTemplate = dir.file(QStringLiteral("gone.rtf"));
-    auto j = job();
-    j->SetMode(tmMergeAll);
+    auto j = job({.Mode = tmMergeAll});
     j->Execute();
     QStringList saves;
     for (const QString &c : engine.commands())
@@ -612,6 +600,45 @@ TEST_F(MergeRunTest, FailedInsertionsAreSkippedAndListed)
     EXPECT_EQ(engine.count("InsertPicture"), 1);
     ASSERT_EQ(prompts.service.shown().size(), 2);
     EXPECT_TRUE(prompts.service.shown()[1].text.contains(QStringLiteral("/p/2.txt\n/p/3.jpg")));
+}
+
+// Each survey of Merge All is merged on its own: its report holds its own
+// answers only. What could not be inserted is gathered over the whole run
+// and told once, after the last survey.
+TEST_F(MergeRunTest, MergeAllMergesEachSurveyOnItsOwnAndWarnsOnceAtTheEnd)
+{
+    addQuestion(0, 5, QStringLiteral("A"), {reportRtf("see " + field("Description"))});
+    finishQuestionnaire();
+    for (const char *name : {"North", "South"}) {
+        const QString survey = QLatin1String(name);
+        owner.entries.push_back(entry(addSurvey(survey, [survey](std::vector<SAnswer> &answers) {
+            answers[0].Strings[0] = survey + QStringLiteral(" tank <<File: /f/") + survey + QStringLiteral(".txt>>");
+        })));
+    }
+    // One heading in each survey's copy of the template.
+    engine.ScriptHeadings({QStringLiteral("A")});
+    engine.AddNotFound();
+    engine.ScriptHeadings({QStringLiteral("A")});
+    engine.SetDefaultCopyRtf(kHeadingRtf);
+    engine.FailOn(QStringLiteral("InsertFile"), QStringLiteral("not a readable file"));
+    job({.Mode = tmMergeAll})->Execute();
+
+    ASSERT_EQ(engine.pastes().size(), 2);
+    const struct
+    {
+        const char *own;
+        const char *other;
+    } reports[] = {{"North tank", "South"}, {"South tank", "North"}};
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(engine.pastes()[k].rtf.contains(reports[k].own)) << k;
+        EXPECT_FALSE(engine.pastes()[k].rtf.contains(reports[k].other)) << k;
+    }
+    EXPECT_EQ(engine.commands().filter(QStringLiteral("FileSaveAs")).size(), 2);
+    ASSERT_EQ(prompts.service.shown().size(), 1) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompts.service.shown()[0].caption, QStringLiteral("Merge Document"));
+    EXPECT_TRUE(prompts.service.shown()[0].text.endsWith(QStringLiteral(":\n/f/North.txt\n/f/South.txt")))
+        << prompts.service.shown()[0].text.toStdString();
+    EXPECT_EQ(owner.threadDone, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -810,11 +837,9 @@ struct FillAndRead {
 FillAndRead fillAndRead(Row &r, const QByteArray &text)
 {
     FillAndRead out;
-    Database none1;
-    Database none2;
-    MergeJob job(none1, none2, {});
+    MergeFieldExpansion fields;
     const std::optional<RtfDocument> filled =
-        readLeniently(job.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type));
+        readLeniently(fields.ExpandMergeFields(r.view(), RtfText::FromAnsi(text), 0, r.question.Type));
     const std::optional<RtfDocument> unfilled = readLeniently(text);
     if (!filled || !unfilled)
         return out;
@@ -834,7 +859,7 @@ FillAndRead fillAndRead(Row &r, const QByteArray &text)
             return out;
         QStringList paths;
         QList<bool> pictures;
-        const QByteArray value = MergeJob::ExpandedValue(r.view(), index, 0, r.question.Type, blankAfter, paths, pictures);
+        const QByteArray value = MergeFieldExpansion::ExpandedValue(r.view(), index, 0, r.question.Type, blankAfter, paths, pictures);
         if (value.isEmpty() && start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '-' || text[start - 1] == '\''))
             return out;
         // The value's text, read alone.

@@ -77,8 +77,7 @@ TEST_F(MergeQuestionnaireTest, MergeAllWithQuestionOnlyWritesOneFilePerEntryAndA
     owner.questionOnly = true;
     for (const char *name : {"North", "South"})
         owner.entries.push_back(entry(survey(QLatin1String(name))));
-    auto j = job();
-    j->SetMode(tmMergeAll);
+    auto j = job({.Mode = tmMergeAll});
     j->Execute();
     QStringList saves;
     for (const QString &c : recording.engine.commands())
@@ -97,11 +96,10 @@ TEST_F(MergeQuestionnaireTest, MergeAllWithQuestionOnlyWritesOneFilePerEntryAndA
 TEST_F(MergeQuestionnaireTest, BlankOutputWritesTheFormWithoutStatus)
 {
     ScopedRecordingWordEngine recording;
-    auto j = job();
-    j->SetMode(tmMergeSurvey);
-    j->SetBlankOutput(true);
-    j->SetQuestionnaireName(QStringLiteral("Q"));
-    j->SetOutputDocument(QStringLiteral("Blank.doc"));
+    auto j = job({.Mode = tmMergeSurvey,
+                  .OutputPath = QStringLiteral("Blank.doc"),
+                  .BlankOutput = true,
+                  .QuestionnaireName = QStringLiteral("Q")});
     prompts.service.AnswerMessage(PromptService::IdNo);
     j->Execute();
     EXPECT_EQ(recording.engine.count("CheckBoxFormField"), 2 + 4);

@@ -125,10 +125,7 @@ TEST_F(MergeFixture, MergeRunReadByLibreOffice)
     for (const QString &templ : {rtfTemplate, docxTemplate}) {
         const QString out = dir.file(QFileInfo(templ).suffix() + QStringLiteral(" report.doc"));
         prompts.service.AnswerMessage(PromptService::IdNo);
-        auto j = job();
-        j->SetSurveyID(id);
-        j->SetReportTemplate(templ);
-        j->SetOutputDocument(out);
+        auto j = job({.SurveyID = id, .TemplatePath = templ, .OutputPath = out});
         j->Execute();
         ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
         outputs << out;
@@ -185,10 +182,7 @@ TEST_F(MergeFixture, PropertyUseListInTheQuestionsSectionReadByLibreOffice)
     });
     const QString out = dir.file(QStringLiteral("report.doc"));
     prompts.service.AnswerMessage(PromptService::IdNo);
-    auto j = job();
-    j->SetSurveyID(id);
-    j->SetReportTemplate(rtfTemplate);
-    j->SetOutputDocument(out);
+    auto j = job({.SurveyID = id, .TemplatePath = rtfTemplate, .OutputPath = out});
     j->Execute();
     ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
 
@@ -251,10 +245,7 @@ TEST_F(MergeFixture, TableAnswersInTheReportReadByLibreOffice)
         [] { return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; }); });
     const QString out = dir.file(QStringLiteral("report.doc"));
     prompts.service.AnswerMessage(PromptService::IdNo);
-    auto j = job();
-    j->SetSurveyID(id);
-    j->SetReportTemplate(rtfTemplate);
-    j->SetOutputDocument(out);
+    auto j = job({.SurveyID = id, .TemplatePath = rtfTemplate, .OutputPath = out});
     j->Execute();
     ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
     const QStringList all = texts(LibreOfficeReader::Paragraphs(out));

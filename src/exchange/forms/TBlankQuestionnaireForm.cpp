@@ -158,12 +158,13 @@ void TBlankQuestionnaireForm::CreateBtnClick()
     MergeJob::Settings settings;
     settings.ProjectDirectory = m_projectDirectory;
     // The blank form reads the questionnaire database only.
-    MergeJob job(m_questionDB, m_questionDB, settings);
-    job.SetForm(this);
-    job.SetMode(tmMergeSurvey);
-    job.SetBlankOutput(true);
-    job.SetQuestionnaireName(QuestionnaireName);
-    job.SetOutputDocument(path);
+    MergeJob::Run run;
+    run.Owner = this;
+    run.Mode = tmMergeSurvey;
+    run.OutputPath = path;
+    run.BlankOutput = true;
+    run.QuestionnaireName = QuestionnaireName;
+    MergeJob job(m_questionDB, m_questionDB, settings, std::move(run));
     ActiveJob = &job;
     // The job ends every run with ThreadDone, whatever failed: the form closes.
     job.Execute();

@@ -237,30 +237,30 @@ void TMergeFormDialog::MergeClick()
                    QStringLiteral("Write Error"));
         return;
     }
-    auto job = std::make_unique<MergeJob>(*m_host.DataDB, *m_host.QuestionDB,
-                                          MergeJob::Settings{projectDirectory, m_host.Settings->SectionHeaderName,
-                                                            m_host.Settings->ReportDirectory},
-                                          m_host.Log);
-    job->SetForm(this);
-    job->SetMode(tmMergeSurvey);
-    job->SetOutputDocument(path);
-    job->SetSurveyID(SurveyEntries[size_t(i)].SurveyID);
-    job->SetReportTemplate(SurveyEntries[size_t(i)].ReportTemplate);
-    runJob(std::move(job));
+    MergeJob::Run run;
+    run.Owner = this;
+    run.Mode = tmMergeSurvey;
+    run.SurveyID = SurveyEntries[size_t(i)].SurveyID;
+    run.TemplatePath = SurveyEntries[size_t(i)].ReportTemplate;
+    run.OutputPath = path;
+    runJob(std::make_unique<MergeJob>(*m_host.DataDB, *m_host.QuestionDB,
+                                      MergeJob::Settings{projectDirectory, m_host.Settings->SectionHeaderName,
+                                                         m_host.Settings->ReportDirectory},
+                                      std::move(run), m_host.Log));
 }
 
 void TMergeFormDialog::MergeAllClick()
 {
     if (ActiveJob || SurveyEntries.empty())
         return;
-    auto job = std::make_unique<MergeJob>(
-        *m_host.DataDB, *m_host.QuestionDB,
-        MergeJob::Settings{m_host.Settings->ProjectDirectory, m_host.Settings->SectionHeaderName,
-                           m_host.Settings->ReportDirectory},
-        m_host.Log);
-    job->SetForm(this);
-    job->SetMode(tmMergeAll);
-    runJob(std::move(job));
+    MergeJob::Run run;
+    run.Owner = this;
+    run.Mode = tmMergeAll;
+    runJob(std::make_unique<MergeJob>(*m_host.DataDB, *m_host.QuestionDB,
+                                      MergeJob::Settings{m_host.Settings->ProjectDirectory,
+                                                         m_host.Settings->SectionHeaderName,
+                                                         m_host.Settings->ReportDirectory},
+                                      std::move(run), m_host.Log));
 }
 
 void TMergeFormDialog::runJob(std::unique_ptr<MergeJob> job)
