@@ -234,10 +234,12 @@ size_t leadingGroupsBeforeProperties(const RtfParagraph &para)
 }
 
 // A paragraph whose mark is its section's end: the \sect read there is its
-// last item and is its mark, written in place of \par.
+// last item and is its mark, written in place of \par. It comes after at
+// least one item of its own; a \sect alone in a paragraph was kept where it
+// stood, and the paragraph's own end is still written.
 bool endsSection(const RtfParagraph &para)
 {
-    return !para.items.empty() && para.items.back().kind == RtfInline::Raw && para.items.back().RawRtf() == "\\sect";
+    return para.items.size() > 1 && para.items.back().kind == RtfInline::Raw && para.items.back().RawRtf() == "\\sect";
 }
 
 void writeParagraphs(RtfEmitter &out, const RtfDocument &doc, const RtfWriterOptions &options)

@@ -240,6 +240,8 @@ TEST(RtfOtherWriters, MarksAndSectionEndsKeepTheirPlaceAndLook)
         {"a page number after bold text", "{\\b A}{\\i\\chpgn}\\par", "A", "{\\plain\\i\\chpgn}", "\\b\\chpgn"},
         {"a section's end ends its paragraph", "A\\sect\\sectd B\\par", "A\nB", "\\plain A\\sect", "\\sect\\par"},
         {"a section's end after a paragraph's makes no paragraph", "A\\par\\sect B\\par", "A\nB", "A\\par", "\\sect\\par"},
+        {"a paragraph holding only a section's end keeps its own end", "A\\par\\sect\\par B\\par", "A\n\nB", "\\sect\\par",
+         "\\sect\\pard"},
         {"a section's end before a table", "A\\sect\\trowd\\cellx1000\\pard\\intbl B\\cell\\row", "A\nB\n",
          "\\plain A\\sect", "\\intbl\\plain A"},
     });
