@@ -26,7 +26,9 @@ QByteArray MergeValue::ToRtf() const
         return m_rtf;
     if (m_text.isEmpty())
         return QByteArray();
-    QByteArray out("{");
+    QByteArray out;
+    out.reserve(m_text.size() + 8); // most values are plain text of a line
+    out += '{';
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= m_text.size(); ++i) {
         if (i < m_text.size() && m_text[i] != u'\r' && m_text[i] != u'\n')
