@@ -208,7 +208,7 @@ void MergeJob::sayCancelled(const QString &outputPath, const QString &more)
             MergeCaption, Outcome::InformationIcon);
 }
 
-QString MergeJob::TrimHeading(const QString &raw)
+QStringView MergeJob::TrimHeading(QStringView raw)
 {
     qsizetype b = 0;
     qsizetype e = raw.size();
@@ -216,7 +216,7 @@ QString MergeJob::TrimHeading(const QString &raw)
         ++b;
     while (e > b && isBlankOrControl(raw[e - 1]))
         --e;
-    return raw.mid(b, e - b);
+    return raw.sliced(b, e - b);
 }
 
 QString MergeJob::LocateTemplate(const QString &stored, const QString &reportDirectory, QString *tried)

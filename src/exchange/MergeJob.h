@@ -86,8 +86,8 @@ public:
     // Whether two paths name the same file.
     static bool SameFile(const QString &a, const QString &b);
     // A heading's text without leading and trailing blanks and control
-    // characters.
-    static QString TrimHeading(const QString &raw);
+    // characters: a view of `raw`.
+    static QStringView TrimHeading(QStringView raw);
     // The template to read: the stored path when it is a file, else a file
     // of the same name (compared without case) in `reportDirectory`; empty
     // when neither exists. `tried` gets the second place looked at.

@@ -185,11 +185,15 @@ SurveyMerge::Headings SurveyMerge::mergeHeadings()
     }
     // Each heading finds its question through one index made for the run:
     // the first question, in questionnaire order, with that report section.
-    QHash<QString, int> questionOfSection;
+    // Made at its full size, and from the last question back, so that one
+    // insert a question leaves the first of each section in place; its keys
+    // are views of the questions' own texts, which the run leaves as they are.
+    QHash<QStringView, int> questionOfSection;
     const int count = SurveyAnswers ? SurveyAnswers->QuestionCount() : 0;
-    for (int i = 0; i < count; ++i) {
+    questionOfSection.reserve(count);
+    for (int i = count - 1; i >= 0; --i) {
         const SurveyResponse view = SurveyAnswers->ResponseAt(i);
-        if (view.Question && view.Answer && !questionOfSection.contains(view.Question->ReportSection))
+        if (view.Question && view.Answer)
             questionOfSection.insert(view.Question->ReportSection, i);
     }
     engine.EditFind();
@@ -206,7 +210,7 @@ SurveyMerge::Headings SurveyMerge::mergeHeadings()
         previousStart = s;
         ++headings.found;
         const QString raw = engine.GetText(s, e);
-        const QString t = MergeJob::TrimHeading(raw);
+        const QStringView t = MergeJob::TrimHeading(raw);
         FoundHeading = raw.mid(t.size());
         if (t.contains(QLatin1String("Phase I Questionnaire"))) {
             ++headings.matched;

@@ -1,7 +1,7 @@
 #include "MergeValue.h"
 
 #include "documents/RtfControlWords.h"
-#include "documents/RtfText.h"
+#include "documents/RtfEmitter.h"
 #include "documents/RtfTokenizer.h"
 
 MergeValue MergeValue::FromText(const QString &text)
@@ -33,7 +33,9 @@ QByteArray MergeValue::ToRtf() const
     for (qsizetype i = 0; i <= m_text.size(); ++i) {
         if (i < m_text.size() && m_text[i] != u'\r' && m_text[i] != u'\n')
             continue;
-        out += RtfText::EscapeText(m_text.sliced(lineStart, i - lineStart));
+        // Each line escaped as a text of its own, straight into the value:
+        // this runs for every field of a merge.
+        RtfEmitter(&out).Text(QStringView(m_text).sliced(lineStart, i - lineStart));
         if (i == m_text.size())
             break;
         // CR LF, CR or LF: one paragraph mark.
