@@ -409,7 +409,7 @@ int main(int argc, char **argv)
         const double merge = g_mergeCpu[headings];
         const double engine = g_engineCpu[headings];
         std::printf("%5d questions into %4d headings, CPU: merge %.2f ms (%.1f us per heading), engine alone %.2f ms "
-                    "(%.1f us per heading): %.2fx (target: at most 1.5x); wall clock %.2f / %.2f ms\n",
+                    "(%.1f us per heading): %.2fx (target: at most 2.2x); wall clock %.2f / %.2f ms\n",
                     questions, headings, merge * 1e3, merge / headings * 1e6, engine * 1e3, engine / headings * 1e6,
                     merge / engine, g_mergeSeconds[headings] * 1e3, g_engineSeconds[headings] * 1e3);
         if (g_rowsCpu.count(headings))
