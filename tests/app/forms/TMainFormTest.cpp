@@ -84,6 +84,18 @@ class MainFormTest : public ProgramFoldersFixture
 protected:
     QString stored(const QString &key) const { return QSettings(settingsFile(), QSettings::IniFormat).value(key).toString(); }
 
+    // A folder "jobs" holding the project "Smith" as a blank project
+    // database; empty when it could not be made.
+    QString smithProjectFolder()
+    {
+        const QString jobs = dir.file(QStringLiteral("jobs"));
+        QDir().mkpath(jobs);
+        if (!QFile::copy(DatabaseLocations::InFolder(data, BlankDatabases::BlankProjectDatabase),
+                         jobs + QStringLiteral("/SmithzizudOprj.mdb")))
+            return QString();
+        return jobs;
+    }
+
     std::unique_ptr<TMainForm> makeForm(bool withCommands = true)
     {
         auto form = std::make_unique<TMainForm>(TMainForm::Environment{settingsFile(), programFolder});
@@ -714,10 +726,8 @@ TEST_F(MainFormTest, ExportingAProjectNeverOverwritesAFile)
 {
     auto form = makeForm();
     form->FormCreate();
-    const QString jobs = dir.file(QStringLiteral("jobs"));
-    QDir().mkpath(jobs);
-    ASSERT_TRUE(QFile::copy(DatabaseLocations::InFolder(data, BlankDatabases::BlankProjectDatabase),
-                            jobs + QStringLiteral("/SmithzizudOprj.mdb")));
+    const QString jobs = smithProjectFolder();
+    ASSERT_FALSE(jobs.isEmpty());
     const QString existing = dir.file(QStringLiteral("existing.mdb"));
     {
         QFile file(existing);
@@ -756,10 +766,8 @@ TEST_F(MainFormTest, ExportingToAFullDiskSaysWhy)
 {
     auto form = makeForm();
     form->FormCreate();
-    const QString jobs = dir.file(QStringLiteral("jobs"));
-    QDir().mkpath(jobs);
-    ASSERT_TRUE(QFile::copy(DatabaseLocations::InFolder(data, BlankDatabases::BlankProjectDatabase),
-                            jobs + QStringLiteral("/SmithzizudOprj.mdb")));
+    const QString jobs = smithProjectFolder();
+    ASSERT_FALSE(jobs.isEmpty());
     const QString exports = dir.file(QStringLiteral("exports"));
     ASSERT_TRUE(QDir().mkpath(exports));
     projects.exportChoice = ProjectCommands::Location{QStringLiteral("Smith"), jobs};
