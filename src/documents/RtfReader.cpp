@@ -204,7 +204,10 @@ public:
             return;
         }
         const quintptr key = quintptr(list.constData());
-        const uint32_t word = uint32_t(k.number) | uint32_t(op) << 16 | uint32_t(hasParam) << 17;
+        // The word's number, the operation (two bits) and whether a
+        // parameter was given each in bits of their own: "\lin" must not
+        // find the result of "\lin0".
+        const uint32_t word = uint32_t(k.number) | uint32_t(op) << 16 | uint32_t(hasParam) << 18;
         uint64_t h = (uint64_t(key) ^ uint64_t(list.size()) << 48) * 0x9E3779B97F4A7C15ull;
         h ^= (uint64_t(quint32(param)) | uint64_t(word) << 32) * 0xC2B2AE3D27D4EB4Full;
         h ^= h >> 29;

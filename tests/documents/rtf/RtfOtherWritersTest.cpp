@@ -140,6 +140,8 @@ TEST(RtfOtherWriters, RepeatedParagraphSettingsReplaceTheEarlierOnes)
          "\\brdrt\\brdrs\\brdrb\\brdrs\\brdrw10|\\brdrb\\brdrs\\brdrw10\\brdrt\\brdrdot"},
         {"a list level set again", "\\ls1\\ilvl0 a\\par\\ilvl1 b\\par", "\\ls1\\ilvl0|\\ls1\\ilvl1"},
         {"\\pard still starts afresh", "\\tx1\\keepn a\\par\\pard\\tx2 b\\par", "\\tx1\\keepn|\\tx2"},
+        {"a word given with a value, then without one", "\\lin0 a\\par\\lin b\\par", "\\lin0|\\lin"},
+        {"a word without a value after \\pard", "\\lin0 a\\par\\pard\\lin b\\par", "\\lin0|\\lin"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
