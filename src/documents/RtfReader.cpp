@@ -204,7 +204,10 @@ public:
             return;
         }
         const quintptr key = quintptr(list.constData());
-        const uint32_t word = uint32_t(k.number) | uint32_t(op) << 16 | uint32_t(hasParam) << 17;
+        // The word's number, the operation (two bits) and whether a
+        // parameter was given each in bits of their own: "\lin" must not
+        // find the result of "\lin0".
+        const uint32_t word = uint32_t(k.number) | uint32_t(op) << 16 | uint32_t(hasParam) << 18;
         uint64_t h = (uint64_t(key) ^ uint64_t(list.size()) << 48) * 0x9E3779B97F4A7C15ull;
         h ^= (uint64_t(quint32(param)) | uint64_t(word) << 32) * 0xC2B2AE3D27D4EB4Full;
         h ^= h >> 29;
@@ -875,6 +878,13 @@ void Parser::emitBytes(RtfEmitter &e, std::string_view b, bool escaped)
 
 bool Parser::handle(const RtfToken &t)
 {
+    // A backslash before a control character or a byte outside ASCII is no
+    // control symbol of RTF, nor is a \' without its hex digits; each stands
+    // for nothing and is never written, so it is read as if it were not
+    // there: it neither ends a group's first place nor parts a "\*" from the
+    // word after it, nor splits the text around it.
+    if (t.type == RtfToken::ControlSymbol && (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\''))
+        return true;
     const bool afterStar = m_afterStar;
     m_afterStar = false;
     if (m_stack.empty()) {
@@ -1006,12 +1016,6 @@ bool Parser::groupEnd(const RtfToken &)
 bool Parser::symbol(const RtfToken &t)
 {
     State &s = top();
-    // A backslash before a control character or a byte outside ASCII is no
-    // control symbol of RTF, nor is a \' without its hex digits; each stands
-    // for nothing (and is never written), so it does not end a group's first
-    // place either.
-    if (t.symbol < 0x20 || t.symbol > 0x7E || t.symbol == '\'')
-        return true;
     // Word processors take "\*" anywhere in a group, not only where it
     // opens: the word right after it opens a destination all the same.
     if (t.symbol == '*') {

@@ -83,6 +83,12 @@ TEST(RtfOtherWriters, DestinationsOpenedAfterOtherWordsOfTheirGroup)
         {"a star in the document's own group takes no text with it", "A\\*\\mystray B\\par After.\\par", "AB\nAfter.",
          "\\mystray", "{\\*\\mystray"},
         {"a star before text opens nothing", "A{\\b\\* x\\foo y}B\\par", "A xyB", "\\foo", "{\\*\\foo"},
+        // (A backslash before a control character stands for nothing and is
+        // never written: it must not part the star from its word.)
+        {"a star and its word parted by a backslash that stands for nothing", "A{\\b\\*\\\x01\\mydest hidden}B\\par", "AB",
+         "{\\*\\mydest hidden}", "\\b\\*"},
+        {"the same in a field's result kept whole", "A{\\field{\\fldrslt\\*\\\x01\\mydest x}}B\\par", "AB",
+         "{\\fldrslt\\*\\mydest x}", "\\\x01"},
         {"a known word after a star keeps its meaning", "A{\\b\\*\\i x}B\\par", "AxB", "\\b\\i x", "\\*"},
         {"a field after a font word", "See {\\f1 \\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt the site}} now.\\par",
          "See the site now.", "\\f1 {\\field", "\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt the site}}}"},
@@ -140,6 +146,8 @@ TEST(RtfOtherWriters, RepeatedParagraphSettingsReplaceTheEarlierOnes)
          "\\brdrt\\brdrs\\brdrb\\brdrs\\brdrw10|\\brdrb\\brdrs\\brdrw10\\brdrt\\brdrdot"},
         {"a list level set again", "\\ls1\\ilvl0 a\\par\\ilvl1 b\\par", "\\ls1\\ilvl0|\\ls1\\ilvl1"},
         {"\\pard still starts afresh", "\\tx1\\keepn a\\par\\pard\\tx2 b\\par", "\\tx1\\keepn|\\tx2"},
+        {"a word given with a value, then without one", "\\lin0 a\\par\\lin b\\par", "\\lin0|\\lin"},
+        {"a word without a value after \\pard", "\\lin0 a\\par\\pard\\lin b\\par", "\\lin0|\\lin"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
