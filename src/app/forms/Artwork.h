@@ -9,7 +9,7 @@ class Artwork
 {
 public:
     static QPixmap Picture(const QSize &size);
-    // The program's icon: the picture's sky and land under its initial, at
+    // The program's icon: the picture's sky and land under a sun, at
     // the sizes title bars and task bars ask for.
     static QIcon ProgramIcon();
     // The picture in the file when it is a readable image; null otherwise.
