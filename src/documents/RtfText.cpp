@@ -2,7 +2,6 @@
 
 #include "platform/Cp1252.h"
 #include "RtfEditor.h"
-#include "RtfEmitter.h"
 #include "RtfReader.h"
 #include "RtfTokenizer.h"
 #include "RtfWriter.h"
@@ -107,10 +106,3 @@ QByteArray RtfText::ShiftLeftIndents(QByteArrayView rtf, int twips)
     return out;
 }
 
-QByteArray RtfText::EscapeText(const QString &text)
-{
-    QByteArray out;
-    RtfEmitter e(&out);
-    e.Text(text);
-    return out;
-}

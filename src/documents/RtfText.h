@@ -31,7 +31,4 @@ public:
     // \lin and all other words stay as they are.
     // Escaped backslashes and \bin data are never taken for control words.
     static QByteArray ShiftLeftIndents(QByteArrayView rtf, int twips);
-    // Text written as RTF text that can be put into an RTF text as it stands:
-    // "{", "}" and "\" escaped, so a value can never open a group or a field.
-    static QByteArray EscapeText(const QString &text);
 };

@@ -2,6 +2,7 @@
 
 #include "documents/MergeField.h"
 #include "documents/RtfEditor.h"
+#include "documents/RtfEmitter.h"
 #include "documents/RtfReader.h"
 #include "documents/RtfText.h"
 #include "documents/RtfWriter.h"
@@ -88,14 +89,21 @@ TEST(MergeField, FillIsEscaped)
     EXPECT_EQ(written.count("MERGEFIELD"), 0);
 }
 
+// Text the emitter writes can be put into an RTF text as it stands: "{",
+// "}" and "\" escaped, so a value can never open a group or a field.
 TEST(MergeField, EscapeText)
 {
-    EXPECT_EQ(RtfText::EscapeText(QStringLiteral("a{b}\\c")), QByteArray("a\\{b\\}\\\\c"));
-    EXPECT_EQ(RtfText::EscapeText(QString::fromUtf8("caf\u00e9\t\u0436")), QByteArray("caf\\'e9\\tab\\u1078?"));
-    EXPECT_EQ(RtfText::EscapeText(QStringLiteral("x MERGEFIELD y")), QByteArray("x \\'4dERGEFIELD y"));
+    auto escaped = [](const QString &text) {
+        QByteArray out;
+        RtfEmitter(&out).Text(text);
+        return out;
+    };
+    EXPECT_EQ(escaped(QStringLiteral("a{b}\\c")), QByteArray("a\\{b\\}\\\\c"));
+    EXPECT_EQ(escaped(QString::fromUtf8("caf\u00e9\t\u0436")), QByteArray("caf\\'e9\\tab\\u1078?"));
+    EXPECT_EQ(escaped(QStringLiteral("x MERGEFIELD y")), QByteArray("x \\'4dERGEFIELD y"));
     // Put into an RTF text, an escaped value reads back as itself.
     const QString value = QStringLiteral("}{\\rtf1 {\\b x}");
-    const QByteArray rtf = "{\\rtf1 " + RtfText::EscapeText(value) + "}";
+    const QByteArray rtf = "{\\rtf1 " + escaped(value) + "}";
     EXPECT_EQ(RtfText::PlainText(rtf), value);
 }
 
