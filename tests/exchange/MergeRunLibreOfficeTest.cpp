@@ -15,18 +15,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // A picture's data, which the reader takes for the text of the paragraph
 // that holds the picture.
 const QLatin1String PngData("iVBORw0KGgo");
@@ -80,10 +68,10 @@ TEST_F(MergeFixture, MergeRunReadByLibreOffice)
     const QString rtfTemplate = dir.file(QStringLiteral("template.rtf"));
     ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(fodt, dir.file(QStringLiteral("template.fodt")), rtfTemplate));
     const QString docxTemplate = dir.file(QStringLiteral("template.docx"));
-    ASSERT_TRUE(writeAll(docxTemplate, LibreOfficeReader::Converter().Convert(dir.file(QStringLiteral("template.fodt")),
+    ASSERT_TRUE(writeFile(docxTemplate, LibreOfficeReader::Converter().Convert(dir.file(QStringLiteral("template.fodt")),
                                                                              QStringLiteral("docx"))));
-    const QByteArray rtfBytes = readAll(rtfTemplate);
-    const QByteArray docxBytes = readAll(docxTemplate);
+    const QByteArray rtfBytes = readFile(rtfTemplate);
+    const QByteArray docxBytes = readFile(docxTemplate);
 
     QImage image(60, 40, QImage::Format_RGB32);
     image.fill(QColor(30, 120, 200));
@@ -130,8 +118,8 @@ TEST_F(MergeFixture, MergeRunReadByLibreOffice)
         ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
         outputs << out;
     }
-    EXPECT_EQ(readAll(rtfTemplate), rtfBytes);
-    EXPECT_EQ(readAll(docxTemplate), docxBytes);
+    EXPECT_EQ(readFile(rtfTemplate), rtfBytes);
+    EXPECT_EQ(readFile(docxTemplate), docxBytes);
     EXPECT_EQ(prompts.service.messageTexts().size(), 2) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
 
     const QList<QByteArray> xml = LibreOfficeReader::Converter().Convert(outputs, QStringLiteral("fodt"));
@@ -187,7 +175,7 @@ TEST_F(MergeFixture, PropertyUseListInTheQuestionsSectionReadByLibreOffice)
     ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
 
     // Each item sets its own paragraph: no line spacing word piles up.
-    const QByteArray saved = readAll(out);
+    const QByteArray saved = readFile(out);
     EXPECT_FALSE(saved.contains("\\sl\\") || saved.contains("\\sl ")) << saved.toStdString();
     const QStringList all = texts(LibreOfficeReader::Paragraphs(out));
     EXPECT_EQ(all, (QStringList{"Appendix A - Phase I Questionnaire", "Site Description", "Uses: 1.\tLight Industrial",
