@@ -243,8 +243,7 @@ bool QuestionnaireOutput::OutputQuestionnaireToWord(Database &dataDB, Database &
         engine->FileSaveAs(path);
     } catch (const Error &error) {
         quit();
-        if (owner.ShowError)
-            owner.ShowError(AtomicFile::SaveFailedText(path, SaveFailedText, error.message()), QStringLiteral("Error"));
+        showError(owner, AtomicFile::SaveFailedText(path, SaveFailedText, error.message()), QString());
         return false;
     }
     // Saved: a failure from here on loses nothing; only one to show the

@@ -184,6 +184,16 @@ protected:
     {
         job({.Mode = tmMergeSurvey, .SurveyID = id, .TemplatePath = templatePath, .OutputPath = output})->Execute();
     }
+    // Merge of one survey from `templ` into `output`, the offer to open the
+    // report declined; fails with what the user was told when none came out.
+    ::testing::AssertionResult mergedInto(qint32 id, const QString &templ, const QString &output)
+    {
+        prompts.service.AnswerMessage(PromptService::IdNo);
+        job({.SurveyID = id, .TemplatePath = templ, .OutputPath = output})->Execute();
+        if (QFile::exists(output))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    }
     RInfo entry(qint32 id)
     {
         RInfo e;

@@ -15,18 +15,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // A picture's data, which the reader takes for the text of the paragraph
 // that holds the picture.
 const QLatin1String PngData("iVBORw0KGgo");
@@ -64,6 +52,26 @@ int pictures(const QList<LibreOfficeReader::Paragraph> &paragraphs)
     return n;
 }
 
+// Our engine, for templates it reads without LibreOffice.
+ScopedWordEngineFactory ownEngine()
+{
+    return ScopedWordEngineFactory([]() -> std::unique_ptr<WordEngine> {
+        return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+    });
+}
+
+// Our engine, with LibreOffice for the templates it does not read itself.
+ScopedWordEngineFactory engineWithConverter()
+{
+    const std::shared_ptr<LibreOfficeConverter> converter(&LibreOfficeReader::Converter(),
+                                                          [](LibreOfficeConverter *) {});
+    return ScopedWordEngineFactory([converter]() -> std::unique_ptr<WordEngine> {
+        auto engine = std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
+        engine->SetConverter(converter);
+        return engine;
+    });
+}
+
 } // namespace
 
 TEST_F(MergeFixture, MergeRunReadByLibreOffice)
@@ -80,10 +88,10 @@ TEST_F(MergeFixture, MergeRunReadByLibreOffice)
     const QString rtfTemplate = dir.file(QStringLiteral("template.rtf"));
     ASSERT_TRUE(FlatOdtTemplate::WriteWithRtf(fodt, dir.file(QStringLiteral("template.fodt")), rtfTemplate));
     const QString docxTemplate = dir.file(QStringLiteral("template.docx"));
-    ASSERT_TRUE(writeAll(docxTemplate, LibreOfficeReader::Converter().Convert(dir.file(QStringLiteral("template.fodt")),
+    ASSERT_TRUE(writeFile(docxTemplate, LibreOfficeReader::Converter().Convert(dir.file(QStringLiteral("template.fodt")),
                                                                              QStringLiteral("docx"))));
-    const QByteArray rtfBytes = readAll(rtfTemplate);
-    const QByteArray docxBytes = readAll(docxTemplate);
+    const QByteArray rtfBytes = readFile(rtfTemplate);
+    const QByteArray docxBytes = readFile(docxTemplate);
 
     QImage image(60, 40, QImage::Format_RGB32);
     image.fill(QColor(30, 120, 200));
@@ -113,25 +121,16 @@ TEST_F(MergeFixture, MergeRunReadByLibreOffice)
         answers[2].Strings[0] = QStringLiteral("See the photo <<Picture: ") + photoPath + QStringLiteral(">>");
     });
 
-    const std::shared_ptr<LibreOfficeConverter> converter(&LibreOfficeReader::Converter(),
-                                                          [](LibreOfficeConverter *) {});
-    const ScopedWordEngineFactory factory([converter]() -> std::unique_ptr<WordEngine> {
-        auto engine = std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
-        engine->SetConverter(converter);
-        return engine;
-    });
+    const ScopedWordEngineFactory factory = engineWithConverter();
 
     QStringList outputs;
     for (const QString &templ : {rtfTemplate, docxTemplate}) {
         const QString out = dir.file(QFileInfo(templ).suffix() + QStringLiteral(" report.doc"));
-        prompts.service.AnswerMessage(PromptService::IdNo);
-        auto j = job({.SurveyID = id, .TemplatePath = templ, .OutputPath = out});
-        j->Execute();
-        ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(mergedInto(id, templ, out));
         outputs << out;
     }
-    EXPECT_EQ(readAll(rtfTemplate), rtfBytes);
-    EXPECT_EQ(readAll(docxTemplate), docxBytes);
+    EXPECT_EQ(readFile(rtfTemplate), rtfBytes);
+    EXPECT_EQ(readFile(docxTemplate), docxBytes);
     EXPECT_EQ(prompts.service.messageTexts().size(), 2) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
 
     const QList<QByteArray> xml = LibreOfficeReader::Converter().Convert(outputs, QStringLiteral("fodt"));
@@ -173,21 +172,12 @@ TEST_F(MergeFixture, PropertyUseListInTheQuestionsSectionReadByLibreOffice)
     const qint32 id = addSurvey(QStringLiteral("S"), [](std::vector<SAnswer> &answers) {
         answers[0].Bools[1] = answers[0].Bools[4] = answers[0].Bools[8] = true;
     });
-    const std::shared_ptr<LibreOfficeConverter> converter(&LibreOfficeReader::Converter(),
-                                                          [](LibreOfficeConverter *) {});
-    const ScopedWordEngineFactory factory([converter]() -> std::unique_ptr<WordEngine> {
-        auto engine = std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
-        engine->SetConverter(converter);
-        return engine;
-    });
+    const ScopedWordEngineFactory factory = engineWithConverter();
     const QString out = dir.file(QStringLiteral("report.doc"));
-    prompts.service.AnswerMessage(PromptService::IdNo);
-    auto j = job({.SurveyID = id, .TemplatePath = rtfTemplate, .OutputPath = out});
-    j->Execute();
-    ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(mergedInto(id, rtfTemplate, out));
 
     // Each item sets its own paragraph: no line spacing word piles up.
-    const QByteArray saved = readAll(out);
+    const QByteArray saved = readFile(out);
     EXPECT_FALSE(saved.contains("\\sl\\") || saved.contains("\\sl ")) << saved.toStdString();
     const QStringList all = texts(LibreOfficeReader::Paragraphs(out));
     EXPECT_EQ(all, (QStringList{"Appendix A - Phase I Questionnaire", "Site Description", "Uses: 1.\tLight Industrial",
@@ -241,13 +231,9 @@ TEST_F(MergeFixture, TableAnswersInTheReportReadByLibreOffice)
         answers[2].Instances = {pcb};
         answers[2].InstanceCount = 1;
     });
-    const ScopedWordEngineFactory factory(
-        [] { return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; }); });
+    const ScopedWordEngineFactory factory = ownEngine();
     const QString out = dir.file(QStringLiteral("report.doc"));
-    prompts.service.AnswerMessage(PromptService::IdNo);
-    auto j = job({.SurveyID = id, .TemplatePath = rtfTemplate, .OutputPath = out});
-    j->Execute();
-    ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(mergedInto(id, rtfTemplate, out));
     const QStringList all = texts(LibreOfficeReader::Paragraphs(out));
     for (const char *cell : {"For the north yard the report states: heating oil.",
                              "For the east lot the report states: diesel.", "Building 1, used as a garage.", "Serial",
@@ -286,13 +272,10 @@ TEST_F(MergeFixture, ValueAndTheTextAfterItKeepOneBlankReadByLibreOffice)
         answers[1].Instances = {tank};
         answers[1].InstanceCount = 1;
     });
-    const ScopedWordEngineFactory factory(
-        [] { return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; }); });
+    const ScopedWordEngineFactory factory = ownEngine();
     const QString out = dir.file(QStringLiteral("report.doc"));
-    prompts.service.AnswerMessage(PromptService::IdNo);
     ASSERT_EQ(templatePath, rtfTemplate);
-    merge(id, out);
-    ASSERT_TRUE(QFileInfo::exists(out)) << prompts.service.messageTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(mergedInto(id, rtfTemplate, out));
     const QStringList all = texts(LibreOfficeReader::Paragraphs(out));
     for (const QString &sentence :
          {QStringLiteral("The fee is 5 \u20ac is developed; it ran for 17 years, 17 in all."),
@@ -314,14 +297,6 @@ QByteArray twoHeadingTemplate(int filler = 0)
            + "\\par\r\n"
              "\\pard\\plain\\s1\\f0\\fs28\\b Records\\par\r\n"
              "\\pard\\plain\\f0\\fs22 End.\\par\r\n}";
-}
-
-// Our engine, for templates it reads without LibreOffice.
-ScopedWordEngineFactory ownEngine()
-{
-    return ScopedWordEngineFactory([]() -> std::unique_ptr<WordEngine> {
-        return std::make_unique<RtfWordEngine>([](const QUrl &) { return true; });
-    });
 }
 
 } // namespace
