@@ -17,14 +17,6 @@
 
 namespace {
 
-RtfDocument readOrFail(const QByteArray &rtf)
-{
-    RtfReader reader;
-    RtfDocument doc;
-    EXPECT_TRUE(reader.Read(rtf, &doc)) << reader.ErrorString().toStdString() << " at " << reader.ErrorOffset();
-    return doc;
-}
-
 // Paragraph texts joined by "\n".
 QString texts(const RtfDocument &doc)
 {
