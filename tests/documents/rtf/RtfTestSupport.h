@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -30,6 +31,15 @@ inline RtfDocument readOrFail(const QByteArray &rtf, bool lenient = false)
     RtfDocument doc;
     EXPECT_TRUE(reader.Read(rtf, &doc)) << reader.ErrorString().toStdString() << " at " << reader.ErrorOffset();
     return doc;
+}
+
+// The paragraphs' texts joined by "\n".
+inline QString paragraphTexts(const RtfDocument &doc)
+{
+    QStringList texts;
+    for (const RtfParagraph &p : doc.paragraphs)
+        texts << p.Text();
+    return texts.join(u'\n');
 }
 
 // A run's text in failure messages as its characters.
