@@ -216,6 +216,15 @@ int main(int argc, char **argv)
 
     // A file LibreOffice cannot read at all is no test of ours.
     int same = 0, allowed = 0, unread = 0;
+    // A file that differs: expected where the list names it, else a failure.
+    const auto differs = [&](const QString &original, const QString &name, const QString &why) {
+        if (mayDiffer.contains(name)) {
+            ++allowed;
+            print(QStringLiteral("differs   %1 (expected): %2").arg(original, why));
+        } else {
+            failures << QStringLiteral("%1: %2").arg(original, why);
+        }
+    };
     for (int i = 0; i < originals.size(); ++i) {
         if (!originalTexts.results[i]) {
             ++unread;
@@ -225,13 +234,8 @@ int main(int argc, char **argv)
         }
         const QString name = QFileInfo(originals[i]).fileName();
         if (!savedTexts.results[i]) {
-            const QString why = QStringLiteral("LibreOffice cannot turn ours into text: %1").arg(savedTexts.why[i]);
-            if (mayDiffer.contains(name)) {
-                ++allowed;
-                print(QStringLiteral("differs   %1 (expected): %2").arg(originals[i], why));
-            } else {
-                failures << QStringLiteral("%1: %2").arg(originals[i], why);
-            }
+            differs(originals[i], name,
+                    QStringLiteral("LibreOffice cannot turn ours into text: %1").arg(savedTexts.why[i]));
             continue;
         }
         const QStringList expected = lines(*originalTexts.results[i]);
@@ -245,13 +249,7 @@ int main(int argc, char **argv)
             print(QStringLiteral("same      %1").arg(originals[i]));
             continue;
         }
-        const QString why = firstDifference(expected, actual);
-        if (mayDiffer.contains(name)) {
-            ++allowed;
-            print(QStringLiteral("differs   %1 (expected): %2").arg(originals[i], why));
-            continue;
-        }
-        failures << QStringLiteral("%1: %2").arg(originals[i], why);
+        differs(originals[i], name, firstDifference(expected, actual));
     }
     for (const QString &failure : failures)
         print(QStringLiteral("DIFFERS   %1").arg(failure));

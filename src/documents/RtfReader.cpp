@@ -176,6 +176,12 @@ void set(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
 
 } // namespace paraword
 
+// Whether a kept group is an older numbering group ({\*\pn ...}).
+bool isNumberingGroup(const QByteArray &raw)
+{
+    return raw.startsWith("{\\*\\pn\\");
+}
+
 // Whether a paragraph's kept words name its list (\lsN).
 bool hasListWord(const QByteArray &list)
 {
@@ -1742,7 +1748,7 @@ void Parser::inheritNumbering()
     if (numbering.isEmpty() || hasListWord(m_para.format.extra))
         return;
     std::vector<RtfInline> &items = m_para.items;
-    const auto isNumbering = [](const RtfInline &i) { return i.kind == RtfInline::Raw && i.RawRtf().startsWith("{\\*\\pn\\"); };
+    const auto isNumbering = [](const RtfInline &i) { return i.kind == RtfInline::Raw && isNumberingGroup(i.RawRtf()); };
     if (std::any_of(items.begin(), items.end(), isNumbering))
         return;
     closeRun();
@@ -1956,12 +1962,13 @@ void Parser::finishCapture()
             m_doc->headerExtra.append(raw);
         } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
             startBody();
-            if (raw.startsWith("{\\*\\pn\\"))
+            if (isNumberingGroup(raw)) {
                 top().numbering = raw;
-            if (raw.startsWith("{\\*\\pn\\") && !hasListWord(top().para.extra)
-                && std::all_of(m_para.items.begin(), m_para.items.end(),
-                               [](const RtfInline &i) { return i.kind == RtfInline::Raw; }))
-                m_para.numberingBeforeList = true;
+                if (!hasListWord(top().para.extra)
+                    && std::all_of(m_para.items.begin(), m_para.items.end(),
+                                   [](const RtfInline &i) { return i.kind == RtfInline::Raw; }))
+                    m_para.numberingBeforeList = true;
+            }
             RtfInline item;
             item.kind = RtfInline::Raw;
             item.SetRawRtf(raw);

@@ -5,6 +5,7 @@
 #include "EngineTestSupport.h"
 
 #include "common/LibreOfficeReader.h"
+#include "documents/rtf/RtfTestSupport.h"
 #include "documents/LibreOfficeConverter.h"
 #include "documents/RtfWriter.h"
 
@@ -44,14 +45,6 @@ QByteArray spanLook(const QByteArray &xml, const QByteArray &text)
     const qsizetype style = xml.indexOf("style:name=\"" + name + "\" style:family=\"text\"");
     const qsizetype props = xml.indexOf("<style:text-properties", style);
     return style < 0 || props < 0 ? QByteArray("(no style)") : xml.mid(props, xml.indexOf("/>", props) - props);
-}
-
-QString paragraphTexts(const RtfDocument &doc)
-{
-    QStringList texts;
-    for (const RtfParagraph &p : doc.paragraphs)
-        texts << p.Text();
-    return texts.join(u'\n');
 }
 
 std::vector<Case> cases()

@@ -17,29 +17,12 @@
 
 namespace {
 
-RtfDocument readOrFail(const QByteArray &rtf)
-{
-    RtfReader reader;
-    RtfDocument doc;
-    EXPECT_TRUE(reader.Read(rtf, &doc)) << reader.ErrorString().toStdString() << " at " << reader.ErrorOffset();
-    return doc;
-}
-
-// Paragraph texts joined by "\n".
-QString texts(const RtfDocument &doc)
-{
-    QStringList out;
-    for (const RtfParagraph &p : doc.paragraphs)
-        out << p.Text();
-    return out.join(u'\n');
-}
-
 // Read, written, read again: the same document and the same text.
 void expectSameAfterWriting(const RtfDocument &doc)
 {
     const QByteArray written = RtfWriter::Write(doc);
     const RtfDocument again = readOrFail(written);
-    EXPECT_EQ(texts(again).toStdString(), texts(doc).toStdString()) << written.toStdString();
+    EXPECT_EQ(paragraphTexts(again).toStdString(), paragraphTexts(doc).toStdString()) << written.toStdString();
     EXPECT_TRUE(again == doc) << written.toStdString() << "\n" << dumpDocument(again) << "---\n" << dumpDocument(doc);
 }
 
@@ -47,7 +30,7 @@ void expectSameAfterWriting(const RtfDocument &doc)
 // and the same document read back.
 void expectReadAndWritten(const RtfDocument &doc, const char *text, const char *written, const char *notWritten)
 {
-    EXPECT_EQ(texts(doc).toStdString(), std::string(text)) << dumpDocument(doc);
+    EXPECT_EQ(paragraphTexts(doc).toStdString(), std::string(text)) << dumpDocument(doc);
     const QByteArray out = RtfWriter::Write(doc);
     if (written) {
         EXPECT_TRUE(out.contains(written)) << out.toStdString();
@@ -319,7 +302,7 @@ TEST(RtfOtherWriters, CharacterSetsNameTheirCodePage)
         SCOPED_TRACE(c.name);
         const RtfDocument doc =
             readOrFail(QByteArray("{\\rtf1") + c.header + "\\deff0{\\fonttbl{\\f0 Times;}}\\pard " + c.body + "\\par}");
-        EXPECT_EQ(texts(doc), QString::fromUtf8(c.text));
+        EXPECT_EQ(paragraphTexts(doc), QString::fromUtf8(c.text));
         const QByteArray written = RtfWriter::Write(doc);
         EXPECT_TRUE(written.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << written.toStdString();
         expectSameAfterWriting(doc);
@@ -366,7 +349,7 @@ TEST(RtfOtherWriters, HeaderTablesInOtherWritersForms)
         const RtfDocument doc = readOrFail(QByteArray("{\\rtf1\\ansi\\deff0") + c.header + "\\pard x\\par}");
         EXPECT_EQ(fontList(doc), std::string(c.fonts));
         EXPECT_EQ(doc.colors.size(), size_t(c.colors));
-        EXPECT_EQ(texts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
+        EXPECT_EQ(paragraphTexts(doc).toStdString(), std::string(c.text)) << dumpDocument(doc);
         const QByteArray written = RtfWriter::Write(doc);
         EXPECT_TRUE(written.left(written.indexOf("\\pard")).contains(c.written)) << written.toStdString();
         EXPECT_FALSE(written.contains(c.notWritten)) << written.toStdString();
@@ -461,7 +444,7 @@ TEST(RtfOtherWriters, DocumentsWithManyFontsKeepEachRunsFont)
         EXPECT_EQ(font->charset == 204, cyr) << font->name.toStdString();
     }
     EXPECT_EQ(target.FontNumberByName(QStringLiteral("Font 3")), 7);
-    EXPECT_EQ(texts(readOrFail(RtfWriter::Write(target))), texts(target));
+    EXPECT_EQ(paragraphTexts(readOrFail(RtfWriter::Write(target))), paragraphTexts(target));
 }
 
 } // namespace

@@ -9,16 +9,6 @@
 
 namespace {
 
-RtfDocument readOrFail(const QByteArray &rtf, bool lenient = false)
-{
-    RtfReaderOptions options;
-    options.lenient = lenient;
-    RtfReader reader(options);
-    RtfDocument doc;
-    EXPECT_TRUE(reader.Read(rtf, &doc)) << reader.ErrorString().toStdString() << " at " << reader.ErrorOffset();
-    return doc;
-}
-
 bool isSevenBit(const QByteArray &bytes)
 {
     for (char c : bytes) {

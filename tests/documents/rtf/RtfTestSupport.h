@@ -1,10 +1,13 @@
 #pragma once
 
 #include "documents/RtfDocument.h"
+#include "documents/RtfReader.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
@@ -16,6 +19,27 @@ inline QByteArray readFixture(const QString &name)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+// The document read from `rtf`; a failure to read fails the test, with
+// the reader's message and where it stopped.
+inline RtfDocument readOrFail(const QByteArray &rtf, bool lenient = false)
+{
+    RtfReaderOptions options;
+    options.lenient = lenient;
+    RtfReader reader(options);
+    RtfDocument doc;
+    EXPECT_TRUE(reader.Read(rtf, &doc)) << reader.ErrorString().toStdString() << " at " << reader.ErrorOffset();
+    return doc;
+}
+
+// The paragraphs' texts joined by "\n".
+inline QString paragraphTexts(const RtfDocument &doc)
+{
+    QStringList texts;
+    for (const RtfParagraph &p : doc.paragraphs)
+        texts << p.Text();
+    return texts.join(u'\n');
 }
 
 // A run's text in failure messages as its characters.

@@ -8,14 +8,6 @@
 
 namespace {
 
-RtfDocument parseOrFail(const QByteArray &rtf)
-{
-    RtfReader reader;
-    RtfDocument doc;
-    EXPECT_TRUE(reader.Read(rtf, &doc)) << reader.ErrorString().toStdString() << " at " << reader.ErrorOffset();
-    return doc;
-}
-
 // A kept group keeps the blank after a control word wherever the next
 // character would otherwise continue the word.
 TEST(RtfToolkitFixes, KeptGroupsKeepTheBlankAfterAWord)
@@ -35,10 +27,10 @@ TEST(RtfToolkitFixes, KeptGroupsKeepTheBlankAfterAWord)
         const QByteArray group(c.group);
         const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Liberation Serif" + group
             + ";}}{\\stylesheet{\\s1 Heading" + group + ";}}\\pard\\plain Hello{\\*\\mykept " + group.mid(5) + "\\par}";
-        const RtfDocument doc = parseOrFail(rtf);
+        const RtfDocument doc = readOrFail(rtf);
         const QByteArray once = RtfWriter::Write(doc);
         EXPECT_TRUE(once.contains(group)) << once.toStdString();
-        const QByteArray twice = RtfWriter::Write(parseOrFail(once));
+        const QByteArray twice = RtfWriter::Write(readOrFail(once));
         EXPECT_EQ(once, twice);
     }
 }
@@ -98,7 +90,7 @@ TEST(RtfToolkitFixes, CheckBoxWithGroupedFormData)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);
         const QByteArray rtf = "{\\rtf1\\ansi\\pard\\plain Yes " + QByteArray(c.field) + " done\\par}";
-        const RtfDocument doc = parseOrFail(rtf);
+        const RtfDocument doc = readOrFail(rtf);
         ASSERT_EQ(doc.paragraphs.size(), 1u) << dumpDocument(doc);
         const RtfInline *box = nullptr;
         for (const RtfInline &i : doc.paragraphs[0].items) {
@@ -114,7 +106,7 @@ TEST(RtfToolkitFixes, CheckBoxWithGroupedFormData)
         // Written back in the grouped form, and read back the same.
         const QByteArray once = RtfWriter::Write(doc);
         EXPECT_TRUE(once.contains("{\\*\\formfield{\\fftype1")) << once.toStdString();
-        const RtfDocument again = parseOrFail(once);
+        const RtfDocument again = readOrFail(once);
         EXPECT_EQ(again.paragraphs, doc.paragraphs) << dumpDocument(again);
         EXPECT_EQ(RtfWriter::Write(again), once);
     }
