@@ -147,15 +147,6 @@ Outcome MacroLibrary::RenameSection(int index, const QString &name)
     return check;
 }
 
-void MacroLibrary::SetTexts(int index, const QStringList &texts)
-{
-    if (!IsSection(index) || m_sections[size_t(index)].Texts == texts)
-        return;
-    m_sections[size_t(index)].Texts = texts;
-    setModified(true);
-    Q_EMIT textsChanged(index);
-}
-
 int MacroLibrary::AddText(int index, const QString &text)
 {
     if (!IsSection(index))

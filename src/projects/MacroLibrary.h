@@ -72,8 +72,6 @@ public:
     Outcome CheckSectionName(int index, const QString &name) const;
     // Renames after CheckSectionName; a refusal changes nothing.
     Outcome RenameSection(int index, const QString &name);
-    // Replaces a section's macros, in list order.
-    void SetTexts(int index, const QStringList &texts);
     // Appends a macro to a section; returns its row, or -1 when the index
     // is no section.
     int AddText(int index, const QString &text);
@@ -92,8 +90,6 @@ Q_SIGNALS:
     // is now at `index`.
     void sectionDeleted(int index, int moved);
     void sectionRenamed(int index);
-    // Every macro of the section was replaced.
-    void textsChanged(int index);
     void textAdded(int index, int row);
     void textChanged(int index, int row);
     // The macro at `row` went; those after it moved up by one.

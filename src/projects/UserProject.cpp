@@ -219,16 +219,6 @@ void UserProject::DeleteSurvey(qint32 surveyID)
     Q_EMIT surveyDeleted(surveyID);
 }
 
-bool UserProject::EnsureVisitedTable()
-{
-    return ResponseStore::EnsureVisitedTable(m_dataDB);
-}
-
-bool UserProject::EnsureVisitedTable(Database &db)
-{
-    return ResponseStore::EnsureVisitedTable(db);
-}
-
 Outcome UserProject::ImportSurveyResponses(const QString &path, qint32 surveyID)
 {
     QByteArray bytes;

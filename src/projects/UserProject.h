@@ -82,10 +82,6 @@ public:
     // surveys (the last one takes its place).
     void DeleteSurvey(qint32 surveyID);
 
-    // Creates table Visited when the open database lacks it; true when it did.
-    bool EnsureVisitedTable();
-    static bool EnsureVisitedTable(Database &db);
-
     // Replaces the survey's answer rows by those of a survey file (the path
     // is read whole, the bytes are the file). The file is parsed in full
     // before anything is written, and the rows are replaced all at once; a

@@ -4,7 +4,6 @@
 #include "common/TempDir.h"
 
 #include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 // What the desktop's opener answers decides the outcome: a failure told only
@@ -12,11 +11,8 @@
 TEST(DesktopOpener, TellsWhatTheDesktopCouldNotOpen)
 {
     TempDir dir;
-    const QString report = dir.file(QStringLiteral("Phase I template.rtf"));
-    QFile file(report);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1 x}");
-    file.close();
+    const QString report = dir.write(QStringLiteral("Phase I template.rtf"), "{\\rtf1 x}");
+    ASSERT_FALSE(report.isEmpty());
 
     struct Case {
         int exitCode;

@@ -198,7 +198,6 @@ public:
         connect(&library, &MacroLibrary::sectionDeleted, this,
                 [this](int i, int moved) { log << S("deleted %1 moved %2").arg(i).arg(moved); });
         connect(&library, &MacroLibrary::sectionRenamed, this, [this](int i) { log << S("renamed %1").arg(i); });
-        connect(&library, &MacroLibrary::textsChanged, this, [this](int i) { log << S("texts %1").arg(i); });
         connect(&library, &MacroLibrary::textAdded, this,
                 [this](int i, int row) { log << S("text added %1 %2").arg(i).arg(row); });
         connect(&library, &MacroLibrary::textChanged, this,
@@ -246,9 +245,6 @@ TEST_F(MacroLibraryTest, EveryChangeIsToldAndMarksTheLibraryModified)
          false},
         {"rename to its own name", [](MacroLibrary &l) { l.RenameSection(1, S("B")); }, {}, {S("A"), S("B"), S("C")},
          -1, false},
-        {"new texts", [](MacroLibrary &l) { l.SetTexts(2, {S("x"), S("y")}); }, {S("modified"), S("texts 2")},
-         {S("A"), S("B"), S("C")}, -1, true},
-        {"the same texts", [](MacroLibrary &l) { l.SetTexts(2, {S("c")}); }, {}, {S("A"), S("B"), S("C")}, -1, false},
         {"add a macro", [](MacroLibrary &l) { l.AddText(2, S("d")); }, {S("modified"), S("text added 2 1")},
          {S("A"), S("B"), S("C")}, -1, true},
         {"add to no section", [](MacroLibrary &l) { l.AddText(3, S("d")); }, {}, {S("A"), S("B"), S("C")}, -1, false},
@@ -271,8 +267,8 @@ TEST_F(MacroLibraryTest, EveryChangeIsToldAndMarksTheLibraryModified)
         {"save in another order", [&](MacroLibrary &l) { l.RenameSection(0, S("Z")); l.SetOpenSection(0); MacroStore::Save(db, l); },
          {S("modified"), S("renamed 0"), S("open 0"), S("unmodified"), S("reset")}, {S("B"), S("C"), S("Z")}, -1,
          false},
-        {"save in the same order", [&](MacroLibrary &l) { l.SetTexts(0, {}); l.SetOpenSection(0); MacroStore::Save(db, l); },
-         {S("modified"), S("texts 0"), S("open 0"), S("unmodified")}, {S("A"), S("B"), S("C")}, 0, false},
+        {"save in the same order", [&](MacroLibrary &l) { l.RemoveTexts(0, {0}); l.SetOpenSection(0); MacroStore::Save(db, l); },
+         {S("modified"), S("text removed 0 0"), S("open 0"), S("unmodified")}, {S("A"), S("B"), S("C")}, 0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

@@ -37,12 +37,8 @@ TEST(ProjectDatabaseTransfer, ImportTakesNameAndFolderFromTheFile)
 TEST(ProjectDatabaseTransfer, ExportRefusesAnExistingTarget)
 {
     TempDir dir;
-    const QString source = dir.file(QStringLiteral("source.mdb"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("data");
-    }
+    const QString source = dir.write(QStringLiteral("source.mdb"), "data");
+    ASSERT_FALSE(source.isEmpty());
     EXPECT_FALSE(ProjectDatabaseTransfer::Export(source, source));
     EXPECT_FALSE(ProjectDatabaseTransfer::Export(source, QString()));
     EXPECT_TRUE(ProjectDatabaseTransfer::Export(source, dir.file(QStringLiteral("copy.mdb"))));
@@ -54,12 +50,8 @@ TEST(ProjectDatabaseTransfer, ExportRefusesAnExistingTarget)
 TEST(ProjectDatabaseTransfer, AFailedExportGivesTheReasonOfTheCopy)
 {
     TempDir dir;
-    const QString source = dir.file(QStringLiteral("source.mdb"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("data");
-    }
+    const QString source = dir.write(QStringLiteral("source.mdb"), "data");
+    ASSERT_FALSE(source.isEmpty());
     const struct {
         const char *what;
         QString source;

@@ -4,6 +4,7 @@
 #include "projects/ProjectStore.h"
 #include "platform/Database.h"
 #include "projects/ResponseClass.h"
+#include "projects/ResponseStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -234,11 +235,11 @@ TEST_F(UserProjectTest, SurveyIdsAreNeverReused)
 TEST_F(UserProjectTest, VisitedTableIsCreatedOnlyWhenMissing)
 {
     createProject();
-    EXPECT_FALSE(project->EnsureVisitedTable());
+    EXPECT_FALSE(ResponseStore::EnsureVisitedTable(dataDB));
     dataDB.Execute(QStringLiteral("DROP TABLE Visited"));
-    EXPECT_TRUE(project->EnsureVisitedTable());
+    EXPECT_TRUE(ResponseStore::EnsureVisitedTable(dataDB));
     EXPECT_TRUE(dataDB.HasTable(QStringLiteral("Visited")));
-    EXPECT_FALSE(project->EnsureVisitedTable());
+    EXPECT_FALSE(ResponseStore::EnsureVisitedTable(dataDB));
     // The key refuses a second row for the same answer.
     dataDB.Execute(QStringLiteral("INSERT INTO Visited VALUES (1, 0, 1)"));
     EXPECT_THROW(dataDB.Execute(QStringLiteral("INSERT INTO Visited VALUES (1, 0, 0)")), DatabaseError);
@@ -254,7 +255,7 @@ TEST_F(UserProjectTest, AFileThatIsNoDatabaseIsNeverTakenForAMissingTable)
     const QByteArray before = readAll(path);
     Database db;
     db.SetDatabaseFile(path);
-    EXPECT_THROW(UserProject::EnsureVisitedTable(db), DatabaseError);
+    EXPECT_THROW(ResponseStore::EnsureVisitedTable(db), DatabaseError);
     EXPECT_EQ(readAll(path), before);
 
     // Opening such a project reports the error and leaves none open.

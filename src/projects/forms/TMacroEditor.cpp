@@ -211,7 +211,6 @@ TMacroEditor::TMacroEditor(Database &projectDB, QWidget *parent)
     connect(&m_library, &MacroLibrary::sectionDeleted, this, &TMacroEditor::sectionDeleted);
     connect(&m_library, &MacroLibrary::sectionRenamed, this, &TMacroEditor::sectionRenamed);
     connect(&m_library, &MacroLibrary::openSectionChanged, this, &TMacroEditor::showOpenSection);
-    connect(&m_library, &MacroLibrary::textsChanged, this, &TMacroEditor::textsChanged);
     connect(&m_library, &MacroLibrary::textAdded, this, &TMacroEditor::textAdded);
     connect(&m_library, &MacroLibrary::textChanged, this, &TMacroEditor::textChanged);
     connect(&m_library, &MacroLibrary::textRemoved, this, &TMacroEditor::textRemoved);
@@ -428,12 +427,6 @@ void TMacroEditor::showOpenSection(int index)
     for (qsizetype row = 0; row < texts.size(); ++row)
         insertMacroItem(int(row), texts[row]);
     SelectedMacro->setText(OpenSectionText + m_library.SectionName(index));
-}
-
-void TMacroEditor::textsChanged(int index)
-{
-    if (index == m_library.OpenSection())
-        showOpenSection(index);
 }
 
 // The macro list shows the open section's texts row for row.

@@ -114,7 +114,6 @@ private:
     void sectionDeleted(int index, int moved);
     void sectionRenamed(int index);
     void showOpenSection(int index);
-    void textsChanged(int index);
     void textAdded(int index, int row);
     void textChanged(int index, int row);
     void textRemoved(int index, int row);

@@ -71,6 +71,8 @@ protected:
     }
 
     TSectionForm *active() const { return qobject_cast<TSectionForm *>(form->ActiveChild()); }
+    // The name Edit > General shows, i.e. the questionnaire the Edit menu acts on.
+    QString generalDialogName();
 
     TempDir dir;
     QString data;
@@ -113,6 +115,17 @@ void chooseEdit(TMainForm &form, const QString &item)
         }
     }
     ADD_FAILURE() << "no Edit item " << item.toStdString();
+}
+
+QString MainQuestionsTest::generalDialogName()
+{
+    QString shown;
+    steps.push_back([&shown](QDialog &dialog) {
+        shown = dynamic_cast<TQuestionGeneralForm &>(dialog).NameEdit->text();
+        return int(QDialog::Rejected);
+    });
+    chooseEdit(*form, QStringLiteral("General"));
+    return shown;
 }
 
 // Picks the named entry in the Open picker and clicks its Open button.
@@ -404,13 +417,7 @@ TEST_F(MainQuestionsTest, AWindowRestoredFromTheWindowMenuHasItsEditMenu)
         EXPECT_EQ(active(), window);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(editMenu(*form), window->EditMenu);
-        QString shown;
-        steps.push_back([&shown](QDialog &dialog) {
-            shown = dynamic_cast<TQuestionGeneralForm &>(dialog).NameEdit->text();
-            return int(QDialog::Rejected);
-        });
-        chooseEdit(*form, QStringLiteral("General"));
-        EXPECT_EQ(shown, QLatin1String(c.chosen));
+        EXPECT_EQ(generalDialogName(), QLatin1String(c.chosen));
         for (MdiChild *child : form->Children())
             child->ForgetCloseAnswer();
         form->MdiArea->closeAllSubWindows();
@@ -449,13 +456,7 @@ TEST_F(MainQuestionsTest, EditCommandsActOnTheActiveWindowOnly)
             editMenus += top->menu() && top->menu()->objectName() == QLatin1String("EditMenu");
         EXPECT_EQ(editMenus, 1);
         EXPECT_EQ(editMenu(*form), window->EditMenu);
-        QString shown;
-        steps.push_back([&shown](QDialog &dialog) {
-            shown = dynamic_cast<TQuestionGeneralForm &>(dialog).NameEdit->text();
-            return int(QDialog::Rejected);
-        });
-        chooseEdit(*form, QStringLiteral("General"));
-        EXPECT_EQ(shown, window->Document->Name());
+        EXPECT_EQ(generalDialogName(), window->Document->Name());
     };
     expectActive(gamma);
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -281,4 +282,28 @@ TEST_F(PreferencesFormTest, SettingsThatCannotBeSavedAreToldWithTheReason)
                   .arg(blockedStore.FileName()));
     EXPECT_EQ(prompts.service.shown().first().caption, QStringLiteral("Error"));
     EXPECT_EQ(form.Result().SectionHeaderName, QStringLiteral("Phase 1 ESA"));
+}
+
+// From the keyboard: Enter in a field keeps what was typed and closes, Escape
+// closes leaving the stored settings as they were.
+TEST_F(PreferencesFormTest, EnterSavesAndEscapeLeavesFromTheKeyboard)
+{
+    const struct {
+        Qt::Key key;
+        QDialog::DialogCode result;
+        const char *stored;
+    } cases[] = {{Qt::Key_Escape, QDialog::Rejected, ""}, {Qt::Key_Return, QDialog::Accepted, "Typed Heading"}};
+    form.show();
+    for (const auto &c : cases) {
+        form.FormActivate(settings);
+        form.setResult(-1);
+        form.SectionHeader->setFocus();
+        form.SectionHeader->clear();
+        QTest::keyClicks(form.SectionHeader, QStringLiteral("Typed Heading"));
+        QTest::keyClick(form.SectionHeader, c.key);
+        EXPECT_EQ(form.result(), c.result) << c.stored;
+        EXPECT_EQ(storeValue(QStringLiteral("Directories/Section Header Name")), QString::fromLatin1(c.stored));
+        form.show();
+    }
+    EXPECT_TRUE(prompts.service.shown().isEmpty());
 }

@@ -97,6 +97,22 @@ protected:
         ASSERT_EQ(form->ProjectView->currentItem(), item);
         ASSERT_TRUE(RunUntil([this] { return !form->QueryRunning() && jobs.Count() == 0; }));
     }
+// As select(), from the keyboard: Home, then Down, and Right to open the
+    // project; each item passed on the way is queried, so each is waited for.
+    void selectByKeys(QTreeWidgetItem *item)
+    {
+        ASSERT_TRUE(item);
+        QTreeWidget *tree = form->ProjectView;
+        tree->setFocus();
+        const auto settled = [this] { return !form->QueryRunning() && jobs.Count() == 0; };
+        Key(tree, Qt::Key_Home);
+        ASSERT_TRUE(RunUntil(settled));
+        for (int step = 0; step < 10 && tree->currentItem() != item; ++step) {
+            Key(tree, tree->currentItem() == item->parent() && !item->parent()->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+            ASSERT_TRUE(RunUntil(settled));
+        }
+        ASSERT_EQ(tree->currentItem(), item);
+    }
     void clickAndWait(QPushButton *button)
     {
         Click(button);
@@ -633,9 +649,11 @@ TEST_F(TImportFormTest, LongValuesBesideTheTreeLeaveItUsable)
     const struct {
         const char *what;
         QString SQList::*field;
+        bool byKeys;
     } cases[] = {
-        {"long template", &SQList::ReportTemplate},
-        {"long standard", &SQList::Standard},
+        {"long template, clicked", &SQList::ReportTemplate, false},
+        {"long standard, clicked", &SQList::Standard, false},
+        {"long template, chosen with the arrow keys", &SQList::ReportTemplate, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -646,7 +664,10 @@ TEST_F(TImportFormTest, LongValuesBesideTheTreeLeaveItUsable)
         getProjects();
         Idle(20);
         const int listedHeight = form->ProjectView->height();
-        select(node(QStringLiteral("Site A"), QStringLiteral("North")));
+        if (c.byKeys)
+            selectByKeys(node(QStringLiteral("Site A"), QStringLiteral("North")));
+        else
+            select(node(QStringLiteral("Site A"), QStringLiteral("North")));
         Idle(50); // the layouts settle
         EXPECT_TRUE(form->Template->text() == longText || form->Standard->text() == longText);
         EXPECT_GE(form->ProjectView->width(), 200);

@@ -157,6 +157,19 @@ TEST_F(MergeDialogTest, FillsFromTheSelectedNode)
     });
 }
 
+// Escape from a field closes the dialog as Cancel does, merging nothing.
+TEST_F(MergeDialogTest, EscapeClosesAsCancelDoes)
+{
+    tree.setCurrentItem(root);
+    const int result = run([&](TMergeFormDialog &d) {
+        d.Responses->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.Responses, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(recording.engine.count("FileSaveAs"), 0);
+}
+
 TEST_F(MergeDialogTest, MergeIntoATypedNameInTheProjectFolder)
 {
     tree.setCurrentItem(root);

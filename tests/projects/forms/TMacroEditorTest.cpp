@@ -294,6 +294,32 @@ TEST_F(MacroEditorTest, PickerReturnsTheSelectedTextAsShownAndWritesOnlyWhatWasC
     EXPECT_EQ(Rows(), edited);
 }
 
+// From the keyboard: Enter in the macro list picks the selected macro, as
+// OK does; Escape leaves, as Cancel does. Neither writes the library.
+TEST_F(MacroEditorTest, PickerIsConfirmedWithEnterAndLeftWithEscape)
+{
+    StoreRows({{S("Site"), {S("first"), S("second")}}});
+    const QStringList before = Rows();
+    const struct {
+        int key;
+        bool accepted;
+    } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, false}, {Qt::Key_Enter, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Show(TMacroEditor::Mode::Picker, [&] {
+            Click(editor->MacroSection, SectionItem(S("Site")));
+            Click(editor->Macro, editor->Macro->item(1));
+            ASSERT_TRUE(editor->Macro->hasFocus());
+            Key(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_FALSE(editor->isVisible());
+        }), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(editor->PickedMacro, S("second"));
+        }
+        EXPECT_EQ(Rows(), before);
+    }
+}
+
 // Opened from the survey window, the picker offers the import: what it
 // brought in is there after OK, as after the editor's OK, and is what the
 // next showing lists.
