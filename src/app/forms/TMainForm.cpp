@@ -8,7 +8,7 @@
 
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/MdiChild.h"
-#include "platform/forms/StandardIcon.h"
+#include "platform/forms/ProgramPictures.h"
 #include "questionnaires/forms/QuestionnaireChild.h"
 #include "Artwork.h"
 #include "StartupWarmUp.h"
@@ -230,7 +230,7 @@ void TMainForm::buildMenus()
 
     ESAMerge = makeAction("ESAMerge", "&Merge", "Merge Responses with Survey Template", Needs::Nothing,
                           [this] { ESAMergeExecute(); });
-    ESAMerge->setIcon(StandardIcon::Get(QStyle::SP_FileDialogContentsView));
+    ESAMerge->setIcon(ProgramPictures::Get(QStyle::SP_FileDialogContentsView));
 
     QMenu *file = topMenu("File1", "&File", "File related commands");
     QMenu *projects = file->addMenu(QStringLiteral("Projects"));
@@ -325,7 +325,7 @@ void TMainForm::buildMenus()
 
 void TMainForm::buildToolbars()
 {
-    auto icon = [](QStyle::StandardPixmap pixmap) { return StandardIcon::Get(pixmap); };
+    auto icon = [](QStyle::StandardPixmap pixmap) { return ProgramPictures::Get(pixmap); };
     auto button = [](QAction *action, QIcon glyph) {
         action->setIcon(glyph);
         // Buttons show glyphs only; the hint is their text for tool tips and readers.

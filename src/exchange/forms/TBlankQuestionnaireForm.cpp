@@ -6,6 +6,7 @@
 #include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ProgramPictures.h"
 #include "platform/forms/DialogRunner.h"
 #include "questionnaires/LoadProgress.h"
 #include "questionnaires/QuestionnaireDocument.h"
@@ -66,7 +67,7 @@ TBlankQuestionnaireForm::TBlankQuestionnaireForm(Database &questionDB, const QSt
     OutputDocument->setObjectName(QStringLiteral("OutputDocument"));
     SaveAsBtn = new QToolButton(this);
     SaveAsBtn->setObjectName(QStringLiteral("SaveAsBtn"));
-    SaveAsBtn->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    SaveAsBtn->setIcon(ProgramPictures::Get(QStyle::SP_DialogSaveButton));
     CreateBtn = new QPushButton(QStringLiteral("Create"), this);
     CreateBtn->setObjectName(QStringLiteral("CreateBtn"));
     CreateBtn->setDefault(true);

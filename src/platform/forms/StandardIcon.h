@@ -4,10 +4,11 @@
 #include <QStyle>
 
 // A picture from the style's standard set, asked of the style the first time
-// something draws it and then kept for the program's life. Building the main
-// window then decodes no pictures at all: the toolbars decode what they show
-// as they are first painted, buttons that share a picture share one copy, and
-// the hidden toolbars and menus cost nothing until they are opened.
+// something draws it and then kept for the program's life: the buttons Qt
+// builds into toolbars and dock windows, and the roles the program has no
+// picture of its own for (ProgramPictures). Windows that hold them decode
+// nothing until they are painted, and buttons that share a picture share one
+// copy.
 class StandardIcon
 {
 public:

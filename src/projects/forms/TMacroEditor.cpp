@@ -7,7 +7,7 @@
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/DialogRunner.h"
-#include "platform/forms/StandardIcon.h"
+#include "platform/forms/ProgramPictures.h"
 #include "projects/MacroFile.h"
 #include "projects/MacroStore.h"
 
@@ -37,7 +37,7 @@ const QString MacroSuffix = QStringLiteral("mcb");
 QAction *toolButton(QToolBar *bar, const QString &objectName, const QString &hint, QStyle::StandardPixmap icon,
                     int tag)
 {
-    QAction *action = bar->addAction(StandardIcon::Get(icon), hint); // decoded when first drawn
+    QAction *action = bar->addAction(ProgramPictures::Get(icon), hint);
     action->setObjectName(objectName);
     action->setToolTip(hint);
     action->setProperty(TagProperty, tag);

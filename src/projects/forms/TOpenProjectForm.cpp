@@ -3,6 +3,7 @@
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ProgramPictures.h"
 #include "platform/forms/DialogRunner.h"
 #include "platform/forms/EnterPicksRow.h"
 #include "projects/ProjectList.h"
@@ -23,10 +24,10 @@ TOpenProjectForm::TOpenProjectForm(ProjectList &list, SelectDirectory selectDire
 
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    OpenBtn = bar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
+    OpenBtn = bar->addAction(ProgramPictures::Get(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
     OpenBtn->setObjectName(QStringLiteral("OpenBtn"));
     OpenBtn->setToolTip(QStringLiteral("Open selected project"));
-    HelpBtn = bar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Help"));
+    HelpBtn = bar->addAction(ProgramPictures::Get(QStyle::SP_DialogHelpButton), QStringLiteral("Help"));
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setToolTip(QStringLiteral("Help Contents"));
 

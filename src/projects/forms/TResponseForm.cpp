@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ProgramPictures.h"
 #include "platform/forms/DialogRunner.h"
 #include "projects/SurveyLoadProgress.h"
 #include "questionnaires/QuestionnaireDatabase.h"
@@ -259,7 +260,7 @@ void TResponseForm::buildLayout()
     ControlBar->setObjectName(QStringLiteral("ControlBar"));
     ControlBar->setIconSize(QSize(16, 16));
     auto navAction = [this](const char *name, QStyle::StandardPixmap icon, int image, const QString &text) {
-        QAction *a = ControlBar->addAction(style()->standardIcon(icon), text);
+        QAction *a = ControlBar->addAction(ProgramPictures::Get(icon), text);
         a->setObjectName(QLatin1String(name));
         a->setProperty("image", image);
         a->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "TNewQuestionnaireForm.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ProgramPictures.h"
 
 #include "documents/DocumentKind.h"
 #include "platform/HelpSystem.h"
@@ -32,7 +33,7 @@ TNewQuestionnaireForm::TNewQuestionnaireForm(const QuestionnaireList *list, cons
     panel->setFrameShape(QFrame::StyledPanel);
     ToolbarButton971 = new QToolButton(panel);
     ToolbarButton971->setObjectName(QStringLiteral("ToolbarButton971"));
-    ToolbarButton971->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    ToolbarButton971->setIcon(ProgramPictures::Get(QStyle::SP_DialogOpenButton));
     Template = new QLineEdit(panel);
     Template->setObjectName(QStringLiteral("Template"));
     Template->setFrame(false);

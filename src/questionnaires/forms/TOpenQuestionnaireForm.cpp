@@ -1,5 +1,6 @@
 #include "TOpenQuestionnaireForm.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ProgramPictures.h"
 #include "platform/forms/EnterPicksRow.h"
 
 #include "platform/HelpSystem.h"
@@ -21,9 +22,9 @@ TOpenQuestionnaireForm::TOpenQuestionnaireForm(const QuestionnaireList &list, QW
     setSizeGripEnabled(true);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    OkBtn = bar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
+    OkBtn = bar->addAction(ProgramPictures::Get(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    HelpBtn = bar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Help"));
+    HelpBtn = bar->addAction(ProgramPictures::Get(QStyle::SP_DialogHelpButton), QStringLiteral("Help"));
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setToolTip(QStringLiteral("Help Contents"));
 

@@ -1,5 +1,6 @@
 #include "TQuestionnaireForm.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ProgramPictures.h"
 
 #include "QuestionTypePicture.h"
 #include "platform/HelpSystem.h"
@@ -80,7 +81,7 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, Questi
     QuestionType->setToolTip(QStringLiteral("Question type"));
     QuestionType->setMaxVisibleItems(16);
     for (int p = 0; p < QuestionTypeComboCount; ++p)
-        QuestionType->addItem(style()->standardIcon(QStyle::SP_FileIcon), QuestionTypeName(QuestionTypeCodeAt(p)));
+        QuestionType->addItem(ProgramPictures::Get(QStyle::SP_FileIcon), QuestionTypeName(QuestionTypeCodeAt(p)));
     SectionReplace = new QCheckBox(QStringLiteral("Section Replacement"), QuestionTab);
     SectionReplace->setObjectName(QStringLiteral("SectionReplace"));
     ReportSection = new QComboBox(QuestionTab);
@@ -161,7 +162,7 @@ TQuestionnaireForm::TQuestionnaireForm(QWidget *owner, int firstQuestion, Questi
     // Navigation tool bar and buttons.
     auto *bottom = new QToolBar(this);
     auto tool = [&](const char *name, QStyle::StandardPixmap icon, const char *hint, void (TQuestionnaireForm::*handler)()) {
-        QAction *a = bottom->addAction(style()->standardIcon(icon), QString::fromLatin1(hint));
+        QAction *a = bottom->addAction(ProgramPictures::Get(icon), QString::fromLatin1(hint));
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(QString::fromLatin1(hint));
         CommandBoundary::Connect(a, &QAction::triggered, this, handler);

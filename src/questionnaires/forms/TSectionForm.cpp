@@ -10,6 +10,7 @@
 #include "settings/ProgramSettings.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/ProgramPictures.h"
 #include "platform/forms/ToolBarHints.h"
 #include "platform/forms/DialogRunner.h"
 #include "questionnaires/QuestionnaireDocument.h"
@@ -168,7 +169,7 @@ void TSectionForm::buildActions()
             a->setStatusTip(QString::fromLatin1(hint));
         }
         if (icon != QStyle::SP_CustomBase)
-            a->setIcon(style()->standardIcon(icon));
+            a->setIcon(ProgramPictures::Get(icon));
         // An open label edit ends first, so no command works on a node
         // whose new name is still pending.
         CommandBoundary::Connect(a, &QAction::triggered, this, [this, handler] {

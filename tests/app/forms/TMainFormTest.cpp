@@ -9,7 +9,7 @@
 #include "projects/BlankDatabases.h"
 #include "projects/DatabaseLocations.h"
 #include "platform/forms/DirectoryEdit.h"
-#include "platform/forms/StandardIcon.h"
+#include "platform/forms/ProgramPictures.h"
 #include "app/forms/TAboutBox.h"
 #include "app/forms/TPreferencesForm.h"
 #include "app/forms/StartupWarmUp.h"
@@ -197,6 +197,19 @@ TEST_F(MainFormTest, MenusToolbarsAndHintsAreThoseOfTheProgram)
               (QStringList{"Import Responses from Pocket PC", "Merge Responses with Survey Template",
                            "Create a New Survey Response", "Delete a Phase I ESA Survey From the Project"}));
     EXPECT_EQ(form->findChild<QToolButton *>(QStringLiteral("OpenBtn"))->menu(), form->SurveyRecent);
+    // Every button shows a picture of the program's own, the same on every desktop.
+    for (const char *name : {"ProjectDocumentToolbar", "HelpToolbar", "QuestionnaireToolBar", "ProjectSideToolbar"}) {
+        for (QAction *action : toolbar(name)->actions()) {
+            if (action->isSeparator() || qobject_cast<QLabel *>(toolbar(name)->widgetForAction(action)))
+                continue;
+            const auto *button = qobject_cast<QToolButton *>(toolbar(name)->widgetForAction(action));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->icon().availableSizes(), (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}}))
+                << name << " " << action->toolTip().toStdString();
+        }
+    }
+    EXPECT_EQ(form->Action(QStringLiteral("ESAMerge"))->icon().cacheKey(),
+              ProgramPictures::Get(QStyle::SP_FileDialogContentsView).cacheKey());
 
     EXPECT_EQ(describe(form->MainPopup), (QStringList{"Projects>", "Questionnaires>", "-", "Exit"}));
     EXPECT_EQ(describe(submenu(form->MainPopup, QStringLiteral("Projects"))),

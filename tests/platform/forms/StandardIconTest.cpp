@@ -1,5 +1,4 @@
 #include "platform/forms/StandardIcon.h"
-#include "platform/forms/ToolbarImageList.h"
 
 #include <QApplication>
 #include <QImage>
@@ -41,9 +40,6 @@ TEST(StandardIcon, DrawsWhatTheStyleDraws)
             EXPECT_EQ(lazy.pixmap(size, 2.0).toImage(), direct.pixmap(size, 2.0).toImage());
         }
     }
-    // The image list hands out the same pictures.
-    EXPECT_EQ(ToolbarImageList::Icon(9).pixmap(16).toImage(),
-              QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(16).toImage());
 }
 
 // Under the generic desktop's icon theme the pictures are still the style's.
