@@ -1,6 +1,7 @@
 // A database file that could not be written when it was opened: the
 // connection is read-only then, and a write once the file may be written
 // again goes through on the same Database.
+#include "common/ForkedChild.h"
 #include "common/TempDir.h"
 #include "platform/Database.h"
 
@@ -8,41 +9,10 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 constexpr QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions ReadWrite = ReadOnly | QFile::WriteOwner;
-
-// Runs the scenario as a user the file permissions apply to: as root (who
-// writes any file) in a child process that gives up root first. An empty
-// answer is success; otherwise what went wrong.
-QString runAsOrdinaryUser(const TempDir &dir, const std::function<QString()> &scenario)
-{
-    if (geteuid() != 0)
-        return scenario();
-    QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)); // anyone may write in the folder
-    const pid_t child = fork();
-    if (child < 0)
-        return QStringLiteral("fork failed");
-    if (child == 0) {
-        const uid_t nobody = 65534;
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(3);
-        const QString failure = scenario();
-        if (!failure.isEmpty())
-            fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
-        _exit(failure.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status))
-        return QStringLiteral("the scenario did not end normally");
-    if (WEXITSTATUS(status) == 3)
-        return QStringLiteral("could not give up root");
-    return WEXITSTATUS(status) == 0 ? QString() : QStringLiteral("the scenario failed (see its output)");
-}
 
 QString count(Database &db)
 {
@@ -70,7 +40,8 @@ TEST(DatabaseReadOnly, AWriteOnceTheFileMayBeWrittenGoesThrough)
         SCOPED_TRACE(c.name);
         TempDir dir;
         const QString path = dir.file(QStringLiteral("project.db"));
-        const QString failure = runAsOrdinaryUser(dir, [&]() -> QString {
+        // An empty answer is success; otherwise what went wrong.
+        auto scenario = [&]() -> QString {
             if (!Database::CreateFromScript(path, QStringLiteral("CREATE TABLE T (v INTEGER);")))
                 return QStringLiteral("not created");
             QFile::setPermissions(path, ReadOnly);
@@ -100,7 +71,12 @@ TEST(DatabaseReadOnly, AWriteOnceTheFileMayBeWrittenGoesThrough)
             if (count(other) != written || written == QLatin1String("0"))
                 return QStringLiteral("rows seen: %1 here, %2 in another connection").arg(written, count(other));
             return QString();
-        });
-        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        };
+        // The file's permissions must bind whoever writes it: as root, the
+        // child becomes another user, who may create files in the folder.
+        QFile::setPermissions(dir.path(), QFile::Permissions(0x7777));
+        const ForkedChild::Result result = ForkedChild::AsUserThatCannotWrite([&] { return scenario().toUtf8(); });
+        ASSERT_TRUE(result.ran) << result.problem.toStdString();
+        EXPECT_TRUE(result.output.isEmpty()) << result.output.toStdString();
     }
 }
