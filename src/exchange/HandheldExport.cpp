@@ -30,11 +30,6 @@ std::vector<HandheldExport::MacroSection> HandheldExport::ReadMacroSections(Data
 
 static_assert(HandheldFileName::MaxPath == CE_MAX_PATH);
 
-QString HandheldExport::NameProblem(const QString &name, const QString &folder, const QString &extension)
-{
-    return HandheldFileName::Problem(name, folder, extension);
-}
-
 HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::vector<SQList> &entries,
                                                const std::vector<int> &checked, bool updateMacros,
                                                const std::vector<MacroSection> &macros)
@@ -63,7 +58,7 @@ HandheldExport::Plan HandheldExport::BuildPlan(Database &questionDB, const std::
         if (index < 0 || size_t(index) >= entries.size())
             continue;
         const SQList &entry = entries[size_t(index)];
-        const QString problem = NameProblem(entry.Name, folder, HandheldFileName::QuestionnaireExtension);
+        const QString problem = HandheldFileName::Problem(entry.Name, folder, HandheldFileName::QuestionnaireExtension);
         if (!problem.isEmpty()) {
             plan.Problems << QStringLiteral("Questionnaire: ") + problem;
             continue;

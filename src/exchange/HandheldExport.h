@@ -45,10 +45,6 @@ public:
     // Throws DatabaseError.
     static std::vector<MacroSection> ReadMacroSections(Database &mainDB);
 
-    // Why `name` cannot be the file folder + name + extension on the
-    // handheld, or empty when it can (HandheldFileName's rule).
-    static QString NameProblem(const QString &name, const QString &folder, const QString &extension);
-
     // Builds the files of the checked entries (indexes into entries) and,
     // when updateMacros, of every macro section.
     static Plan BuildPlan(Database &questionDB, const std::vector<SQList> &entries, const std::vector<int> &checked,

@@ -5,6 +5,7 @@
 #include "exchange/HandheldExport.h"
 #include "exchange/HandheldImport.h"
 #include "exchange/ProjectListingFile.h"
+#include "questionnaires/HandheldFileName.h"
 
 namespace {
 
@@ -310,5 +311,5 @@ TEST(HandheldExportNames, NamesThatCannotBeHandheldFilesAreRefused)
         {QStringLiteral("\U0001F600"), true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(HandheldExport::NameProblem(c.name, folder, ext).isEmpty(), c.ok) << c.name.toStdString();
+        EXPECT_EQ(HandheldFileName::Problem(c.name, folder, ext).isEmpty(), c.ok) << c.name.toStdString();
 }
