@@ -64,10 +64,10 @@ TMainForm::TMainForm(const Environment &environment, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     m_jobs = new TransferJobs(this);
     // Each database knows its schema's history: older files are brought up
-    // to date when opened, newer ones are refused untouched.
+    // to date when opened, newer ones are refused untouched. A project's
+    // database is given its history as the project opens (ProjectStore).
     ProjectDB.SetSchemaSteps(BlankDatabases::SchemaSteps(BlankDatabases::MainDatabase));
     QuestionDB.SetSchemaSteps(QuestionnaireSchema::Steps());
-    DataDB.SetSchemaSteps(BlankDatabases::SchemaSteps(BlankDatabases::BlankProjectDatabase));
     m_store = environment.settingsFile.isEmpty() ? std::make_unique<RegIniFile>()
                                                  : std::make_unique<RegIniFile>(environment.settingsFile);
 
