@@ -46,16 +46,11 @@ TPreferencesForm::TPreferencesForm(QWidget *parent)
     Pages->addTab(buildGeneralPage(), QStringLiteral("General"));
     Pages->addTab(buildResourcesPage(), QStringLiteral("Resources"));
 
-    DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
+    QHBoxLayout *buttons = DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
     CommandBoundary::Connect(OkBtn, &QPushButton::clicked, this, &TPreferencesForm::OkBtnClick);
     CommandBoundary::Connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     CommandBoundary::Connect(HelpBtn, &QPushButton::clicked, this, &TPreferencesForm::HelpBtnClick);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Pages);
     layout->addLayout(buttons);

@@ -1,8 +1,9 @@
 #include "DialogButtons.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 
-void DialogButtons::Create(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel, QPushButton *&help)
+QHBoxLayout *DialogButtons::Create(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel, QPushButton *&help)
 {
     ok = new QPushButton(QStringLiteral("OK"), dialog);
     ok->setObjectName(QStringLiteral("OkBtn"));
@@ -11,4 +12,10 @@ void DialogButtons::Create(QWidget *dialog, QPushButton *&ok, QPushButton *&canc
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     help = new QPushButton(QStringLiteral("Help"), dialog);
     help->setObjectName(QStringLiteral("HelpBtn"));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    row->addWidget(help);
+    return row;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -8,5 +9,7 @@ class QWidget;
 class DialogButtons
 {
 public:
-    static void Create(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel, QPushButton *&help);
+    // Makes the three buttons and returns the row that holds them at the
+    // right, for the dialog to put at its foot.
+    static QHBoxLayout *Create(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel, QPushButton *&help);
 };

@@ -3,6 +3,7 @@
 #include "platform/HelpSystem.h"
 #include "platform/PromptService.h"
 #include "platform/forms/CommandBoundary.h"
+#include "platform/forms/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,25 +21,14 @@ TNewSurveyForm::TNewSurveyForm(QWidget *parent) : QDialog(parent)
     Name->setObjectName(QStringLiteral("Name"));
     Name->setToolTip(QStringLiteral("Enter name to use for new Phase I ESA survey"));
     label->setBuddy(Name);
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    QHBoxLayout *buttons = DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
     OkBtn->setToolTip(QStringLiteral("Press to create new survey"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setToolTip(QStringLiteral("Press to not create a new survey"));
-    HelpBtn = new QPushButton(QStringLiteral("Help"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setToolTip(QStringLiteral("Press for more information on creating a new survey"));
 
     auto *row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(Name, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addStretch(1);

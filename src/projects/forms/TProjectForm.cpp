@@ -40,18 +40,13 @@ TProjectForm::TProjectForm(QWidget *parent) : QDialog(parent)
     ProjectLocation->setObjectName(QStringLiteral("ProjectLocation"));
     folderLabel->setBuddy(ProjectLocation->lineEdit());
 
-    DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
+    QHBoxLayout *buttons = DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
 
     auto *grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(ProjectName, 0, 1);
     grid->addWidget(folderLabel, 1, 0);
     grid->addWidget(ProjectLocation, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);

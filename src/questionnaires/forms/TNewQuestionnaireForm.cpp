@@ -41,7 +41,7 @@ TNewQuestionnaireForm::TNewQuestionnaireForm(const QuestionnaireList *list, cons
     panelLayout->setContentsMargins(2, 2, 2, 2);
     panelLayout->addWidget(ToolbarButton971);
     panelLayout->addWidget(Template, 1);
-    DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
+    QHBoxLayout *buttons = DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
@@ -50,11 +50,6 @@ TNewQuestionnaireForm::TNewQuestionnaireForm(const QuestionnaireList *list, cons
     grid->addWidget(Standard, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Please select a report template"), this), 2, 0, 1, 2);
     grid->addWidget(panel, 3, 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

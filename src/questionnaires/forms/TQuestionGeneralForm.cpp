@@ -27,7 +27,7 @@ TQuestionGeneralForm::TQuestionGeneralForm(QWidget *parent)
     ReportBtn = new QToolButton(this);
     ReportBtn->setObjectName(QStringLiteral("ReportBtn"));
     ReportBtn->setText(QStringLiteral("..."));
-    DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
+    QHBoxLayout *buttons = DialogButtons::Create(this, OkBtn, CancelBtn, HelpBtn);
 
     auto *report = new QHBoxLayout;
     report->addWidget(ReportEdit, 1);
@@ -36,11 +36,6 @@ TQuestionGeneralForm::TQuestionGeneralForm(QWidget *parent)
     form->addRow(QStringLiteral("Name:"), NameEdit);
     form->addRow(QStringLiteral("Standard:"), StandardEdit);
     form->addRow(QStringLiteral("Report Template:"), report);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
