@@ -11,14 +11,7 @@ class DefaultAnswers : public PromptService
 public:
     Result Message(QObject *, const QString &, const QString &, Buttons buttons, Icon) override
     {
-        switch (buttons) {
-        case Ok:
-            return IdOk;
-        case YesNo:
-            return IdNo;
-        default:
-            return IdCancel;
-        }
+        return SafeAnswer(buttons);
     }
     std::optional<QString> Input(QObject *, const QString &, const QString &, const QString &) override
     {
@@ -29,6 +22,18 @@ public:
     QString ExistingDirectory(QObject *, const QString &, const QString &) override { return QString(); }
 };
 } // namespace
+
+PromptService::Result PromptService::SafeAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Ok:
+        return IdOk;
+    case YesNo:
+        return IdNo;
+    default:
+        return IdCancel;
+    }
+}
 
 PromptService &PromptService::Current()
 {

@@ -43,6 +43,10 @@ public:
     virtual QString SaveFileName(QObject *owner, const FileDialog &dialog) = 0;
     virtual QString ExistingDirectory(QObject *owner, const QString &caption, const QString &directory) = 0;
 
+    // The answer that changes nothing: Cancel, or No where there is no
+    // Cancel (OK where OK is all there is).
+    static Result SafeAnswer(Buttons buttons);
+
     // The service in use; never null once the program or a test installed one.
     static PromptService &Current();
     // Installs a service (not owned); returns the previous one.

@@ -27,14 +27,7 @@ PromptService::Result ScriptedPromptService::Message(QObject *, const QString &t
         m_messages.pop_front();
         return r;
     }
-    switch (buttons) {
-    case Ok:
-        return IdOk;
-    case YesNo:
-        return IdNo;
-    default:
-        return IdCancel;
-    }
+    return SafeAnswer(buttons);
 }
 
 std::optional<QString> ScriptedPromptService::Input(QObject *, const QString &caption, const QString &prompt,
