@@ -113,7 +113,7 @@ bool isBorderSide(std::string_view w)
 }
 bool isBorderLine(std::string_view w)
 {
-    return w == "brsp" || (w.substr(0, 4) == "brdr" && !isBorderSide(w));
+    return RtfControlWords::Find(w).flags & RtfControlWord::BorderLine;
 }
 bool isTabKind(std::string_view w)
 {
@@ -201,7 +201,7 @@ bool hasListWord(const QByteArray &list)
 class WordListCache
 {
 public:
-    enum Op : unsigned char { Set, Append, SetPara };
+    enum Op : unsigned char { Set, SetPara };
 
     void apply(Op op, QByteArray &list, const RtfControlWord &k, std::string_view name, bool hasParam, qint32 param)
     {
@@ -210,7 +210,7 @@ public:
             return;
         }
         const quintptr key = quintptr(list.constData());
-        // The word's number, the operation (two bits) and whether a
+        // The word's number, the operation and whether a
         // parameter was given each in bits of their own: "\lin" must not
         // find the result of "\lin0".
         const uint32_t word = uint32_t(k.number) | uint32_t(op) << 16 | uint32_t(hasParam) << 18;
@@ -272,10 +272,8 @@ private:
     {
         if (op == Set)
             setWord(list, name, hasParam, param);
-        else if (op == SetPara)
-            paraword::set(list, name, hasParam, param);
         else
-            appendWord(list, name, hasParam, param);
+            paraword::set(list, name, hasParam, param);
     }
     void insert(Slot &&s, uint64_t h)
     {
@@ -1718,12 +1716,7 @@ void Parser::finishFontName()
 {
     // Blanks around the name are the table's layout (a table written a
     // font a line, a group before the name).
-    while (!m_font->name.isEmpty() && m_font->name.back().isSpace())
-        m_font->name.chop(1);
-    qsizetype lead = 0;
-    while (lead < m_font->name.size() && m_font->name.at(lead).isSpace())
-        ++lead;
-    m_font->name.remove(0, lead);
+    m_font->name = m_font->name.trimmed();
 }
 
 void Parser::endParagraph(RtfParagraph::End end)

@@ -215,6 +215,14 @@ QString eqFieldText(const QString &instruction)
     return out;
 }
 
+// What a field without a stored result shows: a SYMBOL field its
+// character, an EQ field its text; empty otherwise.
+QString textWithoutResult(const QString &instruction)
+{
+    const QString symbol = symbolFieldText(instruction);
+    return symbol.isEmpty() ? eqFieldText(instruction) : symbol;
+}
+
 // What a field group without a stored result shows, as a group of text:
 // a SYMBOL field its character, an EQ field its text; empty otherwise.
 QByteArray shownWithoutResult(const QByteArray &fieldGroup)
@@ -224,9 +232,7 @@ QByteArray shownWithoutResult(const QByteArray &fieldGroup)
         || doc->paragraphs[0].items[0].kind != RtfInline::Field)
         return QByteArray();
     const QString instruction = doc->paragraphs[0].items[0].Object().instruction;
-    QString shown = symbolFieldText(instruction);
-    if (shown.isEmpty())
-        shown = eqFieldText(instruction);
+    const QString shown = textWithoutResult(instruction);
     if (shown.isEmpty())
         return QByteArray();
     QByteArray out;
@@ -324,9 +330,7 @@ void removeFieldsAndObjects(RtfDocument &doc)
             }
             QString shown = item.text;
             if (field && shown.isEmpty())
-                shown = symbolFieldText(item.Object().instruction);
-            if (field && shown.isEmpty())
-                shown = eqFieldText(item.Object().instruction);
+                shown = textWithoutResult(item.Object().instruction);
             if (shown.isEmpty())
                 continue;
             RtfInline text;
