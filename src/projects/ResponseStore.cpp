@@ -22,12 +22,13 @@ SAnswer &instanceOf(SAnswer &answer, int instance)
         answer.Instances.resize(size_t(instance));
     return answer.Instances[size_t(instance) - 1];
 }
-} // namespace
 
-int ResponseStore::InstancesToSave(const SAnswer &answer)
+// How many instances of an answer are saved: its count, within those held.
+int instancesToSave(const SAnswer &answer)
 {
     return int(std::min<qint64>(std::max<qint32>(answer.InstanceCount, 0), qint64(answer.Instances.size())));
 }
+} // namespace
 
 ResponseStore::SurveyRow ResponseStore::ReadSurvey(Database &db, qint32 surveyID)
 {
@@ -37,7 +38,6 @@ ResponseStore::SurveyRow ResponseStore::ReadSurvey(Database &db, qint32 surveyID
                         {surveyID});
     if (!row.Next())
         return survey;
-    survey.Found = true;
     survey.Questionnaire = row.Text(0);
     survey.Standard = row.Text(1);
     survey.SurveyName = row.Text(2);
@@ -130,7 +130,7 @@ Outcome ResponseStore::SaveAnswers(Database &db, qint32 surveyID, const QString 
                                    const std::vector<SAnswer> &answers, LoadProgress *progress)
 {
     for (size_t i = 0; i < answers.size(); ++i) {
-        const int count = InstancesToSave(answers[i]);
+        const int count = instancesToSave(answers[i]);
         if (count > AnswerSlot::MaxInstances)
             return failure(QStringLiteral("Question %1 has %2 entries; at most %3 can be saved. The survey was not saved.")
                                .arg(i + 1).arg(count).arg(AnswerSlot::MaxInstances));
@@ -153,7 +153,7 @@ Outcome ResponseStore::SaveAnswers(Database &db, qint32 surveyID, const QString 
             const qint32 index = qint32(i);
             writer.WriteVisited(index, a.Visited);
             writer.WriteValues(index, 0, a);
-            for (int k = InstancesToSave(a) - 1; k >= 0; --k)
+            for (int k = instancesToSave(a) - 1; k >= 0; --k)
                 writer.WriteValues(index, k + 1, a.Instances[size_t(k)]);
             if (progress)
                 progress->StepProgress();

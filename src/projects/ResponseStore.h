@@ -21,7 +21,6 @@ public:
     // The survey's row of table Surveys; empty texts and 0 when there is none.
     struct SurveyRow
     {
-        bool Found = false;
         QString Questionnaire;
         QString Standard;
         QString SurveyName;
@@ -58,7 +57,4 @@ public:
 
     // Creates table Visited when the database lacks it; true when it did.
     static bool EnsureVisitedTable(Database &db);
-
-    // How many instances of an answer are saved: its count, within those held.
-    static int InstancesToSave(const SAnswer &answer);
 };
