@@ -9,6 +9,7 @@
 #include "platform/forms/CommandBoundary.h"
 #include "platform/forms/ProgramPictures.h"
 #include "platform/forms/DialogRunner.h"
+#include "platform/forms/EnterPicksRow.h"
 #include "projects/SurveyLoadProgress.h"
 #include "questionnaires/QuestionnaireDatabase.h"
 
@@ -22,7 +23,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -230,8 +230,10 @@ void TResponseForm::buildLayout()
     indexLayout->addWidget(IndexTree);
     connect(IndexTree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *node, int) { runCommand([this, node] { IndexTreeDblClick(node); }); });
-    // Enter opens the current node as a double click does.
-    IndexTree->installEventFilter(this);
+    EnterPicksRow::Install(IndexTree, this, [this] {
+        if (QTreeWidgetItem *node = IndexTree->currentItem())
+            IndexTreeDblClick(node);
+    });
     TheQuestionOneTab = new QWidget;
     TheQuestionOneTab->setObjectName(QStringLiteral("TheQuestionOneTab"));
     ResponseTab = new QWidget;
@@ -388,14 +390,6 @@ void TResponseForm::setCloseItemEnabled(bool enabled)
 
 bool TResponseForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == IndexTree && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (QTreeWidgetItem *node = IndexTree->currentItem())
-                runCommand([this, node] { IndexTreeDblClick(node); });
-            return true;
-        }
-    }
     if (watched == Panel1 && event->type() == QEvent::Resize)
         Panel1Resize();
     if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
