@@ -267,21 +267,6 @@ QByteArray MergeFieldValues::findField(QByteArrayView text, qsizetype &start, qs
     return QByteArray();
 }
 
-void MergeFieldValues::AppendInstructionText(QString &instruction, const RtfToken &token)
-{
-    appendText(instruction, token);
-}
-
-bool MergeFieldValues::IsMergeInstruction(QStringView instruction)
-{
-    return isMergeInstruction(instruction);
-}
-
-QString MergeFieldValues::MergeFieldNameOf(const QString &instruction)
-{
-    return nameOfInstruction(instruction);
-}
-
 QString MergeFieldValues::ExtractMergeFieldName(QByteArrayView group)
 {
     return nameOfInstruction(firstInstruction(group));

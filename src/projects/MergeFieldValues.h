@@ -7,7 +7,6 @@
 #include <QString>
 #include <array>
 
-struct RtfToken;
 struct SurveyResponse;
 struct SAnswer;
 
@@ -37,13 +36,6 @@ public:
     // The field's name from its instruction, without quotes; empty when the
     // group holds no merge-field instruction.
     static QString ExtractMergeFieldName(QByteArrayView group);
-    // For a reader of a report text's tokens: what a token inside a field's
-    // instruction group adds to the instruction's text, and the field's name
-    // in a whole instruction (empty when it is no merge field's), both as
-    // FindMergeField takes them.
-    static void AppendInstructionText(QString &instruction, const RtfToken &token);
-    static bool IsMergeInstruction(QStringView instruction);
-    static QString MergeFieldNameOf(const QString &instruction);
     // The index of the first name of the merge-field table that the name
     // matches position by position (same length within 2, at least 91% of the
     // table name's characters equal, with case), or -1.
