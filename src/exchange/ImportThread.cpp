@@ -8,7 +8,7 @@
 
 ImportThread::ImportThread(const RapiBinding &link, Settings settings)
     : m_link(link), m_owner(settings.Owner), m_mode(settings.Mode), m_target(settings.Target),
-      m_deviceJob(settings.Mode != tmExportQuestionnaires), m_routine(std::move(settings.WorkerRoutine)),
+      m_routine(std::move(settings.WorkerRoutine)),
       m_control(std::move(settings.DeviceRoot))
 {
 }
@@ -31,8 +31,10 @@ StatusBarTarget ImportThread::StatusBarFor(bool deviceJob)
 
 void ImportThread::ShowTransferStatus()
 {
+    // A device job's status texts go to the import dialog, the export's to
+    // the export dialog.
     if (m_owner)
-        m_owner->ShowTransferStatus(StatusBarFor(m_deviceJob), m_statusText);
+        m_owner->ShowTransferStatus(StatusBarFor(m_mode != tmExportQuestionnaires), m_statusText);
 }
 
 bool ImportThread::ShowStatus(const QString &text)

@@ -116,8 +116,6 @@ private:
     const QPointer<TransferOwner> m_owner;
     const TransferMode m_mode;
     const qint32 m_target;
-    // Its status texts go to the import dialog, else to the export dialog.
-    const bool m_deviceJob;
     const std::function<void(ImportThread &)> m_routine;
     // Written by the worker only, read by the hand-over it waits for.
     QString m_statusText;

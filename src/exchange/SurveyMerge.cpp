@@ -257,8 +257,7 @@ bool SurveyMerge::finish(bool ask)
     } catch (const Error &e) {
         Trace(QStringLiteral("Save"), e.message());
         QuitEngine();
-        m_job.Message(AtomicFile::SaveFailedText(OutputPath, QStringLiteral("The merged document could not be saved"),
-                                                 e.message()),
+        m_job.Message(AtomicFile::SaveFailedText(OutputPath, QuestionnaireOutput::SaveFailedText, e.message()),
                       QStringLiteral("Error"), Outcome::ErrorIcon);
         return false;
     }
