@@ -361,11 +361,10 @@ FolderDevice::Fd FolderDevice::OpenExisting(const char16_t *path) const
     return name ? Fd(OpenRegularAt(dir->Get(), *name, O_RDONLY)) : Fd();
 }
 
-CeHandle FolderDevice::AddFile(Fd fd, bool write)
+CeHandle FolderDevice::AddHandle(std::shared_ptr<OpenFile> file)
 {
-    if (!fd.Valid())
+    if (!file)
         return INVALID_HANDLE_VALUE;
-    auto file = std::make_shared<OpenFile>(fd.Release(), write);
     std::lock_guard lock(m_tableMutex);
     const std::uintptr_t id = m_nextHandle++;
     m_files.emplace(id, std::move(file));
@@ -381,8 +380,10 @@ std::shared_ptr<FolderDevice::OpenFile> FolderDevice::FileOf(CeHandle handle) co
 
 CeHandle FolderDevice::CreateFile(const char16_t *path, uint32_t access, uint32_t creation)
 {
-    if (access == GENERIC_READ && creation == OPEN_EXISTING)
-        return AddFile(OpenExisting(path), false);
+    if (access == GENERIC_READ && creation == OPEN_EXISTING) {
+        Fd fd = OpenExisting(path);
+        return AddHandle(fd.Valid() ? std::make_shared<OpenFile>(fd.Release(), false) : nullptr);
+    }
     if (access == GENERIC_WRITE && creation == CREATE_ALWAYS)
         return CreateReplacement(path, false);
     if (access == GENERIC_WRITE && creation == OPEN_ALWAYS)
@@ -398,16 +399,13 @@ CeHandle FolderDevice::CreateReplacement(const char16_t *path, bool keepContent)
     // Writing into an existing file starts from a copy of it: the file (and
     // any other name of it, a hard link elsewhere) is still only replaced.
     if (keepContent) {
-        Fd existing = OpenExisting(path);
+        Fd existing(OpenRegularAt(file->dirFd, file->finalName, O_RDONLY));
         struct stat st;
         if (existing.Valid() ? !CopyContent(existing.Get(), file->fd)
                              : ::fstatat(file->dirFd, file->finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             return INVALID_HANDLE_VALUE; // a file there that cannot be read is not written over as if empty
     }
-    std::lock_guard lock(m_tableMutex);
-    const std::uintptr_t id = m_nextHandle++;
-    m_files.emplace(id, std::move(file));
-    return ToHandle(id);
+    return AddHandle(std::move(file));
 }
 
 std::shared_ptr<FolderDevice::OpenFile> FolderDevice::OpenReplacement(const char16_t *path) const

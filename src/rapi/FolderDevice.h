@@ -61,7 +61,8 @@ private:
     std::optional<Fd> OpenParent(const QStringList &components) const;
     // An existing regular file, for reading.
     Fd OpenExisting(const char16_t *path) const;
-    CeHandle AddFile(Fd fd, bool write);
+    // A handle for an open file; INVALID_HANDLE_VALUE for none.
+    CeHandle AddHandle(std::shared_ptr<OpenFile> file);
     // A new file beside the path's file (or where it would be) that takes
     // its place at Commit; null when the path is refused.
     std::shared_ptr<OpenFile> OpenReplacement(const char16_t *path) const;
