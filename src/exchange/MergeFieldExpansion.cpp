@@ -40,23 +40,10 @@ QByteArray MergeFieldExpansion::ExpandMergeFields(const SurveyResponse &view, co
     AttachmentPaths.clear();
     AttachmentIsPicture.clear();
     QByteArray out = toStoredBytes(text);
-    qsizetype from = 0;
-    while (from <= out.size()) {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        QString name;
-        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from, name);
-        if (group.isEmpty() || length <= 0)
-            break;
-        const bool blankAfter = MergeValue::NeedsBlankAfter(out, start + length);
-        const int index = MergeFieldValues::MatchMergeFieldName(name);
-        const QByteArray value =
-            ExpandedValue(view, index, response, type, blankAfter, AttachmentPaths, AttachmentIsPicture);
-        out.replace(start, length, value);
-        // Go on after the value: nothing a value holds is ever taken for a
-        // field.
-        from = start + value.size();
-    }
+    MergeFieldValues::ReplaceMergeFields(out, [&](const QString &name, bool blankAfter) {
+        return ExpandedValue(view, MergeFieldValues::MatchMergeFieldName(name), response, type, blankAfter,
+                             AttachmentPaths, AttachmentIsPicture);
+    });
     return out;
 }
 
@@ -66,15 +53,6 @@ void MergeFieldExpansion::ClearAttachments()
     AttachmentIsPicture.clear();
 }
 
-namespace {
-// A text value as it goes into a report text, its markers' paths gathered.
-QString valueText(const MergeValue &value, bool blankAfter, QStringList &paths, QList<bool> &isPicture)
-{
-    const MergeValue::Attachments attachments{paths, isPicture};
-    return value.ReportText(blankAfter, &attachments);
-}
-} // namespace
-
 QByteArray MergeFieldExpansion::ExpandedValue(const SurveyResponse &view, int index, int response, qint32 type,
                                               bool blankAfter, QStringList &paths, QList<bool> &isPicture)
 {
@@ -82,14 +60,6 @@ QByteArray MergeFieldExpansion::ExpandedValue(const SurveyResponse &view, int in
         return QByteArray();
     const MergeValue value =
         MergeFieldValues::FormatMergeValue(view, MergeFieldValues::ResponseFieldIndex(index, type, response));
-    if (value.IsRtf())
-        return value.rtf();
-    if (value.IsEmpty())
-        return QByteArray();
-    QByteArray rtf = MergeValue::FromText(valueText(value, blankAfter, paths, isPicture)).ToRtf();
-    // The value's \uN escapes carry one fallback character; the text around
-    // may have the reader skip more (\ucN) and so eat the value's own.
-    if (rtf.contains("\\u"))
-        rtf.insert(1, "\\uc1 ");
-    return rtf;
+    const MergeValue::Attachments attachments{paths, isPicture};
+    return value.ReportRtf(blankAfter, &attachments);
 }

@@ -267,6 +267,21 @@ QByteArray MergeFieldValues::findField(QByteArrayView text, qsizetype &start, qs
     return QByteArray();
 }
 
+void MergeFieldValues::ReplaceMergeFields(QByteArray &text, const FieldValue &valueOf)
+{
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QString name;
+        if (FindMergeField(text, start, length, from, name).isEmpty() || length <= 0)
+            break;
+        const QByteArray value = valueOf(name, MergeValue::NeedsBlankAfter(text, start + length));
+        text.replace(start, length, value);
+        from = start + value.size();
+    }
+}
+
 QString MergeFieldValues::ExtractMergeFieldName(QByteArrayView group)
 {
     return nameOfInstruction(firstInstruction(group));

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <array>
+#include <functional>
 
 struct SurveyResponse;
 struct SAnswer;
@@ -33,6 +34,13 @@ public:
     // group.
     static QByteArray FindMergeField(QByteArrayView text, qsizetype &start, qsizetype &length, qsizetype from,
                                      QString &name);
+    // Puts a value in place of each merge field of a report text's RTF, in
+    // order: `valueOf` takes the field's name and whether a text value there
+    // needs a blank after it (MergeValue::NeedsBlankAfter), and gives the
+    // value's RTF. The text is read on after each value, so nothing a value
+    // holds is ever taken for a field.
+    using FieldValue = std::function<QByteArray(const QString &name, bool blankAfter)>;
+    static void ReplaceMergeFields(QByteArray &text, const FieldValue &valueOf);
     // The field's name from its instruction, without quotes; empty when the
     // group holds no merge-field instruction.
     static QString ExtractMergeFieldName(QByteArrayView group);

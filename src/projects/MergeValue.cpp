@@ -117,3 +117,13 @@ QString MergeValue::ReportText(bool blankAfter, const Attachments *attachments) 
         t.chop(2);
     return t;
 }
+
+QByteArray MergeValue::ReportRtf(bool blankAfter, const Attachments *attachments) const
+{
+    if (m_kind == Rtf || m_text.isEmpty())
+        return ToRtf();
+    QByteArray rtf = FromText(ReportText(blankAfter, attachments)).ToRtf();
+    if (rtf.contains("\\u"))
+        rtf.insert(1, "\\uc1 ");
+    return rtf;
+}

@@ -52,6 +52,11 @@ public:
     // (the preview, which inserts nothing, keeps them as text), and a line
     // end that ends its first line at its very end dropped.
     QString ReportText(bool blankAfter, const Attachments *attachments) const;
+    // The RTF that stands in a report text in place of the field: an RTF
+    // value as it is, a text value as ToRtf writes its ReportText. Where
+    // that holds \uN escapes it starts with \uc1: the text around may have
+    // the reader skip more fallback characters (\ucN) and so eat its own.
+    QByteArray ReportRtf(bool blankAfter, const Attachments *attachments) const;
 
     bool operator==(const MergeValue &) const = default;
 

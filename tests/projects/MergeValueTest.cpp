@@ -1,5 +1,8 @@
 #include "projects/MergeValue.h"
 
+#include "documents/RtfDocument.h"
+#include "documents/RtfReader.h"
+
 #include <gtest/gtest.h>
 
 // Where a report text goes on after a field decides whether the value needs
@@ -72,4 +75,28 @@ TEST(MergeValue, ReportTextOfAValue)
         EXPECT_EQ(paths, QStringList{"earlier"} + c.paths) << c.what;
         EXPECT_EQ(isPicture, QList<bool>{true} + c.isPicture) << c.what;
     }
+}
+
+// What stands in a report text in place of a field, for the merge and the
+// preview alike.
+TEST(MergeValue, ReportRtfOfAValue)
+{
+    EXPECT_EQ(MergeValue::FromRtf("{\\b x}").ReportRtf(true, nullptr), QByteArray("{\\b x}"));
+    EXPECT_TRUE(MergeValue::FromText(QString()).ReportRtf(true, nullptr).isEmpty());
+    EXPECT_EQ(MergeValue::FromText(QStringLiteral("17")).ReportRtf(true, nullptr),
+              MergeValue::FromText(QStringLiteral("17 ")).ToRtf());
+    QStringList paths;
+    QList<bool> isPicture;
+    const MergeValue::Attachments attachments{paths, isPicture};
+    EXPECT_EQ(MergeValue::FromText(QStringLiteral("see <<File: /d/b.doc>>")).ReportRtf(false, &attachments),
+              MergeValue::FromText(QStringLiteral("see ")).ToRtf());
+    EXPECT_EQ(paths, QStringList{QStringLiteral("/d/b.doc")});
+
+    // A character outside the code page keeps its one fallback character
+    // where the text around has the reader skip two.
+    const QByteArray value = MergeValue::FromText(QStringLiteral("\u03A91")).ReportRtf(false, nullptr);
+    EXPECT_TRUE(value.startsWith("{\\uc1 ")) << value.toStdString();
+    const std::optional<RtfDocument> doc = RtfReader::Parse("{\\rtf1\\uc2 a" + value + "b}");
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->TextBetween(0, doc->Length()).startsWith(QStringLiteral("a\u03A91b")));
 }

@@ -146,26 +146,10 @@ QByteArray TResponseForm::PreviewText(const QByteArray &reportText)
 {
     const SAnswer row = previewRow();
     QByteArray out = reportText;
-    qsizetype from = 0;
-    while (from <= out.size()) {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        const QByteArray group = MergeFieldValues::FindMergeField(out, start, length, from);
-        if (group.isEmpty() || length <= 0)
-            break;
-        const MergeValue value = reportFieldValue(row, MergeFieldValues::ExtractMergeFieldName(group));
-        QByteArray rtf;
-        if (value.IsRtf()) {
-            rtf = value.rtf();
-        } else if (!value.IsEmpty()) {
-            rtf = MergeValue::FromText(value.ReportText(MergeValue::NeedsBlankAfter(out, start + length), nullptr))
-                      .ToRtf();
-        }
-        // In the report text itself, never in a value: a value is laid out
-        // as text, wrapping and keeping its line breaks.
-        out.replace(start, length, rtf);
-        from = start + rtf.size();
-    }
+    // A value is laid out as text, wrapping and keeping its line breaks.
+    MergeFieldValues::ReplaceMergeFields(out, [&](const QString &name, bool blankAfter) {
+        return reportFieldValue(row, name).ReportRtf(blankAfter, nullptr);
+    });
     return out;
 }
 
