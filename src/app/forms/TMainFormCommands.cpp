@@ -32,8 +32,6 @@ void TMainForm::AddChild(MdiChild *child)
 {
     QMdiSubWindow *window = MdiArea->addSubWindow(child);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // The frame would draw the toolkit's own logo in the child's title bar.
-    window->setWindowIcon(windowIcon());
     // Once a child is gone the Window menu and the save commands follow.
     connect(window, &QObject::destroyed, this, [self = QPointer<TMainForm>(this)] {
         if (self)
