@@ -11,8 +11,6 @@ public:
     TempDir();
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
-    // Writes a file in the folder; its path, or an empty string if it could not be written.
-    QString write(const QString &name, const QByteArray &contents) const;
     // Path of a file under the repository's tests/ folder.
     static QString fixture(const QString &relative);
 

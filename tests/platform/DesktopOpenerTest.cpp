@@ -2,8 +2,10 @@
 
 #include "common/FakeXdgOpen.h"
 #include "common/TempDir.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 // What the desktop's opener answers decides the outcome: a failure told only
@@ -11,8 +13,8 @@
 TEST(DesktopOpener, TellsWhatTheDesktopCouldNotOpen)
 {
     TempDir dir;
-    const QString report = dir.write(QStringLiteral("Phase I template.rtf"), "{\\rtf1 x}");
-    ASSERT_FALSE(report.isEmpty());
+    const QString report = TestFiles::Write(dir.file(QStringLiteral("Phase I template.rtf")), "{\\rtf1 x}");
+    ASSERT_TRUE(QFileInfo(report).isFile());
 
     struct Case {
         int exitCode;

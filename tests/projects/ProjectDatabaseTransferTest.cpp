@@ -4,8 +4,10 @@
 #include "projects/DatabaseLocations.h"
 
 #include "common/TempDir.h"
+#include "common/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(ProjectDatabaseTransfer, ProjectNamesMustBeUsableInFileNames)
@@ -37,8 +39,8 @@ TEST(ProjectDatabaseTransfer, ImportTakesNameAndFolderFromTheFile)
 TEST(ProjectDatabaseTransfer, ExportRefusesAnExistingTarget)
 {
     TempDir dir;
-    const QString source = dir.write(QStringLiteral("source.mdb"), "data");
-    ASSERT_FALSE(source.isEmpty());
+    const QString source = TestFiles::Write(dir.file(QStringLiteral("source.mdb")), "data");
+    ASSERT_TRUE(QFileInfo(source).isFile());
     EXPECT_FALSE(ProjectDatabaseTransfer::Export(source, source));
     EXPECT_FALSE(ProjectDatabaseTransfer::Export(source, QString()));
     EXPECT_TRUE(ProjectDatabaseTransfer::Export(source, dir.file(QStringLiteral("copy.mdb"))));
@@ -50,8 +52,8 @@ TEST(ProjectDatabaseTransfer, ExportRefusesAnExistingTarget)
 TEST(ProjectDatabaseTransfer, AFailedExportGivesTheReasonOfTheCopy)
 {
     TempDir dir;
-    const QString source = dir.write(QStringLiteral("source.mdb"), "data");
-    ASSERT_FALSE(source.isEmpty());
+    const QString source = TestFiles::Write(dir.file(QStringLiteral("source.mdb")), "data");
+    ASSERT_TRUE(QFileInfo(source).isFile());
     const struct {
         const char *what;
         QString source;
