@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <span>
 
@@ -40,6 +42,24 @@ template <typename Size>
 std::span<const Size> Sizes(std::span<const Size> all)
 {
     return Once() ? all.first(1) : all;
+}
+
+inline double Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Runs the benchmarks the command line names, in a Qt application; false
+// when the command line holds arguments no benchmark knows.
+inline bool RunAll(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
 }
 
 } // namespace BenchRuns

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "BenchRuns.h"
 #include "documents/LibreOfficeConverter.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <exception>
-
-inline double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 // LibreOffice doing no more than converting the template to RTF, the
 // baseline the engine is held against: seconds per conversion into
@@ -34,20 +29,7 @@ inline void TimeLibreOfficeConversion(benchmark::State &state, const QString &te
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(converter.ToRtf(templatePath));
-        total += Seconds(std::chrono::steady_clock::now() - start);
+        total += BenchRuns::Seconds(std::chrono::steady_clock::now() - start);
     }
     seconds = total / double(state.iterations());
-}
-
-// Runs the benchmarks the command line names, in a Qt application; false
-// when the command line holds arguments no benchmark knows.
-inline bool RunBenchmarks(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return false;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return true;
 }

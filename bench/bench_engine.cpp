@@ -72,7 +72,7 @@ void MergeWithEngine(benchmark::State &state)
         headings = RunHeadingLoop(word, [&] { return &f.fragment; });
         word.FileSaveAs(f.outputPath);
         word.FileExit(WordEngine::DoNotSaveChanges);
-        total += Seconds(std::chrono::steady_clock::now() - start);
+        total += BenchRuns::Seconds(std::chrono::steady_clock::now() - start);
     }
     if (headings != HeadingCount)
         state.SkipWithError("not every heading was found");
@@ -92,7 +92,7 @@ BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Apply(BenchRun
 
 int main(int argc, char **argv)
 {
-    if (!RunBenchmarks(argc, argv))
+    if (!BenchRuns::RunAll(argc, argv))
         return 1;
     if (g_engineSeconds > 0 && g_officeSeconds > 0)
         std::printf("\n%d headings: engine %.2f ms per merge, LibreOffice %.1f ms per conversion: engine %.0fx faster "

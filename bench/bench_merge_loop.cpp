@@ -9,7 +9,6 @@
 #include "documents/RtfText.h"
 #include "documents/RtfWordEngine.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -70,7 +69,7 @@ void MergeLoop(benchmark::State &state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         headings = RunHeadingLoop(word, [] { return &answer(); });
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += BenchRuns::Seconds(std::chrono::steady_clock::now() - start);
         state.PauseTiming();
         word.FileExit(WordEngine::DoNotSaveChanges);
         state.ResumeTiming();
@@ -94,12 +93,8 @@ BENCHMARK(MergeLoop)->Apply(sizes)->Unit(benchmark::kMillisecond)->Apply(BenchRu
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!BenchRuns::RunAll(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     if (g_secondsPerHeading.size() == std::size(Sizes)) {
         double low = 1e9, high = 0;
         for (const auto &[size, seconds] : g_secondsPerHeading) {

@@ -231,7 +231,7 @@ void MergeSurvey(benchmark::State &state)
                       .OutputPath = f.outputPath});
         job.Execute();
         cpu += cpuSeconds() - cpuStart;
-        total += Seconds(std::chrono::steady_clock::now() - start);
+        total += BenchRuns::Seconds(std::chrono::steady_clock::now() - start);
     }
     if (!owner.messages.isEmpty())
         state.SkipWithError(owner.messages.first().toStdString().c_str());
@@ -272,7 +272,7 @@ void EngineAlone(benchmark::State &state)
         word.FileSaveAs(f.baselinePath);
         word.FileExit(WordEngine::DoNotSaveChanges);
         cpu += cpuSeconds() - cpuStart;
-        total += Seconds(std::chrono::steady_clock::now() - start);
+        total += BenchRuns::Seconds(std::chrono::steady_clock::now() - start);
     }
     if (pastes != f.pasted.size())
         state.SkipWithError("the engine did not find every heading");
@@ -400,7 +400,7 @@ BENCHMARK(ConvertWithLibreOffice)->Unit(benchmark::kMillisecond)->Apply(BenchRun
 
 int main(int argc, char **argv)
 {
-    if (!RunBenchmarks(argc, argv))
+    if (!BenchRuns::RunAll(argc, argv))
         return 1;
     std::printf("\n");
     for (const auto &[headings, questions] : Sizes) {

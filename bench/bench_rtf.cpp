@@ -267,11 +267,17 @@ QByteArray makeManyFontsDocument(int fonts)
     return rtf + "\\par}";
 }
 
+const QByteArray &manyFontsRtf()
+{
+    static const QByteArray rtf = makeManyFontsDocument(70000);
+    return rtf;
+}
+
 const RtfDocument &manyFontsDocument()
 {
     static const RtfDocument doc = [] {
         RtfDocument d;
-        RtfReader().Read(makeManyFontsDocument(70000), &d);
+        RtfReader().Read(manyFontsRtf(), &d);
         return d;
     }();
     return doc;
@@ -279,7 +285,7 @@ const RtfDocument &manyFontsDocument()
 
 void BM_ManyFonts(benchmark::State &state)
 {
-    static const QByteArray rtf = makeManyFontsDocument(70000);
+    const QByteArray &rtf = manyFontsRtf();
     const RtfDocument &doc = manyFontsDocument();
     for (auto _ : state) {
         if (state.range(0) == 0) {
