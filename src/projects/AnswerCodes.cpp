@@ -102,10 +102,11 @@ AnswerCodeList AnswerCodes::BuildAnswerCodes(qint32 questionType, const SAnswer 
     const int type = QuestionTypeCode(questionType);
     const bool repeated = IsRepeatedGroupCode(type);
     const size_t rows = RowCount(questionType, answer);
-    list.reserve(std::max<size_t>(rows, 1) * 3 + 1);
     // A repeated group without instances still gives its one group: the
     // codes of a repeated group do not depend on the row.
-    for (size_t r = 0; r < std::max<size_t>(rows, 1); ++r) {
+    const size_t groups = std::max<size_t>(rows, 1);
+    list.reserve(groups * 3 + 1);
+    for (size_t r = 0; r < groups; ++r) {
         if (!appendGroup(list, type, r < rows ? rowValues(repeated, answer, r) : answer))
             break; // a count of 0: the first group already ends the list
     }
