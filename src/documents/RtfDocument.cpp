@@ -861,3 +861,18 @@ void RtfDocument::Normalize(int first, int count)
     while (!paragraphs.empty() && paragraphs.back().end == RtfParagraph::None && paragraphs.back().items.empty())
         paragraphs.pop_back();
 }
+
+bool RtfParagraph::IsNumberingGroup(const QByteArray &raw)
+{
+    return raw.startsWith("{\\*\\pn\\");
+}
+
+bool RtfParagraph::HasListWord(const QByteArray &extra)
+{
+    for (qsizetype at = extra.indexOf("\\ls"); at >= 0; at = extra.indexOf("\\ls", at + 1)) {
+        const qsizetype e = at + 3;
+        if (e < extra.size() && (extra[e] == '-' || (extra[e] >= '0' && extra[e] <= '9')))
+            return true;
+    }
+    return false;
+}

@@ -187,6 +187,11 @@ struct RtfParagraph {
     // in the other order, so the writer keeps it.
     bool numberingBeforeList = false;
 
+    // Whether a kept group is an older numbering group ({\*\pn ...}).
+    static bool IsNumberingGroup(const QByteArray &raw);
+    // Whether a paragraph's kept words name its list (\lsN).
+    static bool HasListWord(const QByteArray &extra);
+
     int Length() const; // content plus one for the paragraph mark
     QString Text() const;
     bool operator==(const RtfParagraph &o) const = default;

@@ -176,23 +176,6 @@ void set(QByteArray &list, std::string_view name, bool hasParam, qint32 param)
 
 } // namespace paraword
 
-// Whether a kept group is an older numbering group ({\*\pn ...}).
-bool isNumberingGroup(const QByteArray &raw)
-{
-    return raw.startsWith("{\\*\\pn\\");
-}
-
-// Whether a paragraph's kept words name its list (\lsN).
-bool hasListWord(const QByteArray &list)
-{
-    for (qsizetype at = list.indexOf("\\ls"); at >= 0; at = list.indexOf("\\ls", at + 1)) {
-        const qsizetype e = at + 3;
-        if (e < list.size() && (list[e] == '-' || (list[e] >= '0' && list[e] <= '9')))
-            return true;
-    }
-    return false;
-}
-
 // Runs and paragraphs apply the same words to the same lists over and over
 // (LibreOffice repeats a dozen in every run's group): the result of one
 // word on one list is kept, and the same list (the same shared data) with
@@ -1738,10 +1721,12 @@ void Parser::inheritNumbering()
     // text, where the writer of the earlier one put it. A paragraph of a
     // list (\ls) is numbered by the list; its group is for older readers.
     const QByteArray &numbering = top().numbering;
-    if (numbering.isEmpty() || hasListWord(m_para.format.extra))
+    if (numbering.isEmpty() || RtfParagraph::HasListWord(m_para.format.extra))
         return;
     std::vector<RtfInline> &items = m_para.items;
-    const auto isNumbering = [](const RtfInline &i) { return i.kind == RtfInline::Raw && isNumberingGroup(i.RawRtf()); };
+    const auto isNumbering = [](const RtfInline &i) {
+        return i.kind == RtfInline::Raw && RtfParagraph::IsNumberingGroup(i.RawRtf());
+    };
     if (std::any_of(items.begin(), items.end(), isNumbering))
         return;
     closeRun();
@@ -1838,7 +1823,7 @@ void Parser::pushParagraph()
     para.items = std::move(items);
     para.end = m_para.end;
     // Only a paragraph with a list has the group's place to keep.
-    para.numberingBeforeList = m_para.numberingBeforeList && hasListWord(para.format.extra);
+    para.numberingBeforeList = m_para.numberingBeforeList && RtfParagraph::HasListWord(para.format.extra);
     para.rowDefinition = std::move(m_para.rowDefinition);
     m_doc->paragraphs.push_back(std::move(para));
     m_para.format = RtfParaFormat();
@@ -1955,9 +1940,9 @@ void Parser::finishCapture()
             m_doc->headerExtra.append(raw);
         } else if (top().dest == Dest::Body || top().dest == Dest::ShpPict) {
             startBody();
-            if (isNumberingGroup(raw)) {
+            if (RtfParagraph::IsNumberingGroup(raw)) {
                 top().numbering = raw;
-                if (!hasListWord(top().para.extra)
+                if (!RtfParagraph::HasListWord(top().para.extra)
                     && std::all_of(m_para.items.begin(), m_para.items.end(),
                                    [](const RtfInline &i) { return i.kind == RtfInline::Raw; }))
                     m_para.numberingBeforeList = true;

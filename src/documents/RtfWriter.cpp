@@ -224,12 +224,12 @@ namespace {
 // before the paragraph's \ls, else none.
 size_t leadingGroupsBeforeProperties(const RtfParagraph &para)
 {
-    if (!para.numberingBeforeList || !para.format.extra.contains("\\ls"))
+    if (!para.numberingBeforeList || !RtfParagraph::HasListWord(para.format.extra))
         return 0;
     size_t n = 0;
     bool numbering = false;
     for (; n < para.items.size() && para.items[n].kind == RtfInline::Raw; ++n)
-        numbering = numbering || para.items[n].RawRtf().startsWith("{\\*\\pn\\");
+        numbering = numbering || RtfParagraph::IsNumberingGroup(para.items[n].RawRtf());
     return numbering ? n : 0;
 }
 
